@@ -1,0 +1,60 @@
+// Entry point of the monitor. The order of the steps matters: parameters
+// before anything reads them, the message table before the first text, the
+// main window before the I/O thread is connected to it.
+
+#include "app/appglobals.h"
+#include "app/logmanager.h"
+#include "app/messagetable.h"
+#include "app/params/parametermanager.h"
+#include "app/sysutils.h"
+#include "mainwindow/mapplication.h"
+#include "mainwindow/mojuwizard.h"
+#include "mainwindow/taskmanager.h"
+
+#include <QDebug>
+#include <QLibrary>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QTextCodec>
+
+int main(int argc, char *argv[])
+{
+    QLoggingCategory::defaultCategory()->setEnabled(QtDebugMsg, true);
+    QLoggingCategory::defaultCategory()->setEnabled(QtInfoMsg, true);
+    qSetMessagePattern(QStringLiteral("(%{time hh:mm:ss.zzz}): %{message}"));
+    qDebug() << "程序启动";
+    qDebug() << "这是调试输出";
+
+    if (!g_application)
+        g_application = new MApplication(argc, argv);
+
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    qRegisterMetaType<QList<int>>("QList<int>");
+
+    if (!g_logManager)
+        g_logManager = new LogManager(nullptr);
+    TaskManager::instance(nullptr);
+    qInfo() << "application" << kProgramVersion << " release";
+
+    QLibrary gpioLibrary;
+    bindGpioLibrary(gpioLibrary);
+
+    g_ioMutex = new QMutex;
+    g_alarmImageMutex = new QMutex;
+
+    fillMessageTable();
+
+    ParameterManager::instance()->loadParams();
+    g_liveParams = ParameterManager::instance()->liveParams;
+    g_workingParams = ParameterManager::instance()->workingParams;
+
+    installEnglishTranslation(g_languageIndex);
+    loadSharedPixmaps();
+
+    g_mainWindow = new MoJuWizard(nullptr);
+
+    g_mainWindow->showFullScreen();
+    TaskManager::instance(nullptr)->start();
+
+    return g_application->exec();
+}

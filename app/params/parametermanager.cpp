@@ -1,0 +1,540 @@
+#include "app/params/parametermanager.h"
+
+#include "app/commandrunner.h"
+#include "app/messagetable.h"
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QFile>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QThread>
+#include <QVector>
+
+#include <cstring>
+
+ParameterManager *g_parameterManager = nullptr;
+char g_cameraSerials[8][100] = {};
+QString g_inputCaptions[10];
+QString g_outputCaptions[10];
+
+namespace {
+
+const char kParamConnection[] = "dbIn";
+const char kSerialConnection[] = "dbT";
+const char kFactoryParamDb[] = "./paraGroup/default/PARAM.db";
+const char kFactorySerialDb[] = "./paraGroup/default/SN.db";
+
+// ---- the 23 rows --------------------------------------------------------
+
+enum class Use { Load, Save };
+
+void addRange(QVector<int32_t *> &v, int32_t *array, int from, int to)
+{
+    for (int i = from; i <= to; ++i)
+        v << &array[i];
+}
+
+// The fields of one stored row, in value order. Only numFailDetect differs
+// between load and save (machine type in force vs the one chosen).
+QVector<int32_t *> rowFields(SysParams *p, const QString &row, Use use)
+{
+    QVector<int32_t *> f;
+    if (row == QLatin1String("trigInDelay")) {
+        addRange(f, p->triggerDelay, 0, 7);
+    } else if (row == QLatin1String("exposeTime")) {
+        addRange(f, p->exposureTime, 0, 3);
+    } else if (row == QLatin1String("adjustPlus")) {
+        addRange(f, p->gain, 0, 3);
+    } else if (row == QLatin1String("numFailDetect")) {
+        f << (use == Use::Load ? &p->machineType : &p->machineTypeSelected)
+          << &p->machineSubMode << &p->autoExposure << &p->autoShading << &p->spare
+          << &p->blackAreaEnabled << &p->whiteAreaEnabled << &p->similarityEnabled;
+    } else if (row == QLatin1String("numAllDetect")) {
+        addRange(f, p->gamma, 0, 7);
+    } else if (row == QLatin1String("isPswUsed")) {
+        f << &p->passwordEnabled;
+    } else if (row == QLatin1String("system1")) {
+        f << &p->semiAuto << &p->productDetectEnabled << &p->syncCavityWithProduct
+          << &p->motionCorrection << &p->stopClampOnStop << &p->preCutClamp
+          << &p->cavityRecheckCount << &p->okImageKeepCount << &p->spare;
+    } else if (row == QLatin1String("system2")) {
+        f << &p->cutEjectorWhenClamping << &p->maxTemplateCount << &p->minSpotSize
+          << &p->ngImageKeepCount << &p->ejectorPulse << &p->clampPulse
+          << &p->ejectorPulseOnProductNg << &p->cutClampAfterCavityOk
+          << &p->noEjectorControlInProduct << &p->passwordForSkipShot
+          << &p->passwordForAddTemplate << &p->spare << &g_languageIndex
+          << &p->spareOutputFunction << &p->maxOffset << &p->screenOffSeconds
+          << &p->acquisitionSpeed << &p->inputTimeout;
+    } else if (row == QLatin1String("system3")) {
+        f << &p->spareInputFunction << &p->safetyDoorClearsAlarm << &p->diffMultiple
+          << &p->defectDetectEnabled << &p->spotDetectEnabled << &p->ignoreAreaEnabled
+          << &p->manualLocateAreaEnabled << &p->showAlgorithmDetails
+          << &p->autoLogoutSeconds << &p->reserved1 << &p->safetyDoorTriggersDetect;
+    } else if (row == QLatin1String("system4")) {
+        f << &p->templateAutoUpdate << &p->filterSize << &p->alarmArea;
+    } else if (row == QLatin1String("sharp")) {
+        addRange(f, p->sharpness, 0, 3);
+    } else if (row == QLatin1String("contrast")) {
+        addRange(f, p->contrast, 0, 3);
+    } else if (row == QLatin1String("system5")) {
+        f << &p->exposureTime[4] << &p->exposureTime[5] << &p->gain[4] << &p->gain[5]
+          << &p->sharpness[4] << &p->sharpness[5] << &p->contrast[4] << &p->contrast[5]
+          << &p->okNgOutputPulses << &p->maxAngle << &p->cutEjectorOnProductAlarm
+          << &p->useExternalTrigger << &p->cutClampOnCavityAlarm;
+    } else if (row == QLatin1String("system6")) {
+        f << &p->exposureTime[6] << &p->exposureTime[7] << &p->gain[6] << &p->gain[7]
+          << &p->sharpness[6] << &p->sharpness[7] << &p->contrast[6] << &p->contrast[7]
+          << &p->debounceTime << &p->statisticsEnabled << &p->reserved2
+          << &p->passwordForStopDetect;
+    } else if (row == QLatin1String("system7")) {
+        f << &p->ioComPort << &p->spare << &p->grayChannel << &p->showManualSnapshot
+          << &p->outputInitialState[0] << &p->outputInitialState[1]
+          << &p->outputInitialState[2] << &p->disableLensOptimization
+          << &p->outputInitialState[3] << &p->showFactoryParams << &p->templateIsNgImage
+          << &p->reserved3 << &p->liveShowRoi << &p->spare << &p->outputInitialState[4]
+          << &p->alarmDuration << &p->imageZoom << &p->spare << &p->recheckCount
+          << &p->whiteCountEnabled;
+    } else if (row == QLatin1String("system8")) {
+        f << &p->ioStageCount;
+        addRange(f, p->ioStageTrigger, 0, 7);
+        addRange(f, p->ioStageCutMode, 0, 7);
+        f << &p->cutEjectorAfterProductOk << &p->logEnabled << &p->matchTemplateBrightness;
+    } else if (row == QLatin1String("system9")) {
+        addRange(f, p->ioColumnStage, 0, 7);
+        f << &p->spare << &p->temperatureAlarmEnabled;
+        addRange(f, p->targetDistance, 0, 7);
+        f << &p->continuousTimedDetect << &p->temperatureChartEnabled;
+    } else if (row == QLatin1String("system10")) {
+        addRange(f, p->inputFunction, 0, 7);
+        addRange(f, p->outputFunction, 0, 7);
+        addRange(f, p->temperatureRange, 0, 3);
+    } else if (row == QLatin1String("system11")) {
+        addRange(f, p->reservedBlock1, 0, 7);
+        addRange(f, p->reservedBlock2, 0, 7);
+        addRange(f, p->temperatureRange, 4, 7);
+    } else if (row == QLatin1String("system12")) {
+        f << &p->angleCorrection << &p->firstDelay << &p->secondDelay;
+        addRange(f, p->reservedBlock3, 0, 5);
+        f << &p->separateDetectSignals << &p->temperatureAlarmNoStop
+          << &p->temperatureRecordMinutes;
+        addRange(f, p->colorCamera, 0, 7);
+    } else if (row == QLatin1String("mirror")) {
+        addRange(f, p->mirrorHorizontal, 0, 7);
+        addRange(f, p->mirrorVertical, 0, 7);
+    } else if (row == QLatin1String("enable")) {
+        addRange(f, p->cameraEnabled, 0, 7);
+    }
+    return f;
+}
+
+const QStringList &loadOrder()
+{
+    static const QStringList order{
+        "trigInDelay", "exposeTime", "adjustPlus", "numFailDetect", "numAllDetect",
+        "isPswUsed", "password", "system1", "system2", "system3", "system4", "sharp",
+        "contrast", "system5", "system6", "system7", "system8", "system9", "system10",
+        "system11", "system12", "mirror", "enable"};
+    return order;
+}
+
+const QStringList &saveOrder()
+{
+    static const QStringList order{
+        "trigInDelay", "exposeTime", "sharp", "contrast", "adjustPlus", "numFailDetect",
+        "numAllDetect", "isPswUsed", "password", "system1", "system2", "system3",
+        "system4", "system5", "system6", "system7", "system8", "system9", "system10",
+        "system11", "system12", "mirror", "enable"};
+    return order;
+}
+
+QString zeros(int n)
+{
+    QStringList z;
+    for (int i = 0; i < n; ++i)
+        z << QStringLiteral("0");
+    return z.join(QLatin1Char(' '));
+}
+
+// Rows inserted when missing; only these eight.
+QString defaultRowValue(const QString &row)
+{
+    if (row == QLatin1String("system7"))
+        return QStringLiteral("0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0");
+    if (row == QLatin1String("system8") || row == QLatin1String("system9")
+        || row == QLatin1String("system10") || row == QLatin1String("system11")
+        || row == QLatin1String("system12"))
+        return zeros(20);
+    if (row == QLatin1String("mirror"))
+        return zeros(16);
+    if (row == QLatin1String("enable"))
+        return QStringLiteral("1 1 1 1 1 1 1 1");
+    return QString();
+}
+
+bool selectValue(QSqlQuery &q, const QString &name, QString *value)
+{
+    q.prepare(QStringLiteral("SELECT value FROM sysparam WHERE name = ?"));
+    q.addBindValue(name);
+    if (!q.exec() || !q.next())
+        return false;
+    *value = q.value(0).toString();
+    return true;
+}
+
+bool insertValue(QSqlQuery &q, const QString &name, const QString &value)
+{
+    q.prepare(QStringLiteral("INSERT INTO sysparam (name, value) VALUES (?, ?)"));
+    q.addBindValue(name);
+    q.addBindValue(value);
+    return q.exec();
+}
+
+// ---- password ------------------------------------------------------------
+
+const char kHashMarker[] = "pbkdf2-sha256";
+const int kHashIterations = 20000;
+// A stored count above this is not taken as a hash, so a doctored row cannot
+// make every check take minutes.
+const int kMaxHashIterations = 1000000;
+const int kSaltBytes = 16;
+const int kKeyBytes = 32;
+
+struct ParsedHash {
+    int iterations = 0;
+    QByteArray salt;
+    QByteArray key;
+};
+
+bool parseHash(const QString &stored, ParsedHash *out)
+{
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    if (parts.size() != 4 || parts[0] != QLatin1String(kHashMarker))
+        return false;
+    const QString &count = parts[1];
+    if (count.isEmpty() || count.size() > 9)
+        return false;
+    for (QChar ch : count)
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            return false;
+    const int iterations = count.toInt();
+    if (iterations < 1 || iterations > kMaxHashIterations)
+        return false;
+    const auto strict = QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors;
+    const auto salt = QByteArray::fromBase64Encoding(parts[2].toLatin1(), strict);
+    const auto key = QByteArray::fromBase64Encoding(parts[3].toLatin1(), strict);
+    if (!salt || !key || salt.decoded.size() != kSaltBytes || key.decoded.size() != kKeyBytes)
+        return false;
+    out->iterations = iterations;
+    out->salt = salt.decoded;
+    out->key = key.decoded;
+    return true;
+}
+
+QByteArray deriveKey(const QString &password, const QByteArray &salt, int iterations)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(),
+                                              salt, iterations, kKeyBytes);
+}
+
+bool constantTimeEqual(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (int i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+// Copies the factory file in place of the missing one. True when the file is
+// there afterwards.
+bool recoverFromFactory(const char *factory, const QString &target)
+{
+    if (!QFile::exists(QString::fromLatin1(factory))) {
+        qCritical().noquote() << "factory copy" << factory << "is missing; going on with defaults";
+        return false;
+    }
+    QFile::remove(target);
+    if (!QFile::copy(QString::fromLatin1(factory), target)) {
+        qCritical().noquote() << "cannot copy" << factory << "to" << target;
+        return false;
+    }
+    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+    runSystemCommand(QStringLiteral("sync"), {});
+    return QFile::exists(target);
+}
+
+void ensureSysparamTable(QSqlQuery &q)
+{
+    if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS sysparam (name TEXT, value TEXT)")))
+        qCritical() << "cannot create table sysparam:" << q.lastError().text();
+}
+
+} // namespace
+
+// ---- ParameterManager -----------------------------------------------------
+
+ParameterManager *ParameterManager::instance()
+{
+    if (!g_parameterManager)
+        g_parameterManager = new ParameterManager(nullptr);
+    return g_parameterManager;
+}
+
+ParameterManager::ParameterManager(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void ParameterManager::openDatabases()
+{
+    if (!QFile::exists(QStringLiteral("PARAM.db"))) {
+        qCritical() << "PARAM.db is missing; restoring the factory copy";
+        if (recoverFromFactory(kFactoryParamDb, QStringLiteral("PARAM.db")))
+            runSystemCommand(QStringLiteral("reboot"), {});
+    }
+    QSqlDatabase paramDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kParamConnection));
+    paramDb.setDatabaseName(QStringLiteral("PARAM.db"));
+    if (!paramDb.open())
+        qCritical() << "cannot open PARAM.db:" << paramDb.lastError().text();
+    paramQuery = QSqlQuery(paramDb);
+
+    // A missing SN.db is taken from the factory copy before it is opened, so
+    // the bindings can be stored from the first run on.
+    if (!QFile::exists(QStringLiteral("SN.db"))) {
+        qWarning() << "SN.db is missing; taking the factory copy";
+        recoverFromFactory(kFactorySerialDb, QStringLiteral("SN.db"));
+    }
+    QSqlDatabase serialDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kSerialConnection));
+    serialDb.setDatabaseName(QStringLiteral("SN.db"));
+    if (!serialDb.open()) {
+        qCritical() << "cannot open SN.db:" << serialDb.lastError().text();
+        if (recoverFromFactory(kFactorySerialDb, QStringLiteral("SN.db"))) {
+            QThread::msleep(1000);
+            runSystemCommand(QStringLiteral("reboot"), {});
+        }
+    }
+    serialQuery = QSqlQuery(serialDb);
+}
+
+void ParameterManager::loadParams()
+{
+    openDatabases();
+    liveParams = new SysParams;
+    initSysParamDefaults(liveParams);
+    loadSysParams(liveParams, paramQuery);
+    loadCameraSerials(liveParams, serialQuery);
+    workingParams = new SysParams;
+    initSysParamDefaults(workingParams);
+}
+
+void ParameterManager::closeParamDb()
+{
+    paramQuery = QSqlQuery();
+    QSqlDatabase::database(QLatin1String(kParamConnection), false).close();
+}
+
+// ---- load and save ----------------------------------------------------------
+
+void loadSysParams(SysParams *p, QSqlQuery query)
+{
+    p->paramGroupIndex = 0;
+    QFile groupFile(QStringLiteral("sysadd.txt"));
+    if (groupFile.open(QIODevice::ReadOnly)) {
+        bool ok = false;
+        const int index = QString::fromLatin1(groupFile.readAll()).trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 0, 0).toInt(&ok);
+        p->paramGroupIndex = ok ? index : 0;
+        groupFile.close();
+    } else if (groupFile.open(QIODevice::WriteOnly)) {
+        groupFile.write("0");
+        groupFile.close();
+    }
+
+    for (const QString &row : loadOrder()) {
+        QString text;
+        if (!selectValue(query, row, &text)) {
+            const QString def = defaultRowValue(row);
+            if (!def.isEmpty() && !insertValue(query, row, def))
+                qWarning().noquote() << "PARAM.db: cannot insert default row" << row << query.lastError().text();
+            continue;
+        }
+        if (row == QLatin1String("password")) {
+            const QByteArray latin = text.toLatin1();
+            if (latin.size() < int(sizeof(p->password))) {
+                std::memset(p->password, 0, sizeof(p->password));
+                std::memcpy(p->password, latin.constData(), size_t(latin.size()));
+            }
+            continue;
+        }
+        const QVector<int32_t *> fields = rowFields(p, row, Use::Load);
+        const QStringList values = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        for (int i = 0; i < fields.size(); ++i) {
+            bool ok = false;
+            const int v = i < values.size() ? values[i].toInt(&ok) : 0;
+            *fields[i] = ok ? v : 0;
+        }
+    }
+
+    applyLoadCorrections(p);
+    fillIoCaptions(p);
+}
+
+void fillIoCaptions(const SysParams *p)
+{
+    QFile names(QStringLiteral("name.txt"));
+    if (names.open(QIODevice::ReadOnly))
+        return; // operator-supplied names; the lamps keep their own
+    for (int i = 0; i < 10; ++i) {
+        g_inputCaptions[i].clear();
+        g_outputCaptions[i].clear();
+    }
+    auto m = [](int id) { return messageText(id); };
+    switch (p->machineType) {
+    case 0: {
+        const int in[5] = {MSG_SIGNAL_MOLD_OPEN, MSG_SIGNAL_SAFETY_DOOR, MSG_SIGNAL_EJECTOR_BACK,
+                           MSG_SIGNAL_RESERVED, MSG_SIGNAL_RESERVED};
+        for (int i = 0; i < 5; ++i)
+            g_inputCaptions[i] = m(in[i]);
+        g_outputCaptions[0] = m(MSG_SIGNAL_CLAMP);
+        g_outputCaptions[1] = m(MSG_SIGNAL_EJECTOR);
+        g_outputCaptions[2] = m(MSG_SIGNAL_ALARM);
+        g_outputCaptions[3] = QStringLiteral(" N4 ");
+        g_outputCaptions[4] = QStringLiteral(" N5 ");
+        break;
+    }
+    case 1: {
+        const int in[5] = {MSG_SIGNAL_MOLD_OPEN, MSG_SIGNAL_SAFETY_DOOR, MSG_LEFT_MOLD,
+                           MSG_RIGHT_MOLD, MSG_SIGNAL_RESERVED};
+        const int out[5] = {MSG_SIGNAL_CLAMP, MSG_TRANSFER_MOLD, MSG_SIGNAL_ALARM,
+                            MSG_SIGNAL_RESERVED, MSG_SIGNAL_RESERVED};
+        for (int i = 0; i < 5; ++i) {
+            g_inputCaptions[i] = m(in[i]);
+            g_outputCaptions[i] = m(out[i]);
+        }
+        break;
+    }
+    case 2: {
+        const int in[5] = {MSG_SHIFT_LEFT_STOP, MSG_RESET_KEY, MSG_START_KEY,
+                           MSG_SHIFT_RIGHT_STOP, MSG_SIGNAL_RESERVED};
+        const int out[5] = {MSG_TRANSFER_MOLD, MSG_SIGNAL_EJECTOR, MSG_SIGNAL_ALARM,
+                            MSG_SIGNAL_RESERVED, MSG_SIGNAL_RESERVED};
+        for (int i = 0; i < 5; ++i) {
+            g_inputCaptions[i] = m(in[i]);
+            g_outputCaptions[i] = m(out[i]);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void loadCameraSerials(SysParams *p, QSqlQuery query)
+{
+    p->cameraSerialCount = 0;
+    bool tableChecked = false;
+    for (int slot = 0; slot < 8; ++slot) {
+        const QString name = QStringLiteral("serialNB%1").arg(slot);
+        std::memset(g_cameraSerials[slot], 0, sizeof(g_cameraSerials[slot]));
+        QString text;
+        if (selectValue(query, name, &text)) {
+            const QByteArray latin = text.toLatin1();
+            if (latin.size() >= 9 && latin.size() <= 99) {
+                std::memcpy(g_cameraSerials[slot], latin.constData(), size_t(latin.size()));
+                ++p->cameraSerialCount;
+            }
+        } else {
+            std::strcpy(g_cameraSerials[slot], "0");
+            if (!tableChecked) {
+                // An SN.db without its table would lose every binding.
+                ensureSysparamTable(query);
+                tableChecked = true;
+            }
+            if (!insertValue(query, name, QStringLiteral("0")))
+                qWarning().noquote() << "SN.db: cannot insert" << name << query.lastError().text();
+        }
+        qInfo().noquote() << QStringLiteral("相机槽%1序列号:").arg(slot) << g_cameraSerials[slot];
+    }
+}
+
+void saveSysParams(SysParams *p, QSqlQuery query)
+{
+    if (!isHashedPassword(QString::fromLatin1(p->password))) {
+        const QByteArray hashed = hashUserPassword(QString::fromLatin1(p->password)).toLatin1();
+        std::memset(p->password, 0, sizeof(p->password));
+        std::memcpy(p->password, hashed.constData(), size_t(qMin(hashed.size(), int(sizeof(p->password)) - 1)));
+    }
+
+    QSqlDatabase db = QSqlDatabase::database(QLatin1String(kParamConnection), false);
+    const bool inTransaction = db.isOpen() && db.transaction();
+    ensureSysparamTable(query);
+
+    for (const QString &row : saveOrder()) {
+        QString value;
+        if (row == QLatin1String("password")) {
+            value = QString::fromLatin1(p->password);
+        } else {
+            QStringList parts;
+            for (const int32_t *field : rowFields(p, row, Use::Save))
+                parts << QString::number(*field);
+            value = parts.join(QLatin1Char(' '));
+        }
+        query.prepare(QStringLiteral("UPDATE sysparam SET value = ? WHERE name = ?"));
+        query.addBindValue(value);
+        query.addBindValue(row);
+        if (!query.exec()) {
+            qCritical().noquote() << "PARAM.db: cannot update" << row << query.lastError().text();
+            continue;
+        }
+        if (query.numRowsAffected() == 0) {
+            qCritical().noquote() << "PARAM.db: row" << row << "was missing; inserting it";
+            if (!insertValue(query, row, value))
+                qCritical().noquote() << "PARAM.db: cannot insert" << row << query.lastError().text();
+        }
+    }
+
+    if (inTransaction && !db.commit()) {
+        qCritical() << "PARAM.db: cannot commit the parameters:" << db.lastError().text();
+        db.rollback();
+    }
+}
+
+void saveParamGroupIndex(SysParams *p)
+{
+    QFile file(QStringLiteral("sysadd.txt"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qWarning() << "cannot write sysadd.txt:" << file.errorString();
+        return;
+    }
+    file.write(QByteArray::number(p->paramGroupIndex) + "\n");
+}
+
+// ---- password ------------------------------------------------------------
+
+QString hashUserPassword(const QString &password)
+{
+    QByteArray salt(kSaltBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), kSaltBytes / 4);
+    const QByteArray key = deriveKey(password, salt, kHashIterations);
+    return QStringLiteral("%1$%2$%3$%4")
+        .arg(QLatin1String(kHashMarker))
+        .arg(kHashIterations)
+        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(key.toBase64()));
+}
+
+bool isHashedPassword(const QString &stored)
+{
+    ParsedHash parsed;
+    return parseHash(stored, &parsed);
+}
+
+bool checkUserPassword(const QString &typed, const QString &stored)
+{
+    ParsedHash parsed;
+    if (parseHash(stored, &parsed))
+        return constantTimeEqual(deriveKey(typed, parsed.salt, parsed.iterations), parsed.key);
+    return typed == stored;
+}

@@ -1,0 +1,68 @@
+#include "mainwindow/mojuwizard.h"
+
+#include "app/params/sysparams.h"
+#include "app/sysutils.h"
+
+#include <QApplication>
+#include <QDesktopWidget>
+#include <QMouseEvent>
+#include <QScreen>
+
+MoJuWizard *g_mainWindow = nullptr;
+int g_screenWidth = 0;
+int g_screenHeight = 0;
+int g_cameraCount = 0;
+
+MoJuWizard::MoJuWizard(QWidget *parent)
+    : QWidget(parent)
+{
+    g_mainWindow = this;
+    sideSelector = g_startSideSelector;
+
+    const QRect screen = QGuiApplication::primaryScreen()
+                             ? QGuiApplication::primaryScreen()->geometry()
+                             : QRect(0, 0, 1920, 1080);
+    resize(screen.size());
+    // Dialogs centre themselves on this fixed design size.
+    g_screenWidth = 1753;
+    g_screenHeight = 1017;
+
+    setObjectName(QStringLiteral("MoJuWizard"));
+    setStyleSheet(QStringLiteral("MoJuWizard{background-color:#1E1E1E;}"));
+    setAttribute(Qt::WA_StyledBackground, true);
+
+    statisticsDir = QDir(QStringLiteral("./ResStatistics"));
+    if (!statisticsDir.exists())
+        QDir().mkpath(QStringLiteral("./ResStatistics"));
+
+    logoutTimer = new QTimer(this);
+    logoutTimer->setSingleShot(true);
+    connect(logoutTimer, &QTimer::timeout, this, &MoJuWizard::TimerLogout);
+    backlightTimer = new QTimer(this);
+    backlightTimer->setSingleShot(true);
+    connect(backlightTimer, &QTimer::timeout, this, &MoJuWizard::TimerLCD);
+}
+
+MoJuWizard::~MoJuWizard()
+{
+    if (g_mainWindow == this)
+        g_mainWindow = nullptr;
+}
+
+void MoJuWizard::TimerLogout()
+{
+    logoutTimer->stop();
+    accessLevel = 0;
+}
+
+void MoJuWizard::TimerLCD()
+{
+    backlightTimer->stop();
+    setBacklight(0);
+}
+
+void MoJuWizard::mouseReleaseEvent(QMouseEvent *event)
+{
+    setFocus(Qt::OtherFocusReason);
+    QWidget::mouseReleaseEvent(event);
+}

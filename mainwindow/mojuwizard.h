@@ -1,0 +1,46 @@
+#pragma once
+// The full-screen main window. It owns the detection cycle, the camera
+// views and the operator-facing state that the other subsystems read.
+
+#include <QDir>
+#include <QTimer>
+#include <QWidget>
+
+class Edit;
+class CammerWidget;
+
+class MoJuWizard : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MoJuWizard(QWidget *parent = nullptr);
+    ~MoJuWizard() override;
+
+    // Operator access level: 0 none, 1 user password, 2 advanced code.
+    int accessLevel = 0;
+    // The field the on-screen keyboards deliver to (null when none).
+    Edit *activeEdit = nullptr;
+    // 1 while the backlight is off.
+    int backlightOff = 0;
+    QTimer *backlightTimer = nullptr;
+    QTimer *logoutTimer = nullptr;
+    // Detection group in work (0..7).
+    int currentDetect = 0;
+    // Station selector of machine types 1 and 2 (1 first station, 0 second).
+    int sideSelector = 0;
+    // Folder of the archived statistics days.
+    QDir statisticsDir;
+    CammerWidget *cameraViews[8] = {};
+
+public slots:
+    void TimerLogout();
+    void TimerLCD();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+extern MoJuWizard *g_mainWindow;
+extern int g_screenWidth;
+extern int g_screenHeight;
+extern int g_cameraCount;

@@ -1,0 +1,67 @@
+#pragma once
+// Shared by every test executable: a fresh working folder per run and a
+// command runner that records instead of acting on the host.
+
+#include "app/commandrunner.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QList>
+#include <QMap>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Records every request; answers with the queued output for a program.
+class RecordingRunner : public CommandRunner
+{
+public:
+    struct Call {
+        QString program;
+        QStringList arguments;
+        QString line() const { return CommandRunner::describe(program, arguments); }
+    };
+    QList<Call> calls;
+    QList<QPair<QString, QByteArray>> fileWrites;
+    QMap<QString, QByteArray> outputs;  // program -> output to answer
+    QMap<QString, int> exitCodes;       // program -> exit code to answer
+
+    CommandResult run(const QString &program, const QStringList &arguments, int timeoutMs = 30000) override;
+    bool startDetached(const QString &program, const QStringList &arguments,
+                       const QString &workingDirectory = QString()) override;
+    bool writeSystemFile(const QString &path, const QByteArray &data) override;
+    QStringList lines() const;
+};
+
+// Installs a RecordingRunner for the lifetime of the object.
+class ScopedRecordingRunner
+{
+public:
+    ScopedRecordingRunner() { CommandRunner::setInstance(&runner); }
+    ~ScopedRecordingRunner() { CommandRunner::setInstance(nullptr); }
+    RecordingRunner runner;
+};
+
+namespace TestSupport {
+// The folder the test runs in (a fresh temporary folder).
+QString workDir();
+// The factory databases made by the build.
+QString factoryDir();
+// Copies the factory files into ./paraGroup/default/ of the working folder.
+void installFactoryFiles();
+// Writes ./ruvonet/site.json and reloads the site settings.
+void writeSiteSettings(const QByteArray &json);
+// Empties the working folder.
+void clearWorkDir();
+int runTests(QObject *test, int argc, char **argv);
+} // namespace TestSupport
+
+// main() of a test executable: QApplication, a fresh working folder, the
+// test object.
+#define RUVO_TEST_MAIN(TestObject)                                  \
+    int main(int argc, char **argv)                                 \
+    {                                                               \
+        QApplication app(argc, argv);                               \
+        TestObject tc;                                              \
+        return TestSupport::runTests(&tc, argc, argv);              \
+    }
