@@ -55,3 +55,27 @@ function(ruvo_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;RUVO_SOURCE_DIR=${CMAKE_SOURCE_DIR};RUVO_BUILD_DIR=${CMAKE_BINARY_DIR}"
     TIMEOUT ${T_TIMEOUT})
 endfunction()
+
+# ruvo_subsystem_from_parts(<name>): the library of a subsystem folder whose
+# parts each list their sources in a *.cmake file of the folder (appending
+# to SUBSYSTEM_SOURCES), so that parts can be added side by side.
+macro(ruvo_subsystem_from_parts name)
+  set(SUBSYSTEM_SOURCES)
+  file(GLOB _parts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cmake)
+  list(SORT _parts)
+  foreach(_part ${_parts})
+    include(${_part})
+  endforeach()
+  if(SUBSYSTEM_SOURCES)
+    ruvo_subsystem(${name} ${SUBSYSTEM_SOURCES})
+  endif()
+endmacro()
+
+# ruvo_tests_from_parts(): includes every *.cmake file of a test folder.
+macro(ruvo_tests_from_parts)
+  file(GLOB _parts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cmake)
+  list(SORT _parts)
+  foreach(_part ${_parts})
+    include(${_part})
+  endforeach()
+endmacro()

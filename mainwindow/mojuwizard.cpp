@@ -4,6 +4,7 @@
 #include "app/sysutils.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QDesktopWidget>
 #include <QMouseEvent>
 #include <QScreen>
@@ -47,6 +48,18 @@ MoJuWizard::~MoJuWizard()
 {
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
+}
+
+void MoJuWizard::InsertRecord(const QString &text)
+{
+    // The operator record database comes with the record page; until then
+    // the entry is kept in the log.
+    qInfo().noquote() << "operator record:" << text;
+}
+
+void MoJuWizard::AddTemperatureValue(int value)
+{
+    cycleTemperatures.append(value);
 }
 
 void MoJuWizard::TimerLogout()

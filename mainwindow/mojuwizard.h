@@ -3,6 +3,7 @@
 // views and the operator-facing state that the other subsystems read.
 
 #include <QDir>
+#include <QList>
 #include <QTimer>
 #include <QWidget>
 
@@ -31,6 +32,13 @@ public:
     // Folder of the archived statistics days.
     QDir statisticsDir;
     CammerWidget *cameraViews[8] = {};
+
+    // Temperature values of the cycle (two Modbus registers each).
+    QList<int> cycleTemperatures;
+
+    // One operator-record entry: time, access-level text and the text.
+    void InsertRecord(const QString &text);
+    void AddTemperatureValue(int value);
 
 public slots:
     void TimerLogout();

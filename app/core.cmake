@@ -1,0 +1,11 @@
+list(APPEND SUBSYSTEM_SOURCES
+  appglobals.cpp
+  commandrunner.cpp
+  logmanager.cpp
+  messagetable.cpp
+  platform.cpp
+  sitesettings.cpp
+  sysutils.cpp
+  params/parametermanager.cpp
+  params/sysparams.cpp
+)

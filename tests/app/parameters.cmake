@@ -1,0 +1,2 @@
+ruvo_test(test_parameters SOURCES test_parameters.cpp LIBS ruvo_app ruvo_mainwindow)
+add_dependencies(test_parameters factory_databases)
