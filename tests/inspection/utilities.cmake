@@ -1,0 +1,1 @@
+ruvo_test(test_imageutils SOURCES test_imageutils.cpp LIBS ruvo_inspection ruvo_app)
