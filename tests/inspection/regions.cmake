@@ -1,0 +1,1 @@
+ruvo_test(test_roishapes SOURCES test_roishapes.cpp LIBS ruvo_inspection ruvo_app)
