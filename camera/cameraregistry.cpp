@@ -1,0 +1,241 @@
+#include "camera/cameraregistry.h"
+
+#include "app/params/parametermanager.h"
+#include "app/params/sysparams.h"
+#include "camera/simulatecamera.h"
+#include "mainwindow/cammerwidget.h"
+#include "mainwindow/mojuwizard.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cstring>
+
+int g_cameraDriverMask = 0;
+QList<DeviceInfo *> g_cameraDevices;
+QMap<QString, CameraInterface *> g_cameraPrototypes;
+QList<QPair<QString, int>> g_cameraTypeCounts;
+int g_cameraOrder[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+
+namespace {
+
+struct DriverType {
+    int bit;
+    const char *name;
+    CameraDriverFactory factory;
+};
+
+// The fixed registration order. The vendor SDK drivers install their
+// factories where their SDK is available.
+DriverType g_driverTypes[] = {
+    {DRIVER_HIKIR, "HikIRCamera", nullptr},
+    {DRIVER_FOTRIC, "CameraFotric", nullptr},
+    {DRIVER_HIK, "HikCamera", nullptr},
+    {DRIVER_MIND, "MindCamera", nullptr},
+    {DRIVER_DO3THINK, "Do3thinkCamera", nullptr},
+};
+
+DriverType *driverType(int bit)
+{
+    for (DriverType &t : g_driverTypes)
+        if (t.bit == bit)
+            return &t;
+    return nullptr;
+}
+
+// Takes the prototype's devices into the list and the prototype into the map.
+void addDriverType(CameraInterface *prototype, bool replaceDevices)
+{
+    const QList<DeviceInfo *> found = prototype->enumerateDevices();
+    if (replaceDevices) {
+        qDeleteAll(g_cameraDevices);
+        g_cameraDevices.clear();
+    }
+    for (DeviceInfo *d : found)
+        if (d)
+            g_cameraDevices.append(d);
+    const QString key = prototype->iid();
+    CameraInterface *old = g_cameraPrototypes.value(key, nullptr);
+    g_cameraPrototypes.insert(key, prototype);
+    if (old && old != prototype)
+        delete old;  // drivers made from it are independent objects
+    for (int i = 0; i < g_cameraTypeCounts.size(); ++i) {
+        if (g_cameraTypeCounts[i].first == key) {
+            g_cameraTypeCounts.removeAt(i);
+            break;
+        }
+    }
+    if (!found.isEmpty())
+        g_cameraTypeCounts.append(qMakePair(key, int(found.size())));
+    qInfo().noquote() << QStringLiteral("相机驱动 %1 找到设备 %2 台").arg(key).arg(found.size());
+}
+
+bool registerDriverType(int bit)
+{
+    DriverType *t = driverType(bit);
+    if (!t)
+        return true;
+    if (!t->factory) {
+        qInfo().noquote() << QStringLiteral("相机驱动 %1 在本机不可用，无设备").arg(QLatin1String(t->name));
+        return true;
+    }
+    CameraInterface *prototype = t->factory();
+    if (!prototype) {
+        qWarning().noquote() << "camera driver" << t->name << "gave no prototype";
+        return true;
+    }
+    addDriverType(prototype, false);
+    return true;
+}
+
+// Byte-wise comparison of two NUL-terminated texts of bounded size.
+bool sameSerial(const char *device, size_t deviceSize, const char *slot, size_t slotSize)
+{
+    const size_t a = qstrnlen(device, uint(deviceSize));
+    const size_t b = qstrnlen(slot, uint(slotSize));
+    return a == b && std::memcmp(device, slot, a) == 0;
+}
+
+} // namespace
+
+CameraDriverFactory setCameraDriverFactory(int driverBit, CameraDriverFactory factory)
+{
+    DriverType *t = driverType(driverBit);
+    if (!t)
+        return nullptr;
+    CameraDriverFactory previous = t->factory;
+    t->factory = factory;
+    return previous;
+}
+
+bool registerHikIRCamera() { return registerDriverType(DRIVER_HIKIR); }
+bool registerFotricCamera() { return registerDriverType(DRIVER_FOTRIC); }
+bool registerHikCamera() { return registerDriverType(DRIVER_HIK); }
+bool registerMindCamera() { return registerDriverType(DRIVER_MIND); }
+bool registerDo3thinkCamera() { return registerDriverType(DRIVER_DO3THINK); }
+
+void enumerateCameras()
+{
+    registerCameraMetaTypes();
+    qDeleteAll(g_cameraDevices);
+    g_cameraDevices.clear();
+    qDeleteAll(g_cameraPrototypes);
+    g_cameraPrototypes.clear();
+    g_cameraTypeCounts.clear();
+
+    if (g_cameraDriverMask & DRIVER_HIKIR)
+        registerHikIRCamera();
+    if (g_cameraDriverMask & DRIVER_FOTRIC)
+        registerFotricCamera();
+    if (g_cameraDriverMask & DRIVER_HIK)
+        registerHikCamera();
+    if (g_cameraDriverMask & DRIVER_MIND)
+        registerMindCamera();
+    if (g_cameraDriverMask & DRIVER_DO3THINK)
+        registerDo3thinkCamera();
+
+    if (g_cameraDevices.isEmpty())
+        return;
+
+    // Devices of slot 7 move to the front first, so slot 0's end up leading.
+    for (int slot = 7; slot >= 0; --slot) {
+        for (int i = 0; i < g_cameraDevices.size(); ++i) {
+            DeviceInfo *d = g_cameraDevices[i];
+            if (!sameSerial(d->serial, sizeof(d->serial), g_cameraSerials[slot], sizeof(g_cameraSerials[slot])))
+                continue;
+            g_cameraDevices.removeAt(i);
+            g_cameraDevices.insert(0, new DeviceInfo(*d));
+            delete d;
+        }
+    }
+}
+
+void registerSimulateCamera()
+{
+    registerCameraMetaTypes();
+    addDriverType(new SimulateCamera, true);
+}
+
+CameraInterface *createCamera(DeviceInfo device, bool colorOutput)
+{
+    CameraInterface *prototype = g_cameraPrototypes.value(device.iid, nullptr);
+    if (!prototype) {
+        qWarning().noquote() << "no camera driver for" << device.iid;
+        return nullptr;
+    }
+    CameraInterface *driver = prototype->createInstance(device);
+    if (!driver) {
+        qWarning().noquote() << "camera driver" << device.iid << "made no instance for" << device.serialText();
+        return nullptr;
+    }
+    driver->setColorOutput(colorOutput);
+    if (!driver->open()) {
+        qWarning().noquote() << QStringLiteral("相机打开失败:") << device.iid << device.serialText();
+        delete driver;
+        return nullptr;
+    }
+    return driver;
+}
+
+QList<CameraInterface *> openCameras(const SysParams *params, bool *simulated)
+{
+    QList<CameraInterface *> cameras;
+    if (simulated)
+        *simulated = false;
+    const int offered = qMin(8, int(g_cameraDevices.size()));
+    for (int k = 0; k < offered; ++k) {
+        const bool colour = params && params->colorCamera[cameras.size()] != 0;
+        if (CameraInterface *driver = createCamera(*g_cameraDevices[k], colour))
+            cameras.append(driver);
+    }
+    if (!cameras.isEmpty())
+        return cameras;
+
+    qWarning().noquote() << QStringLiteral("未打开任何相机，使用模拟相机");
+    registerSimulateCamera();
+    if (simulated)
+        *simulated = true;
+    const int simulatedCount = qMin(8, int(g_cameraDevices.size()));
+    for (int k = 0; k < simulatedCount; ++k)
+        if (CameraInterface *driver = createCamera(*g_cameraDevices[k], false))
+            cameras.append(driver);
+    return cameras;
+}
+
+void saveCameraSerials(bool clearOnly)
+{
+    for (auto &slot : g_cameraSerials) {
+        std::memset(slot, 0, sizeof(slot));
+        std::strcpy(slot, "0");
+    }
+
+    const int cameras = qBound(0, g_cameraCount, 8);
+    if (!clearOnly && g_mainWindow) {
+        for (int k = 0; k < cameras; ++k) {
+            const CammerWidget *view = g_mainWindow->cameraViews[k];
+            const int slot = g_cameraOrder[k];
+            if (!view)
+                continue;
+            if (slot < 0 || slot > 7) {
+                qWarning() << "camera" << k + 1 << "has no valid slot:" << slot;
+                continue;
+            }
+            const size_t n = qstrnlen(view->serialNumber, uint(sizeof(view->serialNumber)));
+            std::memset(g_cameraSerials[slot], 0, sizeof(g_cameraSerials[slot]));
+            std::memcpy(g_cameraSerials[slot], view->serialNumber, qMin(n, sizeof(g_cameraSerials[slot]) - 1));
+        }
+    }
+
+    QSqlQuery query = ParameterManager::instance()->serialQuery;
+    for (int slot = 0; slot < 8; ++slot) {
+        const QString text = QString::fromLatin1(g_cameraSerials[slot]);
+        query.prepare(QStringLiteral("UPDATE sysparam SET value = ? WHERE name = ?"));
+        query.addBindValue(text);
+        query.addBindValue(QStringLiteral("serialNB%1").arg(slot));
+        if (!query.exec())
+            qWarning().noquote() << "SN.db: cannot store slot" << slot << query.lastError().text();
+        if (slot < cameras && g_mainWindow)
+            g_mainWindow->InsertRecord(QStringLiteral("Save SN %1: %2").arg(slot + 1).arg(text));
+    }
+}

@@ -1,0 +1,5 @@
+list(APPEND SUBSYSTEM_SOURCES
+  camerainterface.cpp
+  cameradriverbase.cpp
+  camerasupervision.cpp
+)

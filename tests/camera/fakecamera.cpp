@@ -1,0 +1,5 @@
+#include "tests/camera/fakecamera.h"
+
+FakeCamera::Script FakeCamera::script;
+QStringList FakeCamera::log;
+int FakeCamera::liveDrivers = 0;
