@@ -7,6 +7,7 @@
 #include "app/messagetable.h"
 #include "app/params/parametermanager.h"
 #include "app/sysutils.h"
+#include "machineio/publish/communicatemanager.h"
 #include "mainwindow/mapplication.h"
 #include "mainwindow/mojuwizard.h"
 #include "mainwindow/taskmanager.h"
@@ -55,6 +56,8 @@ int main(int argc, char *argv[])
 
     g_mainWindow->showFullScreen();
     TaskManager::instance(nullptr)->start();
+
+    CommunicateManager::instance()->init(CommunicateManagerConfig());
 
     return g_application->exec();
 }
