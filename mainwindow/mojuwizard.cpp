@@ -2,6 +2,7 @@
 
 #include "app/params/sysparams.h"
 #include "app/sysutils.h"
+#include "uikit/messagebox.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -28,6 +29,13 @@ MoJuWizard::MoJuWizard(QWidget *parent)
     g_screenWidth = 1753;
     g_screenHeight = 1017;
 
+    // The start-up notice; not kept on top, so the full-screen window comes
+    // over it once it is shown.
+    g_msgBox = new Warnbox(nullptr);
+    g_msgBox->setText(QStringLiteral("系统正在初始化，请稍后......"));
+    setFramelessFlags(g_msgBox, false);
+    g_msgBox->show();
+
     setObjectName(QStringLiteral("MoJuWizard"));
     setStyleSheet(QStringLiteral("MoJuWizard{background-color:#1E1E1E;}"));
     setAttribute(Qt::WA_StyledBackground, true);
@@ -42,6 +50,11 @@ MoJuWizard::MoJuWizard(QWidget *parent)
     backlightTimer = new QTimer(this);
     backlightTimer->setSingleShot(true);
     connect(backlightTimer, &QTimer::timeout, this, &MoJuWizard::TimerLCD);
+
+    g_confirmBox = new tipbox(2, nullptr, 600, 420);
+    g_confirmBox->hide();
+    g_confirmBox->setWindowFlags(g_confirmBox->windowFlags() | Qt::CustomizeWindowHint
+                                 | Qt::WindowStaysOnTopHint);
 }
 
 MoJuWizard::~MoJuWizard()

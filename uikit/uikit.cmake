@@ -1,0 +1,11 @@
+# Touch kit: buttons, boxes, fields, keypads, password box and the pictures.
+list(APPEND SUBSYSTEM_SOURCES
+  uikitresources.cpp
+  buttons.cpp
+  messagebox.cpp
+  ../resources/uikit.qrc
+)
+
+# Pictures the kit reads from the program folder (./images).
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/uikit/images/ DESTINATION images
+        FILES_MATCHING PATTERN "*.png")

@@ -1,0 +1,21 @@
+#include "uikit/uikitresources.h"
+
+#include <QtGlobal>
+
+// Outside any namespace: the resource initialiser is a global symbol.
+static int registerUikitResources()
+{
+    Q_INIT_RESOURCE(uikit);
+    return 1;
+}
+
+// Linked in by any widget of the kit, so the pictures are registered before
+// main loads the shared pixmaps.
+static const int s_registered = registerUikitResources();
+
+void initUikitResources()
+{
+    static const int once = registerUikitResources();
+    Q_UNUSED(once);
+    Q_UNUSED(s_registered);
+}
