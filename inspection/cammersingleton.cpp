@@ -1,0 +1,346 @@
+#include "inspection/cammersingleton.h"
+
+#include "app/messagetable.h"
+#include "inspection/roishapes.h"
+#include "mainwindow/cammerwidget.h"
+#include "uikit/messagebox.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QJsonObject>
+#include <QSqlError>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// A number missing from the text (or garbled) reads 0.
+int readInt(QTextStream &stream)
+{
+    int value = 0;
+    stream >> value;
+    if (stream.status() != QTextStream::Ok) {
+        stream.resetStatus();
+        return 0;
+    }
+    return value;
+}
+
+QString detectRow(int group)
+{
+    return QStringLiteral("detect%1").arg(group);
+}
+
+QString regionRow(int group, int region)
+{
+    return QStringLiteral("ROI%1-%2").arg(group).arg(region);
+}
+
+// One transaction per save (and for the rows a load adds): a single disk sync instead of one per
+// row, and no half-written set. Only a transaction begun here is committed.
+class Transaction
+{
+public:
+    explicit Transaction(QSqlQuery &query)
+        : m_query(query)
+        , m_begun(query.exec(QStringLiteral("BEGIN")))
+    {
+    }
+    ~Transaction()
+    {
+        if (m_begun && !m_query.exec(QStringLiteral("COMMIT")))
+            qWarning() << "区域参数提交失败:" << m_query.lastError().text();
+    }
+
+private:
+    QSqlQuery &m_query;
+    bool m_begun;
+};
+
+void warnBadRegionCount()
+{
+    Warnbox box;
+    box.setText(messageText(MSG_CAMERA_PARAM_FILE_ERROR));
+    box.exec();
+}
+
+} // namespace
+
+CammerSingleton::CammerSingleton(int index)
+    : cameraIndex(index)
+{
+}
+
+CammerSingleton::~CammerSingleton()
+{
+    clearShapes();
+}
+
+void CammerSingleton::clearShapes()
+{
+    for (QList<ROIInterface *> &list : shapes)
+        clearROIList(list);
+}
+
+QString CammerSingleton::tableName() const
+{
+    // The index is ours, never outside input; it is the only pasted part.
+    return QStringLiteral("cammer%1").arg(cameraIndex);
+}
+
+bool CammerSingleton::ensureTable(QSqlQuery &query) const
+{
+    query.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    query.addBindValue(tableName());
+    if (!query.exec()) {
+        qWarning() << "区域表查询失败:" << tableName() << query.lastError().text();
+        return false;
+    }
+    if (query.next())
+        return true;
+    // Without the table every write would fail unnoticed and the regions
+    // would be lost at the next start.
+    if (!query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (name TEXT, value TEXT)").arg(tableName()))) {
+        qWarning() << "区域表创建失败:" << tableName() << query.lastError().text();
+        return false;
+    }
+    qWarning() << "区域表不存在, 已创建:" << tableName();
+    return true;
+}
+
+bool CammerSingleton::selectValue(QSqlQuery &query, const QString &name, QString *value) const
+{
+    query.prepare(QStringLiteral("SELECT value FROM %1 WHERE name = ?").arg(tableName()));
+    query.addBindValue(name);
+    if (!query.exec() || !query.next())
+        return false;
+    *value = query.value(0).toString();
+    return true;
+}
+
+bool CammerSingleton::rowExists(QSqlQuery &query, const QString &name) const
+{
+    query.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE name = ?").arg(tableName()));
+    query.addBindValue(name);
+    return query.exec() && query.next();
+}
+
+void CammerSingleton::insertRow(QSqlQuery &query, const QString &name, const QString &value) const
+{
+    query.prepare(QStringLiteral("INSERT INTO %1 (name, value) VALUES (?, ?)").arg(tableName()));
+    query.addBindValue(name);
+    query.addBindValue(value);
+    if (!query.exec())
+        qWarning() << "区域参数写入失败:" << tableName() << name << query.lastError().text();
+}
+
+void CammerSingleton::updateRow(QSqlQuery &query, const QString &name, const QString &value) const
+{
+    query.prepare(QStringLiteral("UPDATE %1 SET value = ? WHERE name = ?").arg(tableName()));
+    query.addBindValue(value);
+    query.addBindValue(name);
+    if (!query.exec())
+        qWarning() << "区域参数更新失败:" << tableName() << name << query.lastError().text();
+}
+
+void CammerSingleton::deleteRow(QSqlQuery &query, const QString &name) const
+{
+    query.prepare(QStringLiteral("DELETE FROM %1 WHERE name = ?").arg(tableName()));
+    query.addBindValue(name);
+    if (!query.exec())
+        qWarning() << "区域参数删除失败:" << tableName() << name << query.lastError().text();
+}
+
+void CammerSingleton::load(QSqlQuery query, CammerWidget *view)
+{
+    if (!view) {
+        qWarning() << "区域加载缺少相机视图:" << tableName();
+        return;
+    }
+    if (view->liveMasks.size() < size_t(kRegions))
+        view->liveMasks.resize(size_t(kRegions));
+    ensureTable(query);
+    clearShapes();
+    shapes.clear();
+    QStringList missingGroupRows;
+
+    for (int g = 0; g < kGroups; ++g) {
+        int count = 0;
+        std::memset(groupValues[g], 0, sizeof(groupValues[g]));
+        QString value;
+        if (selectValue(query, detectRow(g), &value)) {
+            QTextStream stream(&value);
+            count = readInt(stream);
+            for (int j = 0; j < 8; ++j)
+                groupValues[g][j] = readInt(stream);
+        } else {
+            missingGroupRows << detectRow(g);
+        }
+        if (count < 0 || count > kRegionsPerGroup) {
+            qWarning() << "区域数量错误:" << tableName() << detectRow(g) << count;
+            warnBadRegionCount();
+            count = 0;
+        }
+        regionCount[g] = count;
+
+        QList<ROIInterface *> list;
+        for (int k = 0; k < count; ++k) {
+            const int G = g * kRegionsPerGroup + k;
+            ROIInterface *shape = nullptr;
+            if (selectValue(query, regionRow(g, k), &value)) {
+                QTextStream stream(&value);
+                paramA[G] = readInt(stream);
+                lowerLimit[G] = readInt(stream);
+                upperLimit[G] = readInt(stream);
+                funcType[G] = readInt(stream);
+                shapeType[G] = readInt(stream);
+                outputNo[G] = readInt(stream);
+                const int points = readInt(stream);
+                if (outputNo[G] < 0 || outputNo[G] > 8)
+                    outputNo[G] = 0;
+                shape = createROIShape(shapeType[G]);
+                shape->fromText(stream, QJsonObject{{"width", view->imageWidth},
+                                                    {"height", view->imageHeight},
+                                                    {"pointCount", points}});
+                shape->updateGeometry();
+            } else {
+                // Written at the next save.
+                paramA[G] = 3;
+                lowerLimit[G] = 25;
+                upperLimit[G] = 100;
+                funcType[G] = FUNC_DEFECT;
+                shapeType[G] = 1;
+                outputNo[G] = 0;
+                shape = createROIShape(1);
+                shape->setCoords(50, 50, 100, 100);
+            }
+            view->liveMasks[size_t(G)] = shape->mask();
+            list.append(shape);
+        }
+        shapes.append(list);
+    }
+
+    // Written together after the reading, so that no transaction stays open
+    // while a warning box waits for the operator.
+    if (!missingGroupRows.isEmpty()) {
+        Transaction transaction(query);
+        for (const QString &name : missingGroupRows)
+            insertRow(query, name, QStringLiteral("0"));
+    }
+}
+
+void CammerSingleton::save(QSqlQuery query)
+{
+    Transaction transaction(query);
+    ensureTable(query);
+    for (int g = 0; g < kGroups; ++g) {
+        QString detect = QString::number(regionCount[g]);
+        for (int j = 0; j < 8; ++j)
+            detect += QLatin1Char(' ') + QString::number(groupValues[g][j]);
+        // A missing row is inserted: an update alone would drop the group.
+        if (rowExists(query, detectRow(g)))
+            updateRow(query, detectRow(g), detect);
+        else
+            insertRow(query, detectRow(g), detect);
+
+        const int count = std::max(0, std::min(regionCount[g], int(kRegionsPerGroup)));
+        const QList<ROIInterface *> empty;
+        const QList<ROIInterface *> &list = g < shapes.size() ? shapes[g] : empty;
+        for (int k = 0; k < count; ++k) {
+            if (k >= list.size()) {
+                qWarning() << "区域缺少形状, 未保存:" << tableName() << regionRow(g, k);
+                continue;
+            }
+            const int G = g * kRegionsPerGroup + k;
+            const QString value = QStringLiteral("%1 %2 %3 %4 %5 %6 ")
+                                      .arg(paramA[G])
+                                      .arg(lowerLimit[G])
+                                      .arg(upperLimit[G])
+                                      .arg(funcType[G])
+                                      .arg(shapeType[G])
+                                      .arg(outputNo[G])
+                                  + list[k]->toText();
+            if (rowExists(query, regionRow(g, k)))
+                updateRow(query, regionRow(g, k), value);
+            else
+                insertRow(query, regionRow(g, k), value);
+        }
+        for (int k = count; k < kRegionsPerGroup; ++k) {
+            if (rowExists(query, regionRow(g, k)))
+                deleteRow(query, regionRow(g, k));
+        }
+    }
+}
+
+void CammerSingleton::copyFrom(const CammerSingleton &other)
+{
+    if (&other == this)
+        return;
+    cameraIndex = other.cameraIndex;
+    std::memcpy(regionCount, other.regionCount, sizeof(regionCount));
+    std::memcpy(paramA, other.paramA, sizeof(paramA));
+    std::memcpy(lowerLimit, other.lowerLimit, sizeof(lowerLimit));
+    std::memcpy(upperLimit, other.upperLimit, sizeof(upperLimit));
+    std::memcpy(funcType, other.funcType, sizeof(funcType));
+    std::memcpy(shapeType, other.shapeType, sizeof(shapeType));
+    std::memcpy(outputNo, other.outputNo, sizeof(outputNo));
+    std::memcpy(groupValues, other.groupValues, sizeof(groupValues));
+    clearShapes();
+    for (int i = 0; i < other.shapes.size(); ++i) {
+        QList<ROIInterface *> list;
+        for (const ROIInterface *shape : other.shapes[i])
+            list.append(cloneROIShape(shape));
+        if (i < shapes.size())
+            shapes[i] = list;
+        else
+            shapes.append(list);
+    }
+}
+
+bool CammerSingleton::equals(const CammerSingleton &other) const
+{
+    if (cameraIndex != other.cameraIndex
+        || std::memcmp(regionCount, other.regionCount, sizeof(regionCount)) != 0
+        || std::memcmp(paramA, other.paramA, sizeof(paramA)) != 0
+        || std::memcmp(lowerLimit, other.lowerLimit, sizeof(lowerLimit)) != 0
+        || std::memcmp(upperLimit, other.upperLimit, sizeof(upperLimit)) != 0
+        || std::memcmp(funcType, other.funcType, sizeof(funcType)) != 0
+        || std::memcmp(shapeType, other.shapeType, sizeof(shapeType)) != 0
+        || std::memcmp(outputNo, other.outputNo, sizeof(outputNo)) != 0
+        || std::memcmp(groupValues, other.groupValues, sizeof(groupValues)) != 0)
+        return false;
+    if (shapes.size() != other.shapes.size())
+        return false;
+    for (int i = 0; i < shapes.size(); ++i) {
+        if (shapes[i].size() != other.shapes[i].size())
+            return false;
+        for (int k = 0; k < shapes[i].size(); ++k) {
+            if (!shapes[i][k]->equals(other.shapes[i][k]))
+                return false;
+        }
+    }
+    return true;
+}
+
+void registerCammerSingletonMetaType()
+{
+    qRegisterMetaType<CammerSingleton *>("CammerSingleton *");
+}
+
+QString funcTypeName(int type)
+{
+    switch (type) {
+    case FUNC_BLOB: return QCoreApplication::translate("CammerWidget", "斑点检测");
+    case FUNC_IGNORE: return QCoreApplication::translate("CammerWidget", "忽略区域");
+    case FUNC_LOCATE: return QCoreApplication::translate("CammerWidget", "目标定位");
+    case FUNC_BLACK_AREA: return QCoreApplication::translate("CammerWidget", "黑斑面积");
+    case FUNC_WHITE_AREA: return QCoreApplication::translate("CammerWidget", "白斑面积");
+    case FUNC_SIMILARITY: return QCoreApplication::translate("CammerWidget", "相似度");
+    case FUNC_WHITE_COUNT: return QCoreApplication::translate("CammerWidget", "白斑个数");
+    case FUNC_TEMPERATURE: return QCoreApplication::translate("CammerWidget", "温度报警");
+    case FUNC_ANGLE: return QCoreApplication::translate("CammerWidget", "角度矫正");
+    default: return QCoreApplication::translate("CammerWidget", "缺陷检测");
+    }
+}
