@@ -1,2 +1,2 @@
-ruvo_test(test_parameters SOURCES test_parameters.cpp LIBS ruvo_app ruvo_mainwindow)
+ruvo_test(test_parameters SOURCES test_parameters.cpp)
 add_dependencies(test_parameters factory_databases)
