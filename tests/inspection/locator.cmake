@@ -1,0 +1,2 @@
+ruvo_test(test_shapemodel SOURCES test_shapemodel.cpp LIBS ruvo_inspection ruvo_app)
+ruvo_test(test_templatelocator SOURCES test_templatelocator.cpp LIBS ruvo_inspection ruvo_app)

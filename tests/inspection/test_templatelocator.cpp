@@ -1,0 +1,275 @@
+// The template locator: its mode table, the correlation pyramid, and the
+// shape modes' offsets (reference minus found position) on shifted and
+// rotated synthetic targets.
+
+#include "inspection/templatelocator.h"
+#include "tests/common/testsupport.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+
+namespace {
+
+// A mould-like scene: one plate, bore or rib in every 40 x 40 cell on a
+// noisy ground, so that every crop of it holds edges.
+cv::Mat scene(int w, int h, uint64 seed)
+{
+    cv::RNG rng(seed);
+    cv::Mat img(h, w, CV_8UC1);
+    rng.fill(img, cv::RNG::NORMAL, 100, 6);
+    for (int cy = 0; cy < h; cy += 40) {
+        for (int cx = 0; cx < w; cx += 40) {
+            const cv::Point c(cx + rng.uniform(10, 30), cy + rng.uniform(10, 30));
+            const int r = rng.uniform(6, 20);
+            const int v = rng.uniform(0, 2) ? rng.uniform(170, 240) : rng.uniform(15, 60);
+            switch (rng.uniform(0, 3)) {
+            case 0: cv::circle(img, c, r, cv::Scalar(v), cv::FILLED, cv::LINE_AA); break;
+            case 1: cv::rectangle(img, cv::Rect(c.x - r, c.y - r / 2, 2 * r, r), cv::Scalar(v), cv::FILLED); break;
+            default: cv::line(img, c, c + cv::Point(r * 2, r / 2), cv::Scalar(v), 4, cv::LINE_AA); break;
+            }
+        }
+    }
+    return img;
+}
+
+// Large smooth blobs: structure that survives five halvings, which the
+// correlation pyramid needs.
+cv::Mat smoothScene(int w, int h, uint64 seed)
+{
+    cv::RNG rng(seed);
+    cv::Mat f(h, w, CV_32F, cv::Scalar(0));
+    for (int i = 0; i < 30; ++i) {
+        const float cx = float(rng.uniform(0, w)), cy = float(rng.uniform(0, h));
+        const float r = float(rng.uniform(20, 70)), amp = float(rng.uniform(-90, 90));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float d2 = ((x - cx) * (x - cx) + (y - cy) * (y - cy)) / (r * r);
+                f.at<float>(y, x) += amp * std::exp(-d2);
+            }
+    }
+    cv::Mat img;
+    f.convertTo(img, CV_8U, 1.0, 128.0);
+    return img;
+}
+
+cv::Mat rotatedShifted(const cv::Mat &src, cv::Point2f centre, double angle, cv::Point2f shift)
+{
+    const double a = angle * CV_PI / 180.0, c = std::cos(a), s = std::sin(a);
+    cv::Mat M = (cv::Mat_<double>(2, 3) << c, -s, centre.x - c * centre.x + s * centre.y + shift.x,
+                 s, c, centre.y - s * centre.x - c * centre.y + shift.y);
+    cv::Mat out;
+    cv::warpAffine(src, out, M, src.size(), cv::INTER_LINEAR, cv::BORDER_REFLECT);
+    return out;
+}
+
+} // namespace
+
+class TestTemplateLocator : public QObject
+{
+    Q_OBJECT
+private slots:
+    void modeTable_data()
+    {
+        QTest::addColumn<int>("angleMin");
+        QTest::addColumn<int>("angleMax");
+        QTest::addColumn<int>("method");
+        QTest::addColumn<bool>("ready");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("(0,0,255)") << 0 << 0 << 255 << true << 3;
+        QTest::newRow("(0,30,255)") << 0 << 30 << 255 << true << 4;
+        QTest::newRow("(0,0,0)") << 0 << 0 << 0 << true << 0;
+        QTest::newRow("(0,0,7)") << 0 << 0 << 7 << true << 1;
+        QTest::newRow("(0,30,7)") << 0 << 30 << 7 << true << 2;
+        QTest::newRow("(0,30,0)") << 0 << 30 << 0 << true << 4;
+        QTest::newRow("(5,5,255) not ready") << 5 << 5 << 255 << false << -1;
+        QTest::newRow("(10,0,255) not ready") << 10 << 0 << 255 << false << -1;
+    }
+
+    void modeTable()
+    {
+        QFETCH(int, angleMin);
+        QFETCH(int, angleMax);
+        QFETCH(int, method);
+        QFETCH(int, mode);
+        TemplateLocator loc;
+        loc.mode = -1;
+        QCOMPARE(loc.ready, false);
+        const cv::Mat t = scene(80, 60, 1);
+        QTEST(loc.init(t, 50, angleMin, angleMax, 40, 30, method, cv::Mat(), 0), "ready");
+        QTEST(loc.ready, "ready");
+        QCOMPARE(loc.mode, mode);
+        QCOMPARE(loc.shapeModel.levels > 0, mode == 3 || mode == 4);
+    }
+
+    void pyramidLevels_data()
+    {
+        QTest::addColumn<int>("given");
+        QTest::addColumn<int>("used");
+        QTest::newRow("0") << 0 << 5;
+        QTest::newRow("-3") << -3 << 5;
+        QTest::newRow("2") << 2 << 2;
+    }
+
+    void pyramidLevels()
+    {
+        QFETCH(int, given);
+        QFETCH(int, used);
+        TemplateLocator loc;
+        loc.init(scene(101, 51, 2), 70, 0, 0, 200, 100, 0, cv::Mat(), given);
+        QCOMPARE(loc.pyramidLevels, used);
+        QCOMPARE(int(loc.templatePyramid.size()), used + 1);
+        // The correlation mode keeps the top-left corner as its reference.
+        QCOMPARE(loc.refX, 150);
+        QCOMPARE(loc.refY, 75);
+        QCOMPARE(loc.similarity, 0.7);
+    }
+
+    void correlationFindsTheTemplate()
+    {
+        const cv::Mat world = smoothScene(640, 480, 3);
+        const cv::Rect r(200, 150, 256, 192);
+        TemplateLocator loc;
+        QVERIFY(loc.init(world(r).clone(), 80, 0, 0, r.x + r.width / 2, r.y + r.height / 2, 0, cv::Mat(), 0));
+        int dx = 99, dy = 99;
+        double score = 0, angle = 9;
+        QVERIFY(loc.locate(world, &dx, &dy, &score, &angle));
+        QCOMPARE(dx, 0);
+        QCOMPARE(dy, 0);
+        QVERIFY(score > 0.99);
+        QCOMPARE(angle, 0.0);
+
+        // Moved by (+12, -7): dx, dy are the reference minus the found corner.
+        cv::Mat moved = cv::Mat(world.size(), CV_8UC1, cv::Scalar(100));
+        world(cv::Rect(0, 7, 628, 473)).copyTo(moved(cv::Rect(12, 0, 628, 473)));
+        QVERIFY(loc.locate(moved, &dx, &dy, &score, &angle));
+        QCOMPARE(dx, -12);
+        QCOMPARE(dy, 7);
+        // Below the similarity it is not found, though the position is written.
+        loc.similarity = 1.01;
+        dx = dy = 99;
+        QVERIFY(!loc.locate(moved, &dx, &dy, &score, &angle));
+        QCOMPARE(dx, -12);
+        QCOMPARE(dy, 7);
+    }
+
+    // A search image smaller than the template is not found, without an
+    // exception, and the outputs are still written.
+    void correlationSearchTooSmall()
+    {
+        TemplateLocator loc;
+        loc.init(scene(120, 90, 4), 50, 0, 0, 60, 45, 0, cv::Mat(), 0);
+        int dx = 99, dy = 99;
+        double score = 5, angle = 5;
+        QVERIFY(!loc.locate(scene(100, 60, 5), &dx, &dy, &score, &angle));
+        QCOMPARE(score, 0.0);
+        QCOMPARE(dx, loc.refX);
+        QCOMPARE(dy, loc.refY);
+    }
+
+    void noSearchModesWriteNothing_data()
+    {
+        QTest::addColumn<int>("angleMax");
+        QTest::newRow("mode 1") << 0;
+        QTest::newRow("mode 2") << 20;
+    }
+
+    void noSearchModesWriteNothing()
+    {
+        QFETCH(int, angleMax);
+        TemplateLocator loc;
+        QVERIFY(loc.init(scene(80, 60, 6), 50, 0, angleMax, 40, 30, 100, cv::Mat(), 0));
+        int dx = 77, dy = 77;
+        double score = 7, angle = 7;
+        QVERIFY(!loc.locate(scene(200, 200, 6), &dx, &dy, &score, &angle));
+        QCOMPARE(dx, 77);
+        QCOMPARE(dy, 77);
+        QCOMPARE(score, 7.0);
+        QCOMPARE(angle, 7.0);
+    }
+
+    void shapeWithoutRotation_data()
+    {
+        QTest::addColumn<int>("shiftX");
+        QTest::addColumn<int>("shiftY");
+        QTest::newRow("in place") << 0 << 0;
+        QTest::newRow("+5 +3") << 5 << 3;
+        QTest::newRow("-17 +11") << -17 << 11;
+    }
+
+    void shapeWithoutRotation()
+    {
+        QFETCH(int, shiftX);
+        QFETCH(int, shiftY);
+        const cv::Mat world = scene(400, 300, 7);
+        const cv::Rect r(140, 100, 100, 70);
+        TemplateLocator loc;
+        const int cx = r.x + r.width / 2, cy = r.y + r.height / 2;
+        QVERIFY(loc.init(world(r).clone(), 0, 0, 0, cx, cy, 255, cv::Mat(), 0));
+        QCOMPARE(loc.mode, 3);
+        const cv::Mat search = rotatedShifted(world, cv::Point2f(float(cx), float(cy)), 0.0,
+                                              cv::Point2f(float(shiftX), float(shiftY)));
+        int dx = 99, dy = 99;
+        double score = 9, angle = 9;
+        QVERIFY(loc.locate(search, &dx, &dy, &score, &angle));
+        QCOMPARE(dx, -shiftX);
+        QCOMPARE(dy, -shiftY);
+        QCOMPARE(score, 0.0);
+        QCOMPARE(angle, 0.0);
+    }
+
+    // A shifted and rotated target: the exact shift and the angle within
+    // one step of 0.1 degrees for a large target; a small one's integer
+    // offsets resolve the angle more coarsely.
+    void shapeWithRotation_data()
+    {
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        QTest::addColumn<double>("rotation");
+        QTest::addColumn<int>("shiftX");
+        QTest::addColumn<int>("shiftY");
+        QTest::addColumn<double>("tolerance");
+        QTest::newRow("200 x 150, +3.7, (+13, -7)") << 200 << 150 << 3.7 << 13 << -7 << 0.1;
+        QTest::newRow("200 x 150, -5, (+40, -40)") << 200 << 150 << -5.0 << 40 << -40 << 0.1;
+        QTest::newRow("100 x 70, -5, (-9, +6)") << 100 << 70 << -5.0 << -9 << 6 << 0.3;
+    }
+
+    void shapeWithRotation()
+    {
+        QFETCH(int, w);
+        QFETCH(int, h);
+        QFETCH(double, rotation);
+        QFETCH(int, shiftX);
+        QFETCH(int, shiftY);
+        const cv::Mat world = scene(480, 400, 8);
+        const int cx = 240, cy = 200;
+        const cv::Rect r(cx - w / 2, cy - h / 2, w, h);
+        TemplateLocator loc;
+        QVERIFY(loc.init(world(r).clone(), 0, 0, 10, cx, cy, 255, cv::Mat(), 0));
+        QCOMPARE(loc.mode, 4);
+        const cv::Mat search = rotatedShifted(world, cv::Point2f(float(cx), float(cy)), rotation,
+                                              cv::Point2f(float(shiftX), float(shiftY)));
+        int dx = 99, dy = 99;
+        double score = 9, angle = 99;
+        QVERIFY(loc.locate(search, &dx, &dy, &score, &angle));
+        QCOMPARE(dx, -shiftX);
+        QCOMPARE(dy, -shiftY);
+        QFETCH(double, tolerance);
+        QVERIFY2(std::abs(angle - rotation) <= tolerance + 1e-6, qPrintable(QString::number(angle)));
+    }
+
+    // Not found: position (0, 0), so dx, dy are the reference itself.
+    void shapeNotFound()
+    {
+        TemplateLocator loc;
+        loc.init(scene(100, 70, 9), 0, 0, 0, 300, 200, 255, cv::Mat(), 0);
+        int dx = 0, dy = 0;
+        double score = 9, angle = 9;
+        QVERIFY(!loc.locate(cv::Mat(400, 400, CV_8UC1, cv::Scalar(90)), &dx, &dy, &score, &angle));
+        QCOMPARE(dx, 300);
+        QCOMPARE(dy, 200);
+    }
+};
+
+RUVO_TEST_MAIN(TestTemplateLocator)
+#include "test_templatelocator.moc"
