@@ -6,6 +6,7 @@
 
 CommandResult RecordingRunner::run(const QString &program, const QStringList &arguments, int)
 {
+    QMutexLocker lock(&mutex);
     calls.append({program, arguments});
     CommandResult r;
     r.started = true;
@@ -16,18 +17,21 @@ CommandResult RecordingRunner::run(const QString &program, const QStringList &ar
 
 bool RecordingRunner::startDetached(const QString &program, const QStringList &arguments, const QString &)
 {
+    QMutexLocker lock(&mutex);
     calls.append({program, arguments});
     return true;
 }
 
 bool RecordingRunner::writeSystemFile(const QString &path, const QByteArray &data)
 {
+    QMutexLocker lock(&mutex);
     fileWrites.append({path, data});
     return true;
 }
 
 QStringList RecordingRunner::lines() const
 {
+    QMutexLocker lock(&mutex);
     QStringList out;
     for (const Call &c : calls)
         out << c.line();

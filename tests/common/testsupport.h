@@ -8,14 +8,17 @@
 #include <QDir>
 #include <QList>
 #include <QMap>
+#include <QMutex>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtTest>
 
 // Records every request; answers with the queued output for a program.
+// Safe to use from several threads.
 class RecordingRunner : public CommandRunner
 {
 public:
+    mutable QMutex mutex;
     struct Call {
         QString program;
         QStringList arguments;
