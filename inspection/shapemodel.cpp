@@ -520,12 +520,12 @@ void ShapeModel::create(cv::Mat &templ, const cv::Mat &mask, ShapeModel &model)
             shapeEdges(level, E, 50.0f, 25.0f);
         } else {
             float T = float(140 * j / (L - 1) + 60);
-            cv::Canny(level, E, 2.0f * T / 3.0f, T, 3, true);
+            cv::Canny(level, E, 2.0f * T / 3.0f, T, 3, false);
             if (cv::countNonZero(E) < 30) {
                 const double H = (0.015 * w / L + 0.015) * (double(level.cols) * double(level.rows));
                 while (cv::countNonZero(E) < H && T > 10.0f) {
                     T = 0.8f * T;
-                    cv::Canny(level, E, 2.0f * T / 3.0f, T, 3, true);
+                    cv::Canny(level, E, 2.0f * T / 3.0f, T, 3, false);
                 }
             }
         }

@@ -489,6 +489,29 @@ private slots:
         QVERIFY(std::abs(p.x - 137) <= 1 && std::abs(p.y - 96) <= 1);
     }
 
+    // Below the top level the edges are OpenCV's Canny with the L1 norm,
+    // the finest level at thresholds 133.3 and 200.
+    void finestLevelIsCannyL1()
+    {
+        cv::Mat t = scene(56, 48, 21);  // two levels
+        const cv::Mat original = t.clone();
+        ShapeModel m;
+        ShapeModel::create(t, cv::Mat(), m);
+        QCOMPARE(m.levels, 2);
+        cv::Mat blurred, canny;
+        cv::medianBlur(original, blurred, 3);
+        cv::Canny(blurred, canny, 2.0f * 200.0f / 3.0f, 200.0f, 3, false);
+        QVERIFY(cv::countNonZero(canny) >= 30);
+        std::vector<cv::Point2f> expected, got;
+        for (int y = 0; y < canny.rows; ++y)
+            for (int x = 0; x < canny.cols; ++x)
+                if (canny.at<uchar>(y, x))
+                    expected.emplace_back(float(x) - 28.0f, float(y) - 24.0f);
+        for (size_t i = 0; i < m.xOffsets[0].size(); ++i)
+            got.emplace_back(m.xOffsets[0][i], m.yOffsets[0][i]);
+        QVERIFY(got == expected);
+    }
+
     void medianFilterInPlace()
     {
         cv::Mat t = scene(50, 40, 17), expected;
