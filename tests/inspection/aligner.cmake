@@ -1,0 +1,1 @@
+ruvo_test(test_framealigner SOURCES test_framealigner.cpp LIBS ruvo_inspection ruvo_app)

@@ -1,0 +1,188 @@
+// The frame aligner: its working scale, the registration of a moved frame
+// onto the reference, and what it does when it finds no registration.
+
+#include "inspection/framealigner.h"
+#include "tests/common/testsupport.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+
+namespace {
+
+// A mould plate: a feature in every 40 x 40 cell on a shaded, noisy ground.
+cv::Mat plate(int w, int h, uint64 seed)
+{
+    cv::RNG rng(seed);
+    cv::Mat img(h, w, CV_8UC1);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.at<uchar>(y, x) = uchar(80 + 30.0 * x / w + 10 * std::sin(y * 0.02));
+    for (int cy = 0; cy < h; cy += 40)
+        for (int cx = 0; cx < w; cx += 40) {
+            const cv::Point c(cx + rng.uniform(10, 30), cy + rng.uniform(10, 30));
+            const int r = rng.uniform(5, 18);
+            const int v = rng.uniform(0, 2) ? rng.uniform(170, 240) : rng.uniform(15, 55);
+            switch (rng.uniform(0, 3)) {
+            case 0: cv::circle(img, c, r, cv::Scalar(v), cv::FILLED, cv::LINE_AA); break;
+            case 1: cv::rectangle(img, cv::Rect(c.x - r, c.y - r / 2, 2 * r, r), cv::Scalar(v), cv::FILLED); break;
+            default: cv::line(img, c, c + cv::Point(2 * r, r / 2), cv::Scalar(v), 3, cv::LINE_AA); break;
+            }
+        }
+    return img;
+}
+
+// Rotation about the image centre plus a shift.
+cv::Mat motion(cv::Size size, double angle, cv::Point2f shift)
+{
+    cv::Mat M = cv::getRotationMatrix2D(cv::Point2f(size.width / 2.0f, size.height / 2.0f), angle, 1.0);
+    M.at<double>(0, 2) += shift.x;
+    M.at<double>(1, 2) += shift.y;
+    return M;
+}
+
+} // namespace
+
+class TestFrameAligner : public QObject
+{
+    Q_OBJECT
+private slots:
+    void newAlignerIsEmpty()
+    {
+        FrameAligner a;
+        QVERIFY(a.mask.empty());
+        QCOMPARE(int(a.features.size()), 2);
+        QVERIFY(a.features[0].keypoints.empty() && a.features[1].keypoints.empty());
+        QCOMPARE(a.scale, 1.0f);
+    }
+
+    void workingScale_data()
+    {
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        QTest::addColumn<float>("scale");
+        QTest::newRow("640 x 480") << 640 << 480 << 1.0f;
+        QTest::newRow("1280 x 1024") << 1280 << 1024 << 0.6176f;
+        QTest::newRow("1920 x 1080") << 1920 << 1080 << 0.4910f;
+        QTest::newRow("2448 x 2048") << 2448 << 2048 << 0.3158f;
+    }
+
+    void workingScale()
+    {
+        QFETCH(int, w);
+        QFETCH(int, h);
+        QFETCH(float, scale);
+        QVERIFY(std::abs(FrameAligner::workingScale(double(w) * h) - scale) < 5e-5f);
+        // setReference takes it from the reference's size.
+        FrameAligner a;
+        a.setReference(cv::Mat(h, w, CV_8UC1, cv::Scalar(0)), cv::Mat(), 0);
+        QCOMPARE(a.scale, FrameAligner::workingScale(double(w) * h));
+    }
+
+    // Four bright marks near the corners of the reference land within a
+    // pixel of their place once the moved frame is aligned.
+    void movedFrameLandsOnTheReference_data()
+    {
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<bool>("masked");
+        QTest::newRow("640 x 480, 1.5 degrees") << 640 << 480 << 1.5 << false;
+        QTest::newRow("1280 x 1024, -2 degrees, lower-right mask") << 1280 << 1024 << -2.0 << true;
+    }
+
+    void movedFrameLandsOnTheReference()
+    {
+        QFETCH(int, w);
+        QFETCH(int, h);
+        QFETCH(double, angle);
+        QFETCH(bool, masked);
+        cv::Mat ref = plate(w, h, 5);
+        const cv::Point marks[4] = {{60, 60}, {w - 60, 60}, {60, h - 60}, {w - 60, h - 60}};
+        for (const cv::Point &p : marks) {
+            cv::circle(ref, p, 9, cv::Scalar(0), cv::FILLED);
+            cv::circle(ref, p, 4, cv::Scalar(255), cv::FILLED);
+        }
+        cv::Mat frame;
+        cv::warpAffine(ref, frame, motion(ref.size(), angle, cv::Point2f(9, -6)), ref.size(), cv::INTER_LINEAR,
+                       cv::BORDER_REPLICATE);
+        cv::Mat mask;
+        if (masked) {
+            mask = cv::Mat::zeros(ref.size(), CV_8UC1);
+            mask(cv::Rect(w / 4, h / 4, 3 * w / 4, 3 * h / 4)).setTo(255);
+        }
+        FrameAligner a;
+        a.setReference(ref, mask, 300);
+        QVERIFY(a.features[1].keypoints.size() > 100);
+        if (masked) {
+            for (const cv::KeyPoint &k : a.features[1].keypoints) {
+                QVERIFY(k.pt.x / a.scale >= w / 4 - 2);
+                QVERIFY(k.pt.y / a.scale >= h / 4 - 2);
+            }
+        }
+        cv::Mat out(ref.size(), CV_8UC1, cv::Scalar(77));
+        QVERIFY(a.align(frame, out, 0.4f));
+        for (const cv::Point &p : marks) {
+            const cv::Rect box(p.x - 7, p.y - 7, 15, 15);  // inside the dark ring
+            cv::Mat bright;
+            cv::threshold(out(box), bright, 200, 255, cv::THRESH_BINARY);
+            const cv::Moments mo = cv::moments(bright, true);
+            QVERIFY(mo.m00 > 20);
+            const double cx = box.x + mo.m10 / mo.m00, cy = box.y + mo.m01 / mo.m00;
+            QVERIFY2(std::hypot(cx - p.x, cy - p.y) <= 1.0, qPrintable(QStringLiteral("%1 %2").arg(cx).arg(cy)));
+        }
+    }
+
+    // No registration: the output is left as it was.
+    void fewerThanFourPairsLeavesTheOutput()
+    {
+        FrameAligner a;
+        a.setReference(plate(640, 480, 7), cv::Mat(), 300);
+        const cv::Mat flat(480, 640, CV_8UC1, cv::Scalar(120));
+        cv::Mat out(480, 640, CV_8UC1, cv::Scalar(33));
+        QVERIFY(!a.align(flat, out, 0.4f));
+        QCOMPARE(cv::countNonZero(out != 33), 0);
+        // Nor without any reference.
+        FrameAligner none;
+        QVERIFY(!none.align(plate(640, 480, 7), out, 0.4f));
+        QVERIFY(!none.align(cv::Mat(), out, 0.4f));
+        QCOMPARE(cv::countNonZero(out != 33), 0);
+    }
+
+    void unusableMaskIsRefused_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("wrong size") << 0;
+        QTest::newRow("wrong type") << 1;
+    }
+
+    void unusableMaskIsRefused()
+    {
+        QFETCH(int, kind);
+        FrameAligner a;
+        const cv::Mat ref = plate(640, 480, 9);
+        a.setReference(ref, cv::Mat(), 0);
+        const size_t before = a.features[1].keypoints.size();
+        const cv::Mat bad = kind == 0 ? cv::Mat(100, 100, CV_8UC1, cv::Scalar(255))
+                                      : cv::Mat(480, 640, CV_16UC1, cv::Scalar(255));
+        QVERIFY(!a.setReference(plate(1280, 1024, 3), bad, 0));
+        QCOMPARE(a.scale, 1.0f);
+        QCOMPARE(a.features[1].keypoints.size(), before);
+        QVERIFY(a.mask.empty());
+    }
+
+    // The minimum only decides the answer: a sparse reference stays in use.
+    void minimumKeypoints()
+    {
+        FrameAligner a;
+        const cv::Mat ref = plate(640, 480, 11);
+        QVERIFY(a.setReference(ref, cv::Mat(), 10));
+        const size_t n = a.features[1].keypoints.size();
+        QVERIFY(!a.setReference(ref, cv::Mat(), int(n) + 1));
+        QCOMPARE(a.features[1].keypoints.size(), n);
+        QCOMPARE(a.features[1].img_idx, 1);
+    }
+};
+
+RUVO_TEST_MAIN(TestFrameAligner)
+#include "test_framealigner.moc"
