@@ -1,0 +1,195 @@
+#include "machineio/controlport.h"
+
+#include "app/appglobals.h"
+#include "app/params/sysparams.h"
+#include "machineio/ioboardlink.h"
+#include "machineio/iothread.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QWidget>
+#include <QMutexLocker>
+#include <QSerialPort>
+
+ControlPort *g_controlPort = nullptr;
+int32_t g_sharedOutputWord = 0;
+int32_t g_sharedInputWord = 0;
+int32_t g_signalledOutputWord = 0;
+bool g_input1Released = false;
+
+namespace {
+
+constexpr int kChannels = 10;
+
+bool bitOf(int32_t word, int bit)
+{
+    return (word >> bit) & 1;
+}
+
+bool idleLevel(int output)
+{
+    return g_liveParams->outputInitialState[output] != 0;
+}
+
+// Input 9 has no inversion entry.
+bool inverted(int input)
+{
+    return input < 9 && g_liveParams->inputInvert[input] != 0;
+}
+
+bool standardMachine()
+{
+    return g_liveParams->machineType != 1 && g_liveParams->machineType != 2;
+}
+
+} // namespace
+
+ControlPort::ControlPort()
+    : QObject(nullptr)
+{
+    port = openIOBoardPort();
+    ResetOutputs();
+    {
+        QMutexLocker lock(g_ioMutex);
+        g_sharedOutputWord = outputWord;
+    }
+    if (outputWord != g_signalledOutputWord) {
+        g_signalledOutputWord = outputWord;
+        emit sigIOChange();
+    }
+}
+
+ControlPort::~ControlPort()
+{
+    if (ioThread) {
+        ioThread->requestInterruption();
+        ioThread->wait();
+        delete ioThread;
+    }
+    delete port;
+}
+
+void ControlPort::setBit(int bit, bool level)
+{
+    if (level)
+        outputWord |= (1 << bit);
+    else
+        outputWord &= ~(1 << bit);
+}
+
+void ControlPort::SetOutput(int index, bool active)
+{
+    if (index < 0 || index >= kChannels)
+        return;
+    const bool level = active != idleLevel(index);
+    // The spare output channel doubles the output it is set to follow.
+    if (g_liveParams->spareOutputFunction == index + 1)
+        setBit(3, level);
+    setBit(index, level);
+}
+
+void ControlPort::ApplyOutputs()
+{
+    {
+        QMutexLocker lock(g_ioMutex);
+        g_sharedOutputWord = outputWord;
+    }
+    if (outputWord != g_signalledOutputWord) {
+        g_signalledOutputWord = outputWord;
+        emit sigIOChange();
+    }
+}
+
+void ControlPort::ResetOutputs()
+{
+    for (int i = 0; i < kChannels; ++i)
+        setBit(i, idleLevel(i));
+    const int k = g_liveParams->spareOutputFunction;
+    if (k >= 1 && k <= kChannels)
+        setBit(3, idleLevel(k - 1));
+}
+
+bool ControlPort::GetIO(bool isOutput, int index) const
+{
+    if (index < 0 || index >= kChannels)
+        return false;
+    if (isOutput)
+        return bitOf(outputWord, index);
+    return bitOf(inputWord, index) != inverted(index);
+}
+
+bool ControlPort::CheckInputEdge(int index)
+{
+    if (index < 0 || index >= kChannels)
+        return false;
+    {
+        QMutexLocker lock(g_ioMutex);
+        inputWord = g_sharedInputWord;
+    }
+    // The spare input channel (bit 3) stands in for input 0, 1 or 2.
+    const int spare = g_liveParams->spareInputFunction;
+    if (spare >= 1 && spare <= 3) {
+        const int bit = spare - 1;
+        inputWord = bitOf(inputWord, 3) ? (inputWord | (1 << bit)) : (inputWord & ~(1 << bit));
+    }
+
+    const bool raw = bitOf(inputWord, index);
+    const bool edge = raw != lastInputLevel[index] && raw != inverted(index);
+
+    // Opening the safety door on a standard machine ends the alarm.
+    if (standardMachine()) {
+        const bool door = bitOf(inputWord, 1);
+        if (door != lastInputLevel[1] && door == inverted(1)) {
+            const bool idle = idleLevel(2);
+            // The alarm is on while output 2 is away from its idle level.
+            if (bitOf(outputWord, 2) != idle) {
+                setBit(2, idle);
+                if (g_liveParams->spareOutputFunction == 3)
+                    setBit(3, idle);
+            }
+            ApplyOutputs();
+            g_input1Released = true;
+        }
+    }
+
+    lastInputLevel[index] = raw;
+    return edge;
+}
+
+void ControlPort::Heartbeat()
+{
+    if (ioThread)
+        ioThread->heartbeat.storeRelaxed(IOThread::nowSeconds());
+}
+
+void ControlPort::StartIOThread()
+{
+    // The main window is found by its class, so that the machine I/O layer
+    // does not link against the main window.
+    QObject *mainWindow = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("MoJuWizard")) {
+            mainWindow = widget;
+            break;
+        }
+    }
+    StartIOThread(mainWindow);
+}
+
+void ControlPort::StartIOThread(QObject *runReceiver)
+{
+    if (ioThread) {
+        qWarning() << "io board: the I/O thread runs already";
+        return;
+    }
+    ioThread = new IOThread(port);
+    if (port)
+        port->moveToThread(ioThread);
+    // By name: the receiver's Run() is the detection pass of the main loop.
+    if (!runReceiver)
+        qWarning() << "io board: no receiver for input changes; the main loop sees them on its timer only";
+    else if (!connect(ioThread, SIGNAL(sigIOChange()), runReceiver, SLOT(Run())))
+        qWarning() << "io board:" << runReceiver->metaObject()->className()
+                   << "has no Run() slot; the main loop sees input changes on its timer only";
+    ioThread->start(QThread::InheritPriority);
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The machine's ten inputs and ten outputs as the rest of the monitor sees
+// them. Logical requests (output 2 active) become electrical levels through
+// the per-output idle level; inputs read as active through the per-input
+// inversion. Everything here runs in the GUI thread; the I/O thread sees
+// only the two shared words, exchanged under g_ioMutex.
+
+#include <QObject>
+
+#include <cstdint>
+
+class IOThread;
+class QSerialPort;
+
+class ControlPort : public QObject
+{
+    Q_OBJECT
+public:
+    // Opens the I/O board's port and puts every output to its idle level.
+    ControlPort();
+    // Stops the I/O thread and closes the port. The monitor keeps its one
+    // ControlPort for the whole run; tests make several.
+    ~ControlPort() override;
+
+    // Sets output index (0..9) active or idle in the output word; nothing
+    // reaches the board before ApplyOutputs.
+    void SetOutput(int index, bool active);
+    // Publishes the output word to the I/O thread; signals when it changed.
+    void ApplyOutputs();
+    // Every output to its idle level (not applied).
+    void ResetOutputs();
+    // Output: its level bit. Input: true while it is active.
+    bool GetIO(bool isOutput, int index) const;
+    // Takes over the newest input word; true when input index became active
+    // since the last call for it.
+    bool CheckInputEdge(int index);
+    // The GUI thread's sign of life for the I/O thread's watchdog.
+    void Heartbeat();
+    // Starts the I/O thread; its input changes reach the Run() slot of the
+    // main window (MoJuWizard).
+    void StartIOThread();
+    // The same with another receiver of the input changes (its Run() slot).
+    void StartIOThread(QObject *runReceiver);
+
+    // Raw level of each input at the last CheckInputEdge call for it.
+    bool lastInputLevel[10] = {};
+    // Bit i: electrical level of output i. Bits 10..31 stay 1.
+    int32_t outputWord = -1;
+    // The input word as CheckInputEdge last took it over (after the spare
+    // input substitution).
+    int32_t inputWord = 0;
+    IOThread *ioThread = nullptr;
+    QSerialPort *port = nullptr;
+
+signals:
+    // The published output word changed.
+    void sigIOChange();
+
+private:
+    void setBit(int bit, bool level);
+};
+
+extern ControlPort *g_controlPort;
+
+// Exchanged between ControlPort and IOThread under g_ioMutex.
+extern int32_t g_sharedOutputWord;
+extern int32_t g_sharedInputWord;
+// The output word last signalled by ControlPort (GUI thread only).
+extern int32_t g_signalledOutputWord;
+// Set when the safety door (input 1) is released on a standard machine;
+// cleared by the main loop at each cycle start (GUI thread only).
+extern bool g_input1Released;

@@ -1,0 +1,5 @@
+list(APPEND SUBSYSTEM_SOURCES
+  ioboardlink.cpp
+  controlport.cpp
+  iothread.cpp
+)

@@ -1,0 +1,5 @@
+# The I/O board link, the I/O thread and ControlPort, against a board
+# simulator on a pseudo-terminal.
+ruvo_test(test_ioboard SOURCES test_ioboard.cpp boardsimulator.h
+          LIBS ruvo_machineio ruvo_app)
+ruvo_test(test_controlport SOURCES test_controlport.cpp LIBS ruvo_machineio ruvo_app)

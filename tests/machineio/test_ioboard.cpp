@@ -1,0 +1,368 @@
+// The I/O board link and the I/O thread against a board simulator on a
+// pseudo-terminal: the frames on the wire, the poll schedule, input reports
+// taken apart at any boundary and through junk, the outputs sent back, and
+// the watchdog that holds the traffic while the GUI thread is silent.
+
+#include "app/appglobals.h"
+#include "app/params/sysparams.h"
+#include "app/platform.h"
+#include "machineio/controlport.h"
+#include "machineio/ioboardlink.h"
+#include "machineio/iothread.h"
+#include "tests/common/testsupport.h"
+#include "tests/machineio/boardsimulator.h"
+
+#include <QMutex>
+#include <QRandomGenerator>
+#include <QSerialPort>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Waits end as soon as their condition holds; the bound only matters on a
+// machine so busy that the I/O thread hardly runs.
+constexpr int kPatienceMs = 20000;
+
+QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
+// The input word of the last sound report in bytes, as the board link
+// reads them.
+int lastReport(const QByteArray &bytes)
+{
+    int word = -1;
+    for (int i = 0; i + 8 <= bytes.size();) {
+        const QByteArray f = bytes.mid(i, 8);
+        if (f == BoardSimulator::reply(quint8(f[1]), quint8(f[2]), quint8(f[3]), quint8(f[4]), quint8(f[5]))) {
+            if (f[1] == 2)
+                word = quint8(f[2]) | ((quint8(f[3]) & 3) << 8);
+            i += 8;
+        } else {
+            ++i;
+        }
+    }
+    return word;
+}
+
+int sharedInputWord()
+{
+    QMutexLocker lock(g_ioMutex);
+    return g_sharedInputWord;
+}
+
+// Counts the watchdog's warnings, wherever they are logged from.
+QAtomicInt g_watchdogWarnings;
+QtMessageHandler g_previousHandler = nullptr;
+void countWatchdog(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtWarningMsg && text.contains(QLatin1String("controlport_thread - main_thread > 10s will timeout exit")))
+        g_watchdogWarnings.fetchAndAddRelaxed(1);
+    g_previousHandler(type, context, text);
+}
+
+} // namespace
+
+// Stands in for the main window's detection pass.
+class RunReceiver : public QObject
+{
+    Q_OBJECT
+public:
+    int runs = 0;
+public slots:
+    void Run() { ++runs; }
+};
+
+class IOBoardTest : public QObject
+{
+    Q_OBJECT
+
+    SysParams params;
+    std::unique_ptr<BoardSimulator> board;
+    std::unique_ptr<ControlPort> control;
+    RunReceiver receiver;
+    QTimer heartbeatTimer;
+
+    void startBoard(bool answerPolls)
+    {
+        board->answerPolls = answerPolls;
+        control.reset(new ControlPort);
+        QVERIFY(control->port->isOpen());
+        control->StartIOThread(&receiver);
+        // The main loop's sign of life, as every detection pass gives it.
+        heartbeatTimer.start();
+    }
+    // Sends bytes, then a sentinel report; once the sentinel's input word
+    // shows, everything before it has been dealt with.
+    void sendAndSettle(const QByteArray &bytes)
+    {
+        board->send(bytes);
+        board->send(BoardSimulator::inputReport(0x2AA));
+        QTRY_COMPARE_WITH_TIMEOUT(sharedInputWord(), 0x2AA, kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.runs > 0, kPatienceMs);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!g_ioMutex)
+            g_ioMutex = new QMutex;
+        heartbeatTimer.setInterval(500);
+        connect(&heartbeatTimer, &QTimer::timeout, this, [this] {
+            if (control)
+                control->Heartbeat();
+        });
+    }
+
+    void init()
+    {
+        std::memset(&params, 0, sizeof params);
+        for (int &idle : params.outputInitialState)
+            idle = 1;
+        g_liveParams = &params;
+        g_sharedInputWord = g_sharedOutputWord = g_signalledOutputWord = 0;
+        receiver.runs = 0;
+        board.reset(new BoardSimulator);
+        QVERIFY(board->isOpen());
+        TestSupport::writeSiteSettings("{\"serialPort\": \"" + board->slaveName.toUtf8() + "\"}");
+    }
+
+    void cleanup()
+    {
+        heartbeatTimer.stop();
+        control.reset();
+        board.reset();
+    }
+
+    void portNames_data()
+    {
+        QTest::addColumn<int>("ioComPort");
+        QTest::addColumn<QByteArray>("setting");
+        QTest::addColumn<QString>("comName");
+        QTest::addColumn<QString>("device");
+        QTest::newRow("index 0") << 0 << QByteArray("{}") << "COM1" << "/dev/ttyS0";
+        QTest::newRow("index 8") << 8 << QByteArray("{}") << "COM9" << "/dev/ttyS8";
+        QTest::newRow("site setting") << 8 << QByteArray("{\"serialPort\": \"/dev/ttyUSB3\"}") << "COM9"
+                                      << "/dev/ttyUSB3";
+    }
+
+    void portNames()
+    {
+        QFETCH(int, ioComPort);
+        QFETCH(QByteArray, setting);
+        QFETCH(QString, comName);
+        QFETCH(QString, device);
+        TestSupport::writeSiteSettings(setting);
+        QCOMPARE(ioBoardPortName(ioComPort), comName);
+        QCOMPARE(Platform::serialDevice(ioBoardPortName(ioComPort)), device);
+    }
+
+    void fixedFrames_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QByteArray>("frame");
+        QTest::newRow("poll inputs") << 2 << 0 << hex("5F 02 00 00 61 F5");
+        QTest::newRow("first data request") << 3 << 0 << hex("5F 03 00 00 62 F5");
+        QTest::newRow("second data request") << 4 << 0 << hex("5F 04 00 00 63 F5");
+        QTest::newRow("set outputs 0xFFFF, sum 0x25E") << 1 << 0xFFFF << hex("5F 01 FF FF 5E F5");
+        QTest::newRow("set outputs 0xFFFD") << 1 << 0xFFFD << hex("5F 01 FD FF 5C F5");
+    }
+
+    void fixedFrames()
+    {
+        QFETCH(int, command);
+        QFETCH(int, value);
+        QFETCH(QByteArray, frame);
+        uint8_t built[IOBoard::kCommandFrameSize];
+        buildIOBoardFrame(uint8_t(command), uint16_t(value), built);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(built), 6).toHex(' '), frame.toHex(' '));
+        QCOMPARE(BoardSimulator::inputReport(0x001, 0x3FF).toHex(' '), hex("5F 02 01 00 FF 03 64 F5").toHex(' '));
+    }
+
+    void pollScheduleAndOutputs()
+    {
+        startBoard(true);
+        QTRY_VERIFY_WITH_TIMEOUT(board->polls().size() >= 212, 3 * kPatienceMs);
+        const QList<QByteArray> polls = board->polls();
+        for (int i = 0; i < 212; ++i) {
+            const QByteArray expected = i == 199 ? hex("5F 03 00 00 62 F5")
+                                        : i == 209 ? hex("5F 04 00 00 63 F5")
+                                                   : hex("5F 02 00 00 61 F5");
+            QVERIFY2(polls.at(i) == expected, qPrintable(QStringLiteral("poll %1: %2").arg(i + 1)
+                                                              .arg(QString::fromLatin1(polls.at(i).toHex(' ')))));
+        }
+        // Every answered poll has the outputs sent back: all idle, 0xFFFF.
+        QVERIFY(board->count(1) > 100);
+        for (const QByteArray &f : qAsConst(board->frames)) {
+            if (quint8(f[1]) == 1)
+                QCOMPARE(f.toHex(' '), hex("5F 01 FF FF 5E F5").toHex(' '));
+        }
+        QCOMPARE(board->strayBytes, 0);
+    }
+
+    void outputChangeReachesTheBoard()
+    {
+        startBoard(true);
+        QTRY_COMPARE_WITH_TIMEOUT(board->outputs, 0xFFFF, kPatienceMs);
+        control->SetOutput(1, true);
+        QCOMPARE(board->outputs, 0xFFFF); // not before it is applied
+        control->ApplyOutputs();
+        QTRY_COMPARE_WITH_TIMEOUT(board->outputs, 0xFFFD, kPatienceMs);
+        QByteArray lastOutputs;
+        for (const QByteArray &f : qAsConst(board->frames)) {
+            if (quint8(f[1]) == 1)
+                lastOutputs = f;
+        }
+        QCOMPARE(lastOutputs.toHex(' '), hex("5F 01 FD FF 5C F5").toHex(' '));
+    }
+
+    void inputReportSignalsOnce()
+    {
+        startBoard(false);
+        board->send(hex("5F 02 01 00 FF 03 64 F5"));
+        QTRY_COMPARE_WITH_TIMEOUT(sharedInputWord(), 0x001, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.runs, 1, kPatienceMs);
+        // The report is answered with the outputs; a repeat changes nothing.
+        QTRY_COMPARE_WITH_TIMEOUT(board->count(1), 1, kPatienceMs);
+        board->send(hex("5F 02 01 00 FF 03 64 F5"));
+        QTRY_COMPARE_WITH_TIMEOUT(board->count(1), 2, kPatienceMs);
+        QCoreApplication::processEvents();
+        QCOMPARE(receiver.runs, 1);
+        QCOMPARE(sharedInputWord(), 0x001);
+        // Only the low two bits of d1 are input bits.
+        board->send(BoardSimulator::reply(2, 0x00, 0xFF, 0xFF, 0x03));
+        QTRY_COMPARE_WITH_TIMEOUT(sharedInputWord(), 0x300, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.runs, 2, kPatienceMs);
+    }
+
+    void reassembly_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("chunks"); // each read by the monitor on its own
+        QTest::addColumn<QList<int>>("inputWords");    // the reports taken, in order
+
+        const auto report = [](int inputs) { return BoardSimulator::inputReport(inputs); };
+        const QByteArray third = report(0x003);
+        QTest::newRow("two frames and three bytes of a third")
+            << QList<QByteArray>{report(0x001) + report(0x002) + third.left(3), third.mid(3)}
+            << QList<int>{0x001, 0x002, 0x003};
+        QTest::newRow("stream starting 00 5F 5F 02")
+            << QList<QByteArray>{hex("00 5F") + report(0x005)} << QList<int>{0x005};
+        QTest::newRow("junk between frames")
+            << QList<QByteArray>{report(0x001) + hex("12 F5 5F 00 5F 02") + report(0x002) + hex("5F") + report(0x003)}
+            << QList<int>{0x001, 0x002, 0x003};
+        QByteArray badSum = report(0x011);
+        badSum[6] = char(badSum[6] + 1);
+        QTest::newRow("wrong checksum") << QList<QByteArray>{badSum + report(0x012)} << QList<int>{0x012};
+        QByteArray shortFrame = report(0x021);
+        shortFrame.remove(4, 1);
+        QTest::newRow("one byte dropped") << QList<QByteArray>{shortFrame + report(0x022)} << QList<int>{0x022};
+        QTest::newRow("wrong end byte")
+            << QList<QByteArray>{report(0x031).left(7) + hex("F4") + report(0x032)} << QList<int>{0x032};
+        QTest::newRow("data values and unknown types are only taken off")
+            << QList<QByteArray>{BoardSimulator::reply(3, 1, 2, 3, 4) + BoardSimulator::reply(4, 5, 6, 7, 8)
+                                 + BoardSimulator::reply(9, 0x41, 0, 0, 0) + report(0x041)}
+            << QList<int>{0x041};
+        for (int cut = 1; cut < 8; ++cut) {
+            const QByteArray frame = report(0x100 + cut);
+            QTest::newRow(qPrintable(QStringLiteral("split after byte %1").arg(cut)))
+                << QList<QByteArray>{frame.left(cut), frame.mid(cut)} << QList<int>{0x100 + cut};
+        }
+        // Random bytes with no sound input report in them, more than the
+        // reassembly buffer holds.
+        QRandomGenerator random(13);
+        QByteArray burst(2000, '\0');
+        for (char &b : burst)
+            b = char(random.bounded(256));
+        for (int i = 0; i + 8 <= burst.size(); ++i) {
+            if (BoardSimulator::reply(quint8(burst[i + 1]), quint8(burst[i + 2]), quint8(burst[i + 3]),
+                                      quint8(burst[i + 4]), quint8(burst[i + 5]))
+                == burst.mid(i, 8))
+                burst[i] = 0;
+        }
+        QTest::newRow("2,000-byte burst") << QList<QByteArray>{burst, report(0x0F0)} << QList<int>{0x0F0};
+        QTest::newRow("2,000-byte burst and a report in one piece")
+            << QList<QByteArray>{burst + report(0x0F1)} << QList<int>{0x0F1};
+    }
+
+    void reassembly()
+    {
+        QFETCH(QList<QByteArray>, chunks);
+        QFETCH(QList<int>, inputWords);
+        startBoard(false);
+        for (int i = 0; i < chunks.size(); ++i) {
+            QByteArray chunk = chunks.at(i);
+            if (i + 1 < chunks.size()) {
+                // A report in front makes it visible when the monitor has
+                // read this chunk (one write arrives as one piece).
+                chunk.prepend(BoardSimulator::inputReport(0x3C0 + i));
+                board->send(chunk);
+                QTRY_COMPARE_WITH_TIMEOUT(sharedInputWord(), lastReport(chunk), kPatienceMs);
+            } else {
+                board->send(chunk);
+            }
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(sharedInputWord(), inputWords.last(), kPatienceMs);
+        // Each report taken changed the word once, each marker and the
+        // sentinel once more: nothing else was taken for a report.
+        sendAndSettle(QByteArray());
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.runs, int(chunks.size() - 1 + inputWords.size() + 1), kPatienceMs);
+    }
+
+    void watchdogHoldsTheTraffic()
+    {
+        startBoard(true);
+        QTRY_COMPARE_WITH_TIMEOUT(board->outputs, 0xFFFF, kPatienceMs);
+        g_watchdogWarnings.storeRelaxed(0);
+        g_previousHandler = qInstallMessageHandler(countWatchdog);
+        heartbeatTimer.stop();
+        control->ioThread->heartbeat.storeRelaxed(IOThread::nowSeconds() - 20);
+        QTRY_VERIFY_WITH_TIMEOUT(g_watchdogWarnings.loadRelaxed() >= 1, kPatienceMs);
+        // Held: an output change does not reach the board, although reports
+        // wait on the line, and the warning comes once a second.
+        control->SetOutput(2, true);
+        control->ApplyOutputs();
+        QTRY_VERIFY_WITH_TIMEOUT(g_watchdogWarnings.loadRelaxed() >= 2, kPatienceMs);
+        const int outputsWhileHeld = board->outputs;
+        control->Heartbeat();
+        QTRY_COMPARE_WITH_TIMEOUT(board->outputs, 0xFFFB, kPatienceMs);
+        const int warningsAfter = g_watchdogWarnings.loadRelaxed();
+        QTRY_VERIFY_WITH_TIMEOUT(board->polls().size() > 20, kPatienceMs);
+        qInstallMessageHandler(g_previousHandler);
+        QCOMPARE(outputsWhileHeld, 0xFFFF);
+        QCOMPARE(g_watchdogWarnings.loadRelaxed(), warningsAfter);
+    }
+
+    void closedPortLeavesTheWordsWorking()
+    {
+        TestSupport::writeSiteSettings("{\"serialPort\": \"/nonexistent/ttyIO\"}");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot open serial port.*/nonexistent/ttyIO"));
+        control.reset(new ControlPort);
+        QVERIFY(!control->port->isOpen());
+        control->StartIOThread(&receiver);
+        control->SetOutput(2, true);
+        control->ApplyOutputs();
+        {
+            QMutexLocker lock(g_ioMutex);
+            QCOMPARE(g_sharedOutputWord & 0x3FF, 0x3FB);
+        }
+        QTest::qWait(100);
+        QCOMPARE(board->frames.size(), 0);
+    }
+
+    void runWithoutReceiverSlotIsLogged()
+    {
+        QObject plain;
+        control.reset(new ControlPort);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("QObject::connect: No such slot"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("QObject.*has no Run\\(\\) slot"));
+        control->StartIOThread(&plain);
+        QTRY_VERIFY_WITH_TIMEOUT(board->polls().size() > 0, kPatienceMs);
+    }
+};
+
+RUVO_TEST_MAIN(IOBoardTest)
+#include "test_ioboard.moc"
