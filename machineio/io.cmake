@@ -2,4 +2,5 @@ list(APPEND SUBSYSTEM_SOURCES
   ioboardlink.cpp
   controlport.cpp
   iothread.cpp
+  iolamps.cpp
 )

@@ -3,3 +3,4 @@
 ruvo_test(test_ioboard SOURCES test_ioboard.cpp boardsimulator.h
           LIBS ruvo_machineio ruvo_app)
 ruvo_test(test_controlport SOURCES test_controlport.cpp LIBS ruvo_machineio ruvo_app)
+ruvo_test(test_iolamps SOURCES test_iolamps.cpp boardsimulator.h LIBS ruvo_machineio ruvo_app)
