@@ -11,6 +11,7 @@
 #include "mainwindow/mapplication.h"
 #include "mainwindow/mojuwizard.h"
 #include "mainwindow/taskmanager.h"
+#include "records/temperaturechartdata.h"
 
 #include <QDebug>
 #include <QLibrary>
@@ -52,7 +53,11 @@ int main(int argc, char *argv[])
     installEnglishTranslation(g_languageIndex);
     loadSharedPixmaps();
 
+    TemperatureChartData::instance()->start();
+
     g_mainWindow = new MoJuWizard(nullptr);
+
+    TemperatureChartData::instance()->setRegularInterval(g_liveParams->temperatureRecordMinutes);
 
     g_mainWindow->showFullScreen();
     TaskManager::instance(nullptr)->start();
