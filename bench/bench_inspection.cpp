@@ -1,0 +1,131 @@
+// Times the per-region work of the inspection engine on synthetic grey
+// frames: the template model's compare (band and nearest-frame mode), the
+// similarity score, and the training of a 1920 x 1080 group with 20 defect
+// and similarity regions from 5 templates. Prints the median of the runs.
+// Usage: bench_inspection [runs]
+
+#include "app/params/sysparams.h"
+#include "inspection/cammerdetector.h"
+#include "inspection/cammersingleton.h"
+#include "inspection/roishapes.h"
+#include "inspection/similaritymodel.h"
+#include "inspection/templatemodel.h"
+#include "mainwindow/cammerwidget.h"
+
+#include <QApplication>
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const int kW = 1920, kH = 1080;
+
+cv::Mat noisyFrame(uint64 seed)
+{
+    cv::RNG rng(seed);
+    cv::Mat img(kH, kW, CV_8UC1);
+    rng.fill(img, cv::RNG::UNIFORM, 60, 190);
+    cv::GaussianBlur(img, img, cv::Size(9, 9), 0);
+    return img;
+}
+
+double medianMs(int runs, const std::function<void()> &work)
+{
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        const auto a = std::chrono::steady_clock::now();
+        work();
+        const auto b = std::chrono::steady_clock::now();
+        t.push_back(std::chrono::duration<double, std::milli>(b - a).count());
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+void report(const char *what, double ms)
+{
+    std::printf("%-58s %9.3f ms\n", what, ms);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    cv::setNumThreads(1);
+
+    std::vector<cv::Mat> templates;
+    for (int i = 0; i < 5; ++i)
+        templates.push_back(noisyFrame(10 + uint64(i)));
+    const cv::Mat frame = noisyFrame(99);
+    const cv::Rect region(400, 300, 400, 300);
+    const cv::Mat mask(region.size(), CV_8UC1, cv::Scalar(255));
+
+    TemplateModel band;
+    band.init(region.width, region.height, mask, 0);
+    for (const cv::Mat &t : templates)
+        band.addFrame(t(region));
+    band.learn(20, 2, 100, 150);
+    cv::Mat out = cv::Mat::zeros(region.size(), CV_8UC1);
+    report("TemplateModel::compare band, 400 x 300",
+           medianMs(runs, [&] { band.compare(frame(region), out); }));
+
+    TemplateModel nearest;
+    nearest.init(region.width, region.height, mask, 0);
+    for (const cv::Mat &t : templates)
+        nearest.addFrame(t(region));
+    nearest.learn(20, 4, 100, 150);
+    report("TemplateModel::compare nearest frame, 5 frames, 400 x 300",
+           medianMs(runs, [&] { nearest.compare(frame(region), out); }));
+
+    SimilarityModel similarity;
+    similarity.init(region.width, region.height, mask);
+    for (const cv::Mat &t : templates)
+        similarity.addTemplate(t(region).clone());
+    similarity.build();
+    report("SimilarityModel::score, 5 templates, 400 x 300",
+           medianMs(runs, [&] { similarity.score(frame(region).clone(), out); }));
+
+    // A camera view with 5 templates and 20 regions in group 0.
+    SysParams params{};
+    initSysParamDefaults(&params);
+    for (int &e : params.detectGroupEnabled)
+        e = 0;
+    params.diffMultiple = 2;
+    g_liveParams = &params;
+    g_maxTemplateCount = 5;
+    CammerWidget view(nullptr, 0, nullptr);
+    view.allocateBuffers(kW, kH, false);
+    for (int s = 0; s < 5; ++s) {
+        std::memcpy(view.templates[0][size_t(s)].data(), templates[size_t(s)].data, size_t(kW * kH));
+        view.templateValid[0][size_t(s)] = 1;
+    }
+    view.templateCount[0] = 5;
+    CammerSingleton regions(0);
+    for (int g = 0; g < 8; ++g)
+        regions.shapes.append(QList<ROIInterface *>());
+    for (int i = 0; i < 20; ++i) {
+        auto *shape = new ClustomRect;
+        const int x = 50 + (i % 5) * 360, y = 50 + (i / 5) * 250;
+        shape->setCoords(x, y, x + 299, y + 199);
+        regions.funcType[i] = (i % 2) ? FUNC_SIMILARITY : FUNC_DEFECT;
+        regions.lowerLimit[i] = 20;
+        regions.shapes[0].append(shape);
+        view.liveMasks[size_t(i)] = shape->mask();
+    }
+    regions.regionCount[0] = 20;
+    CammerDetector engine(&regions, &view);
+    report("CammerDetector::trainGroup, 10 defect + 10 similarity, 5 templates",
+           medianMs(std::max(1, runs / 4), [&] { engine.trainGroup(0); }));
+    return 0;
+}

@@ -1,0 +1,3 @@
+# Region models, group training and region inspection timings (not a test).
+add_executable(bench_inspection bench_inspection.cpp)
+ruvo_link_subsystems(bench_inspection ruvo_inspection ruvo_mainwindow ruvo_uikit ruvo_app)

@@ -1,0 +1,188 @@
+#include "inspection/cammerdetector.h"
+
+#include "app/params/sysparams.h"
+#include "inspection/cammersingleton.h"
+#include "inspection/imageutils.h"
+#include "inspection/roishapes.h"
+#include "mainwindow/cammerwidget.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+int g_startGrayChannel = -1;
+
+int startGrayChannel()
+{
+    if (g_startGrayChannel < 0)
+        g_startGrayChannel = (g_liveParams && g_liveParams->grayChannel != 0) ? 1 : 0;
+    return g_startGrayChannel;
+}
+
+namespace {
+
+constexpr int kGroups = 8;
+constexpr int kPerGroup = 50;
+
+// Edge thresholds of the single-template band.
+constexpr int kEdgeThreshold1 = 100;
+constexpr int kEdgeThreshold2 = 150;
+
+cv::Mat headerOver(std::vector<uint8_t> &buffer, int width, int height)
+{
+    if (width <= 0 || height <= 0 || buffer.size() < size_t(width) * size_t(height))
+        return cv::Mat();
+    return cv::Mat(height, width, CV_8UC1, buffer.data());
+}
+
+} // namespace
+
+CammerDetector::CammerDetector(CammerSingleton *regionSet, CammerWidget *cameraView)
+    : regions(regionSet)
+    , view(cameraView)
+    , templateModels(size_t(kGroups * kPerGroup))
+    , similarityModels(size_t(kGroups * kPerGroup))
+{
+    createAlignmentObjects();
+    if (!view || !regions) {
+        qWarning() << "检测引擎缺少相机视图或区域";
+        return;
+    }
+    rawImage = headerOver(view->rawFrame, view->imageWidth, view->imageHeight);
+    compensatedImage = headerOver(view->compensatedFrame, view->imageWidth, view->imageHeight);
+    if (!g_liveParams) {
+        qWarning() << "检测引擎缺少参数, 不训练";
+        return;
+    }
+    for (int g = 0; g < kGroups; ++g) {
+        if (g_liveParams->detectGroupEnabled[g] == 0)
+            continue;
+        buildAlignReference(g);
+        initLocator(g);
+        trainGroup(g);
+    }
+}
+
+CammerDetector::~CammerDetector()
+{
+    releaseAlignmentObjects();
+}
+
+bool CammerDetector::regionGeometry(int group, int region, cv::Rect *rect, const char *what) const
+{
+    if (group >= regions->shapes.size() || region >= regions->shapes[group].size()) {
+        qWarning() << what << "区域缺少形状:" << view->cameraIndex << group << region;
+        return false;
+    }
+    const ROIInterface *shape = regions->shapes[group][region];
+    const cv::Rect r(shape->x(), shape->y(), shape->width(), shape->height());
+    if (r.width <= 0 || r.height <= 0)
+        return false;
+    const cv::Rect image(0, 0, view->imageWidth, view->imageHeight);
+    const cv::Mat &mask = view->liveMasks[size_t(group * kPerGroup + region)];
+    if ((r & image) != r || mask.type() != CV_8UC1 || mask.cols != r.width || mask.rows != r.height) {
+        qWarning() << what << "区域超出图像或掩膜不符:" << view->cameraIndex << group << region
+                   << r.x << r.y << r.width << r.height << mask.cols << mask.rows;
+        return false;
+    }
+    *rect = r;
+    return true;
+}
+
+cv::Mat CammerDetector::templateAsGrey(int group, int slot) const
+{
+    std::vector<uint8_t> &buffer = view->templates[group][size_t(slot)];
+    const int w = view->imageWidth, h = view->imageHeight;
+    if (buffer.size() < size_t(view->frameBytes) || w <= 0 || h <= 0) {
+        qWarning() << "模板缓冲尺寸不符:" << view->cameraIndex << group << slot;
+        return cv::Mat();
+    }
+    if (!view->colorOutput)
+        return cv::Mat(h, w, CV_8UC1, buffer.data());
+    if (view->grayFrame.size() < size_t(w) * size_t(h)) {
+        qWarning() << "灰度缓冲尺寸不符:" << view->cameraIndex;
+        return cv::Mat();
+    }
+    if (startGrayChannel())
+        rgb32ToGray(view->grayFrame.data(), buffer.data(), w, h);
+    else
+        rgb32ToHue(view->grayFrame.data(), buffer.data(), w, h);
+    return cv::Mat(h, w, CV_8UC1, view->grayFrame.data());
+}
+
+void CammerDetector::trainGroup(int g)
+{
+    if (g < 0 || g >= kGroups || !view || !regions)
+        return;
+    for (int r = 0; r < kPerGroup; ++r) {
+        const size_t G = size_t(g * kPerGroup + r);
+        if (templateModels[G].isReady())
+            templateModels[G].reset();
+        similarityModels[G].reset();
+    }
+
+    const int w = view->imageWidth, h = view->imageHeight;
+    const cv::Mat ignore = headerOver(view->ignoreMasks[g], w, h);
+    if (ignore.empty()) {
+        // Left untrained: every evaluation of the group reports it.
+        qWarning() << "忽略图尺寸不符, 检测组未训练:" << view->cameraIndex << g;
+        groupMasks[g].release();
+        return;
+    }
+    groupMasks[g] = ignore.clone();
+    cv::Mat &groupMask = groupMasks[g];
+
+    const int count = std::max(0, std::min(regions->regionCount[g], kPerGroup));
+    for (int i = 0; i < count; ++i) {
+        const int G = g * kPerGroup + i;
+        cv::Rect R;
+        if (regions->funcType[G] != FUNC_IGNORE || !regionGeometry(g, i, &R, "忽略区域"))
+            continue;
+        // The whole bounding box is overwritten, corners outside the shape too.
+        view->liveMasks[size_t(G)].copyTo(groupMask(R));
+    }
+    cv::bitwise_not(groupMask, groupMask);
+
+    const int slotCount = std::min({g_maxTemplateCount, int(view->templates[g].size()),
+                                int(view->templateValid[g].size())});
+    const int diffMultiple = g_liveParams ? g_liveParams->diffMultiple : 0;
+    for (int i = 0; i < count; ++i) {
+        const int G = g * kPerGroup + i;
+        const int kind = regions->funcType[G];
+        if (kind != FUNC_DEFECT && kind != FUNC_SIMILARITY)
+            continue;
+        cv::Rect R;
+        if (!regionGeometry(g, i, &R, kind == FUNC_DEFECT ? "缺陷区域" : "相似度区域"))
+            continue;
+        cv::Mat M;
+        cv::bitwise_and(groupMask(R), view->liveMasks[size_t(G)], M);
+        TemplateModel &defect = templateModels[size_t(G)];
+        SimilarityModel &similarity = similarityModels[size_t(G)];
+        if (kind == FUNC_SIMILARITY)
+            similarity.init(R.width, R.height, M.clone());
+        else
+            defect.init(R.width, R.height, M, TemplateModel::BandMode);
+
+        int used = 0;
+        for (int s = 0; s < slotCount; ++s) {
+            if (view->templateValid[g][size_t(s)] == 0)
+                continue;
+            const cv::Mat image = templateAsGrey(g, s);
+            if (image.empty())
+                continue;
+            groupNorms[g] = cv::norm(image, cv::NORM_L2);
+            if (kind == FUNC_SIMILARITY)
+                similarity.addTemplate(image(R).clone(), 1);
+            else
+                defect.addFrame(image(R));
+            ++used;
+            // At least the first valid slot is used, whatever the count says.
+            if (used >= view->templateCount[g])
+                break;
+        }
+        if (kind == FUNC_SIMILARITY)
+            similarity.build(0);
+        else if (used > 0)
+            defect.learn(regions->lowerLimit[G], diffMultiple, kEdgeThreshold1, kEdgeThreshold2);
+    }
+}

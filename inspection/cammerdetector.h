@@ -1,0 +1,75 @@
+#pragma once
+// The inspection engine of one camera, owned by its view. Per detection
+// group: a mask of the pixels that count, a frame aligner, a template
+// locator and the brightness reference; per region (group * 50 + region) a
+// template model and a similarity model. It wraps the view's buffers with
+// matrix headers and never owns them. GUI thread only.
+
+#include "inspection/similaritymodel.h"
+#include "inspection/templatemodel.h"
+
+#include <opencv2/core.hpp>
+
+#include <vector>
+
+class CammerSingleton;
+class CammerWidget;
+class FrameAligner;
+class TemplateLocator;
+
+class CammerDetector
+{
+public:
+    // Builds the engine and trains every group enabled in the live
+    // parameters. The view's buffers must already be allocated.
+    CammerDetector(CammerSingleton *regions, CammerWidget *view);
+    ~CammerDetector();
+    CammerDetector(const CammerDetector &) = delete;
+    CammerDetector &operator=(const CammerDetector &) = delete;
+
+    // Rebuilds the group mask and the models of the group's defect and
+    // similarity regions from the view's templates and ignore image.
+    void trainGroup(int group);
+
+    // Alignment and position compensation.
+    void buildAlignReference(int group);
+    // Raw frame -> aligned frame buffer; always true.
+    bool alignFrame(int group);
+    void initLocator(int group);
+    // Aligned frame -> compensated frame buffer, for the main window's group.
+    void compensatePosition();
+
+    CammerSingleton *regions = nullptr;
+    CammerWidget *view = nullptr;
+    cv::Mat rawImage;
+    cv::Mat compensatedImage;
+    cv::Mat groupMasks[8];
+    std::vector<TemplateModel> templateModels;      // 400
+    std::vector<SimilarityModel> similarityModels;  // 400
+    FrameAligner *aligners[8] = {};
+    double groupNorms[8] = {};
+    TemplateLocator *locators[8] = {};
+    int locatorCentreX[8] = {};
+    int locatorCentreY[8] = {};
+    cv::Rect locatorSearch[8];
+
+private:
+    // The per-group aligners and locators (made and released with the
+    // alignment code).
+    void createAlignmentObjects();
+    void releaseAlignmentObjects();
+
+    // The region's bounding rectangle when it lies inside the image and its
+    // mask has the rectangle's size; false otherwise (logged).
+    bool regionGeometry(int group, int region, cv::Rect *rect, const char *what) const;
+    // Template slot s of the group as an 8-bit image of the view's size (a
+    // colour slot is converted into the view's grey buffer); empty when the
+    // slot cannot be used.
+    cv::Mat templateAsGrey(int group, int slot) const;
+};
+
+// SysParams.grayChannel as it was at the first use (the program start):
+// colour frames are inspected as grey when non-zero, else as hue.
+int startGrayChannel();
+// -1 until taken; tests may set it back.
+extern int g_startGrayChannel;
