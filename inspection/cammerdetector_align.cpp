@@ -1,16 +1,29 @@
-// Alignment and position compensation of the inspection engine. Until the
-// frame aligner and the template locator are built these pass the frame on
-// unchanged.
+// Alignment and position compensation of the inspection engine: the frame
+// of a grey camera is registered onto the group's first template (when
+// angle correction is on), then moved so that the group's target lies where
+// it lay in that template (when motion correction is on).
 
 #include "inspection/cammerdetector.h"
 
+#include "app/params/sysparams.h"
+#include "inspection/cammersingleton.h"
+#include "inspection/framealigner.h"
+#include "inspection/imageutils.h"
+#include "inspection/templatelocator.h"
 #include "mainwindow/cammerwidget.h"
+#include "mainwindow/mojuwizard.h"
 
 #include <QDebug>
 
 #include <cstring>
 
 namespace {
+
+constexpr int kPerGroup = 50;
+// Fewer reference keypoints only lower the answer of setReference; the
+// reference stays in use.
+constexpr int kMinReferenceKeypoints = 300;
+constexpr float kMatchConfidence = 0.4f;
 
 void copyFrame(const std::vector<uint8_t> &from, std::vector<uint8_t> &to, int frameBytes)
 {
@@ -21,38 +34,180 @@ void copyFrame(const std::vector<uint8_t> &from, std::vector<uint8_t> &to, int f
     std::memcpy(to.data(), from.data(), size_t(frameBytes));
 }
 
+cv::Mat greyHeader(std::vector<uint8_t> &buffer, int width, int height)
+{
+    if (width <= 0 || height <= 0 || buffer.size() < size_t(width) * size_t(height))
+        return cv::Mat();
+    return cv::Mat(height, width, CV_8UC1, buffer.data());
+}
+
+// The rectangle from (W/4, H/4) to the lower-right corner.
+cv::Rect lowerRightRect(int width, int height)
+{
+    return cv::Rect(width / 4, height / 4, 3 * width / 4, 3 * height / 4);
+}
+
+// Template slot 0 of the group as an image of the view's size; empty when
+// the slot holds no template.
+cv::Mat firstTemplate(CammerWidget *view, int g)
+{
+    if (view->templates[g].empty() || view->templateValid[g].empty() || view->templateValid[g][0] == 0)
+        return cv::Mat();
+    return greyHeader(view->templates[g][0], view->imageWidth, view->imageHeight);
+}
+
+bool rotationAllowed(const SysParams *p)
+{
+    return p->maxAngle >= 1 && p->maxAngle <= 180;
+}
+
 } // namespace
 
+// The aligner and the locator of a group are made when the group first
+// gets a reference; until then (and while the group has no first template)
+// the group has none, which aligns and compensates nothing, exactly as an
+// empty reference and an empty shape model would.
 void CammerDetector::createAlignmentObjects()
 {
     for (int g = 0; g < 8; ++g) {
         aligners[g] = nullptr;
         locators[g] = nullptr;
+        locatorCentreX[g] = locatorCentreY[g] = 0;
         locatorSearch[g] = cv::Rect(0, 0, 0, 0);
     }
 }
 
 void CammerDetector::releaseAlignmentObjects()
 {
+    for (int g = 0; g < 8; ++g) {
+        delete aligners[g];
+        aligners[g] = nullptr;
+        delete locators[g];
+        locators[g] = nullptr;
+    }
 }
 
-void CammerDetector::buildAlignReference(int)
+void CammerDetector::buildAlignReference(int g)
 {
+    if (g < 0 || g > 7 || !view || !regions || !g_liveParams)
+        return;
+    if (g_liveParams->angleCorrection == 0 || view->colorOutput)
+        return;
+    const int W = view->imageWidth, H = view->imageHeight;
+    const cv::Mat reference = firstTemplate(view, g);
+    if (reference.empty()) {
+        // No first template: nothing to register onto.
+        delete aligners[g];
+        aligners[g] = nullptr;
+        return;
+    }
+
+    cv::Mat mask = cv::Mat::zeros(H, W, CV_8UC1);
+    bool anyRegion = false;
+    bool lastUsable = false;
+    for (int i = 0; i < regions->regionCount[g]; ++i) {
+        if (regions->funcType[g * kPerGroup + i] != FUNC_ANGLE)
+            continue;
+        anyRegion = true;
+        cv::Rect R;
+        lastUsable = regionGeometry(g, i, &R, "角度校正区域");
+        if (lastUsable)
+            view->liveMasks[size_t(g * kPerGroup + i)].copyTo(mask(R));
+    }
+    if (!anyRegion || !lastUsable)
+        mask(lowerRightRect(W, H)).setTo(255);
+    if (!aligners[g])
+        aligners[g] = new FrameAligner;
+    aligners[g]->setReference(reference, mask, kMinReferenceKeypoints);
 }
 
-bool CammerDetector::alignFrame(int)
+bool CammerDetector::alignFrame(int g)
 {
-    if (view)
+    if (!view)
+        return true;
+    const bool align = g >= 0 && g <= 7 && g_liveParams && g_liveParams->angleCorrection != 0 && !view->colorOutput;
+    if (!align) {
+        copyFrame(view->rawFrame, view->alignedFrame, view->frameBytes);
+        return true;
+    }
+    const cv::Mat frame = greyHeader(view->rawFrame, view->imageWidth, view->imageHeight);
+    cv::Mat output = greyHeader(view->alignedFrame, view->imageWidth, view->imageHeight);
+    if (!aligners[g] || frame.empty() || output.empty() || !aligners[g]->align(frame, output, kMatchConfidence))
         copyFrame(view->rawFrame, view->alignedFrame, view->frameBytes);
     return true;
 }
 
-void CammerDetector::initLocator(int)
+void CammerDetector::initLocator(int g)
 {
+    if (g < 0 || g > 7 || !view || !regions || !g_liveParams)
+        return;
+    if (g_liveParams->motionCorrection == -1 || view->colorOutput)
+        return;
+    const int W = view->imageWidth, H = view->imageHeight;
+    const cv::Mat first = firstTemplate(view, g);
+    if (first.empty()) {
+        // No first template: no target to find.
+        delete locators[g];
+        locators[g] = nullptr;
+        locatorSearch[g] = cv::Rect(0, 0, 0, 0);
+        return;
+    }
+
+    cv::Rect R;
+    cv::Mat mask;
+    for (int i = 0; i < regions->regionCount[g]; ++i) {
+        if (regions->funcType[g * kPerGroup + i] != FUNC_LOCATE)
+            continue;
+        // Only the first target region counts, usable or not.
+        if (regionGeometry(g, i, &R, "定位区域"))
+            mask = view->liveMasks[size_t(g * kPerGroup + i)];
+        break;
+    }
+    if (mask.empty()) {
+        R = lowerRightRect(W, H);
+        mask = cv::Mat(R.size(), CV_8UC1, cv::Scalar(255));
+    }
+    locatorCentreX[g] = R.x + R.width / 2;
+    locatorCentreY[g] = R.y + R.height / 2;
+
+    const int A = rotationAllowed(g_liveParams) ? g_liveParams->maxAngle : g_liveParams->motionCorrection;
+    if (!locators[g])
+        locators[g] = new TemplateLocator;
+    locators[g]->init(first(R), 0, 0, A, locatorCentreX[g], locatorCentreY[g], 255, mask.clone(), 0);
+
+    const int m = g_liveParams->maxOffset;
+    const cv::Rect grown(R.x - m, R.y - m, R.width + 2 * m, R.height + 2 * m);
+    const cv::Rect S = grown & cv::Rect(0, 0, W, H);
+    locatorSearch[g] = S.empty() ? cv::Rect(0, 0, 0, 0) : S;
 }
 
 void CammerDetector::compensatePosition()
 {
-    if (view)
-        copyFrame(view->alignedFrame, view->compensatedFrame, view->frameBytes);
+    if (!view)
+        return;
+    const int g = g_mainWindow ? g_mainWindow->currentDetect : 0;
+    const bool on = g >= 0 && g <= 7 && g_liveParams && g_liveParams->motionCorrection != -1
+                    && locators[g] && locators[g]->ready && !view->colorOutput;
+    if (on) {
+        const cv::Mat aligned = greyHeader(view->alignedFrame, view->imageWidth, view->imageHeight);
+        cv::Mat compensated = greyHeader(view->compensatedFrame, view->imageWidth, view->imageHeight);
+        const cv::Rect S = locatorSearch[g];
+        if (!aligned.empty() && !compensated.empty() && !S.empty()
+            && (S & cv::Rect(0, 0, aligned.cols, aligned.rows)) == S) {
+            const cv::Mat search = aligned(S).clone();
+            int dx = 0, dy = 0;
+            double score = 0.0, angle = 0.0;
+            if (locators[g]->locate(search, &dx, &dy, &score, &angle)) {
+                dx -= S.x;
+                dy -= S.y;
+                if (!rotationAllowed(g_liveParams))
+                    shiftImage(aligned, compensated, dx, dy);
+                else
+                    rotateShiftImage(aligned, compensated, cv::Point(dx, dy),
+                                     cv::Point(locatorCentreX[g], locatorCentreY[g]), angle);
+                return;
+            }
+        }
+    }
+    copyFrame(view->alignedFrame, view->compensatedFrame, view->frameBytes);
 }

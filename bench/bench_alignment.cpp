@@ -1,0 +1,240 @@
+// Times the per-frame work of a camera's inspection engine before the
+// region checks: CammerDetector::alignFrame (feature registration onto the
+// group's first template) and CammerDetector::compensatePosition (target
+// search and shift or rotate-shift), on synthetic 1920 x 1080 and
+// 2448 x 2048 grey frames whose content is the template rotated by 1.5
+// degrees and shifted. Median of 20 runs, single-threaded and with OpenCV's
+// default threads; beside alignFrame the same OpenCV pipeline with a
+// brute-force matcher and a ratio test.
+// Usage: bench_alignment [runs]
+
+#include "app/params/sysparams.h"
+#include "inspection/cammerdetector.h"
+#include "inspection/cammersingleton.h"
+#include "inspection/framealigner.h"
+#include "inspection/roishapes.h"
+#include "mainwindow/cammerwidget.h"
+
+#include <QApplication>
+
+#include <opencv2/calib3d.hpp>
+#include <opencv2/core/utility.hpp>
+#include <opencv2/features2d.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A mould plate: a feature in every 48 x 48 cell on a shaded, noisy ground.
+cv::Mat plate(int w, int h)
+{
+    cv::RNG rng(2024);
+    cv::Mat img(h, w, CV_8UC1);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.at<uchar>(y, x) = uchar(80 + 30.0 * x / w + 10 * std::sin(y * 0.01));
+    for (int cy = 0; cy < h; cy += 48)
+        for (int cx = 0; cx < w; cx += 48) {
+            const cv::Point c(cx + rng.uniform(12, 36), cy + rng.uniform(12, 36));
+            const int r = rng.uniform(6, 22);
+            const int v = rng.uniform(0, 2) ? rng.uniform(170, 240) : rng.uniform(15, 55);
+            switch (rng.uniform(0, 3)) {
+            case 0: cv::circle(img, c, r, cv::Scalar(v), cv::FILLED, cv::LINE_AA); break;
+            case 1: cv::rectangle(img, cv::Rect(c.x - r, c.y - r / 2, 2 * r, r), cv::Scalar(v), cv::FILLED); break;
+            default: cv::line(img, c, c + cv::Point(2 * r, r / 2), cv::Scalar(v), 4, cv::LINE_AA); break;
+            }
+        }
+    cv::Mat noise(img.size(), CV_8UC1);
+    rng.fill(noise, cv::RNG::UNIFORM, 0, 8);
+    return img + noise;
+}
+
+double medianMs(int runs, const std::function<void()> &work)
+{
+    std::vector<double> t;
+    work();  // warm-up
+    for (int i = 0; i < runs; ++i) {
+        const auto a = std::chrono::steady_clock::now();
+        work();
+        t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+// The same registration with a brute-force matcher and the ratio test of
+// the best-of-two-nearest matcher at confidence 0.4.
+struct BruteForcePipeline {
+    cv::Ptr<cv::SIFT> sift = cv::SIFT::create(0, 3, 0.04, 10, 1.6);
+    std::vector<cv::KeyPoint> refKeys;
+    cv::Mat refDesc, mask;
+    float scale = 1.0f;
+
+    void setReference(const cv::Mat &ref, const cv::Mat &fullMask)
+    {
+        scale = FrameAligner::workingScale(double(ref.total()));
+        cv::Mat work;
+        cv::resize(ref, work, cv::Size(), scale, scale, cv::INTER_LINEAR_EXACT);
+        cv::resize(fullMask, mask, cv::Size(), scale, scale, cv::INTER_LINEAR_EXACT);
+        sift->detectAndCompute(work, mask, refKeys, refDesc);
+    }
+    bool align(const cv::Mat &frame, cv::Mat &out)
+    {
+        cv::Mat work;
+        cv::resize(frame, work, cv::Size(), scale, scale, cv::INTER_LINEAR_EXACT);
+        std::vector<cv::KeyPoint> keys;
+        cv::Mat desc;
+        sift->detectAndCompute(work, mask, keys, desc);
+        if (desc.empty() || refDesc.empty())
+            return false;
+        cv::BFMatcher bf(cv::NORM_L2);
+        std::vector<std::vector<cv::DMatch>> knn;
+        bf.knnMatch(desc, refDesc, knn, 2);
+        std::vector<cv::Point2f> src, dst;
+        for (const auto &m : knn)
+            if (m.size() == 2 && m[0].distance < 0.6f * m[1].distance) {
+                src.push_back(keys[size_t(m[0].queryIdx)].pt / scale);
+                dst.push_back(refKeys[size_t(m[0].trainIdx)].pt / scale);
+            }
+        if (src.size() < 4)
+            return false;
+        const cv::Mat H = cv::findHomography(src, dst, cv::RANSAC, 3.0, cv::noArray(), 2000, 0.995);
+        if (H.empty())
+            return false;
+        cv::warpPerspective(frame, out, H, frame.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, 0);
+        return true;
+    }
+};
+
+void runSize(int W, int H, int runs)
+{
+    SysParams params{};
+    initSysParamDefaults(&params);
+    for (int &e : params.detectGroupEnabled)
+        e = 0;
+    params.detectGroupEnabled[0] = 1;
+    params.angleCorrection = 1;
+    params.motionCorrection = 0;
+    params.maxOffset = 20;
+    params.maxAngle = 0;
+    g_liveParams = &params;
+    g_maxTemplateCount = 1;
+
+    CammerWidget view(nullptr, 0, nullptr);
+    view.allocateBuffers(W, H, false);
+    CammerSingleton regions(0);
+    for (int g = 0; g < 8; ++g)
+        regions.shapes.append(QList<ROIInterface *>());
+    // The target: 200 x 150 at the centre.
+    auto *target = new ClustomRect;
+    target->setCoords(W / 2 - 100, H / 2 - 75, W / 2 + 99, H / 2 + 74);
+    regions.regionCount[0] = 1;
+    regions.funcType[0] = FUNC_LOCATE;
+    regions.shapeType[0] = target->typeId();
+    regions.shapes[0].append(target);
+    view.liveMasks[0] = target->mask();
+
+    const cv::Mat tpl = plate(W, H);
+    std::memcpy(view.templates[0][0].data(), tpl.data, size_t(W) * H);
+    view.templateValid[0][0] = 1;
+    view.templateCount[0] = 1;
+
+    // The frame: the template rotated by 1.5 degrees about the centre and shifted.
+    cv::Mat M = cv::getRotationMatrix2D(cv::Point2f(W / 2.0f, H / 2.0f), 1.5, 1.0);
+    M.at<double>(0, 2) += 14;
+    M.at<double>(1, 2) -= 9;
+    cv::Mat frame;
+    cv::warpAffine(tpl, frame, M, tpl.size(), cv::INTER_LINEAR, cv::BORDER_REFLECT);
+    std::memcpy(view.rawFrame.data(), frame.data, size_t(W) * H);
+
+    std::unique_ptr<CammerDetector> engine;
+    const double build = medianMs(1, [&] { engine.reset(new CammerDetector(&regions, &view)); });
+
+    BruteForcePipeline bf;
+    cv::Mat fullMask = cv::Mat::zeros(H, W, CV_8UC1);
+    fullMask(cv::Rect(W / 4, H / 4, 3 * W / 4, 3 * H / 4)).setTo(255);
+    bf.setReference(tpl, fullMask);
+    cv::Mat bfOut(H, W, CV_8UC1);
+
+    std::printf("\n%d x %d (working scale %.4f, %zu reference keypoints; engine built and trained in %.0f ms)\n", W, H,
+                double(engine->aligners[0]->scale), engine->aligners[0]->features[1].keypoints.size(), build);
+    std::printf("%-44s %10s %10s\n", "step", "1 thread", "default");
+
+    auto row = [&](const char *name, const std::function<void()> &work) {
+        double t[2];
+        for (int k = 0; k < 2; ++k) {
+            cv::setNumThreads(k == 0 ? 1 : -1);
+            t[k] = medianMs(runs, work);
+        }
+        cv::setNumThreads(-1);
+        std::printf("%-44s %10.1f %10.1f\n", name, t[0], t[1]);
+    };
+    row("alignFrame (SIFT, best-of-two-nearest)", [&] { engine->alignFrame(0); });
+    row("same pipeline, brute force + ratio test", [&] { bf.align(frame, bfOut); });
+    // Where alignFrame's time goes.
+    FrameAligner *aligner = engine->aligners[0];
+    cv::detail::ImageFeatures frameFeatures;
+    row("  of which: frame features (SIFT)", [&] { aligner->computeFeatures(frame, frameFeatures, 0); });
+    std::vector<cv::detail::ImageFeatures> pair{frameFeatures, aligner->features[1]};
+    row("  of which: best-of-two-nearest matching", [&] {
+        std::vector<cv::detail::MatchesInfo> pairwise;
+        cv::detail::BestOf2NearestMatcher matcher(false, 0.4f, 6, 6);
+        matcher(pair, pairwise);
+        matcher.collectGarbage();
+    });
+    const cv::Mat Hm = cv::getPerspectiveTransform(
+        std::vector<cv::Point2f>{{0, 0}, {float(W), 0}, {0, float(H)}, {float(W), float(H)}},
+        std::vector<cv::Point2f>{{3, 2}, {float(W) - 1, 4}, {2, float(H) - 3}, {float(W) - 2, float(H) - 1}});
+    row("  of which: perspective warp", [&] {
+        cv::warpPerspective(frame, bfOut, Hm, frame.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, 0);
+    });
+
+    // Compensation on the aligned frame: the target now sits near its place.
+    engine->alignFrame(0);
+    cv::Mat aligned(H, W, CV_8UC1, view.alignedFrame.data());
+    const cv::Mat diff = cv::abs(aligned(cv::Rect(W / 4, H / 4, W / 2, H / 2)) - tpl(cv::Rect(W / 4, H / 4, W / 2, H / 2)));
+    std::printf("%-44s %10.2f\n", "  mean |aligned - template|, centre half", cv::mean(diff)[0]);
+
+    struct Variant { const char *name; int maxOffset; int maxAngle; };
+    const Variant variants[] = {{"compensatePosition, shift, offset 20", 20, 0},
+                                {"compensatePosition, +-5 deg, offset 20", 20, 5},
+                                {"compensatePosition, shift, whole image", 8000, 0},
+                                {"compensatePosition, +-5 deg, whole image", 8000, 5}};
+    for (const Variant &v : variants) {
+        params.maxOffset = v.maxOffset;
+        params.maxAngle = v.maxAngle;
+        engine->initLocator(0);
+        row(v.name, [&] { engine->compensatePosition(); });
+    }
+    // The whole evaluation front: alignment, then compensation.
+    params.maxOffset = 20;
+    params.maxAngle = 5;
+    engine->initLocator(0);
+    row("alignFrame + compensatePosition (+-5, 20)", [&] {
+        engine->alignFrame(0);
+        engine->compensatePosition();
+    });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    std::printf("inspection engine front: alignment and position compensation, median of %d runs, ms"
+                " (default threads = %d)\n", runs, cv::getNumberOfCPUs());
+    runSize(1920, 1080, runs);
+    runSize(2448, 2048, runs);
+    return 0;
+}
