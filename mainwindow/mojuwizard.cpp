@@ -2,6 +2,8 @@
 
 #include "app/params/sysparams.h"
 #include "app/sysutils.h"
+#include "uikit/inputbox.h"
+#include "uikit/keypads.h"
 #include "uikit/messagebox.h"
 
 #include <QApplication>
@@ -55,10 +57,32 @@ MoJuWizard::MoJuWizard(QWidget *parent)
     g_confirmBox->hide();
     g_confirmBox->setWindowFlags(g_confirmBox->windowFlags() | Qt::CustomizeWindowHint
                                  | Qt::WindowStaysOnTopHint);
+
+    // The shared keyboards; the first instances come back at once if a
+    // dialog they were shown in takes them down with it.
+    gpNumberInput = new NumberInput(nullptr);
+    m_numberInputRenewal = connect(gpNumberInput, &QObject::destroyed, this,
+                                   [] { gpNumberInput = new NumberInput(nullptr); });
+    gpNumCharInput = new NumCharInput(nullptr);
+    m_numCharInputRenewal = connect(gpNumCharInput, &QObject::destroyed, this,
+                                    [] { gpNumCharInput = new NumCharInput(nullptr); });
+
+    g_passwordBox = new inputbox(0, nullptr);
+    g_passwordBox->hide();
+    g_passwordBox->setParent(this);
+
+    gpNumberInput->setParent(this);
+    gpNumCharInput->setParent(this);
+    qApp->installEventFilter(this);
 }
 
 MoJuWizard::~MoJuWizard()
 {
+    if (qApp)
+        qApp->removeEventFilter(this);
+    // The keyboards go down with the window; nothing to bring back then.
+    disconnect(m_numberInputRenewal);
+    disconnect(m_numCharInputRenewal);
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
 }
@@ -73,6 +97,43 @@ void MoJuWizard::InsertRecord(const QString &text)
 void MoJuWizard::AddTemperatureValue(int value)
 {
     cycleTemperatures.append(value);
+}
+
+int MoJuWizard::CheckOperator()
+{
+    if (!g_liveParams || !g_liveParams->passwordEnabled)
+        return 2;
+    if (accessLevel > 0)
+        return accessLevel;
+    inputbox box(1, nullptr);
+    box.exec();
+    return accessLevel;
+}
+
+bool MoJuWizard::CheckAdvancedUser()
+{
+    if (accessLevel == 2)
+        return true;
+    inputbox box(1, nullptr);
+    box.exec();
+    return accessLevel == 2;
+}
+
+bool MoJuWizard::eventFilter(QObject *watched, QEvent *event)
+{
+    // Only presses delivered to widgets: the press on the window itself comes
+    // first and would hide a keyboard before its key gets the press.
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        const auto outside = [widget](QWidget *keyboard) {
+            return keyboard && keyboard->isVisible() && widget != keyboard && !keyboard->isAncestorOf(widget);
+        };
+        if (outside(gpNumberInput))
+            gpNumberInput->hide();
+        if (outside(gpNumCharInput))
+            gpNumCharInput->hide();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MoJuWizard::TimerLogout()

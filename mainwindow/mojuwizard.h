@@ -9,6 +9,9 @@
 
 class Edit;
 class CammerWidget;
+class Warnbox;
+class tipbox;
+class inputbox;
 
 class MoJuWizard : public QWidget
 {
@@ -40,15 +43,33 @@ public:
     void InsertRecord(const QString &text);
     void AddTemperatureValue(int value);
 
+    // The level in force, asking for a password when protection is on and
+    // none was entered (0 = refused; 2 at once when protection is off).
+    int CheckOperator();
+    // Whether the advanced level is in force, asking for the code if not.
+    bool CheckAdvancedUser();
+
 public slots:
     void TimerLogout();
     void TimerLCD();
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Hides the shared keyboards on a press anywhere else.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QMetaObject::Connection m_numberInputRenewal;
+    QMetaObject::Connection m_numCharInputRenewal;
 };
 
 extern MoJuWizard *g_mainWindow;
 extern int g_screenWidth;
 extern int g_screenHeight;
 extern int g_cameraCount;
+
+// The shared boxes (uikit/messagebox.h, uikit/inputbox.h), made by the
+// constructor.
+extern Warnbox *g_msgBox;
+extern tipbox *g_confirmBox;
+extern inputbox *g_passwordBox;

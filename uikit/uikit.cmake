@@ -3,6 +3,9 @@ list(APPEND SUBSYSTEM_SOURCES
   uikitresources.cpp
   buttons.cpp
   messagebox.cpp
+  keypads.cpp
+  edit.cpp
+  inputbox.cpp
   ../resources/uikit.qrc
 )
 

@@ -15,12 +15,13 @@
 namespace ModalHelper {
 
 // Calls action with the active modal widget once there is one other than
-// `except` (checked every 10 ms, for at most 5 s).
+// `except` and it has become the active window, so that touches give the
+// focus as on the panel (checked every 10 ms, for at most 5 s).
 inline void whenModal(std::function<void(QWidget *)> action, QWidget *except = nullptr, int triesLeft = 500)
 {
     QTimer::singleShot(10, qApp, [action, except, triesLeft]() {
         QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal != except && modal->isVisible()) {
+        if (modal && modal != except && modal->isVisible() && (modal->isActiveWindow() || triesLeft < 400)) {
             action(modal);
             return;
         }
