@@ -1,7 +1,9 @@
 // Times the per-region work of the inspection engine on synthetic grey
 // frames: the template model's compare (band and nearest-frame mode), the
-// similarity score, and the training of a 1920 x 1080 group with 20 defect
-// and similarity regions from 5 templates. Prints the median of the runs.
+// similarity score, the training of a 1920 x 1080 group with 20 defect
+// and similarity regions from 5 templates, and the inspection of a group of
+// 20 mixed regions on a 1920 x 1080 frame (results handed to the real result
+// table and publisher). Prints the median of the runs.
 // Usage: bench_inspection [runs]
 
 #include "app/params/sysparams.h"
@@ -13,6 +15,7 @@
 #include "mainwindow/cammerwidget.h"
 
 #include <QApplication>
+#include <QJsonObject>
 
 #include <opencv2/imgproc.hpp>
 
@@ -127,5 +130,51 @@ int main(int argc, char **argv)
     CammerDetector engine(&regions, &view);
     report("CammerDetector::trainGroup, 10 defect + 10 similarity, 5 templates",
            medianMs(std::max(1, runs / 4), [&] { engine.trainGroup(0); }));
+
+    // Group 1: 20 regions of the evaluated kinds, 300 x 200 each, on a frame
+    // with spots, inspected as a cycle does.
+    params.cameraEnabled[0] = 1;
+    params.minSpotSize = 3;
+    params.filterSize = 3;
+    for (int s = 0; s < 5; ++s) {
+        std::memcpy(view.templates[1][size_t(s)].data(), templates[size_t(s)].data, size_t(kW * kH));
+        view.templateValid[1][size_t(s)] = 1;
+    }
+    view.templateCount[1] = 5;
+    const int kinds[] = {FUNC_DEFECT, FUNC_BLOB, FUNC_BLACK_AREA, FUNC_WHITE_AREA, FUNC_SIMILARITY,
+                         FUNC_WHITE_COUNT, FUNC_NONE, FUNC_TEMPERATURE, FUNC_DEFECT, FUNC_BLOB};
+    for (int i = 0; i < 20; ++i) {
+        const int G = 50 + i;
+        ROIInterface *shape;
+        const int x = 50 + (i % 5) * 360, y = 50 + (i / 5) * 250;
+        if (i % 3 == 1) {
+            auto *ring = new Circle;
+            ring->fromJson(QJsonObject{{"xc", x + 100}, {"yc", y + 100}, {"r", 100}, {"rn", 20}});
+            shape = ring;
+        } else {
+            auto *rect = new ClustomRect;
+            rect->setCoords(x, y, x + 299, y + 199);
+            shape = rect;
+        }
+        regions.funcType[G] = kinds[i % 10];
+        regions.paramA[G] = kinds[i % 10] == FUNC_BLOB ? 0x5078 : 3;
+        regions.lowerLimit[G] = kinds[i % 10] == FUNC_BLACK_AREA ? 60 : (kinds[i % 10] == FUNC_DEFECT ? 20 : 170);
+        regions.upperLimit[G] = 500;
+        regions.shapes[1].append(shape);
+        view.liveMasks[size_t(G)] = shape->mask();
+    }
+    regions.regionCount[1] = 20;
+    engine.trainGroup(1);
+    cv::Mat compensated(kH, kW, CV_8UC1, view.compensatedFrame.data());
+    frame.copyTo(compensated);
+    cv::RNG rng(5);
+    for (int k = 0; k < 200; ++k)
+        cv::circle(compensated, cv::Point(rng.uniform(0, kW), rng.uniform(0, kH)), rng.uniform(2, 9),
+                   cv::Scalar(rng.uniform(0, 2) ? 240 : 15), cv::FILLED);
+    report("CammerDetector::inspectGroup, 20 mixed regions, 1920 x 1080",
+           medianMs(runs, [&] { engine.inspectGroup(1); }));
+    params.matchTemplateBrightness = 1;
+    report("  the same with brightness matching",
+           medianMs(runs, [&] { engine.inspectGroup(1); }));
     return 0;
 }

@@ -39,6 +39,13 @@ public:
     // Aligned frame -> compensated frame buffer, for the main window's group.
     void compensatePosition();
 
+    // Evaluates every region of the group on the compensated frame, writes
+    // values, boxes and flags into the view and hands the results on.
+    void inspectGroup(int group);
+    // Live value of one region of the edit set on the shown template, for
+    // the region editor; repaints the view.
+    void previewROI(int group, int region);
+
     CammerSingleton *regions = nullptr;
     CammerWidget *view = nullptr;
     cv::Mat rawImage;
@@ -67,6 +74,9 @@ private:
     // slot cannot be used.
     cv::Mat templateAsGrey(int group, int slot) const;
 };
+
+// 255 where low <= source <= high, else 0 (8-bit single channel).
+void inRangeMask(const cv::Mat &source, cv::Mat &destination, int low, int high);
 
 // SysParams.grayChannel as it was at the first use (the program start):
 // colour frames are inspected as grey when non-zero, else as hue.

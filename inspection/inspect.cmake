@@ -1,0 +1,1 @@
+list(APPEND SUBSYSTEM_SOURCES cammerdetector_inspect.cpp inspectionsink.cpp)
