@@ -1,6 +1,15 @@
 #include "mainwindow/cammerwidget.h"
 
+#include "app/params/parametermanager.h"
+#include "app/params/sysparams.h"
+#include "camera/camerainterface.h"
+#include "inspection/cammerdetector.h"
+#include "inspection/cammersingleton.h"
+
+#include <QDebug>
+
 #include <algorithm>
+#include <cstring>
 
 int g_maxTemplateCount = 10;
 
@@ -17,11 +26,76 @@ CammerWidget::CammerWidget(QWidget *parent, int index, CameraInterface *cameraDr
     cameraOk = inspectionOk = temperatureOk = true;
     connected = true;
     lossCount = 1;
+    if (!driver)
+        return;
+
+    driverKey = driver->iid();
+    const QByteArray serial = driver->serialNumber().toLocal8Bit();
+    std::memset(serialNumber, 0, sizeof(serialNumber));
+    std::memcpy(serialNumber, serial.constData(),
+                size_t(std::min(serial.size(), int(sizeof(serialNumber)) - 1)));
+
+    // Move events without a pressed button drive the hover cursors.
+    setMouseTracking(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    cameraOpen = true;
+
+    int width = 0, height = 0;
+    driver->imageSize(&width, &height);
+    if (width <= 0 || height <= 0) {
+        qWarning() << "camera" << cameraIndex + 1 << "reports no frame size:" << width << height;
+        width = std::max(width, 0);
+        height = std::max(height, 0);
+    }
+    const bool colour = driver->isColorOutput();
+    const int type = driver->cameraType();
+    isThermal = (type & CAMERA_THERMAL) != 0;
+    isSimulated = type == CAMERA_SIMULATE;
+
+    driver->setDisplayWindow(this);
+    ApplyCameraSettings();
+
+    // Templates only for the groups of the machine type: a colour camera's
+    // slots are the largest buffers of the program.
+    allocateBuffers(width, height, colour, std::clamp(g_detectGroupCount, 1, 8));
+    cameraOk = true;
+    blinkState = 0;
+    std::fill(std::begin(resampled), std::end(resampled), false);
+
+    LoadTemplates();
+    templateIndex = 0;
+    recentFrameIndex = 0;
+    std::fill(std::begin(recentFrameCount), std::end(recentFrameCount), 0);
+    std::fill(std::begin(ngHandled), std::end(ngHandled), false);
+    LoadIgnoreMasks();
+
+    liveSingleton = new CammerSingleton(cameraIndex);
+    liveSingleton->load(ParameterManager::instance()->paramQuery, this);
+    editSingleton = new CammerSingleton(cameraIndex);
+    detector = new CammerDetector(liveSingleton, this);
+
+    if (isThermal) {
+        registerCammerSingletonMetaType();
+        UpdateMeasureObjects();
+    }
+
+    if (cameraOpen) {
+        grabbing = true;
+        driver->startGrab();
+    }
+
+    alarmTimer = new QTimer(this);
+    fpsTimer = new QTimer(this);
+    fpsTimer->setInterval(1000);
+    connect(fpsTimer, &QTimer::timeout, this, &CammerWidget::TimerFPS);
+    fpsTimer->start();
+    show();
 }
 
+// Buffers, region sets, engine and driver live until the process ends.
 CammerWidget::~CammerWidget() = default;
 
-void CammerWidget::allocateBuffers(int width, int height, bool colour)
+void CammerWidget::allocateBuffers(int width, int height, bool colour, int templateGroups)
 {
     imageWidth = width;
     imageHeight = height;
@@ -39,12 +113,26 @@ void CammerWidget::allocateBuffers(int width, int height, bool colour)
     resultMask.assign(size_t(pixelCount), 0);
 
     const int slotCount = std::max(1, g_maxTemplateCount);
+    templateGroups = std::clamp(templateGroups, 0, 8);
     for (int g = 0; g < 8; ++g) {
-        templates[g].assign(size_t(slotCount), std::vector<uint8_t>(size_t(frameBytes), 0));
-        templateValid[g].assign(size_t(slotCount), 0);
+        templates[g].clear();
+        templateValid[g].clear();
+        if (g < templateGroups) {
+            templates[g].resize(size_t(slotCount));
+            for (auto &slot : templates[g])
+                slot.assign(size_t(frameBytes), 0);
+            templateValid[g].assign(size_t(slotCount), 0);
+        }
         templateCount[g] = 0;
         ignoreMasks[g].assign(size_t(pixelCount), 0);
-        recentFrames[g].assign(3, std::vector<uint8_t>(size_t(frameBytes), 0));
+        recentFrames[g].resize(3);
+        for (auto &frame : recentFrames[g])
+            frame.assign(size_t(frameBytes), 0);
         recentFrameCount[g] = 0;
     }
 }
+
+// The view's meta-object code lives with the view, not in the library's
+// shared moc unit, so programs that use the main window but no view do not
+// link the view's dependencies.
+#include "moc_cammerwidget.cpp"

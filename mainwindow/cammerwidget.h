@@ -6,8 +6,10 @@
 // G = group * 50 + region (0..399).
 
 #include <QImage>
+#include <QJsonObject>
 #include <QString>
 #include <QTimer>
+#include <QVector>
 #include <QWidget>
 
 #include <opencv2/core.hpp>
@@ -19,22 +21,81 @@
 class CameraInterface;
 class CammerSingleton;
 class CammerDetector;
+class QPainter;
+struct SysParams;
 
 // SysParams.maxTemplateCount taken once by the main window before the views
 // are built.
 extern int g_maxTemplateCount;
 
+// Picture source of the selected view while the region editing panel is
+// open: -1 none (panel closed), 0 templates, 1 live, 2 latest NG frames,
+// 3 saved OK pictures, 4 saved NG pictures. Live frames reach a display only
+// for -1 and 1.
+extern int g_imageSource;
+
+// The colour table of every 8-bit image file the program writes: entry i is
+// the opaque grey (i, i, i).
+const QVector<QRgb> &greyColorTable();
+
 class CammerWidget : public QWidget
 {
     Q_OBJECT
 public:
-    // The driver is created and opened by the camera registry. A view
-    // without a driver only holds its buffers (tools and tests fill them).
+    // The driver is created and opened by the camera registry; the view owns
+    // it from here on. A view without a driver only holds its buffers (tools
+    // and tests fill them with allocateBuffers).
     CammerWidget(QWidget *parent, int cameraIndex, CameraInterface *driver);
     ~CammerWidget() override;
 
-    // Sizes every frame-sized buffer once (construction steps of the buffers).
-    void allocateBuffers(int width, int height, bool colour);
+    // Sizes every frame-sized buffer once (construction steps of the
+    // buffers); template slots for the first templateGroups groups.
+    void allocateBuffers(int width, int height, bool colour, int templateGroups = 8);
+
+    // Frames from the driver. True when the driver delivered a new frame.
+    bool GrabFrame();
+
+    // Camera settings from the working (true) or live (false) record.
+    void ApplyExposure(bool working);
+    void ApplyGain(bool working);
+    void ApplySharpness(bool working);
+    void ApplyContrast(bool working);
+    void ApplyGamma(bool working);
+    void ApplyMirror(bool working);
+    void ApplyWideDynamicRange(bool working);
+    void ApplyTriggerMode(bool on);
+    void WhiteBalanceOnce();
+    void ReadCameraDefaults();
+    void RestartGrab();
+    void StopGrab();
+    void CloseCamera();
+    // Every setting from the live record, in the fixed order, with a stop
+    // and start of grabbing (construction and reconnect).
+    void ApplyCameraSettings();
+    // Temperature of a region from a thermal driver; an empty object when
+    // the driver gave no JSON object.
+    QJsonObject QueryTemperature(int group, int region);
+    // Thermal views: hands the live region set to the driver.
+    void UpdateMeasureObjects();
+
+    // Template and ignore-mask files ("./cammer<camera><group>/...", both
+    // numbers 1-based).
+    QString templateFileName(int group, int slot) const;
+    QString ignoreMaskFileName(int group) const;
+    void LoadTemplates();
+    void LoadIgnoreMasks();
+    // Writes the template slot to its file (32-bit with colour output, else
+    // 8-bit with the grey table). False when it could not be written.
+    bool SaveTemplateImage(int group, int slot);
+    void SaveIgnoreMask(int group);
+    // The slot a new template of the group goes into: the lowest free one
+    // (marked used and counted), or with every slot in use the slot of the
+    // oldest template file other than slot 0. -1 when the group has no slot
+    // besides slot 0.
+    int TakeNewTemplateSlot(int group);
+
+    // The normal painting of the view (frame; overlays with region editing).
+    void paintContent(QPainter &painter);
 
     int cameraIndex = 0;
     CameraInterface *driver = nullptr;
@@ -103,4 +164,23 @@ public:
 
 signals:
     void click(int cameraIndex);
+
+public slots:
+    // Takes the grabbed frame as template 0 of the group and writes its file.
+    void SaveReTrainImage(int group);
+    // Once a second: frame rate, loss of the camera and its reconnect.
+    void TimerFPS();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // The record in force for an Apply operation, or null when the camera
+    // index has no words in it.
+    const SysParams *settingsRecord(bool working) const;
+    // The display frame in the RGB32 canvas.
+    void fillCanvas();
+    // One operator-record entry through the main window.
+    void record(const QString &text);
 };

@@ -1,5 +1,4 @@
 list(APPEND SUBSYSTEM_SOURCES
-  cammerwidget.cpp
   mapplication.cpp
   mojuwizard.cpp
   taskmanager.cpp

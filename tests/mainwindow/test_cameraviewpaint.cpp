@@ -1,0 +1,205 @@
+// Painting of the camera view, read back from offscreen grabs: the frame
+// scaled to the widget, grey and colour, by picture source; and a view fed
+// by the simulated camera with its sample picture.
+
+#include "app/messagetable.h"
+#include "app/params/parametermanager.h"
+#include "camera/simulatecamera.h"
+#include "mainwindow/cammerwidget.h"
+#include "tests/common/testsupport.h"
+#include "tests/mainwindow/fakedriver.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <memory>
+
+namespace {
+
+// Left half black, right half the given grey; a white first row.
+std::vector<uint8_t> greyFrame(int w, int h, uint8_t right)
+{
+    std::vector<uint8_t> f(size_t(w * h), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = w / 2; x < w; ++x)
+            f[size_t(y * w + x)] = right;
+    for (int x = 0; x < w; ++x)
+        f[size_t(x)] = 255;
+    return f;
+}
+
+// Pixels of two images of one size whose channels differ by more than 24.
+double differingShare(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    long differing = 0;
+    for (int r = 0; r < x.height(); ++r)
+        for (int c = 0; c < x.width(); ++c) {
+            const QRgb p = x.pixel(c, r), q = y.pixel(c, r);
+            if (qAbs(qRed(p) - qRed(q)) > 24 || qAbs(qGreen(p) - qGreen(q)) > 24
+                || qAbs(qBlue(p) - qBlue(q)) > 24)
+                ++differing;
+        }
+    return double(differing) / double(x.width() * x.height());
+}
+
+} // namespace
+
+class CameraViewPaintTest : public QObject
+{
+    Q_OBJECT
+
+    ScopedRecordingRunner m_runner;
+    SysParams m_live{};
+
+    struct View {
+        std::unique_ptr<CameraInterface> driver;
+        std::unique_ptr<CammerWidget> view;
+        ~View()
+        {
+            view.reset();
+            driver.reset();
+        }
+    };
+
+    std::unique_ptr<View> makeView(bool colour, int w = 64, int h = 48)
+    {
+        auto v = std::make_unique<View>();
+        auto *d = new FakeDriver;
+        d->width = w;
+        d->height = h;
+        d->colour = colour;
+        v->driver.reset(d);
+        v->view = std::make_unique<CammerWidget>(nullptr, 0, d);
+        return v;
+    }
+    static FakeDriver &fake(View &v) { return *static_cast<FakeDriver *>(v.driver.get()); }
+
+private slots:
+    void initTestCase()
+    {
+        fillMessageTable();
+        for (const char *name : {"PARAM.db", "SN.db"}) {
+            QVERIFY(QFile::copy(TestSupport::factoryDir() + QLatin1Char('/') + QLatin1String(name),
+                                QLatin1String(name)));
+            QFile::setPermissions(QLatin1String(name),
+                                  QFile::permissions(QLatin1String(name)) | QFileDevice::WriteOwner);
+        }
+        ParameterManager::instance()->openDatabases();
+        initSysParamDefaults(&m_live);
+        m_live.useExternalTrigger = 0;
+        g_liveParams = &m_live;
+        g_workingParams = &m_live;
+        g_detectGroupCount = 2;
+        g_maxTemplateCount = 2;
+    }
+
+    void init() { g_imageSource = -1; }
+
+    void greyFrameScaled()
+    {
+        auto v = makeView(false);
+        CammerWidget &w = *v->view;
+        fake(*v).deliver(greyFrame(64, 48, 200));
+        QVERIFY(w.GrabFrame());
+        // Stretched: the aspect ratio is not kept.
+        w.resize(256, 96);
+        QCOMPARE(w.scaleX, 4.0f);
+        QCOMPARE(w.scaleY, 2.0f);
+        const QImage shot = w.grab().toImage();
+        QCOMPARE(shot.size(), QSize(256, 96));
+        QCOMPARE(shot.pixel(20, 50) & 0xFFFFFF, qRgb(0, 0, 0) & 0xFFFFFF);
+        QCOMPARE(shot.pixel(200, 50) & 0xFFFFFF, qRgb(200, 200, 200) & 0xFFFFFF);
+        QCOMPARE(shot.pixel(125, 50) & 0xFFFFFF, qRgb(0, 0, 0) & 0xFFFFFF);
+        QCOMPARE(shot.pixel(130, 50) & 0xFFFFFF, qRgb(200, 200, 200) & 0xFFFFFF);
+        // The first frame row fills the first two widget rows, not the third.
+        QCOMPARE(shot.pixel(20, 1) & 0xFFFFFF, qRgb(255, 255, 255) & 0xFFFFFF);
+        QCOMPARE(shot.pixel(20, 2) & 0xFFFFFF, qRgb(0, 0, 0) & 0xFFFFFF);
+    }
+
+    void colourFrame()
+    {
+        auto v = makeView(true);
+        CammerWidget &w = *v->view;
+        std::vector<uint8_t> frame(size_t(w.frameBytes), 0);
+        for (int i = 0; i < w.pixelCount; ++i) {
+            // blue, green, red, 0
+            frame[size_t(4 * i)] = 30;
+            frame[size_t(4 * i + 1)] = (i % 64) < 32 ? 60 : 160;
+            frame[size_t(4 * i + 2)] = 220;
+        }
+        fake(*v).deliver(frame);
+        w.GrabFrame();
+        w.resize(64, 48);
+        const QImage shot = w.grab().toImage();
+        QCOMPARE(shot.pixel(5, 5) & 0xFFFFFF, qRgb(220, 60, 30) & 0xFFFFFF);
+        QCOMPARE(shot.pixel(50, 40) & 0xFFFFFF, qRgb(220, 160, 30) & 0xFFFFFF);
+    }
+
+    void bySource_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<bool>("frameDrawn");
+        QTest::newRow("none") << -1 << true;
+        QTest::newRow("template") << 0 << true;
+        QTest::newRow("live") << 1 << true;
+        QTest::newRow("latest NG") << 2 << true;
+        QTest::newRow("OK records") << 3 << false;
+        QTest::newRow("NG records") << 4 << false;
+    }
+    void bySource()
+    {
+        QFETCH(int, source);
+        QFETCH(bool, frameDrawn);
+        auto v = makeView(false);
+        CammerWidget &w = *v->view;
+        // What the display holds (a template, an NG frame, the live frame).
+        w.displayFrame.assign(w.displayFrame.size(), 123);
+        w.resize(64, 48);
+        g_imageSource = source;
+        const QImage shot = w.grab().toImage();
+        const bool drawn = (shot.pixel(32, 24) & 0xFFFFFF) == (qRgb(123, 123, 123) & 0xFFFFFF);
+        QCOMPARE(drawn, frameDrawn);
+    }
+
+    // A view fed by the simulated camera with its first sample picture; the
+    // grab is kept as cameraview.png (and copied to $CAMERAVIEW_GRAB_DIR).
+    void simulatedCameraShown()
+    {
+        const QString samples = qEnvironmentVariable("RUVO_BUILD_DIR") + QStringLiteral("/samplepictures/cammer15");
+        QDir().mkpath(QStringLiteral("cammer15"));
+        QFile::remove(QStringLiteral("cammer15/template0.bmp"));
+        QVERIFY(QFile::copy(samples + QStringLiteral("/template0.bmp"), QStringLiteral("cammer15/template0.bmp")));
+
+        SimulateCamera prototype;
+        const QList<DeviceInfo *> devices = prototype.enumerateDevices();
+        QVERIFY(!devices.isEmpty());
+        auto v = std::make_unique<View>();
+        v->driver.reset(prototype.createInstance(*devices.first()));
+        qDeleteAll(devices);
+        QVERIFY(v->driver && v->driver->open());
+        v->view = std::make_unique<CammerWidget>(nullptr, 0, v->driver.get());
+        CammerWidget &w = *v->view;
+        QCOMPARE(w.imageWidth, SimulateCamera::kWidth);
+        QVERIFY(w.isSimulated);
+
+        v->driver->loadNextImage();
+        w.GrabFrame();
+        const QImage frame(QStringLiteral("cammer15/template0.bmp"));
+        QVERIFY(std::vector<uint8_t>(w.displayFrame) == std::vector<uint8_t>(w.rawFrame));
+        w.resize(960, 540);
+        const QImage shot = w.grab().toImage();
+        shot.save(QStringLiteral("cameraview.png"));
+        const QString keep = qEnvironmentVariable("CAMERAVIEW_GRAB_DIR");
+        if (!keep.isEmpty())
+            shot.save(keep + QStringLiteral("/cameraview.png"));
+
+        const QImage expected = frame.convertToFormat(QImage::Format_RGB32)
+                                    .scaled(960, 540, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QVERIFY2(differingShare(shot, expected) < 0.03, "the grab does not show the sample picture");
+    }
+};
+
+RUVO_TEST_MAIN(CameraViewPaintTest)
+#include "test_cameraviewpaint.moc"
