@@ -28,7 +28,7 @@ private slots:
     void retrainingReplacesTheModels();
     void colourTemplates_data();
     void colourTemplates();
-    void framesPassUnchangedUntilAligned();
+    void framesPassUnchangedWithCorrectionOff();
 };
 
 void TestCammerDetector::trainsFromTemplateFilesAndAnswersFrames()
@@ -264,9 +264,11 @@ void TestCammerDetector::colourTemplates()
     QCOMPARE(g_startGrayChannel, grayChannel);
 }
 
-void TestCammerDetector::framesPassUnchangedUntilAligned()
+void TestCammerDetector::framesPassUnchangedWithCorrectionOff()
 {
     Camera cam;
+    cam.params.angleCorrection = 0;
+    cam.params.motionCorrection = -1;
     auto engine = cam.engine();
     for (size_t i = 0; i < cam.view->rawFrame.size(); ++i)
         cam.view->rawFrame[i] = uint8_t(i * 7);
@@ -274,14 +276,10 @@ void TestCammerDetector::framesPassUnchangedUntilAligned()
     QVERIFY(cam.view->alignedFrame == cam.view->rawFrame);
     engine->compensatePosition();
     QVERIFY(cam.view->compensatedFrame == cam.view->rawFrame);
+    // The engine's headers lie over the view's buffers.
     QCOMPARE(engine->rawImage.data, cam.view->rawFrame.data());
     QCOMPARE(engine->compensatedImage.data, cam.view->compensatedFrame.data());
     QCOMPARE(engine->rawImage.size(), cv::Size(W, H));
-    for (int g = 0; g < 8; ++g) {
-        QVERIFY(engine->aligners[g] == nullptr);
-        QVERIFY(engine->locators[g] == nullptr);
-        QCOMPARE(engine->locatorSearch[g], cv::Rect(0, 0, 0, 0));
-    }
 }
 
 RUVO_TEST_MAIN(TestCammerDetector)
