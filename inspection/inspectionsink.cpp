@@ -1,12 +1,10 @@
 #include "inspection/inspectionsink.h"
 
-#include "camera/camerainterface.h"
 #include "machineio/publish/communicatemanager.h"
 #include "mainwindow/cammerwidget.h"
 #include "mainwindow/mojuwizard.h"
 #include "records/temperaturechartdata.h"
 
-#include <QVariant>
 
 namespace {
 InspectionSink *g_installedSink = nullptr;
@@ -66,14 +64,5 @@ void InspectionSink::insertOperatorRecord(const QString &text)
 
 QJsonObject InspectionSink::queryTemperature(CammerWidget *view, int group, int region)
 {
-    return queryRegionTemperature(view, group, region);
-}
-
-QJsonObject queryRegionTemperature(CammerWidget *view, int group, int region)
-{
-    if (!view || !view->driver)
-        return QJsonObject();
-    QVariant reply;
-    view->driver->queryMeasurement(QVariant(measurementRequest(group, region)), &reply, 0);
-    return measurementReplyObject(reply);
+    return view ? view->QueryTemperature(group, region) : QJsonObject();
 }

@@ -29,10 +29,7 @@ public:
     virtual void detectResult(const QString &key, const DetectionResultRecord &record);
     virtual void addTemperatureValue(int value);
     virtual void insertOperatorRecord(const QString &text);
-    // The view's driver asked for region `region` of `group`: {"value"
+    // The view's temperature of region `region` of `group`: {"value"
     // [, "point_x", "point_y"]}; an empty object when there is no answer.
     virtual QJsonObject queryTemperature(CammerWidget *view, int group, int region);
 };
-
-// The view's temperature query as the camera view makes it.
-QJsonObject queryRegionTemperature(CammerWidget *view, int group, int region);

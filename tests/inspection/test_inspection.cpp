@@ -9,6 +9,7 @@
 #include "records/temperaturechartdata.h"
 #include "tests/common/testsupport.h"
 #include "tests/inspection/enginefixture.h"
+#include "tests/mainwindow/fakedriver.h"
 
 using namespace EngineFixture;
 
@@ -126,6 +127,7 @@ private slots:
     void brightnessNormalisation();
     void defectDetailCarriesTheLimitInForce();
     void realResultTableAndPublisher();
+    void temperatureThroughTheViewsDriver();
     void previewOfTheEditSet();
     void colourFrame();
 
@@ -682,6 +684,27 @@ void TestInspection::realResultTableAndPublisher()
     QCOMPARE(rec.ok, false);
     QVERIFY(rec.time > 0);
     QCOMPARE(rec.regions.value("0;1;0").value, 25);
+    InspectionSink::setInstance(m_sink);
+}
+
+void TestInspection::temperatureThroughTheViewsDriver()
+{
+    InspectionSink::setInstance(nullptr);  // the view's own query
+    Scene s;
+    const int G = s.addRegion(1, FUNC_TEMPERATURE, rect(10, 10, 29, 29), 30, 80, 5);
+    auto engine = s.build();
+    FakeDriver driver;
+    driver.type = CAMERA_THERMAL;
+    driver.measurementReply = QVariant(QJsonObject{{"value", 61.9}, {"point_x", 0.5}, {"point_y", 0.5}});
+    s.view->driver = &driver;
+    s.view->cameraOpen = true;
+    engine->inspectGroup(1);
+    s.view->driver = nullptr;
+    QCOMPARE(driver.lastRequest.toJsonObject(), (QJsonObject{{"detect", 1}, {"funcNO", 0}}));
+    QCOMPARE(s.view->roiValues[G], 61);
+    QVERIFY(s.view->roiOk[G]);
+    QCOMPARE(findings(s, G, 0), 80);
+    QCOMPARE(findings(s, G, 1), 60);
     InspectionSink::setInstance(m_sink);
 }
 
