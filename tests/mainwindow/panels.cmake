@@ -1,0 +1,4 @@
+# The main screen's widgets: camera grid and panels, titles, report tables,
+# side menu and bottom dock.
+ruvo_test(test_cameragrid SOURCES test_cameragrid.cpp)
+ruvo_test(test_panelwidgets SOURCES test_panelwidgets.cpp)
