@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cstring>
 
-const QVector<QRgb> &greyColorTable()
+const QVector<QRgb> &greyPalette()
 {
     static const QVector<QRgb> table = [] {
         QVector<QRgb> t(256);
@@ -137,7 +137,7 @@ bool CammerWidget::SaveTemplateImage(int group, int slot)
         image = QImage(data, imageWidth, imageHeight, imageWidth * 4, QImage::Format_RGB32);
     } else {
         image = QImage(data, imageWidth, imageHeight, imageWidth, QImage::Format_Indexed8);
-        image.setColorTable(greyColorTable());
+        image.setColorTable(greyPalette());
     }
     const QString file = templateFileName(group, slot);
     if (!image.save(file, "BMP")) {
@@ -163,7 +163,7 @@ void CammerWidget::SaveIgnoreMask(int group)
     if (group < 0 || group >= 8 || ignoreMasks[group].size() < size_t(pixelCount) || pixelCount <= 0)
         return;
     QImage image(ignoreMasks[group].data(), imageWidth, imageHeight, imageWidth, QImage::Format_Indexed8);
-    image.setColorTable(greyColorTable());
+    image.setColorTable(greyPalette());
     const QString file = ignoreMaskFileName(group);
     if (!image.save(file, "BMP"))
         qWarning() << "cannot write the ignore mask" << file;

@@ -36,7 +36,7 @@ extern int g_imageSource;
 
 // The colour table of every 8-bit image file the program writes: entry i is
 // the opaque grey (i, i, i).
-const QVector<QRgb> &greyColorTable();
+const QVector<QRgb> &greyPalette();
 
 class CammerWidget : public QWidget
 {

@@ -20,7 +20,7 @@ namespace {
 QImage greyImage(int w, int h, int seed)
 {
     QImage image(w, h, QImage::Format_Indexed8);
-    image.setColorTable(greyColorTable());
+    image.setColorTable(greyPalette());
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             image.scanLine(y)[x] = uint8_t((x * 3 + y * 5 + seed) & 0xFF);
@@ -253,7 +253,7 @@ private slots:
         const QImage written(folder(0, 6) + "/ignorepoint.bmp");
         QCOMPARE(written.size(), QSize(W, H));
         QCOMPARE(written.format(), QImage::Format_Indexed8);
-        QCOMPARE(written.colorTable(), greyColorTable());
+        QCOMPARE(written.colorTable(), greyPalette());
         QVERIFY(bufferOf(written, 1) == w.ignoreMasks[6]);
         auto again = makeView(0, true);
         QVERIFY(again->view->ignoreMasks[6] == w.ignoreMasks[6]);
