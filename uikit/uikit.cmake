@@ -6,6 +6,11 @@ list(APPEND SUBSYSTEM_SOURCES
   keypads.cpp
   edit.cpp
   inputbox.cpp
+  timeroller.cpp
+  calendar.cpp
+  clockdialogs.cpp
+  dialogframe.cpp
+  sliders.cpp
   ../resources/uikit.qrc
 )
 

@@ -6,6 +6,7 @@
 #include "mainwindow/mojuwizard.h"
 #include "tests/common/testsupport.h"
 #include "uikit/buttons.h"
+#include "uikit/dialogframe.h"
 #include "uikit/edit.h"
 #include "uikit/keypads.h"
 #include "uikit/messagebox.h"
@@ -576,8 +577,7 @@ private slots:
             QSKIP("RUVO_SCREENSHOT_DIR not set");
         delete m_page;
         m_page = new QWidget;
-        m_page->setObjectName("page");
-        m_page->setStyleSheet("QWidget#page{background-color:#1E1E1E;}QLabel{color:white;font-size:26px;}");
+        setDarkStyleSheet(m_page, QString());
         m_page->setGeometry(0, 0, 1753, 1017);
         auto *title = new QLabel(messageText(MSG_SENSITIVITY) + " / " + messageText(MSG_ALARM_AREA), m_page);
         title->setGeometry(40, 20, 800, 40);

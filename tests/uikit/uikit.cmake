@@ -1,3 +1,7 @@
 ruvo_test(test_messageboxes SOURCES test_messageboxes.cpp modalhelper.h LIBS ruvo_uikit ruvo_mainwindow ruvo_app)
 ruvo_test(test_fields SOURCES test_fields.cpp LIBS ruvo_uikit ruvo_mainwindow ruvo_app)
 ruvo_test(test_inputbox SOURCES test_inputbox.cpp modalhelper.h LIBS ruvo_uikit ruvo_mainwindow ruvo_app)
+ruvo_test(test_timeroller SOURCES test_timeroller.cpp LIBS ruvo_uikit ruvo_mainwindow ruvo_app)
+ruvo_test(test_calendar SOURCES test_calendar.cpp calendarhelper.h modalhelper.h LIBS ruvo_uikit ruvo_mainwindow ruvo_app)
+ruvo_test(test_sliders SOURCES test_sliders.cpp LIBS ruvo_uikit ruvo_mainwindow ruvo_app)
+ruvo_test(test_dialogframe SOURCES test_dialogframe.cpp LIBS ruvo_uikit ruvo_mainwindow ruvo_app)
