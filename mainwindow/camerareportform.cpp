@@ -2,7 +2,7 @@
 
 #include "inspection/cammersingleton.h"
 #include "mainwindow/cammerwidget.h"
-#include "mainwindow/panelkit.h"
+#include "uikit/dialogframe.h"
 
 #include <QHeaderView>
 #include <QResizeEvent>

@@ -5,7 +5,7 @@
 #include "mainwindow/cammerwidget.h"
 #include "mainwindow/mainscreenstate.h"
 #include "mainwindow/mojuwizard.h"
-#include "mainwindow/panelkit.h"
+#include "uikit/dialogframe.h"
 #include "uikit/messagebox.h"
 
 #include <QButtonGroup>
@@ -191,8 +191,10 @@ void CameraWgt_DataWidget_Title_Normal::refresh()
                           + blank + toColorText(white, tr("总数 "))
                           + toColorText(cyan, QString::number(state.cameraTotal(cameraIndex))) + blank);
 
-    // Only a change of the camera's verdict touches the field.
-    if (resultLabel->property("isok").toBool() != view->cameraOk) {
+    // Only a change of the camera's verdict touches the field; the first
+    // refresh always fills it (a view NG before it would leave it empty).
+    if (!resultShown || resultLabel->property("isok").toBool() != view->cameraOk) {
+        resultShown = true;
         if (view->cameraOk) {
             resultLabel->setStyleSheet(QString::fromLatin1(kResultOkStyle));
             resultLabel->setText(QStringLiteral("OK"));

@@ -3,12 +3,11 @@
 // caption or camera buttons, frame rate and counters, run status, OK/NG
 // field) and the picture-information title of NG review and area adjusting.
 
-#include "mainwindow/panelkit.h"
-
 #include <QString>
 #include <QWidget>
 
 class CameraWgt_DataWidget;
+class MultipleBtnGroup;
 class QLabel;
 
 // Modification time "yyyy-MM-dd hh.mm.ss" of the template file named by the
@@ -49,6 +48,8 @@ public:
 
     QLabel *counterLabel = nullptr;
     QLabel *resultLabel = nullptr;
+    // The field has shown a verdict since construction.
+    bool resultShown = false;
 
     void refresh() override;
     QString styleSheet() const override;

@@ -5,8 +5,8 @@
 #include "mainwindow/cammerwidget.h"
 #include "mainwindow/mainscreenstate.h"
 #include "mainwindow/mojuwizard.h"
-#include "mainwindow/panelkit.h"
 #include "mainwindow/panelresources.h"
+#include "uikit/dialogframe.h"
 
 #include <QHBoxLayout>
 #include <QLayout>

@@ -3,7 +3,7 @@
 #include "machineio/controlport.h"
 #include "machineio/iolamps.h"
 #include "mainwindow/mainscreenstate.h"
-#include "mainwindow/panelkit.h"
+#include "uikit/dialogframe.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

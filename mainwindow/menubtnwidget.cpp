@@ -1,8 +1,8 @@
 #include "mainwindow/menubtnwidget.h"
 
 #include "mainwindow/mainscreenstate.h"
-#include "mainwindow/panelkit.h"
 #include "mainwindow/panelresources.h"
+#include "uikit/dialogframe.h"
 
 #include <QPixmap>
 #include <QPushButton>
@@ -15,7 +15,7 @@ namespace {
 // its icon on top, its caption below.
 QString commonButtonRules(const QString &name, const QString &icon)
 {
-    return QStringLiteral("QPushButton#%1{padding-top:5px;padding-bottom:-20px;background-image:url(%2);"
+    return QStringLiteral("QPushButton#%1{padding-top:5px;padding-bottom:0px;background-image:url(%2);"
                           "background-repeat:no-repeat;background-origin:content;background-position:top;"
                           "font-size:16px;text-align:bottom;color:white;font-weight:400;"
                           "background-color:#4F5963;}"

@@ -2,7 +2,6 @@
 # tables, side menu and bottom dock, with their pictures.
 list(APPEND SUBSYSTEM_SOURCES
   mainscreenstate.cpp
-  panelkit.cpp
   panelresources.cpp
   camerareportform.cpp
   cameratitle.cpp

@@ -124,9 +124,10 @@ def start_icon():
 
 
 def stop_icon():
-    c = Canvas(S, S)
-    c.ring(18, 18, 15, 3, WHITE)
-    c.rect(12, 12, 12, 12, WHITE, 1.5)
+    # Small: the running button centres its larger caption below it.
+    c = Canvas(18, 18)
+    c.ring(9, 9, 7.5, 2, WHITE)
+    c.rect(6, 6, 6, 6, WHITE, 1)
     return c
 
 

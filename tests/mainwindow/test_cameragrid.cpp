@@ -10,6 +10,7 @@
 #include "mainwindow/mainscreenstate.h"
 #include "mainwindow/mojuwizard.h"
 #include "tests/common/testsupport.h"
+#include "uikit/dialogframe.h"
 #include "uikit/messagebox.h"
 
 #include <QBoxLayout>
@@ -293,8 +294,8 @@ private slots:
 
         // The all-cameras button of camera 2's title.
         CameraWgt_DataWidget_Title *title2 = grid->panel(2)->currentTitle();
-        QAbstractButton *all = nullptr;
-        for (QAbstractButton *b : title2->cameraButtons->findChild<QButtonGroup *>(QStringLiteral("btnGroup"))->buttons())
+        QPushButton *all = nullptr;
+        for (QPushButton *b : title2->cameraButtons->findChildren<QPushButton *>())
             if (b->objectName().isEmpty())
                 all = b;
         QVERIFY(all);

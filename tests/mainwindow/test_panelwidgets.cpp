@@ -17,6 +17,7 @@
 #include "mainwindow/menubtnwidget.h"
 #include "mainwindow/mojuwizard.h"
 #include "tests/common/testsupport.h"
+#include "uikit/dialogframe.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -350,6 +351,17 @@ private slots:
         QCOMPARE(field->text(), QStringLiteral("OK"));
         QCOMPARE(field->styleSheet(),
                  QStringLiteral("QLabel#_lab_result{color:white;background-color:#4CAF50;font-size:45px;text-align:center;}"));
+    }
+
+    void resultFieldOfAViewNgBeforeTheFirstRefresh()
+    {
+        // A panel hidden while its camera went NG is refreshed only later.
+        grid->panel(1)->cammerWidget->cameraOk = false;
+        CameraWgt_DataWidget_Title_Normal *title = normalTitle(1);
+        title->refresh();
+        QCOMPARE(title->resultLabel->text(), QStringLiteral("NG"));
+        QVERIFY(title->resultLabel->styleSheet().contains(QStringLiteral("background-color:#F44336")));
+        QCOMPARE(title->resultLabel->property("isok").toBool(), false);
     }
 
     void titleParts()

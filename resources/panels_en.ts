@@ -1,0 +1,165 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="zh_CN">
+<context>
+    <name>CameraWgt_DataWidget</name>
+    <message>
+        <source>模板数 %1 / %2   %3</source>
+        <translation>Templates %1 / %2   %3</translation>
+    </message>
+</context>
+<context>
+    <name>CameraWgt_DataWidget_Title</name>
+    <message>
+        <source>相机%1</source>
+        <translation>Cam%1</translation>
+    </message>
+    <message>
+        <source>取样中</source>
+        <translation>Sampling</translation>
+    </message>
+    <message>
+        <source>停止中</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>检测中</source>
+        <translation>Detecting</translation>
+    </message>
+    <message>
+        <source>检测完</source>
+        <translation>Inspected</translation>
+    </message>
+    <message>
+        <source>等待中</source>
+        <translation>Waiting</translation>
+    </message>
+    <message>
+        <source>左成品</source>
+        <translation>Left product</translation>
+    </message>
+    <message>
+        <source>成品</source>
+        <translation>Product</translation>
+    </message>
+    <message>
+        <source>左模腔</source>
+        <translation>Left cavity</translation>
+    </message>
+    <message>
+        <source>模腔</source>
+        <translation>Cavity</translation>
+    </message>
+    <message>
+        <source>右成品</source>
+        <translation>Right product</translation>
+    </message>
+    <message>
+        <source>右模腔</source>
+        <translation>Right cavity</translation>
+    </message>
+    <message>
+        <source>%1号相机 %2 %3</source>
+        <translation>Cam%1 %2 %3</translation>
+    </message>
+    <message>
+        <source>此相机未启用！</source>
+        <translation>This camera is not enabled!</translation>
+    </message>
+</context>
+<context>
+    <name>CameraWgt_DataWidget_Title_Normal</name>
+    <message>
+        <source>帧率 </source>
+        <translation>FPS </translation>
+    </message>
+    <message>
+        <source>NG数 </source>
+        <translation>NG </translation>
+    </message>
+    <message>
+        <source>总数 </source>
+        <translation>Total </translation>
+    </message>
+</context>
+<context>
+    <name>CameraWgt_DataWidget_Title_SetROI</name>
+    <message>
+        <source>图片信息</source>
+        <translation>Picture information</translation>
+    </message>
+</context>
+<context>
+    <name>CameraReportForm_Model</name>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>检测工具</source>
+        <translation>Tool</translation>
+    </message>
+    <message>
+        <source>下限</source>
+        <translation>Lower</translation>
+    </message>
+    <message>
+        <source>上限</source>
+        <translation>Upper</translation>
+    </message>
+    <message>
+        <source>检测值</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+</context>
+<context>
+    <name>Main_MenuBtnWidget</name>
+    <message>
+        <source>开始检测</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>停止检测</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>系统参数</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>重新取样</source>
+        <translation>Resample</translation>
+    </message>
+    <message>
+        <source>区域设置</source>
+        <translation>Set areas</translation>
+    </message>
+    <message>
+        <source>生产统计</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>温度波形图</source>
+        <translation>Temperature</translation>
+    </message>
+    <message>
+        <source>模腔手动抓拍</source>
+        <translation>Cavity capture</translation>
+    </message>
+    <message>
+        <source>成品手动抓拍</source>
+        <translation>Product capture</translation>
+    </message>
+</context>
+<context>
+    <name>DottomDock_Describe_part1</name>
+    <message>
+        <source>周期%1秒</source>
+        <translation>Cycle %1 s</translation>
+    </message>
+</context>
+</TS>
