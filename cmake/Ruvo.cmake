@@ -39,12 +39,14 @@ endfunction()
 function(ruvo_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  if(T_LIBS)
-    ruvo_link_subsystems(${name} ruvo_testsupport ${T_LIBS})
-  else()
-    get_property(all GLOBAL PROPERTY RUVO_SUBSYSTEMS)
-    ruvo_link_subsystems(${name} ruvo_testsupport ${all})
-  endif()
+  # LIBS adds test libraries; the link takes every subsystem as well
+  # because they call each other both ways (the main window reaches the
+  # cameras, the board and the records), and a static group only pulls
+  # the objects that are used.
+  get_property(all GLOBAL PROPERTY RUVO_SUBSYSTEMS)
+  list(APPEND all ${T_LIBS})
+  list(REMOVE_DUPLICATES all)
+  ruvo_link_subsystems(${name} ruvo_testsupport ${all})
   target_link_libraries(${name} PRIVATE Qt5::Test)
   target_compile_options(${name} PRIVATE -Wall -Wno-unused-parameter)
   add_test(NAME ${name} COMMAND ${name})
