@@ -7,6 +7,7 @@
 #include "app/messagetable.h"
 #include "app/params/parametermanager.h"
 #include "app/sysutils.h"
+#include "machineio/controlport.h"
 #include "machineio/publish/communicatemanager.h"
 #include "mainwindow/mapplication.h"
 #include "mainwindow/mojuwizard.h"
@@ -55,9 +56,11 @@ int main(int argc, char *argv[])
 
     TemperatureChartData::instance()->start();
 
-    g_mainWindow = new MoJuWizard(nullptr);
+    g_mainWindow = new MoJuWizard(nullptr, MoJuWizard::StartMode::Monitor);
 
     TemperatureChartData::instance()->setRegularInterval(g_liveParams->temperatureRecordMinutes);
+
+    g_controlPort->StartIOThread();
 
     g_mainWindow->showFullScreen();
     TaskManager::instance(nullptr)->start();

@@ -5,4 +5,5 @@ list(APPEND SUBSYSTEM_SOURCES
   cameraviewgrab.cpp
   cameraviewimages.cpp
   cameraviewpaint.cpp
+  cameraviewpictures.cpp
 )

@@ -85,6 +85,7 @@ CammerWidget::CammerWidget(QWidget *parent, int index, CameraInterface *cameraDr
     }
 
     alarmTimer = new QTimer(this);
+    connect(alarmTimer, &QTimer::timeout, this, &CammerWidget::TimerShowAlarm);
     fpsTimer = new QTimer(this);
     fpsTimer->setInterval(1000);
     connect(fpsTimer, &QTimer::timeout, this, &CammerWidget::TimerFPS);

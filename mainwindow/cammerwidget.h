@@ -170,6 +170,13 @@ public slots:
     void SaveReTrainImage(int group);
     // Once a second: frame rate, loss of the camera and its reconnect.
     void TimerFPS();
+    // Composes the OK (ok 1) or NG (ok 0) picture of the group into its
+    // process-wide slot; the main window queues it for the writer.
+    void SaveFailImage(int group, int ok);
+    // Writes how an NG was cleared onto the held picture (slot 0 NG, 1 OK).
+    void UpdateFailImage(int group, int slot);
+    // Blink of the failing pixels while the camera is NG.
+    void TimerShowAlarm();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,58 +1,94 @@
 #include "mainwindow/mojuwizard.h"
 
+#include "app/commandrunner.h"
+#include "app/messagetable.h"
+#include "app/params/parametermanager.h"
 #include "app/params/sysparams.h"
 #include "app/sysutils.h"
+#include "camera/camerainterface.h"
+#include "camera/cameraregistry.h"
+#include "machineio/controlport.h"
+#include "machineio/modbusserver.h"
+#include "machineio/publish/communicatemanager.h"
+#include "mainwindow/cammerwidget.h"
+#include "mainwindow/mainwindowstate.h"
+#include "records/statisticsdata.h"
 #include "uikit/inputbox.h"
 #include "uikit/keypads.h"
 #include "uikit/messagebox.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDebug>
-#include <QDesktopWidget>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSqlError>
+#include <QThread>
 
 MoJuWizard *g_mainWindow = nullptr;
 int g_screenWidth = 0;
 int g_screenHeight = 0;
 int g_cameraCount = 0;
+int g_simulateMode = 0;
 
-MoJuWizard::MoJuWizard(QWidget *parent)
+int g_ngImageKeepCount = 0;
+int g_okImageKeepCount = 0;
+int g_ioPortIndex = 0;
+int g_grayChannel = 0;
+int g_lensOptimization = 1;
+
+int g_whiteBalanceRound = 0;
+int g_delayAccumulator = 0;
+bool g_autoUpdateGroup = false;
+int g_areaCheckPending = 0;
+bool g_rebuildReferences = false;
+
+MoJuWizard::MoJuWizard(QWidget *parent, StartMode mode)
     : QWidget(parent)
 {
+    // 1. Globals first: the kit's widgets read them from their first event.
     g_mainWindow = this;
-    sideSelector = g_startSideSelector;
-
-    const QRect screen = QGuiApplication::primaryScreen()
-                             ? QGuiApplication::primaryScreen()->geometry()
-                             : QRect(0, 0, 1920, 1080);
-    resize(screen.size());
-    // Dialogs centre themselves on this fixed design size.
     g_screenWidth = 1753;
     g_screenHeight = 1017;
+    sideSelector = g_startSideSelector;
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        screenWidth = screen->geometry().width();
+        screenHeight = screen->geometry().height();
+    }
+    setFixedSize(screenWidth, screenHeight);
+    setObjectName(QStringLiteral("MoJuWizard"));
+    setStyleSheet(QStringLiteral("MoJuWizard{background-color:#1E1E1E;}"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    m_screenState = new MainWindowState(this);
+    setMainScreenState(m_screenState);
 
+    statisticsDir = QDir(QStringLiteral("./ResStatistics"));
+    recordDir = QDir(QStringLiteral("./RECORD"));
+
+    if (mode == StartMode::Monitor) {
+        startMonitor();
+        return;
+    }
+
+    logoutTimer = new QTimer(this);
+    connect(logoutTimer, &QTimer::timeout, this, &MoJuWizard::TimerLogout);
+    backlightTimer = new QTimer(this);
+    connect(backlightTimer, &QTimer::timeout, this, &MoJuWizard::TimerLCD);
     // The start-up notice; not kept on top, so the full-screen window comes
     // over it once it is shown.
     g_msgBox = new Warnbox(nullptr);
     g_msgBox->setText(QStringLiteral("系统正在初始化，请稍后......"));
     setFramelessFlags(g_msgBox, false);
     g_msgBox->show();
+    createSharedBoxesAndKeyboards();
+    gpNumberInput->setParent(this);
+    gpNumCharInput->setParent(this);
+    g_passwordBox->setParent(this);
+    qApp->installEventFilter(this);
+}
 
-    setObjectName(QStringLiteral("MoJuWizard"));
-    setStyleSheet(QStringLiteral("MoJuWizard{background-color:#1E1E1E;}"));
-    setAttribute(Qt::WA_StyledBackground, true);
-
-    statisticsDir = QDir(QStringLiteral("./ResStatistics"));
-    if (!statisticsDir.exists())
-        QDir().mkpath(QStringLiteral("./ResStatistics"));
-
-    logoutTimer = new QTimer(this);
-    logoutTimer->setSingleShot(true);
-    connect(logoutTimer, &QTimer::timeout, this, &MoJuWizard::TimerLogout);
-    backlightTimer = new QTimer(this);
-    backlightTimer->setSingleShot(true);
-    connect(backlightTimer, &QTimer::timeout, this, &MoJuWizard::TimerLCD);
-
+void MoJuWizard::createSharedBoxesAndKeyboards()
+{
     g_confirmBox = new tipbox(2, nullptr, 600, 420);
     g_confirmBox->hide();
     g_confirmBox->setWindowFlags(g_confirmBox->windowFlags() | Qt::CustomizeWindowHint
@@ -69,11 +105,6 @@ MoJuWizard::MoJuWizard(QWidget *parent)
 
     g_passwordBox = new inputbox(0, nullptr);
     g_passwordBox->hide();
-    g_passwordBox->setParent(this);
-
-    gpNumberInput->setParent(this);
-    gpNumCharInput->setParent(this);
-    qApp->installEventFilter(this);
 }
 
 MoJuWizard::~MoJuWizard()
@@ -83,20 +114,23 @@ MoJuWizard::~MoJuWizard()
     // The keyboards go down with the window; nothing to bring back then.
     disconnect(m_numberInputRenewal);
     disconnect(m_numCharInputRenewal);
+    setMainScreenState(nullptr);
+    delete m_screenState;
+    if (dbRecord.isValid()) {
+        dbRecord.close();
+        dbRecord = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("dbRecord"));
+    }
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
 }
 
-void MoJuWizard::InsertRecord(const QString &text)
+void MoJuWizard::FLushAll()
 {
-    // The operator record database comes with the record page; until then
-    // the entry is kept in the log.
-    qInfo().noquote() << "operator record:" << text;
-}
-
-void MoJuWizard::AddTemperatureValue(int value)
-{
-    cycleTemperatures.append(value);
+    ParameterManager::instance()->closeParamDb();
+    if (dbRecord.isValid())
+        dbRecord.close();
+    QThread::msleep(500);
 }
 
 int MoJuWizard::CheckOperator()
@@ -152,4 +186,49 @@ void MoJuWizard::mouseReleaseEvent(QMouseEvent *event)
 {
     setFocus(Qt::OtherFocusReason);
     QWidget::mouseReleaseEvent(event);
+}
+
+void MoJuWizard::SlotDrawHint()
+{
+    if (drawHintTimer)
+        drawHintTimer->stop();
+    update();
+}
+
+void MoJuWizard::SlotFPS()
+{
+    // The run lamp blinks while detecting and is steady while stopped.
+    if (runState != 3) {
+        m_fpsBlink = m_fpsBlink ? 0 : 1;
+        writeLed(2, m_fpsBlink);
+    } else {
+        writeLed(2, 1);
+    }
+}
+
+void MoJuWizard::MScale(double value)
+{
+    const double f = zoomFactor;
+    if (value != 1.0) {
+        const double c[2] = {zoomCentre.x(), zoomCentre.y()};
+        for (int axis = 0; axis < 2; ++axis) {
+            const float quotient = float((c[axis] - zoomOffset[axis]) / f);
+            zoomOffset[axis] = c[axis] - double(quotient) * value;
+        }
+    } else {
+        zoomOffset[0] = zoomOffset[1] = 0.0;
+    }
+    zoomFactor = value;
+    update();
+}
+
+void MoJuWizard::panBy(int x, int y)
+{
+    if (zoomFactor <= 1.0)
+        return;
+    zoomOffset[0] += x - lastPanPoint[0];
+    zoomOffset[1] += y - lastPanPoint[1];
+    lastPanPoint[0] = x;
+    lastPanPoint[1] = y;
+    update();
 }

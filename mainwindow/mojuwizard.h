@@ -1,57 +1,191 @@
 #pragma once
-// The full-screen main window. It owns the detection cycle, the camera
-// views and the operator-facing state that the other subsystems read.
+// The full-screen main window. It owns the detection cycle and its timers,
+// the camera views, the operator record, the production counters and the
+// Modbus result registers, and creates the process-wide objects of the user
+// interface at start-up.
 
 #include <QDir>
 #include <QList>
+#include <QPointF>
+#include <QRgb>
+#include <QSqlDatabase>
 #include <QTimer>
+#include <QVector>
 #include <QWidget>
 
-class Edit;
+class CameraInterface;
+class CameraWgtBox;
 class CammerWidget;
-class Warnbox;
-class tipbox;
+class DottomDockWidget;
+class Edit;
+class FloatSlider;
+class MenuBtnWidget;
+class ModbusServer;
 class inputbox;
+class tipbox;
+class Warnbox;
+class MainScreenState;
+
+typedef QList<int> chg_WriteData_index;
 
 class MoJuWizard : public QWidget
 {
     Q_OBJECT
 public:
-    explicit MoJuWizard(QWidget *parent = nullptr);
+    // Monitor: the whole start-up (devices, cameras, files, timers).
+    // WindowOnly: the window and its shared boxes and keyboards, nothing that
+    // touches devices or files (widget tests and tools).
+    enum class StartMode { Monitor, WindowOnly };
+    explicit MoJuWizard(QWidget *parent = nullptr, StartMode mode = StartMode::WindowOnly);
     ~MoJuWizard() override;
 
-    // Operator access level: 0 none, 1 user password, 2 advanced code.
-    int accessLevel = 0;
-    // The field the on-screen keyboards deliver to (null when none).
-    Edit *activeEdit = nullptr;
+    CameraWgtBox *cameraBox = nullptr;
+    // The view of each opened camera; entries from g_cameraCount on are null.
+    CammerWidget *cameraViews[8] = {};
+    DottomDockWidget *bottomDock = nullptr;
+    MenuBtnWidget *sideMenu = nullptr;
+    ModbusServer *modbusServer = nullptr;
+    // Camera shown alone, or g_cameraCount for all cameras.
+    int selectedCamera = 0;
+    bool inputTimeoutShown = false;
+    // NG ([0]) and OK ([1]) picture folder of each camera and group.
+    QDir alarmDirs[8][8][2];
+    QDir statisticsDir;
+    QDir recordDir;
+    // Day "yyyy-MM-dd" of the open RECORD.db.
+    QString recordDay;
+
+    QTimer *runTimer = nullptr;
+    QTimer *checkInputTimers[8] = {};
+    QTimer *groupTimers[8] = {};
+    QTimer *inCheckTimer = nullptr;
+    QTimer *showTimer = nullptr;
+    QTimer *outNgTimer = nullptr;
+    QTimer *notAllowCloseTimer = nullptr;
+    QTimer *notAllowThimbleTimer = nullptr;
+    QTimer *alarmOffTimer = nullptr;
+    QTimer *output4Timers[8] = {};
+    QTimer *logoutTimer = nullptr;
+    QTimer *backlightTimer = nullptr;
+    QTimer *checkDateTimer = nullptr;
+    QTimer *fpsTimer = nullptr;
+    QTimer *drawHintTimer = nullptr;
+
+    // Remaining delay of each group in seconds.
+    float groupCountdown[8] = {};
     // 1 while the backlight is off.
     int backlightOff = 0;
-    QTimer *backlightTimer = nullptr;
-    QTimer *logoutTimer = nullptr;
-    // Detection group in work (0..7).
+    // Group of a pending manual capture; g_detectGroupCount means none.
+    int manualDetect = 0;
+    // Bit c set: camera c still has to evaluate the product ([0]) or the
+    // cavity ([1]) group of the running cycle.
+    int pendingCameras[2] = {};
+    // Result picture state of each camera and group.
+    int pictureState[8][8] = {};
+    QRgb greyColorTable[256] = {};
     int currentDetect = 0;
-    // Station selector of machine types 1 and 2 (1 first station, 0 second).
+    int shownDetect = 0;
+    int editDetect = 0;
+    // 1 detecting, 2 re-sampling, 3 stopped.
+    int runState = 1;
+    // 0 monitoring, 1 result shown, 2 NG review, 3 area adjusting.
+    int showMode = 0;
+    // Shown in the camera titles: 1 delay running, 2 evaluated, 3 waiting.
+    int detectState = 3;
+    // Operator access level: 0 none, 1 user password, 2 advanced code.
+    int accessLevel = 0;
+    // Station of machine types 1 and 2: 1 first (groups 0, 1), 0 second.
     int sideSelector = 0;
-    // Folder of the archived statistics days.
-    QDir statisticsDir;
-    CammerWidget *cameraViews[8] = {};
+    // Group started without its trigger input on the next pass, -1 none.
+    int forcedGroup = -1;
+    int safetyDoorTriggered = 0;
+    bool saveRawFrames = false;
+    // Output slots of the NG regions of the running cycle.
+    bool regionOutputs[10] = {};
+    // Automatic re-checks left for the product ([0]) and cavity ([1]) group.
+    int recheckLeft[2] = {};
+    int autoRecheck = 0;
+    int recheckCount = 0;
+    QSqlDatabase dbRecord;
+    // Tenths of a second between the last two cycle starts.
+    int cycleTime = 0;
+    // Start of the last cycle, milliseconds since the epoch / 100.
+    qint64 roundStartTime = 0;
+    bool cycleNgCameras[8] = {};
+    // Input position treated as triggered on the next pass, -1 none.
+    int forcedInput = -1;
+    bool manualCaptureRound = false;
+    bool inputTriggered[8] = {};
+    bool lastCycleNg = false;
+    bool camerasOk = true;
+    // Temperature values of the last evaluation (two registers each).
+    QVector<int> cycleTemperatures;
+    double zoomOffset[2] = {0.0, 0.0};
+    double zoomFactor = 1.0;
+    QPointF zoomCentre;
+    int lastPanPoint[2] = {0, 0};
+    FloatSlider *zoomSlider = nullptr;
+    int screenWidth = 1920;
+    int screenHeight = 1080;
+    QTimer statusTimer;
+    // The field the on-screen keyboards deliver to (null when none).
+    Edit *activeEdit = nullptr;
 
-    // Temperature values of the cycle (two Modbus registers each).
-    QList<int> cycleTemperatures;
-
-    // One operator-record entry: time, access-level text and the text.
     void InsertRecord(const QString &text);
     void AddTemperatureValue(int value);
-
-    // The level in force, asking for a password when protection is on and
-    // none was entered (0 = refused; 2 at once when protection is off).
     int CheckOperator();
-    // Whether the advanced level is in force, asking for the code if not.
     bool CheckAdvancedUser();
 
+    void FLushAll();
+    void RefreshCameraPanels();
+    void SetShowMode(int mode);
+    void ApplyFrameRate();
+    void CloseCameras();
+    void PublishCounters();
+    void PublishTemperatures();
+    void UpdateReportForms();
+    void panBy(int x, int y);
+    void setZoomSliderVisible(bool visible);
+
 public slots:
+    void MScale(double value);
+    void MScaleSetToMin();
+    void Run();
+    void ChangeCammer();
+    void ResetRun();
+    void StartDetect();
+    void StopDetect();
+    void SetStopDetect();
+    void RunAlgorithm(int camera, int detect);
+    void ReCheck();
+    void InCheck();
+    void TimerUp(int value);
+    void SlotCheckDate();
+    void CheckNG(bool isClearNG);
+    void CheckNG() { CheckNG(false); }
+    void TimerShow();
+    void SlotDrawHint();
+    void OutTimerOutNG();
+    void OutTimerNotAllowClose();
+    void OutTimerNotAllowThimble();
     void TimerLogout();
     void TimerLCD();
+    void TimerCheckInput0();
+    void TimerCheckInput1();
+    void TimerCheckInput2();
+    void TimerCheckInput3();
+    void TimerCheckInput4();
+    void TimerCheckInput5();
+    void TimerCheckInput6();
+    void TimerCheckInput7();
+    void ClearRecord();
+    void SlotStartStop();
+    void SlotManualTrig(int detect);
+    void SlotReturn();
+    void SlotFPS();
+    void CountRead();
+    void CountWrite();
+    void SlotModbusDataChange(chg_WriteData_index indexes);
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -59,17 +193,70 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void createSharedBoxesAndKeyboards();
+    void startMonitor();
+    void buildLayout(const QList<CameraInterface *> &drivers);
+    void connectMenu();
+    void createZoomSlider();
+    void startPictureWriter();
+    void checkInputAt(int index);
+    void runCyclePass(bool busy);
+    void startCycle(int pos);
+    bool isCycleStart(int pos) const;
+    int evaluatedGroup(int timer) const;
+    // The re-check of NG review: the current group again on every camera
+    // not left out of it, verdict without counting.
+    void reviewRecheck();
+    void stopIntoReview(int role);
+    void temperatureAlarmWithoutStop(bool temperatureNg);
+    // Marks the pictures of finished evaluations for the picture writer.
+    void handOffPictures();
+    // The paged settings screen or the region editing panel is open.
+    bool editingScreenVisible() const;
+    void switchParameterGroup(int index);
+    void setLampPattern(int line1, int line0);
+
     QMetaObject::Connection m_numberInputRenewal;
     QMetaObject::Connection m_numCharInputRenewal;
+    MainScreenState *m_screenState = nullptr;
+    int m_fpsBlink = 0;
+    // A pass of the cycle is running (a nested event loop must not start
+    // another one).
+    bool m_inPass = false;
 };
 
 extern MoJuWizard *g_mainWindow;
 extern int g_screenWidth;
 extern int g_screenHeight;
 extern int g_cameraCount;
+extern int g_simulateMode;
+
+// Production counters, stored in count.txt.
+extern int g_cameraTotal[8];
+extern int g_cameraNg[8];
+extern int g_totalCount;
+extern int g_ngCount;
+
+// Start-up copies of settings that take effect at the next start.
+extern int g_ngImageKeepCount;
+extern int g_okImageKeepCount;
+extern int g_ioPortIndex;
+extern int g_grayChannel;
+extern int g_lensOptimization;
+
+// Detection cycle state shared with the views and the editing panel.
+extern int g_whiteBalanceRound;
+extern int g_delayAccumulator;
+extern bool g_autoUpdateGroup;
+extern int g_areaCheckPending;
+extern bool g_rebuildReferences;
 
 // The shared boxes (uikit/messagebox.h, uikit/inputbox.h), made by the
 // constructor.
 extern Warnbox *g_msgBox;
 extern tipbox *g_confirmBox;
 extern inputbox *g_passwordBox;
+
+// Creates RECORD.db with its table and first row; whether the table
+// statement succeeded.
+bool createRecordDatabase();

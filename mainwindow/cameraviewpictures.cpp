@@ -1,0 +1,191 @@
+// The camera view's result pictures: the verdict, region outlines, found
+// blobs and values drawn onto a copy of the inspected frame, left in the
+// process-wide slot for the picture writer; and the blink of an NG view.
+
+#include "mainwindow/cammerwidget.h"
+
+#include "app/appglobals.h"
+#include "app/messagetable.h"
+#include "app/params/sysparams.h"
+#include "inspection/cammersingleton.h"
+#include "inspection/imageutils.h"
+#include "inspection/roishapes.h"
+#include "mainwindow/mojuwizard.h"
+#include "mainwindow/savefialimagethread.h"
+
+#include <QMutexLocker>
+#include <QPainter>
+
+#include <cstring>
+
+namespace {
+
+// Verdict font and baseline: small frames get the small font near the top.
+QFont pictureFont(int width)
+{
+    QFont font(QStringLiteral("SimHei"));
+    font.setPixelSize(width <= 640 ? 16 : 26);
+    return font;
+}
+
+int baseline(int width)
+{
+    return width <= 640 ? 25 : 80;
+}
+
+} // namespace
+
+QString resultPictureLimitText(int funcType, int lower, int upper, bool details, int alarmArea)
+{
+    if (!details && funcType == 0)
+        return QString::number(alarmArea);
+    switch (funcType) {
+    case 6:
+        return QString::number(lower);
+    case 1:
+        return QStringLiteral("%1--%2").arg(lower).arg(upper);
+    case 9:
+        // Temperatures are signed 16-bit values, as in the report table.
+        return QStringLiteral("%1--%2").arg(qint16(lower & 0xFFFF)).arg(qint16(upper & 0xFFFF));
+    default:
+        return QString::number(upper);
+    }
+}
+
+void CammerWidget::SaveFailImage(int group, int ok)
+{
+    if (group < 0 || group > 7 || pixelCount <= 0 || pictureBuffer.size() < size_t(4) * size_t(pixelCount))
+        return;
+    // 1. The inspected frame on the canvas.
+    if (colorOutput)
+        std::memcpy(pictureBuffer.data(), compensatedFrame.data(), size_t(4) * size_t(pixelCount));
+    else
+        gray8ToRgb32(compensatedFrame.data(), pictureBuffer.data(), imageWidth, imageHeight);
+    QImage canvas(pictureBuffer.data(), imageWidth, imageHeight, imageWidth * 4, QImage::Format_RGB32);
+    {
+        QPainter painter(&canvas);
+        painter.setFont(pictureFont(imageWidth));
+        const int y0 = baseline(imageWidth);
+
+        // 2, 3. Verdict and trigger.
+        painter.setPen(ok ? Qt::green : Qt::red);
+        painter.drawText(5, y0, ok ? QStringLiteral("OK") : QStringLiteral("NG"));
+        const bool door = g_mainWindow && g_mainWindow->safetyDoorTriggered;
+        painter.drawText(5, y0 + 30, door ? messageText(MSG_SAFETY_DOOR_TRIGGER) : QString());
+
+        // 4. Every region of the group.
+        const SysParams *p = g_liveParams;
+        const CammerSingleton *regions = liveSingleton;
+        const int count = regions ? qMin(regions->regionCount[group], 50) : 0;
+        for (int i = 0; i < count; ++i) {
+            const int G = group * 50 + i;
+            const bool regionOk = roiOk[G];
+            const QPen pen(regionOk ? Qt::green : Qt::red);
+            painter.setPen(pen);
+            if (!regionOk) {
+                {
+                    QMutexLocker lock(g_alarmImageMutex);
+                    if (g_alarmFirstRoi[cameraIndex][group] == 0)
+                        g_alarmFirstRoi[cameraIndex][group] = i + 1;
+                }
+                const std::array<int, 400> &findings = roiFindings[size_t(G)];
+                const int boxes = qBound(0, findings[0], 99);
+                for (int b = 1; b <= boxes; ++b) {
+                    const int x1 = findings[4 * b], y1 = findings[4 * b + 1];
+                    const int x2 = findings[4 * b + 2], y2 = findings[4 * b + 3];
+                    painter.drawRect(x1, y1, x2 - x1, y2 - y1);
+                }
+            }
+            const ROIInterface *shape = group < regions->shapes.size() && i < regions->shapes[group].size()
+                                            ? regions->shapes[group][i]
+                                            : nullptr;
+            if (shape)
+                shape->draw(painter);
+            painter.setPen(pen);
+
+            const QString value = QString::number(roiValues[G]);
+            const QString limit = resultPictureLimitText(regions->funcType[G], regions->lowerLimit[G],
+                                                         regions->upperLimit[G],
+                                                         p && p->showAlgorithmDetails, p ? p->alarmArea : 0);
+            const int left = shape ? shape->left() : 0;
+            QString label = QStringLiteral("%1:%2/%3").arg(i + 1).arg(limit, value);
+            if (regions->regionCount[group] > 10 || imageWidth - left < 165)
+                label = QStringLiteral("%1:%2").arg(i + 1).arg(value);
+            const QPoint anchor = shape ? shape->anchor() : QPoint();
+            const int y = anchor.y() < 27 ? anchor.y() : anchor.y() - 26;
+            painter.drawText(QRect(anchor.x(), y, 400, 25), Qt::AlignLeft | Qt::AlignVCenter, label);
+        }
+    }
+
+    // 5. Into the slot of the group and kind.
+    QMutexLocker lock(g_alarmImageMutex);
+    std::vector<uint8_t> &slot = g_alarmImages[cameraIndex][2 * group + (ok ? 1 : 0)];
+    if (slot.size() != pictureBuffer.size())
+        slot.assign(pictureBuffer.size(), 0);
+    std::memcpy(slot.data(), pictureBuffer.data(), pictureBuffer.size());
+}
+
+void CammerWidget::UpdateFailImage(int group, int slotIndex)
+{
+    if (group < 0 || group > 7 || !g_mainWindow || pixelCount <= 0)
+        return;
+    const int index = 2 * group + (slotIndex ? 1 : 0);
+    QImage image(imageWidth, imageHeight, QImage::Format_RGB32);
+    const size_t bytes = size_t(4) * size_t(pixelCount);
+    {
+        QMutexLocker lock(g_alarmImageMutex);
+        if (g_alarmImages[cameraIndex][index].size() < bytes)
+            return;
+        std::memcpy(image.bits(), g_alarmImages[cameraIndex][index].data(), bytes);
+    }
+    int &state = g_mainWindow->pictureState[cameraIndex][group];
+    QString method;
+    QString head;
+    switch (state) {
+    case 4:
+        method = messageText(MSG_DONT_DETECT_THIS_MOLD);
+        head = messageText(MSG_ALARM_CLEAR_METHOD);
+        state = 9;
+        break;
+    case 5:
+        method = messageText(MSG_ADD_AS_TEMPLATE);
+        head = messageText(MSG_ALARM_CLEAR_METHOD);
+        state = 9;
+        break;
+    case 6:
+        method = messageText(MSG_REDETECT_SWITCH_TO_MOLD);
+        head = messageText(MSG_ALARM_CLEAR_METHOD);
+        state = 9;
+        break;
+    case 7:
+        method = messageText(MSG_REDETECT);
+        head = messageText(MSG_ALARM_CLEAR_METHOD);
+        state = 8;
+        break;
+    case 8:
+        head = messageText(MSG_REDETECT_OK_IMAGE);
+        state = 10;
+        break;
+    default:
+        break;
+    }
+    {
+        QPainter painter(&image);
+        painter.setFont(pictureFont(imageWidth));
+        painter.setPen(Qt::red);
+        painter.drawText(55, baseline(imageWidth), head + method);
+    }
+    QMutexLocker lock(g_alarmImageMutex);
+    std::memcpy(g_alarmImages[cameraIndex][index].data(), image.constBits(), bytes);
+}
+
+void CammerWidget::TimerShowAlarm()
+{
+    if (cameraOk) {
+        blinkState = 0;
+        alarmTimer->stop();
+    } else if (blinkState == 0 || blinkState == 1) {
+        blinkState = 1 - blinkState;
+    }
+    update();
+}

@@ -1,0 +1,176 @@
+// Production counters (count.txt), the Modbus read registers they feed, and
+// the two Modbus write registers (clear the counters, switch the parameter
+// group).
+
+#include "mainwindow/mojuwizard.h"
+
+#include "app/commandrunner.h"
+#include "app/messagetable.h"
+#include "app/params/parametermanager.h"
+#include "app/params/sysparams.h"
+#include "machineio/modbusserver.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTextStream>
+#include <QThread>
+
+int g_cameraTotal[8] = {};
+int g_cameraNg[8] = {};
+int g_totalCount = 0;
+int g_ngCount = 0;
+
+namespace {
+
+QVector<quint16> highLow(qint32 value)
+{
+    const quint32 u = quint32(value);
+    return {quint16(u >> 16), quint16(u & 0xFFFF)};
+}
+
+bool copyTree(const QString &from, const QString &to)
+{
+    QDir source(from);
+    bool ok = true;
+    for (const QFileInfo &fi : source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString target = QDir(to).filePath(fi.fileName());
+        if (fi.isDir()) {
+            QDir().mkpath(target);
+            ok = copyTree(fi.absoluteFilePath(), target) && ok;
+        } else {
+            QFile::remove(target);
+            if (!QFile::copy(fi.absoluteFilePath(), target)) {
+                qWarning().noquote() << "cannot copy" << fi.absoluteFilePath() << "to" << target;
+                ok = false;
+            }
+        }
+    }
+    return ok;
+}
+
+} // namespace
+
+void MoJuWizard::CountRead()
+{
+    for (int c = 0; c < 8; ++c)
+        g_cameraTotal[c] = g_cameraNg[c] = 0;
+    g_totalCount = g_ngCount = 0;
+    QFile file(QStringLiteral("count.txt"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QTextStream in(&file);
+    const auto bounded = [](qint64 v) { return v > 100000000 || v < 0 ? 0 : int(v); };
+    for (int c = 0; c < 8; ++c) {
+        qint64 total = 0, ng = 0;
+        in >> total >> ng;
+        g_cameraTotal[c] = bounded(total);
+        g_cameraNg[c] = bounded(ng);
+    }
+    in >> g_totalCount >> g_ngCount;
+}
+
+void MoJuWizard::CountWrite()
+{
+    QFile file(QStringLiteral("count.txt"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qWarning() << "cannot write count.txt:" << file.errorString();
+        return;
+    }
+    QByteArray line;
+    for (int c = 0; c < 8; ++c)
+        line += QByteArray::number(g_cameraTotal[c]) + ' ' + QByteArray::number(g_cameraNg[c]) + ' ';
+    line += QByteArray::number(g_totalCount) + ' ' + QByteArray::number(g_ngCount) + ' ';
+    file.write(line);
+}
+
+void MoJuWizard::PublishCounters()
+{
+    if (!modbusServer)
+        return;
+    modbusServer->setReadRegisters(50, highLow(g_totalCount) + highLow(g_ngCount)
+                                           + highLow(g_totalCount - g_ngCount));
+    for (int c = 0; c < g_cameraCount && c < 8; ++c)
+        modbusServer->setReadRegisters(56 + 6 * c, highLow(g_cameraTotal[c]) + highLow(g_cameraNg[c])
+                                                       + highLow(g_cameraTotal[c] - g_cameraNg[c]));
+}
+
+void MoJuWizard::PublishTemperatures()
+{
+    if (!modbusServer)
+        return;
+    for (int k = 0; k < cycleTemperatures.size(); ++k) {
+        const int reg = 200 + 2 * k;
+        if (reg + 1 > 499)
+            break;
+        modbusServer->setReadRegisters(reg, highLow(cycleTemperatures[k]));
+    }
+}
+
+void MoJuWizard::AddTemperatureValue(int value)
+{
+    cycleTemperatures.append(value);
+}
+
+void MoJuWizard::SlotModbusDataChange(chg_WriteData_index indexes)
+{
+    qInfo() << "MoJuWizard::SlotModbusDataChange";
+    for (int index : indexes) {
+        if (index == 0) {
+            qInfo() << "clear count";
+            for (int c = 0; c < 8; ++c)
+                g_cameraTotal[c] = g_cameraNg[c] = 0;
+            g_totalCount = g_ngCount = 0;
+            PublishCounters();
+            InsertRecord(messageText(MSG_REC_COUNT_CLEARED));
+            CountWrite();
+        } else if (index == 1) {
+            qInfo() << "change paramgroup";
+            quint16 v = 0;
+            if (modbusServer)
+                modbusServer->getWriteRegister(1, v);
+            if (g_liveParams && int(v) == g_liveParams->paramGroupIndex) {
+                qInfo() << "paramgroup index is same" << ", index is" << v;
+                continue;
+            }
+            switchParameterGroup(int(v));
+        }
+    }
+}
+
+void MoJuWizard::switchParameterGroup(int index)
+{
+    const QStringList groups = QDir(QStringLiteral("./paraGroup"))
+                                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    // Only a position of the list picks a group; anything else would read
+    // past it.
+    if (index < 0 || index >= groups.size()) {
+        qWarning() << "paramgroup index" << index << "is not one of the" << groups.size() << "groups; ignored";
+        return;
+    }
+    g_liveParams->paramGroupIndex = index;
+    saveParamGroupIndex(g_liveParams);
+    const QString name = groups.at(index);
+    qInfo().noquote() << "paramgroup change to" << name << ", index is" << index;
+    const QString groupDir = QStringLiteral("./paraGroup/") + name;
+    QDir().mkpath(groupDir);
+
+    for (int c = 1; c <= g_cameraCount; ++c) {
+        for (int g = 1; g <= g_detectGroupCount; ++g) {
+            QDir(QStringLiteral("cammer%1%2").arg(c).arg(g)).removeRecursively();
+            QThread::msleep(100);
+        }
+    }
+    copyTree(groupDir, QStringLiteral("."));
+    QThread::msleep(300);
+
+    InsertRecord(messageText(MSG_REC_PARAM_GROUP_RESTORED).arg(name));
+    FLushAll();
+    QThread::msleep(3000);
+
+    // The new group takes effect when the program starts again.
+    CommandRunner::instance()->startDetached(QCoreApplication::applicationFilePath(), {}, QString());
+    QCoreApplication::quit();
+}

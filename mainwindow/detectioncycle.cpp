@@ -1,0 +1,547 @@
+// The detection cycle: a pass every 100 ms (and at once after an input
+// change) polls the machine inputs, grabs the newest frames, recognises the
+// cycle start and each group's trigger, and counts down the group delays.
+
+#include "mainwindow/mojuwizard.h"
+
+#include "app/messagetable.h"
+#include "app/params/sysparams.h"
+#include "camera/camerainterface.h"
+#include "machineio/controlport.h"
+#include "machineio/publish/businessid.h"
+#include "machineio/publish/communicatemanager.h"
+#include "mainwindow/cammerwidget.h"
+#include "records/statisticsdata.h"
+#include "records/temperaturechartdata.h"
+#include "uikit/messagebox.h"
+
+#include <QDateTime>
+#include <QDebug>
+
+namespace {
+
+// Marks a pass as running for its whole length.
+struct PassGuard {
+    explicit PassGuard(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~PassGuard() { m_flag = false; }
+    bool &m_flag;
+};
+
+void output(int index, bool active)
+{
+    g_controlPort->SetOutput(index, active);
+}
+
+void apply()
+{
+    g_controlPort->ApplyOutputs();
+}
+
+qint64 nowTenths()
+{
+    return QDateTime::currentMSecsSinceEpoch() / 100;
+}
+
+} // namespace
+
+void MoJuWizard::Run()
+{
+    // A modal box or nested event loop inside a pass must not start another
+    // pass; the timer brings the next one.
+    if (m_inPass) {
+        if (runTimer)
+            runTimer->start(100);
+        return;
+    }
+    PassGuard guard(m_inPass);
+    const SysParams *p = g_liveParams;
+    const int type = p->machineType;
+
+    // 1. One white balance about 5 s after start or after a camera loss.
+    if (++g_whiteBalanceRound == 50)
+        for (int c = 0; c < g_cameraCount; ++c)
+            if (cameraViews[c])
+                cameraViews[c]->WhiteBalanceOnce();
+
+    // 2.
+    bool busy = false;
+    for (int k = 0; k < g_detectGroupCount && k < 8; ++k)
+        busy = busy || (groupTimers[k] && groupTimers[k]->isActive());
+    if (busy)
+        forcedInput = -1;
+
+    // 3. Input edges, consumed every pass; while busy they are lost.
+    for (int i = 0; i < 8; ++i) {
+        if (!g_controlPort->CheckInputEdge(i) || busy)
+            continue;
+        if (checkInputTimers[i]->isActive())
+            checkInputTimers[i]->stop();
+        if (p->debounceTime == 0)
+            inputTriggered[i] = true;
+        else
+            checkInputTimers[i]->start(p->debounceTime * 100);
+    }
+
+    // 4.
+    for (int c = 0; c < g_cameraCount; ++c)
+        if (cameraViews[c])
+            cameraViews[c]->GrabFrame();
+
+    // 5. Camera loss stops the pass before anything is evaluated.
+    for (int c = 0; c < g_cameraCount; ++c) {
+        if (cameraViews[c] && !cameraViews[c]->connected) {
+            g_whiteBalanceRound = 0;
+            output(0, true);
+            apply();
+            g_msgBox->setText(messageText(MSG_WARN_CAMERA_LOST));
+            g_msgBox->show();
+            inCheckTimer->stop();
+            runTimer->start(500);
+            camerasOk = false;
+            g_controlPort->Heartbeat();
+            return;
+        }
+    }
+
+    // 6.
+    if (!camerasOk) {
+        camerasOk = true;
+        g_msgBox->hide();
+    }
+
+    if (showMode == 2) {
+        // 7. NG review: only the re-check inputs act.
+        const bool in0 = g_controlPort->GetIO(false, 0);
+        const bool in3 = g_controlPort->GetIO(false, 3);
+        const bool recheck = inputTriggered[1] || forcedInput == 1
+                             || (currentDetect > 0 && p->semiAuto && (inputTriggered[2] || forcedInput == 2));
+        if (recheck) {
+            inputTriggered[0] = inputTriggered[1] = false;
+            forcedInput = -1;
+            ++recheckCount;
+            if (p->recheckCount > 0 && recheckCount > p->recheckCount) {
+                g_msgBox->setText(QStringLiteral("复检次数已到，请人工确认并解除！"));
+                g_msgBox->exec();
+            } else {
+                for (int c = 0; c < g_cameraCount; ++c)
+                    if (cameraViews[c])
+                        for (bool &h : cameraViews[c]->ngHandled)
+                            h = false;
+                if (type == 2) {
+                    if (in0 && !in3)
+                        sideSelector = 1;
+                    else if (in3 && !in0)
+                        sideSelector = 0;
+                }
+                reviewRecheck();
+            }
+        }
+        inCheckTimer->stop();
+    } else if (autoRecheck) {
+        // 8. Automatic re-check.
+        const int parity = type == 1 || type == 2 ? currentDetect % 2 : currentDetect;
+        const int pidx = parity > 1 ? 1 : parity;
+        if (recheckLeft[pidx] > 0) {
+            --recheckLeft[pidx];
+            pendingCameras[pidx] = 0;
+            if (pidx == 1 && (p->preCutClamp == 0 || recheckLeft[1] == 0))
+                output(0, true);
+            apply();
+            if (p->detectGroupEnabled[currentDetect]) {
+                for (int c = 0; c < g_cameraCount; ++c)
+                    pendingCameras[pidx] |= 1 << c;
+                for (int c = 0; c < g_cameraCount; ++c)
+                    RunAlgorithm(c, currentDetect);
+            }
+            CheckNG(false);
+        }
+        inCheckTimer->stop();
+    } else {
+        // 9. Normal work.
+        // 9.1 Safety door trigger: the cavity group at once.
+        if (p->safetyDoorTriggersDetect && runState != 3 && (inputTriggered[1] || forcedInput == 1)) {
+            forcedInput = -1;
+            for (int c = 0; c < g_cameraCount; ++c) {
+                if (!cameraViews[c])
+                    continue;
+                cameraViews[c]->ngHandled[1] = false;
+                pictureState[c][1] = 1;
+                if (type == 1 || type == 2) {
+                    cameraViews[c]->ngHandled[3] = false;
+                    pictureState[c][3] = 1;
+                }
+            }
+            safetyDoorTriggered = 1;
+            TimerUp(1);
+            safetyDoorTriggered = 0;
+        }
+
+        if (runState == 3) {
+            // 9.2 Stopped: only the station selection of a two-colour machine.
+            inputTriggered[0] = inputTriggered[1] = false;
+            if (type == 1) {
+                if (inputTriggered[2] && p->machineSubMode != 1)
+                    sideSelector = 1;
+                if (inputTriggered[3] && p->machineSubMode != 0)
+                    sideSelector = 0;
+            }
+            inputTriggered[2] = inputTriggered[3] = false;
+            inCheckTimer->stop();
+        } else {
+            runCyclePass(busy);
+        }
+    }
+
+    // 10.
+    g_controlPort->ApplyOutputs();
+    runTimer->start(100);
+    g_controlPort->Heartbeat();
+}
+
+bool MoJuWizard::isCycleStart(int pos) const
+{
+    const SysParams *p = g_liveParams;
+    switch (p->machineType) {
+    case 0:
+    case 1:
+        return pos == 0 || (pos == 2 && p->separateDetectSignals);
+    case 2:
+        return (pos == 0 && p->machineSubMode != 1) || (pos == 3 && p->machineSubMode != 0);
+    default:
+        return false;
+    }
+}
+
+int MoJuWizard::evaluatedGroup(int k) const
+{
+    const int type = g_liveParams->machineType;
+    if (type != 1 && type != 2)
+        return k;
+    if (k >= 2)
+        k -= 2;
+    return sideSelector == 1 ? k : k + 2;
+}
+
+void MoJuWizard::runCyclePass(bool busy)
+{
+    const SysParams *p = g_liveParams;
+    const int type = p->machineType;
+
+    // 9.3 Continuous timed detection: every free pass starts a cycle.
+    if (p->continuousTimedDetect && !busy && showMode != 2)
+        forcedInput = 0;
+
+    // 9.4 Manual capture.
+    if (manualDetect != g_detectGroupCount) {
+        const int g = manualDetect;
+        manualDetect = g_detectGroupCount;
+        const bool enabled = (type == 1 || type == 2)
+                                 ? (p->detectGroupEnabled[g] || (g + 2 < 8 && p->detectGroupEnabled[g + 2]))
+                                 : p->detectGroupEnabled[g];
+        if (enabled) {
+            if (g_statisticsData)
+                g_statisticsData->checkDayRollover();
+            ResultRecord record = TemperatureChartData::instance()->currentRecord();
+            record.roundStart = QDateTime::currentDateTime();
+            TemperatureChartData::instance()->setCurrentRecord(record);
+            const qint64 now = nowTenths();
+            cycleTime = int(now - roundStartTime);
+            roundStartTime = now;
+            manualCaptureRound = true;
+            for (bool &o : regionOutputs)
+                o = false;
+            recheckLeft[0] = recheckLeft[1] = 0;
+            for (int c = 0; c < g_cameraCount; ++c)
+                pictureState[c][g] = 1;
+            TimerUp(g);
+            if (showMode == 2) {
+                if (!p->okNgOutputPulses) {
+                    output(0, true);
+                    if (g == 0 && !p->noEjectorControlInProduct && !p->ejectorPulseOnProductNg)
+                        output(1, true);
+                }
+                apply();
+                return;
+            }
+        }
+    }
+
+    // 9.5 Output 4 after its delays.
+    if (inputTriggered[3] && p->productDetectEnabled) {
+        if (p->firstDelay == 0) {
+            output(4, true);
+            apply();
+        } else {
+            output4Timers[0]->start(p->firstDelay * 100);
+        }
+    }
+    if (inputTriggered[4]) {
+        if (p->secondDelay == 0) {
+            output(4, true);
+            apply();
+        } else {
+            output4Timers[1]->start(p->secondDelay * 100);
+        }
+    }
+
+    // 9.6 Trigger loop.
+    if (busy)
+        return;
+    for (int pos = 0; pos < 8; ++pos) {
+        if (!inputTriggered[pos] && forcedInput != pos)
+            continue;
+        inputTriggered[pos] = false;
+        forcedInput = -1;
+        if (isCycleStart(pos))
+            startCycle(pos);
+        if (pendingCameras[1] == 0)
+            continue;
+
+        // Re-arm of the cavity work.
+        bool rearm = false;
+        if (type == 1) {
+            if (pos == 2 && p->machineSubMode != 1) {
+                sideSelector = 1;
+                rearm = true;
+            } else if (pos == 3 && p->machineSubMode != 0) {
+                sideSelector = 0;
+                rearm = true;
+            }
+        } else if ((type == 0 && p->semiAuto) || type == 2) {
+            rearm = pos == 2;
+        }
+        if (rearm) {
+            for (int c = 0; c < g_cameraCount; ++c)
+                if (cameraViews[c])
+                    for (bool &h : cameraViews[c]->ngHandled)
+                        h = false;
+            const bool cavityOn = p->detectGroupEnabled[1] || ((type == 1 || type == 2) && p->detectGroupEnabled[3]);
+            pendingCameras[1] = cavityOn ? (1 << g_cameraCount) - 1 : 0;
+            if (!p->okNgOutputPulses) {
+                if (p->preCutClamp <= 0)
+                    output(0, true);
+                apply();
+            }
+        }
+
+        const int n = type == 1 || type == 2 ? 2 : g_detectGroupCount;
+        for (int k = 0; k < n && pendingCameras[1] != 0; ++k) {
+            if (!p->detectGroupEnabled[evaluatedGroup(k)] || groupTimers[k]->isActive())
+                continue;
+            bool match = false;
+            if (type == 0) {
+                if (k == forcedGroup) {
+                    match = true;
+                    g_delayAccumulator = 0;
+                    forcedGroup = -1;
+                } else {
+                    match = k < 2 && p->modeCode[k] == pos;
+                }
+            } else if (type == 1) {
+                match = p->modeCode[k] == pos || (p->modeCode[k] == 255 && (pos == 2 || pos == 3));
+            } else if (type == 2) {
+                match = p->modeCode[k] == pos || (p->modeCode[k] == 255 && (pos == 0 || pos == 3));
+            }
+            if (!match)
+                continue;
+            int d = p->triggerDelay[k];
+            if (type == 0 && k > 0 && !p->semiAuto && p->productDetectEnabled)
+                d = g_delayAccumulator + p->triggerDelay[k];
+            g_delayAccumulator = d;
+            if (d > 0) {
+                groupCountdown[k] = float(d) / 10.0f;
+                groupTimers[k]->start(100);
+                detectState = 1;
+            } else {
+                groupCountdown[k] = 0;
+                TimerUp(k);
+                if (runState == 3)
+                    return;
+            }
+        }
+        update();
+    }
+}
+
+void MoJuWizard::startCycle(int pos)
+{
+    const SysParams *p = g_liveParams;
+    const int type = p->machineType;
+
+    // 1. The cycle as published.
+    PeriodRecord period;
+    period.businessId = makeBusinessId(0);
+    period.startTime = QDateTime::currentSecsSinceEpoch();
+    period.secondTime = 0;
+    period.cameraCount = g_cameraCount;
+    period.machineMode = type;
+    CommunicateManager::instance()->onPeriodStart(period);
+
+    // 2.
+    for (bool &f : cycleNgCameras)
+        f = false;
+    if (g_statisticsData)
+        g_statisticsData->checkDayRollover();
+    ResultRecord record = TemperatureChartData::instance()->currentRecord();
+    record.roundStart = QDateTime::currentDateTime();
+    TemperatureChartData::instance()->setCurrentRecord(record);
+    const qint64 now = nowTenths();
+    cycleTime = int(now - roundStartTime);
+    roundStartTime = now;
+
+    // 3. Input time-out.
+    if (inputTimeoutShown) {
+        inputTimeoutShown = false;
+        g_msgBox->hide();
+    } else if (p->inputTimeout > 0) {
+        inCheckTimer->start(p->inputTimeout * 1000);
+    }
+
+    // 4.
+    pendingCameras[0] = pendingCameras[1] = 0;
+    g_input1Released = false;
+    for (bool &o : regionOutputs)
+        o = false;
+    recheckLeft[0] = 0;
+    recheckLeft[1] = p->okNgOutputPulses ? 0 : p->cavityRecheckCount;
+
+    // 5. Every enabled group of every camera is due.
+    for (int c = 0; c < g_cameraCount; ++c) {
+        for (int l = 0; l < g_detectGroupCount && l < 8; ++l) {
+            if (p->detectGroupEnabled[l])
+                pendingCameras[l % 2] |= 1 << c;
+            if (cameraViews[c])
+                cameraViews[c]->ngHandled[l] = false;
+            pictureState[c][l] = 1;
+        }
+    }
+
+    // 6. Withhold the machine's permissions until the evaluations release them.
+    if (!p->okNgOutputPulses) {
+        bool clampFlag = true;
+        bool ejectorFlag = true;
+        if (type == 0 && p->separateDetectSignals == 1) {
+            if (pos == 0)
+                clampFlag = false;
+            else if (pos == 2)
+                ejectorFlag = false;
+        }
+        if (p->preCutClamp == 0 && p->cutClampOnCavityAlarm == 0 && clampFlag)
+            output(0, true);
+        if (pendingCameras[0] != 0) {
+            if (p->ejectorPulseOnProductNg || p->cutEjectorOnProductAlarm) {
+                output(0, false);
+                output(1, false);
+                for (int i = 3; i <= 9; ++i)
+                    output(i, false);
+            } else if (!p->noEjectorControlInProduct && ejectorFlag) {
+                output(1, true);
+            }
+        }
+        apply();
+    }
+
+    // 7. Turntable: the station follows the start input.
+    if (type == 2) {
+        if (pos == 0)
+            sideSelector = 1;
+        else if (pos == 3)
+            sideSelector = 0;
+    }
+}
+
+void MoJuWizard::TimerUp(int value)
+{
+    const SysParams *p = g_liveParams;
+    if (value < 0 || value > 7)
+        return;
+
+    // 1. Pre-cut clamp: the permission goes that many tenths before the
+    // cavity evaluation.
+    if (value == 1 && p->preCutClamp >= 1 && p->preCutClamp <= 99
+        && groupCountdown[1] * 10 <= float(p->preCutClamp) + 0.01f && !p->okNgOutputPulses) {
+        output(0, true);
+        apply();
+    }
+
+    // 2.
+    currentDetect = evaluatedGroup(value);
+
+    // 3. A delay of d tenths ends on the d-th tick.
+    if (groupCountdown[value] > 0.11f) {
+        groupCountdown[value] -= 0.1f;
+        for (int c = 0; c < g_cameraCount; ++c)
+            if (cameraViews[c])
+                cameraViews[c]->update(QRect(int(cameraViews[c]->scaleX * 520), int(cameraViews[c]->scaleY * 5), 130, 36));
+        return;
+    }
+
+    // 4. The evaluation of the group on every camera.
+    groupTimers[value]->stop();
+    cycleTemperatures.clear();
+    for (int c = 0; c < g_cameraCount; ++c)
+        RunAlgorithm(c, currentDetect);
+    PublishTemperatures();
+    bool allOk = true;
+    for (int c = 0; c < g_cameraCount; ++c)
+        if (cameraViews[c] && !cameraViews[c]->cameraOk)
+            allOk = false;
+    CheckNG(false);
+    UpdateReportForms();
+    detectState = 2;
+
+    // 5. Template auto update of the cavity group.
+    if (showMode != 2 && allOk && value == 1 && !autoRecheck && p->templateAutoUpdate) {
+        g_autoUpdateGroup = true;
+        for (int c = 0; c < g_cameraCount; ++c)
+            if (cameraViews[c])
+                cameraViews[c]->SaveReTrainImage(1);
+    }
+}
+
+void MoJuWizard::checkInputAt(int index)
+{
+    checkInputTimers[index]->stop();
+    inputTriggered[index] = g_controlPort->GetIO(false, index);
+}
+
+void MoJuWizard::TimerCheckInput0() { checkInputAt(0); }
+void MoJuWizard::TimerCheckInput1() { checkInputAt(1); }
+void MoJuWizard::TimerCheckInput2() { checkInputAt(2); }
+void MoJuWizard::TimerCheckInput3() { checkInputAt(3); }
+void MoJuWizard::TimerCheckInput4() { checkInputAt(4); }
+void MoJuWizard::TimerCheckInput5() { checkInputAt(5); }
+void MoJuWizard::TimerCheckInput6() { checkInputAt(6); }
+void MoJuWizard::TimerCheckInput7() { checkInputAt(7); }
+
+void MoJuWizard::InCheck()
+{
+    output(0, true);
+    apply();
+    inCheckTimer->stop();
+    InsertRecord(messageText(MSG_WARN_NO_INPUT_SIGNAL));
+    g_msgBox->setText(messageText(MSG_WARN_NO_INPUT_SIGNAL));
+    g_msgBox->show();
+    inputTimeoutShown = true;
+}
+
+void MoJuWizard::SlotManualTrig(int detect)
+{
+    if (editingScreenVisible())
+        return;
+    if (detect == 0 && !g_liveParams->productDetectEnabled) {
+        Warnbox box(this);
+        box.setText(tr("警告：成品检测没有启用！"));
+        box.exec();
+        return;
+    }
+    manualDetect = detect;
+    for (int c = 0; c < g_cameraCount; ++c) {
+        if (!cameraViews[c])
+            continue;
+        for (bool &h : cameraViews[c]->ngHandled)
+            h = false;
+        if (cameraViews[c]->driver && cameraViews[c]->driver->cameraType() == CAMERA_SIMULATE)
+            cameraViews[c]->driver->loadNextImage();
+    }
+}

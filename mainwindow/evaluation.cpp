@@ -1,0 +1,206 @@
+// One detection group on one camera: the raw-frame save, the completion of a
+// re-sampling, or alignment, compensation and inspection with the outputs an
+// NG camera withholds; then the report tables.
+
+#include "mainwindow/mojuwizard.h"
+
+#include "app/params/sysparams.h"
+#include "inspection/cammerdetector.h"
+#include "inspection/cammersingleton.h"
+#include "machineio/controlport.h"
+#include "mainwindow/camerareportform.h"
+#include "mainwindow/camerawgtbox.h"
+#include "mainwindow/cammerwidget.h"
+#include "records/temperaturechartdata.h"
+
+#include <QDateTime>
+#include <QImage>
+
+#include <cstring>
+
+namespace {
+
+// Index of MoJuWizard::regionOutputs -> machine output.
+const int kRegionOutput[10] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 0};
+
+} // namespace
+
+int regionOutputIndex(int slot)
+{
+    return slot >= 0 && slot < 10 ? kRegionOutput[slot] : -1;
+}
+
+void MoJuWizard::RunAlgorithm(int c, int g)
+{
+    CammerWidget *view = c >= 0 && c < 8 ? cameraViews[c] : nullptr;
+    if (!view || g < 0 || g > 7)
+        return;
+    const SysParams *p = g_liveParams;
+    const int parity = g % 2;
+
+    // 1.
+    pendingCameras[parity] &= ~(1 << c);
+
+    // 2. Raw frame kept when asked for.
+    if (saveRawFrames) {
+        QImage image;
+        if (view->colorOutput) {
+            image = QImage(view->rawFrame.data(), view->imageWidth, view->imageHeight,
+                           view->imageWidth * 4, QImage::Format_RGB32);
+        } else {
+            image = QImage(view->rawFrame.data(), view->imageWidth, view->imageHeight,
+                           view->imageWidth, QImage::Format_Indexed8);
+            image.setColorTable(QVector<QRgb>(greyColorTable, greyColorTable + 256));
+        }
+        image.save(QStringLiteral("./originalimage/cammer%1%2/template%3.bmp")
+                       .arg(c + 1)
+                       .arg(g + 1)
+                       .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"))),
+                   "BMP");
+    }
+
+    if (runState == 2) {
+        // 3. Re-sampling: the current frame becomes the group's template.
+        if (view->resampled[g]) {
+            if (p->detectGroupEnabled[g])
+                view->SaveReTrainImage(g);
+            view->resampled[g] = false;
+            view->cameraOk = true;
+            bool more = false;
+            for (int k = 0; k < g_cameraCount && !more; ++k)
+                for (int gg = 0; gg < g_detectGroupCount && gg < 8; ++gg)
+                    if (cameraViews[k] && p->detectGroupEnabled[gg] && cameraViews[k]->resampled[gg])
+                        more = true;
+            if (!more) {
+                StartDetect();
+                if (!p->okNgOutputPulses) {
+                    g_controlPort->SetOutput(0, true);
+                    g_controlPort->ApplyOutputs();
+                }
+                runState = 2;
+                if (CheckOperator() == 0) {
+                    runState = 1;
+                } else {
+                    // The operator checks the regions on the new templates
+                    // in the region editing panel; BackTrain ends it.
+                    showMode = 3;
+                    SetShowMode(3);
+                    g_areaCheckPending = 1;
+                }
+            }
+        }
+    } else {
+        // 4.
+        if (view->detector) {
+            view->detector->alignFrame(g);
+            view->detector->compensatePosition();
+        }
+
+        // 5. Display copy.
+        const std::vector<uint8_t> &source = g_simulateMode ? view->compensatedFrame : view->rawFrame;
+        if (view->displayFrame.size() >= size_t(view->frameBytes) && source.size() >= size_t(view->frameBytes))
+            std::memcpy(view->displayFrame.data(), source.data(), size_t(view->frameBytes));
+
+        // 6.
+        ResultRecord record = TemperatureChartData::instance()->currentRecord();
+        record.camera = c;
+        TemperatureChartData::instance()->setCurrentRecord(record);
+
+        // 7.
+        if (view->detector)
+            view->detector->inspectGroup(g);
+
+        // 8. An NG camera withholds the machine's permissions.
+        if (!view->cameraOk) {
+            if (!p->okNgOutputPulses) {
+                bool skip = false;
+                if (parity == 0) {
+                    if (!p->noEjectorControlInProduct) {
+                        if (p->ejectorPulseOnProductNg) {
+                            skip = true;
+                        } else {
+                            g_controlPort->SetOutput(1, true);
+                            if (!p->preCutClamp && !p->cutClampOnCavityAlarm && !p->separateDetectSignals)
+                                g_controlPort->SetOutput(0, true);
+                        }
+                    }
+                    if (p->ejectorPulseOnProductNg)
+                        skip = true;
+                } else if (p->preCutClamp == 0 || recheckLeft[1] == 0) {
+                    g_controlPort->SetOutput(0, true);
+                }
+                if (!skip && recheckLeft[parity] == 0)
+                    g_controlPort->SetOutput(2, true);
+            }
+
+            // 8.2 Region outputs of the NG regions, from the evaluated
+            // group's own regions (the second station has its own).
+            if ((parity == 1 || p->ejectorPulseOnProductNg) && view->liveSingleton) {
+                const CammerSingleton *regions = view->liveSingleton;
+                const int count = qMin(regions->regionCount[g], 50);
+                for (int i = 0; i < count; ++i) {
+                    const int G = g * 50 + i;
+                    const int out = regions->outputNo[G];
+                    if (!view->roiOk[G] && out >= 0 && out < 10)
+                        regionOutputs[out] = true;
+                }
+            }
+
+            // 8.3 The latest NG frames of the group.
+            if (pictureState[c][g] == 1 && recheckLeft[parity] == 0 && view->recentFrames[g].size() == 3) {
+                std::vector<uint8_t> &slot = view->recentFrames[g][size_t(view->recentFrameCount[g] % 3)];
+                slot = view->compensatedFrame;
+                ++view->recentFrameCount[g];
+            }
+        }
+    }
+
+    // 9.
+    g_controlPort->ApplyOutputs();
+    if (g_imageSource == -1 || g_imageSource == 1)
+        view->update();
+}
+
+void MoJuWizard::UpdateReportForms()
+{
+    const int g = currentDetect;
+    for (int c = 0; c < g_cameraCount; ++c) {
+        CammerWidget *view = cameraViews[c];
+        if (!view || !view->liveSingleton || !cameraBox)
+            continue;
+        CameraWgt_DataWidget *panel = cameraBox->panel(c);
+        auto *form = panel ? panel->findChild<CameraReportForm *>(QStringLiteral("CameraReportForm")) : nullptr;
+        if (!form)
+            continue;
+        const CammerSingleton *regions = view->liveSingleton;
+        QList<ReportRow> rows;
+        for (int j = 0; j < regions->regionCount[g] && j < 50; ++j) {
+            const int G = g * 50 + j;
+            ReportRow row;
+            row.number = j + 1;
+            row.tool = funcTypeName(regions->funcType[G]);
+            row.value = view->roiValues[G];
+            row.ok = view->roiOk[G];
+            switch (regions->funcType[G]) {
+            case 6:
+                row.lower = regions->lowerLimit[G];
+                row.upper = 0;
+                break;
+            case 1:
+                row.lower = regions->lowerLimit[G];
+                row.upper = regions->upperLimit[G];
+                break;
+            case 9:
+                row.lower = qint16(regions->lowerLimit[G] & 0xFFFF);
+                row.upper = qint16(regions->upperLimit[G] & 0xFFFF);
+                break;
+            default:
+                row.lower = 0;
+                row.upper = regions->upperLimit[G];
+                break;
+            }
+            rows << row;
+        }
+        form->setRows(rows);
+    }
+}

@@ -1,0 +1,291 @@
+// The main window's start-up as the monitor: every process-wide object of
+// the user interface, the devices, the cameras and the timers of the cycle,
+// in the order the rest of the program relies on.
+
+#include "mainwindow/mojuwizard.h"
+
+#include "app/commandrunner.h"
+#include "app/messagetable.h"
+#include "app/params/parametermanager.h"
+#include "app/params/sysparams.h"
+#include "app/sysutils.h"
+#include "camera/camerainterface.h"
+#include "camera/cameraregistry.h"
+#include "machineio/controlport.h"
+#include "machineio/modbusserver.h"
+#include "machineio/publish/communicatemanager.h"
+#include "mainwindow/cammerwidget.h"
+#include "records/statisticsdata.h"
+#include "uikit/inputbox.h"
+#include "uikit/keypads.h"
+#include "uikit/messagebox.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+
+namespace {
+
+// time.txt steers the archive name of the record, so only a real day counts.
+QString readRecordDay()
+{
+    QFile file(QStringLiteral("time.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QString text = QString::fromLatin1(file.readAll()).trimmed();
+    static const QRegularExpression dayPattern(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    if (!dayPattern.match(text).hasMatch()
+        || !QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid()) {
+        qWarning().noquote() << "time.txt does not hold a day:" << text.left(40);
+        return QString();
+    }
+    return text;
+}
+
+} // namespace
+
+void MoJuWizard::startMonitor()
+{
+    // 2. The statistics file must exist before the first cycle.
+    StatisticsData startupStatistics;
+
+    // 3. The start-up notice.
+    g_msgBox = new Warnbox(nullptr);
+    g_msgBox->setText(tr("系统正在初始化，请稍后......"));
+    setFramelessFlags(g_msgBox, false);
+    g_msgBox->show();
+    QCoreApplication::processEvents();
+
+    // 4. Every driver type.
+    g_cameraDriverMask = 0x31C;
+
+    // 5. Touch timers and the input debounce timers.
+    logoutTimer = new QTimer(this);
+    connect(logoutTimer, &QTimer::timeout, this, &MoJuWizard::TimerLogout);
+    backlightTimer = new QTimer(this);
+    connect(backlightTimer, &QTimer::timeout, this, &MoJuWizard::TimerLCD);
+    void (MoJuWizard::*checkInput[8])() = {
+        &MoJuWizard::TimerCheckInput0, &MoJuWizard::TimerCheckInput1, &MoJuWizard::TimerCheckInput2,
+        &MoJuWizard::TimerCheckInput3, &MoJuWizard::TimerCheckInput4, &MoJuWizard::TimerCheckInput5,
+        &MoJuWizard::TimerCheckInput6, &MoJuWizard::TimerCheckInput7};
+    for (int i = 0; i < 8; ++i) {
+        checkInputTimers[i] = new QTimer(this);
+        connect(checkInputTimers[i], &QTimer::timeout, this, checkInput[i]);
+        inputTriggered[i] = false;
+    }
+
+    // 6. Operator record.
+    if (!QFile::exists(QStringLiteral("RECORD.db")))
+        createRecordDatabase();
+    dbRecord = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dbRecord"));
+    dbRecord.setDatabaseName(QStringLiteral("RECORD.db"));
+    dbRecord.open();
+
+    // 7. Group in work and the settings read once per run.
+    currentDetect = g_liveParams->productDetectEnabled == 1 ? 0 : 1;
+    g_statisticsEnabled = g_liveParams->statisticsEnabled;
+    g_maxTemplateCount = g_liveParams->maxTemplateCount;
+    g_ngImageKeepCount = g_liveParams->ngImageKeepCount;
+    g_okImageKeepCount = g_liveParams->okImageKeepCount;
+    g_ioPortIndex = g_liveParams->ioComPort;
+    g_grayChannel = g_liveParams->grayChannel;
+    g_lensOptimization = 1 - g_liveParams->disableLensOptimization;
+
+    // 8. The devices of every enabled driver type.
+    enumerateCameras();
+
+    // 9. Shared boxes and keyboards.
+    createSharedBoxesAndKeyboards();
+
+    // 10. The I/O board; the mould may not close until the monitor says so.
+    g_controlPort = new ControlPort;
+    g_controlPort->SetOutput(0, true);
+    g_controlPort->ApplyOutputs();
+
+    // 11.
+    for (int i = 0; i < 256; ++i)
+        greyColorTable[i] = qRgb(i, i, i);
+
+    // 12, 13. The cameras, or the simulated ones when none opens.
+    bool simulated = false;
+    const QList<CameraInterface *> drivers = openCameras(g_liveParams, &simulated);
+    g_simulateMode = simulated ? 1 : 0;
+    g_cameraCount = qMin(8, drivers.size());
+
+    // 14. Layout: the camera grid and the side menu over the bottom dock.
+    buildLayout(drivers);
+
+    // 15. Camera checks.
+    if (g_simulateMode) {
+        tipbox ask(2, this, screenWidth, screenHeight);
+        ask.setText(messageText(MSG_NO_CAMERA_CLEAR_SERIALS));
+        if (ask.exec() == 1)
+            saveCameraSerials(true);
+    } else if (g_cameraDevices.size() != g_liveParams->cameraSerialCount
+               && g_liveParams->cameraSerialCount > 0) {
+        tipbox ask(2, this, 600, 420);
+        ask.setText(messageText(MSG_CAMERA_COUNT_CHANGED_CLEAR_SERIALS));
+        if (ask.exec() == 1) {
+            saveCameraSerials(true);
+            ParameterManager::instance()->closeParamDb();
+            dbRecord.close();
+            QThread::msleep(500);
+            runSystemCommand(QStringLiteral("reboot"), {});
+        }
+    }
+
+    // 16. Modbus.
+    modbusServer = new ModbusServer;
+    connect(modbusServer, &ModbusServer::sigWriteChange, this, &MoJuWizard::SlotModbusDataChange);
+
+    // 17. Hidden child screens and the zoom slider; the password box.
+    createZoomSlider();
+    g_passwordBox->hide();
+
+    // 18.
+    RefreshCameraPanels();
+
+    // 19. Picture, template and raw-frame folders of every camera and group.
+    for (int c = 1; c <= g_cameraCount; ++c) {
+        for (int g = 1; g <= 8; ++g) {
+            alarmDirs[c - 1][g - 1][0] = QDir(QStringLiteral("%1//camera%2//detect%3//NG").arg(QStringLiteral("./alarmimage")).arg(c).arg(g));
+            alarmDirs[c - 1][g - 1][1] = QDir(QStringLiteral("%1//camera%2//detect%3//OK").arg(QStringLiteral("./alarmimage")).arg(c).arg(g));
+            for (const QDir &d : {alarmDirs[c - 1][g - 1][0], alarmDirs[c - 1][g - 1][1],
+                                  QDir(QStringLiteral("./cammer%1%2").arg(c).arg(g)),
+                                  QDir(QStringLiteral("%1//cammer%2%3").arg(QStringLiteral("./originalimage")).arg(c).arg(g))})
+                if (!d.exists())
+                    QDir().mkpath(d.path());
+        }
+    }
+
+    // 20. Timers of the cycle and the picture writer.
+    runTimer = new QTimer(this);
+    runTimer->setSingleShot(true);
+    connect(runTimer, &QTimer::timeout, this, &MoJuWizard::Run);
+    inCheckTimer = new QTimer(this);
+    connect(inCheckTimer, &QTimer::timeout, this, &MoJuWizard::InCheck);
+    drawHintTimer = new QTimer(this);
+    connect(drawHintTimer, &QTimer::timeout, this, &MoJuWizard::SlotDrawHint);
+    for (int g = 0; g < 8; ++g) {
+        groupTimers[g] = new QTimer(this);
+        connect(groupTimers[g], &QTimer::timeout, this, [this, g] { TimerUp(g); });
+    }
+    startPictureWriter();
+    showTimer = new QTimer(this);
+    connect(showTimer, &QTimer::timeout, this, &MoJuWizard::TimerShow);
+    outNgTimer = new QTimer(this);
+    connect(outNgTimer, &QTimer::timeout, this, &MoJuWizard::OutTimerOutNG);
+    notAllowCloseTimer = new QTimer(this);
+    connect(notAllowCloseTimer, &QTimer::timeout, this, &MoJuWizard::OutTimerNotAllowClose);
+    notAllowThimbleTimer = new QTimer(this);
+    connect(notAllowThimbleTimer, &QTimer::timeout, this, &MoJuWizard::OutTimerNotAllowThimble);
+    for (int k = 0; k < 8; ++k) {
+        output4Timers[k] = new QTimer(this);
+        connect(output4Timers[k], &QTimer::timeout, this, [this, k] {
+            output4Timers[k]->stop();
+            g_controlPort->SetOutput(4, true);
+            g_controlPort->ApplyOutputs();
+        });
+    }
+    alarmOffTimer = new QTimer(this);
+    alarmOffTimer->setSingleShot(true);
+    connect(alarmOffTimer, &QTimer::timeout, this, [] {
+        g_controlPort->SetOutput(2, false);
+        g_controlPort->ApplyOutputs();
+    });
+
+    // 21.
+    for (const char *dir : {"./RECORD", "./ResStatistics"})
+        if (!QDir(QLatin1String(dir)).exists())
+            QDir().mkpath(QLatin1String(dir));
+    checkDateTimer = new QTimer(this);
+    connect(checkDateTimer, &QTimer::timeout, this, &MoJuWizard::SlotCheckDate);
+
+    // 22. The day of the record.
+    recordDay = readRecordDay();
+    if (recordDay.isEmpty()) {
+        recordDay = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        QFile day(QStringLiteral("time.txt"));
+        if (day.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            day.write(recordDay.toLatin1());
+    }
+    SlotCheckDate();
+
+    // 23.
+    g_statisticsData = new StatisticsData;
+    g_statisticsData->checkDayRollover();
+
+    // 24. Status lamps on.
+    writeLed(3, 1);
+    writeLed(2, 1);
+    writeLed(1, 1);
+    writeLed(0, 1);
+
+    // 25. Detection runs from the first moment.
+    StartDetect();
+    if (g_liveParams->cutClampAfterCavityOk && g_liveParams->clampPulse > 0) {
+        g_controlPort->SetOutput(0, true);
+        g_controlPort->ApplyOutputs();
+    }
+
+    // 26.
+    for (bool &o : regionOutputs)
+        o = false;
+    manualDetect = g_detectGroupCount;
+    manualCaptureRound = false;
+    qApp->installEventFilter(this);
+    g_msgBox->hide();
+    runTimer->start(5);
+
+    // 27. A change of the output word runs a pass at once.
+    connect(g_controlPort, &ControlPort::sigIOChange, this, [this] { runTimer->start(1); },
+            Qt::QueuedConnection);
+    checkDateTimer->start(60000);
+
+    // 28.
+    InsertRecord(messageText(MSG_REC_SYSTEM_READY_CAMERAS).arg(g_cameraCount));
+
+    // 29. Run lamp.
+    fpsTimer = new QTimer(this);
+    connect(fpsTimer, &QTimer::timeout, this, &MoJuWizard::SlotFPS);
+    fpsTimer->start(1000);
+    cycleTime = 0;
+    roundStartTime = QDateTime::currentMSecsSinceEpoch() / 100;
+
+    // 30.
+    CountRead();
+
+    // 31. Grabbing starts.
+    for (int c = 0; c < g_cameraCount; ++c)
+        if (cameraViews[c])
+            cameraViews[c]->RestartGrab();
+
+    // 32.
+    if (g_liveParams->screenOffSeconds > 0)
+        backlightTimer->start(g_liveParams->screenOffSeconds * 1000);
+
+    // 33.
+    g_confirmBox->setWindowFlags(g_confirmBox->windowFlags() | Qt::WindowStaysOnTopHint);
+    gpNumberInput->setParent(this);
+    gpNumCharInput->setParent(this);
+    g_passwordBox->setParent(this);
+
+    // 34. Modbus: running, the group in force, the counters.
+    modbusServer->setReadRegister(0, 1);
+    modbusServer->setReadRegister(2, quint16(g_liveParams->paramGroupIndex & 0xFFFF));
+    PublishCounters();
+
+    // 35. The state the publishing manager hands on.
+    connect(&statusTimer, &QTimer::timeout, this, [this] {
+        SharedStatus status;
+        status.status = runState != 3 ? 1 : (showMode == 2 ? 2 : 0);
+        status.total = g_totalCount;
+        status.ng = g_ngCount;
+        CommunicateManager::instance()->setShared(status);
+    });
+    statusTimer.start(500);
+}

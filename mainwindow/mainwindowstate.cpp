@@ -1,0 +1,38 @@
+#include "mainwindow/mainwindowstate.h"
+
+#include "mainwindow/mojuwizard.h"
+
+int MainWindowState::runState() const { return m_window->runState; }
+int MainWindowState::showMode() const { return m_window->showMode; }
+int MainWindowState::detectState() const { return m_window->detectState; }
+int MainWindowState::currentDetect() const { return m_window->currentDetect; }
+int MainWindowState::editDetect() const { return m_window->editDetect; }
+int MainWindowState::selectedCamera() const { return m_window->selectedCamera; }
+void MainWindowState::setSelectedCamera(int camera) { m_window->selectedCamera = camera; }
+int MainWindowState::cycleTime() const { return m_window->cycleTime; }
+
+bool MainWindowState::groupDelayRunning(int group) const
+{
+    return group >= 0 && group < 8 && m_window->groupTimers[group] && m_window->groupTimers[group]->isActive();
+}
+
+float MainWindowState::groupCountdown(int group) const
+{
+    return group >= 0 && group < 8 ? m_window->groupCountdown[group] : 0.0f;
+}
+
+int MainWindowState::cameraNg(int camera) const
+{
+    return camera >= 0 && camera < 8 ? g_cameraNg[camera] : 0;
+}
+
+int MainWindowState::cameraTotal(int camera) const
+{
+    return camera >= 0 && camera < 8 ? g_cameraTotal[camera] : 0;
+}
+
+QWidget *MainWindowState::imagePicker() const
+{
+    // The image picker comes with the region editing panel.
+    return nullptr;
+}

@@ -1,0 +1,102 @@
+#include "mainwindow/savefialimagethread.h"
+
+#include "app/appglobals.h"
+#include "app/params/sysparams.h"
+#include "machineio/publish/communicatemanager.h"
+#include "mainwindow/cammerwidget.h"
+#include "mainwindow/mojuwizard.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMutexLocker>
+
+#include <cstring>
+
+std::vector<uint8_t> g_alarmImages[8][16];
+bool g_alarmPending[8][16] = {};
+int g_alarmFirstRoi[8][8] = {};
+SaveFialImageThread *g_saveImageThread = nullptr;
+
+void allocateAlarmImages(int camera, int pixelCount)
+{
+    if (camera < 0 || camera >= 8)
+        return;
+    QMutexLocker lock(g_alarmImageMutex);
+    for (int s = 0; s < 16; ++s) {
+        g_alarmImages[camera][s].assign(size_t(4) * size_t(pixelCount), 0);
+        g_alarmPending[camera][s] = false;
+    }
+}
+
+void pruneJpegFolder(const QString &folder, int keep)
+{
+    QDir dir(folder);
+    const QFileInfoList pictures = dir.entryInfoList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Time);
+    for (int i = qMax(0, keep - 1); i < pictures.size(); ++i)
+        QFile::remove(pictures[i].absoluteFilePath());
+}
+
+void SaveFialImageThread::writePending()
+{
+    MoJuWizard *window = g_mainWindow;
+    if (!window)
+        return;
+    for (int i = 0; i < g_cameraCount && i < 8; ++i) {
+        CammerWidget *view = window->cameraViews[i];
+        if (!view)
+            continue;
+        QImage image(view->imageWidth, view->imageHeight, QImage::Format_RGB32);
+        const size_t bytes = size_t(4) * size_t(view->pixelCount);
+        for (int j = 0; j < g_detectGroupCount && j < 8; ++j) {
+            bool ngPending, okPending;
+            int firstRoi;
+            {
+                QMutexLocker lock(g_alarmImageMutex);
+                ngPending = g_alarmPending[i][2 * j];
+                okPending = g_alarmPending[i][2 * j + 1];
+                firstRoi = g_alarmFirstRoi[i][j];
+            }
+            for (int k = 0; k < 2; ++k) {
+                {
+                    QMutexLocker lock(g_alarmImageMutex);
+                    if (!g_alarmPending[i][2 * j + k])
+                        continue;
+                    const std::vector<uint8_t> &slot = g_alarmImages[i][2 * j + k];
+                    if (slot.size() >= bytes && size_t(image.sizeInBytes()) >= bytes)
+                        std::memcpy(image.bits(), slot.data(), bytes);
+                    g_alarmPending[i][2 * j + k] = false;
+                }
+                // A re-detected pair stays together in the NG folder.
+                const bool toNgFolder = k == 0 || ngPending;
+                const QDir &folder = window->alarmDirs[i][j][toNgFolder ? 0 : 1];
+                pruneJpegFolder(folder.absolutePath(), toNgFolder ? g_ngImageKeepCount : g_okImageKeepCount);
+                QString name = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh.mm.ss"));
+                if (firstRoi > 0)
+                    name = QStringLiteral("%1_%2").arg(firstRoi).arg(name);
+                const QString path = QStringLiteral("%1/%2.jpg").arg(folder.absolutePath(), name);
+                const bool written = image.save(path, "JPG");
+                if (!written)
+                    qWarning().noquote() << "cannot write the result picture" << path;
+                QThread::msleep(k == 0 && ngPending && okPending ? 1000 : 200);
+                // Peers are told only of pictures that exist.
+                if (written)
+                    CommunicateManager::instance()->onDetectPicture(quint32(i), quint32(j), k == 1 && okPending, path);
+            }
+            if (ngPending) {
+                QMutexLocker lock(g_alarmImageMutex);
+                g_alarmFirstRoi[i][j] = 0;
+            }
+        }
+    }
+}
+
+void SaveFialImageThread::run()
+{
+    while (!isInterruptionRequested()) {
+        writePending();
+        QThread::msleep(100);
+    }
+}

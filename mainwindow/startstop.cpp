@@ -1,0 +1,101 @@
+// Start and stop of detection and the start/stop button.
+
+#include "mainwindow/mojuwizard.h"
+
+#include "app/params/sysparams.h"
+#include "app/sysutils.h"
+#include "machineio/controlport.h"
+#include "machineio/modbusserver.h"
+#include "machineio/publish/communicatemanager.h"
+#include "mainwindow/cammerwidget.h"
+#include "uikit/inputbox.h"
+#include "uikit/messagebox.h"
+
+void MoJuWizard::StartDetect()
+{
+    const SysParams *p = g_liveParams;
+    g_controlPort->ResetOutputs();
+    if (p->cutEjectorWhenClamping
+        || (p->separateDetectSignals == 1 && p->cutEjectorAfterProductOk && p->ejectorPulse > 0))
+        g_controlPort->SetOutput(1, true);
+    g_controlPort->ApplyOutputs();
+    showMode = 0;
+    autoRecheck = 0;
+    recheckLeft[0] = recheckLeft[1] = 0;
+    ResetRun();
+    runState = 1;
+}
+
+void MoJuWizard::StopDetect()
+{
+    CommunicateManager::instance()->onStopDetect();
+    g_controlPort->ResetOutputs();
+    if (g_liveParams->stopClampOnStop == 1)
+        g_controlPort->SetOutput(0, true);
+    g_controlPort->ApplyOutputs();
+    SetStopDetect();
+}
+
+void MoJuWizard::SetStopDetect()
+{
+    const bool productGroup = currentDetect % 2 == 0;
+    pendingCameras[productGroup ? 0 : 1] = 0;
+    for (int k = 0; k < g_detectGroupCount && k < 8; ++k) {
+        if (groupTimers[k] && groupTimers[k]->isActive()) {
+            groupTimers[k]->stop();
+            groupCountdown[k] = 0;
+        }
+    }
+    runState = 3;
+}
+
+bool MoJuWizard::editingScreenVisible() const
+{
+    // The paged settings screen and the region editing panel are the
+    // screens that edit what the cycle reads; neither is part of this
+    // window yet.
+    return false;
+}
+
+void MoJuWizard::SlotStartStop()
+{
+    if (editingScreenVisible() || showMode == 2)
+        return;
+    const SysParams *p = g_liveParams;
+    QString text;
+    if (runState == 3) {
+        if (modbusServer)
+            modbusServer->setReadRegister(0, 1);
+        StartDetect();
+        if (p->cutClampAfterCavityOk && p->clampPulse > 0) {
+            g_controlPort->SetOutput(0, true);
+            g_controlPort->ApplyOutputs();
+        }
+        text = tr("手动设置开始检测");
+    } else {
+        if (!p->passwordForStopDetect || p->passwordEnabled) {
+            if (CheckOperator() == 0)
+                return;
+        } else {
+            // Stopping asks for a password of its own even without the
+            // general protection.
+            inputbox box(1, nullptr);
+            if (box.exec() != 1 || accessLevel <= 0)
+                return;
+        }
+        tipbox ask(2, this, 600, 420);
+        ask.setText(tr("确定要停止检测吗？"));
+        if (ask.exec() != 1)
+            return;
+        if (editingScreenVisible())
+            return;
+        if (modbusServer)
+            modbusServer->setReadRegister(0, 0);
+        StopDetect();
+        text = tr("手动设置停止检测");
+    }
+    InsertRecord(text);
+    writeLed(3, runState != 3 ? 1 : 0);
+    writeLed(2, runState != 3 ? 0 : 1);
+    update();
+}

@@ -1,0 +1,147 @@
+// The window's layout: camera grid and side menu over the bottom dock; the
+// camera shown alone; the show modes; the zoom of a stored picture.
+
+#include "mainwindow/mojuwizard.h"
+
+#include "app/appglobals.h"
+#include "app/params/sysparams.h"
+#include "mainwindow/camerawgtbox.h"
+#include "mainwindow/cammerwidget.h"
+#include "mainwindow/dottomdockwidget.h"
+#include "mainwindow/menubtnwidget.h"
+#include "mainwindow/savefialimagethread.h"
+#include "uikit/sliders.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+void MoJuWizard::buildLayout(const QList<CameraInterface *> &drivers)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    outer->addLayout(row);
+
+    cameraBox = new CameraWgtBox(drivers, this);
+    for (int k = 0; k < 8; ++k)
+        cameraViews[k] = k < g_cameraCount ? cameraBox->cammerWidget(k) : nullptr;
+    row->addWidget(cameraBox, 1);
+    sideMenu = new MenuBtnWidget(this);
+    row->addWidget(sideMenu);
+
+    bottomDock = new DottomDockWidget(this);
+    bottomDock->setObjectName(QStringLiteral("pWgtDottomDock"));
+    outer->addWidget(bottomDock);
+
+    connectMenu();
+}
+
+void MoJuWizard::ChangeCammer()
+{
+    if (cameraBox)
+        cameraBox->slotChangeCameraLayout(selectedCamera == g_cameraCount ? -1 : selectedCamera);
+    setZoomSliderVisible(selectedCamera != g_cameraCount && g_imageSource != -1 && g_imageSource != 1);
+    MScaleSetToMin();
+}
+
+void MoJuWizard::RefreshCameraPanels()
+{
+    if (cameraBox) {
+        for (int c = 0; c < cameraBox->panels.size(); ++c) {
+            CameraWgt_DataWidget *panel = cameraBox->panel(c);
+            panel->enabled = c < 8 && g_liveParams->cameraEnabled[c] != 0;
+            panel->setEnabled(panel->enabled);
+        }
+        cameraBox->rebuildGrid();
+        cameraBox->equalizeSizes();
+    }
+    selectedCamera = g_cameraCount;
+    ChangeCammer();
+}
+
+void MoJuWizard::SetShowMode(int mode)
+{
+    if (cameraBox) {
+        for (CameraWgt_DataWidget *panel : cameraBox->panels) {
+            panel->applyShowMode(mode);
+            panel->applyLayoutIndex(selectedCamera == g_cameraCount ? -1 : selectedCamera);
+        }
+    }
+    if (sideMenu)
+        sideMenu->SetShowMode(mode);
+    if (bottomDock)
+        bottomDock->setVisible(g_imageSource == -1 || g_imageSource == 1);
+}
+
+void MoJuWizard::ApplyFrameRate()
+{
+    for (int c = 0; c < g_cameraCount; ++c)
+        if (cameraViews[c])
+            cameraViews[c]->RestartGrab();
+}
+
+void MoJuWizard::CloseCameras()
+{
+    for (int c = 0; c < g_cameraCount; ++c) {
+        if (!cameraViews[c])
+            continue;
+        cameraViews[c]->StopGrab();
+        cameraViews[c]->CloseCamera();
+    }
+}
+
+void MoJuWizard::SlotReturn()
+{
+    if (editingScreenVisible())
+        return;
+    if (g_cameraCount > 1) {
+        selectedCamera = g_cameraCount;
+        ChangeCammer();
+    } else {
+        selectedCamera = 0;
+        zoomOffset[0] = zoomOffset[1] = 0.0;
+        zoomFactor = 1.0;
+    }
+}
+
+void MoJuWizard::startPictureWriter()
+{
+    for (int c = 0; c < g_cameraCount; ++c)
+        if (cameraViews[c])
+            allocateAlarmImages(c, cameraViews[c]->pixelCount);
+    g_saveImageThread = new SaveFialImageThread;
+    g_saveImageThread->start(QThread::InheritPriority);
+}
+
+void MoJuWizard::connectMenu()
+{
+    Main_MenuBtnWidget *buttons = sideMenu->mainButtons;
+    connect(buttons, &Main_MenuBtnWidget::startStopClicked, this, &MoJuWizard::SlotStartStop);
+    connect(buttons, &Main_MenuBtnWidget::manualTrigClicked, this, &MoJuWizard::SlotManualTrig);
+}
+
+void MoJuWizard::createZoomSlider()
+{
+    zoomSlider = new FloatSlider(this);
+    zoomSlider->setFixedSize(1000, 35);
+    zoomSlider->move((g_screenWidth - 1000) / 2, g_screenHeight - 75);
+    zoomSlider->scale = 100.0f;
+    zoomSlider->slider->setRange(100, 500);
+    connect(zoomSlider, &FloatSlider::updateValue, this, [this](float v) { MScale(double(v)); });
+    zoomSlider->hide();
+}
+
+void MoJuWizard::MScaleSetToMin()
+{
+    if (zoomSlider)
+        zoomSlider->resetToMinimum();
+}
+
+void MoJuWizard::setZoomSliderVisible(bool visible)
+{
+    if (zoomSlider)
+        zoomSlider->setVisible(visible);
+}
