@@ -1,0 +1,125 @@
+#pragma once
+// The monitor started as main() starts it, inside the test process: a fresh
+// program folder with the factory databases and the sample pictures, no
+// camera (so the two simulated ones), a board simulator on a
+// pseudo-terminal as the serial device and the Modbus server on a free
+// loopback port. One monitor per test executable: the process-wide objects
+// of the start-up (I/O board, picture writer) live for the whole run.
+
+#include "app/appglobals.h"
+#include "app/messagetable.h"
+#include "app/params/parametermanager.h"
+#include "app/params/sysparams.h"
+#include "machineio/controlport.h"
+#include "mainwindow/mojuwizard.h"
+#include "tests/common/testsupport.h"
+#include "tests/machineio/boardsimulator.h"
+#include "tests/uikit/modalhelper.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTcpServer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+class MonitorFixture
+{
+public:
+    BoardSimulator board;
+    ScopedRecordingRunner recorder;
+    int modbusPort = 0;
+    MoJuWizard *window = nullptr;
+
+    static int freePort()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return probe.serverPort();
+    }
+
+    static void copySamplePictures()
+    {
+        const QString samples = qEnvironmentVariable("RUVO_BUILD_DIR") + QStringLiteral("/samplepictures");
+        for (const char *folder : {"cammer15", "cammer25"}) {
+            QDir().mkpath(QLatin1String(folder));
+            for (const char *name : {"template0.bmp", "template1.bmp"})
+                QFile::copy(samples + QLatin1Char('/') + QLatin1String(folder) + QLatin1Char('/') + QLatin1String(name),
+                            QLatin1String(folder) + QLatin1Char('/') + QLatin1String(name));
+        }
+    }
+
+    // Before start(): the program folder as a first run finds it, with the
+    // site settings pointing at the simulator and the free port.
+    void prepareFolder()
+    {
+        TestSupport::clearWorkDir();
+        TestSupport::installFactoryFiles();
+        copySamplePictures();
+        modbusPort = freePort();
+        TestSupport::writeSiteSettings(
+            QStringLiteral("{\"serialPort\": \"%1\", \"modbusPort\": %2, \"modbusWriteClients\": [\"127.0.0.1\"]}")
+                .arg(board.slaveName)
+                .arg(modbusPort)
+                .toUtf8());
+    }
+
+    // Parameters as main() loads them; `adjust` may change the live record
+    // before the window reads it (saved, so that later loads agree).
+    void loadParameters(const std::function<void(SysParams &)> &adjust = {})
+    {
+        if (!g_ioMutex)
+            g_ioMutex = new QMutex;
+        if (!g_alarmImageMutex)
+            g_alarmImageMutex = new QMutex;
+        fillMessageTable();
+        ParameterManager::instance()->loadParams();
+        g_liveParams = ParameterManager::instance()->liveParams;
+        g_workingParams = ParameterManager::instance()->workingParams;
+        if (adjust) {
+            adjust(*g_liveParams);
+            *g_workingParams = *g_liveParams;
+        }
+        loadSharedPixmaps();
+    }
+
+    // The main window as the monitor, the start-up question about the
+    // camera serials answered with `answer`, then the I/O thread.
+    void start(const QString &answer = QStringLiteral("取消"))
+    {
+        ModalHelper::whenModal([answer](QWidget *modal) {
+            if (QAbstractButton *b = ModalHelper::button(modal, answer))
+                ModalHelper::click(b);
+        });
+        window = new MoJuWizard(nullptr, MoJuWizard::StartMode::Monitor);
+        g_controlPort->StartIOThread(window);
+        window->show();
+    }
+
+    // Waits until the board has taken an output word for which `pred` holds.
+    bool waitForOutputs(const std::function<bool(int)> &pred, int ms = 5000)
+    {
+        return QTest::qWaitFor([&] { return board.outputs >= 0 && pred(board.outputs); }, ms);
+    }
+
+    // Rows of a table of RECORD.db, as "col1|col2|...".
+    static QStringList recordRows(const QString &sql)
+    {
+        QStringList rows;
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("dbRecord")));
+        if (!q.exec(sql))
+            return rows;
+        while (q.next()) {
+            QStringList cols;
+            for (int i = 0; i < q.record().count(); ++i)
+                cols << q.value(i).toString();
+            rows << cols.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+};

@@ -1,0 +1,328 @@
+// The main window started as the monitor in a fresh program folder without
+// cameras: the simulated views, the folders, the operator record, the
+// counters and their registers read by a real Modbus client, the board's
+// first output frame, the group switch and the zoom.
+
+#include "mainwindow/camerawgtbox.h"
+#include "mainwindow/cammerwidget.h"
+#include "machineio/modbusserver.h"
+#include "tests/mainwindow/monitorfixture.h"
+
+#include <QDate>
+#include <QFileInfo>
+
+#include <modbus/modbus.h>
+
+namespace {
+
+struct ModbusClient
+{
+    modbus_t *ctx = nullptr;
+    explicit ModbusClient(int port)
+    {
+        ctx = modbus_new_tcp("127.0.0.1", port);
+        modbus_set_slave(ctx, 1);
+        modbus_set_response_timeout(ctx, 1, 0);
+    }
+    ~ModbusClient()
+    {
+        modbus_close(ctx);
+        modbus_free(ctx);
+    }
+    QVector<quint16> read(int start, int count)
+    {
+        QVector<uint16_t> regs(count);
+        if (modbus_connect(ctx) != 0 || modbus_read_registers(ctx, start, count, regs.data()) != count)
+            return {};
+        return QVector<quint16>(regs.begin(), regs.end());
+    }
+};
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+    MonitorFixture monitor;
+
+    MoJuWizard *w() { return monitor.window; }
+
+    static QByteArray countFile()
+    {
+        QFile f(QStringLiteral("count.txt"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(monitor.board.isOpen());
+        monitor.prepareFolder();
+        // A group that exists beside the factory one, for the switch.
+        QDir().mkpath(QStringLiteral("paraGroup/second"));
+        QFile sysadd(QStringLiteral("sysadd.txt"));
+        QVERIFY(sysadd.open(QIODevice::WriteOnly));
+        sysadd.write("0");
+        sysadd.close();
+        monitor.loadParameters();
+        monitor.start();
+        QVERIFY(w());
+    }
+
+    void cleanupTestCase()
+    {
+        w()->CloseCameras();
+    }
+
+    void twoSimulatedViews()
+    {
+        QCOMPARE(g_simulateMode, 1);
+        QCOMPARE(g_cameraCount, 2);
+        QVERIFY(w()->cameraViews[0] && w()->cameraViews[1]);
+        QVERIFY(!w()->cameraViews[2]);
+        QVERIFY(w()->cameraBox);
+        QVERIFY(w()->isVisible());
+        // The picture reaches the views.
+        QVERIFY(QTest::qWaitFor([this] { return w()->cameraViews[0]->imageWidth > 0; }, 5000));
+    }
+
+    void firstRecords()
+    {
+        const QStringList rows = MonitorFixture::recordRows(
+            QStringLiteral("SELECT recordtime, recordpassword, remarks FROM RECORD ORDER BY rowid"));
+        QVERIFY2(rows.size() >= 2, qPrintable(rows.join('\n')));
+        QCOMPARE(rows[0], QStringLiteral("00.00.00|auto|自动条目,生成新的数据库"));
+        QVERIFY2(rows[1].endsWith(QLatin1Char('|') + messageText(MSG_REC_SYSTEM_READY_CAMERAS).arg(2)),
+                 qPrintable(rows[1]));
+    }
+
+    void folders()
+    {
+        for (int c = 1; c <= 2; ++c) {
+            for (int g = 1; g <= 8; ++g) {
+                for (const char *verdict : {"NG", "OK"})
+                    QVERIFY(QFileInfo(QStringLiteral("alarmimage/camera%1/detect%2/%3").arg(c).arg(g).arg(QLatin1String(verdict))).isDir());
+                QVERIFY(QFileInfo(QStringLiteral("cammer%1%2").arg(c).arg(g)).isDir());
+                QVERIFY(QFileInfo(QStringLiteral("originalimage/cammer%1%2").arg(c).arg(g)).isDir());
+            }
+        }
+        QVERIFY(!QFileInfo::exists(QStringLiteral("alarmimage/camera3")));
+        QVERIFY(QFileInfo(QStringLiteral("RECORD")).isDir());
+        QVERIFY(QFileInfo(QStringLiteral("ResStatistics")).isDir());
+        QFile day(QStringLiteral("time.txt"));
+        QVERIFY(day.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromLatin1(day.readAll()), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    }
+
+    void modbusRegistersReadByAClient()
+    {
+        ModbusClient client(monitor.modbusPort);
+        const QVector<quint16> regs = client.read(0, 3);
+        QCOMPARE(regs.size(), 3);
+        QCOMPARE(regs[0], quint16(1));
+        QCOMPARE(regs[2], quint16(g_liveParams->paramGroupIndex));
+    }
+
+    void firstOutputFrameReachesTheBoard()
+    {
+        // Output 0 (mould may not close) is driven from the first moment.
+        QVERIFY(QTest::qWaitFor([this] { return monitor.board.count(1) > 0; }, 5000));
+        QVERIFY(monitor.board.outputs >= 0);
+    }
+
+    void countFileFormat()
+    {
+        for (int c = 0; c < 8; ++c) {
+            g_cameraTotal[c] = 10 + c;
+            g_cameraNg[c] = c;
+        }
+        g_totalCount = 100;
+        g_ngCount = 7;
+        w()->CountWrite();
+        const QByteArray text = countFile();
+        QCOMPARE(text, QByteArray("10 0 11 1 12 2 13 3 14 4 15 5 16 6 17 7 100 7 "));
+        for (int c = 0; c < 8; ++c)
+            g_cameraTotal[c] = g_cameraNg[c] = 0;
+        g_totalCount = g_ngCount = 0;
+        w()->CountRead();
+        QCOMPARE(g_cameraTotal[7], 17);
+        QCOMPARE(g_cameraNg[5], 5);
+        QCOMPARE(g_totalCount, 100);
+        QCOMPARE(g_ngCount, 7);
+    }
+
+    void countFileOutOfRangeReadsAsZero()
+    {
+        QFile f(QStringLiteral("count.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("-4 200000000 3 1 ");
+        f.close();
+        w()->CountRead();
+        QCOMPARE(g_cameraTotal[0], 0);
+        QCOMPARE(g_cameraNg[0], 0);
+        QCOMPARE(g_cameraTotal[1], 3);
+        QCOMPARE(g_cameraNg[1], 1);
+        QCOMPARE(g_cameraTotal[2], 0);
+    }
+
+    void negativeCountsAsTwoRegisters()
+    {
+        g_totalCount = -5;
+        g_ngCount = 0x12345;
+        g_cameraTotal[1] = 70000;
+        g_cameraNg[1] = 1;
+        w()->PublishCounters();
+        ModbusClient client(monitor.modbusPort);
+        const QVector<quint16> regs = client.read(50, 18);
+        QCOMPARE(regs.size(), 18);
+        QCOMPARE(regs[0], quint16(0xFFFF));
+        QCOMPARE(regs[1], quint16(0xFFFB));
+        QCOMPARE(regs[2], quint16(0x0001));
+        QCOMPARE(regs[3], quint16(0x2345));
+        // Camera 2 starts at register 62: total, NG, OK.
+        QCOMPARE(regs[12], quint16(1));
+        QCOMPARE(regs[13], quint16(70000 - 65536));
+        QCOMPARE(regs[15], quint16(1));
+        QCOMPARE(regs[17], quint16(69999 - 65536));
+    }
+
+    void temperaturesFillTheirBlock()
+    {
+        w()->cycleTemperatures.clear();
+        for (int k = 0; k < 151; ++k)
+            w()->AddTemperatureValue(1000 + k);
+        w()->PublishTemperatures();
+        ModbusClient client(monitor.modbusPort);
+        const QVector<quint16> first = client.read(200, 4);
+        QCOMPARE(first, (QVector<quint16>{0, 1000, 0, 1001}));
+        const QVector<quint16> last = client.read(496, 4);
+        QCOMPARE(last, (QVector<quint16>{0, 1148, 0, 1149}));
+        // Nothing written past the block: register 499 would be a 151st value's high word.
+        w()->cycleTemperatures.clear();
+    }
+
+    void modbusWriteOfRegister0ClearsTheCounters()
+    {
+        g_totalCount = 40;
+        g_ngCount = 4;
+        g_cameraTotal[0] = 40;
+        w()->CountWrite();
+        const int rowsBefore = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD")).size();
+        ModbusClient client(monitor.modbusPort);
+        QCOMPARE(modbus_connect(client.ctx), 0);
+        const uint16_t one = 1;
+        QCOMPARE(modbus_write_registers(client.ctx, 0, 1, &one), 1);
+        QVERIFY(QTest::qWaitFor([] { return g_totalCount == 0; }, 3000));
+        QCOMPARE(g_ngCount, 0);
+        QCOMPARE(g_cameraTotal[0], 0);
+        QCOMPARE(countFile(), QByteArray("0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 "));
+        const QStringList rows = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD ORDER BY rowid"));
+        QCOMPARE(rows.size(), rowsBefore + 1);
+        QCOMPARE(rows.last(), messageText(MSG_REC_COUNT_CLEARED));
+        QCOMPARE(client.read(50, 2), (QVector<quint16>{0, 0}));
+    }
+
+    void groupIndexOutOfRangeChangesNothing_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::newRow("past the list") << 2;
+        QTest::newRow("far past") << 0x7FFF;
+        QTest::newRow("already in force") << 0;
+    }
+    void groupIndexOutOfRangeChangesNothing()
+    {
+        QFETCH(int, index);
+        const int before = g_liveParams->paramGroupIndex;
+        const int calls = monitor.recorder.runner.calls.size();
+        ModbusClient client(monitor.modbusPort);
+        QCOMPARE(modbus_connect(client.ctx), 0);
+        const uint16_t value = uint16_t(index);
+        QCOMPARE(modbus_write_registers(client.ctx, 1, 1, &value), 1);
+        QTest::qWait(300);
+        QCOMPARE(g_liveParams->paramGroupIndex, before);
+        QCOMPARE(monitor.recorder.runner.calls.size(), calls);
+        QVERIFY(QFileInfo(QStringLiteral("cammer11")).isDir());
+    }
+
+    void recordRollsOverAtTheDay()
+    {
+        // The open record belongs to an earlier day: archived under it.
+        w()->recordDay = QStringLiteral("2026-01-02");
+        w()->InsertRecord(QStringLiteral("last entry of the day"));
+        w()->SlotCheckDate();
+        QVERIFY(QFileInfo::exists(QStringLiteral("RECORD/2026-01-02.db")));
+        QCOMPARE(w()->recordDay, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        QFile day(QStringLiteral("time.txt"));
+        QVERIFY(day.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromLatin1(day.readAll()), w()->recordDay);
+        {
+            QSqlDatabase old = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("archived"));
+            old.setDatabaseName(QStringLiteral("RECORD/2026-01-02.db"));
+            QVERIFY(old.open());
+            QSqlQuery q(old);
+            QVERIFY(q.exec(QStringLiteral("SELECT remarks FROM RECORD ORDER BY rowid DESC LIMIT 1")));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("last entry of the day"));
+            old.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("archived"));
+        // The new day starts with its automatic first row, and takes entries.
+        w()->InsertRecord(QStringLiteral("first entry"));
+        const QStringList rows = MonitorFixture::recordRows(QStringLiteral("SELECT recordpassword, remarks FROM RECORD ORDER BY rowid"));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0], QStringLiteral("auto|自动条目,生成新的数据库"));
+        QVERIFY(rows[1].endsWith(QStringLiteral("|first entry")));
+        // The same day again changes nothing.
+        w()->SlotCheckDate();
+        QCOMPARE(MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD")).size(), 2);
+    }
+
+    void recordValuesAreBound()
+    {
+        const QString text = QStringLiteral("it's a \"quote\"'); DROP TABLE RECORD; --");
+        w()->InsertRecord(text);
+        const QStringList rows = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD ORDER BY rowid DESC LIMIT 1"));
+        QCOMPARE(rows, QStringList{text});
+    }
+
+    void zoomAboutAPoint()
+    {
+        w()->zoomFactor = 1.0;
+        w()->zoomOffset[0] = w()->zoomOffset[1] = 0.0;
+        w()->zoomCentre = QPointF(100, 50);
+        w()->MScale(2.0);
+        QCOMPARE(w()->zoomOffset[0], -100.0);
+        QCOMPARE(w()->zoomOffset[1], -50.0);
+        QCOMPARE(w()->zoomFactor, 2.0);
+        w()->MScale(1.0);
+        QCOMPARE(w()->zoomOffset[0], 0.0);
+        QCOMPARE(w()->zoomOffset[1], 0.0);
+    }
+
+    // Last: the switch restarts the program (recorded, not run) and quits.
+    void groupSwitchRestartsTheProgram()
+    {
+        ModbusClient client(monitor.modbusPort);
+        QCOMPARE(modbus_connect(client.ctx), 0);
+        const uint16_t value = 1;
+        QCOMPARE(modbus_write_registers(client.ctx, 1, 1, &value), 1);
+        const auto restarted = [this] {
+            QMutexLocker lock(&monitor.recorder.runner.mutex);
+            return !monitor.recorder.runner.calls.isEmpty()
+                && monitor.recorder.runner.calls.last().program == QCoreApplication::applicationFilePath();
+        };
+        QVERIFY(QTest::qWaitFor(restarted, 15000));
+        QVERIFY(monitor.recorder.runner.calls.last().arguments.isEmpty());
+        // Written out to disk before the restart.
+        QVERIFY(monitor.recorder.runner.lines().contains(QStringLiteral("sync")));
+        QCOMPARE(g_liveParams->paramGroupIndex, 1);
+        QFile sysadd(QStringLiteral("sysadd.txt"));
+        QVERIFY(sysadd.open(QIODevice::ReadOnly));
+        QCOMPARE(sysadd.readAll().trimmed(), QByteArray("1"));
+        const QStringList rows = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD ORDER BY rowid DESC LIMIT 1"));
+        QCOMPARE(rows, QStringList{messageText(MSG_REC_PARAM_GROUP_RESTORED).arg(QStringLiteral("second"))});
+    }
+};
+
+RUVO_TEST_MAIN(MainWindowTest)
+#include "test_mainwindow.moc"
