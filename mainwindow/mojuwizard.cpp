@@ -16,6 +16,7 @@
 #include "uikit/inputbox.h"
 #include "uikit/keypads.h"
 #include "uikit/messagebox.h"
+#include "uikit/sliders.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -231,4 +232,7 @@ void MoJuWizard::panBy(int x, int y)
     lastPanPoint[0] = x;
     lastPanPoint[1] = y;
     update();
+    // The slider must not fall back to 1.0 while the operator pans.
+    if (zoomSlider)
+        zoomSlider->restartResetTimer();
 }

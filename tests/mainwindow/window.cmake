@@ -7,3 +7,5 @@ ruvo_test(test_mainwindow SOURCES test_mainwindow.cpp monitorfixture.h
           ${CMAKE_SOURCE_DIR}/tests/machineio/boardsimulator.h)
 target_link_libraries(test_mainwindow PRIVATE PkgConfig::MODBUS)
 add_dependencies(test_mainwindow factory_databases sample_pictures)
+# Touches through the application object.
+ruvo_test(test_touch SOURCES test_touch.cpp)
