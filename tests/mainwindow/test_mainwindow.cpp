@@ -82,6 +82,8 @@ private slots:
         QVERIFY(!w()->cameraViews[2]);
         QVERIFY(w()->cameraBox);
         QVERIFY(w()->isVisible());
+        // Every opened camera is shown.
+        QCOMPARE(w()->selectedCamera, 2);
         // The picture reaches the views.
         QVERIFY(QTest::qWaitFor([this] { return w()->cameraViews[0]->imageWidth > 0; }, 5000));
     }
