@@ -18,6 +18,8 @@
 #include <QDateTime>
 #include <QDebug>
 
+#include <optional>
+
 namespace {
 
 // Marks a pass as running for its whole length.
@@ -41,6 +43,10 @@ qint64 nowTenths()
 {
     return QDateTime::currentMSecsSinceEpoch() / 100;
 }
+
+// Set while a pass itself calls TimerUp. A group timer that fires in a
+// nested event loop (a modal box inside a pass) finds it clear.
+bool s_passCallsTimerUp = false;
 
 } // namespace
 
@@ -172,6 +178,7 @@ void MoJuWizard::Run()
                 }
             }
             safetyDoorTriggered = 1;
+            s_passCallsTimerUp = true;
             TimerUp(1);
             safetyDoorTriggered = 0;
         }
@@ -253,6 +260,7 @@ void MoJuWizard::runCyclePass(bool busy)
             recheckLeft[0] = recheckLeft[1] = 0;
             for (int c = 0; c < g_cameraCount; ++c)
                 pictureState[c][g] = 1;
+            s_passCallsTimerUp = true;
             TimerUp(g);
             if (showMode == 2) {
                 if (!p->okNgOutputPulses) {
@@ -354,6 +362,7 @@ void MoJuWizard::runCyclePass(bool busy)
                 detectState = 1;
             } else {
                 groupCountdown[k] = 0;
+                s_passCallsTimerUp = true;
                 TimerUp(k);
                 if (runState == 3)
                     return;
@@ -452,6 +461,20 @@ void MoJuWizard::startCycle(int pos)
 
 void MoJuWizard::TimerUp(int value)
 {
+    // A group timer must not evaluate inside a running pass or evaluation
+    // (a modal box there spins the event loop); its next tick comes anyway.
+    const bool fromPass = s_passCallsTimerUp;
+    s_passCallsTimerUp = false;
+    if (m_inPass && !fromPass) {
+        if (runTimer)
+            runTimer->start(100);
+        return;
+    }
+    // Called by its timer: no pass may start inside this evaluation either.
+    std::optional<PassGuard> guard;
+    if (!m_inPass)
+        guard.emplace(m_inPass);
+
     const SysParams *p = g_liveParams;
     if (value < 0 || value > 7)
         return;

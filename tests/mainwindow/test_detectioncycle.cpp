@@ -1,0 +1,1263 @@
+// The detection cycle of the monitor: machine inputs from a board simulator
+// start cycles, the two simulated cameras' pictures are inspected with
+// regions taught on them (a dark-spot region over a part that is missing in
+// the defect picture), and the machine outputs, counters, Modbus registers,
+// pictures, result rows and the operator record are checked. Delays, the
+// debounce, re-checks and output pulses are stepped by calling the timers'
+// slots, so no case waits on a clock longer than it must.
+
+#include "camera/simulatecamera.h"
+#include "inspection/cammerdetector.h"
+#include "inspection/cammersingleton.h"
+#include "inspection/inspectionsink.h"
+#include "machineio/modbusserver.h"
+#include "mainwindow/camerareportform.h"
+#include "mainwindow/camerawgtbox.h"
+#include "mainwindow/cammerwidget.h"
+#include "records/temperaturechartdata.h"
+#include "tests/mainwindow/monitorfixture.h"
+#include "uikit/edit.h"
+#include "uikit/inputbox.h"
+#include "uikit/messagebox.h"
+
+#include <QDirIterator>
+#include <QSqlError>
+
+#include <modbus/modbus.h>
+
+#include <cstring>
+
+namespace {
+
+struct ModbusClient
+{
+    modbus_t *ctx = nullptr;
+    explicit ModbusClient(int port)
+    {
+        ctx = modbus_new_tcp("127.0.0.1", port);
+        modbus_set_slave(ctx, 1);
+        modbus_set_response_timeout(ctx, 1, 0);
+    }
+    ~ModbusClient()
+    {
+        modbus_close(ctx);
+        modbus_free(ctx);
+    }
+    QVector<quint16> read(int start, int count)
+    {
+        QVector<uint16_t> regs(count);
+        if (modbus_connect(ctx) != 0 || modbus_read_registers(ctx, start, count, regs.data()) != count)
+            return {};
+        modbus_close(ctx);
+        return QVector<quint16>(regs.begin(), regs.end());
+    }
+    int read(int index)
+    {
+        const QVector<quint16> one = read(index, 1);
+        return one.isEmpty() ? -1 : one[0];
+    }
+};
+
+// Counts the evaluations of each camera and group on their way to the
+// publisher.
+class CountingSink : public InspectionSink
+{
+public:
+    QMap<QPair<int, int>, int> evaluations;
+    void detectResult(const QString &key, const DetectionResultRecord &record) override
+    {
+        evaluations[qMakePair(record.camera, record.group)] += 1;
+        InspectionSink::detectResult(key, record);
+    }
+};
+
+// Closes (or answers) every modal box that comes up while it runs, and
+// notes what each one was.
+class ModalWatch
+{
+public:
+    QStringList seen;
+    std::function<void(QWidget *)> action;
+
+    explicit ModalWatch(std::function<void(QWidget *)> onModal = {})
+        : action(std::move(onModal))
+    {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || handled.contains(modal))
+                return;
+            handled << modal;
+            seen << describe(modal);
+            if (action)
+                action(modal);
+            if (modal->isVisible())
+                modal->close();
+        });
+        timer.start();
+    }
+
+    static QString describe(QWidget *modal)
+    {
+        if (auto *box = qobject_cast<Warnbox *>(modal))
+            return box->text();
+        if (auto *box = qobject_cast<tipbox *>(modal))
+            return box->text();
+        return modal->objectName();
+    }
+
+private:
+    QTimer timer;
+    QList<QPointer<QWidget>> handled;
+};
+
+// One region row: check, limits and output of a rectangle.
+QString regionRow(int paramA, int lower, int upper, int func, int output, QRect r)
+{
+    return QStringLiteral("%1 %2 %3 %4 1 %5 0 %6 %7 %8 %9")
+        .arg(paramA)
+        .arg(lower)
+        .arg(upper)
+        .arg(func)
+        .arg(output)
+        .arg(r.left())
+        .arg(r.top())
+        .arg(r.right())
+        .arg(r.bottom());
+}
+
+constexpr int kDark = 60;       // grey level up to which a pixel is dark
+constexpr int kDarkArea = 500;  // dark pixels a region tolerates
+
+// Parts of the sample moulds: present in both pictures, or missing in the
+// defect picture (template1). Inside the parts, away from their dark details.
+const QRect kCamera1KeptPart(QPoint(460, 290), QPoint(680, 450));
+const QRect kCamera1MissingPart(QPoint(850, 620), QPoint(1070, 780));
+const QRect kCamera2KeptPart(QPoint(1305, 280), QPoint(1345, 400));
+const QRect kCamera2MissingPart(QPoint(1305, 680), QPoint(1345, 800));
+
+QByteArray countFile()
+{
+    QFile f(QStringLiteral("count.txt"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList countFields()
+{
+    return QString::fromLatin1(countFile()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+int pictureCount(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files).size();
+}
+
+QString pictureFolder(int camera, int group, bool ok)
+{
+    return QStringLiteral("alarmimage/camera%1/detect%2/%3").arg(camera + 1).arg(group + 1).arg(ok ? "OK" : "NG");
+}
+
+// Rows of res_report as "camera|group|result", oldest first.
+QStringList resultRows()
+{
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("resultcheck"));
+        db.setDatabaseName(QStringLiteral("ResStatistics.db"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT idx_camera, idx_detect, result FROM res_report ORDER BY idx")))
+                while (q.next())
+                    rows << QStringLiteral("%1|%2|%3").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toInt());
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("resultcheck"));
+    return rows;
+}
+
+QString lastRecord()
+{
+    const QStringList rows =
+        MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD ORDER BY rowid DESC LIMIT 1"));
+    return rows.value(0);
+}
+
+} // namespace
+
+class DetectionCycleTest : public QObject
+{
+    Q_OBJECT
+    MonitorFixture monitor;
+    CountingSink sink;
+    // The parameters every case starts from; a case changes the live record
+    // and cleanup() puts it back.
+    SysParams m_params{};
+    int m_productUpper = 0;
+
+    MoJuWizard *w() { return monitor.window; }
+    CammerWidget *view(int c) { return w()->cameraViews[c]; }
+
+    static bool idleLevel(int out) { return g_liveParams->outputInitialState[out] != 0; }
+    // The outputs away from their idle level, as bits.
+    static int activeSet(int word)
+    {
+        int set = 0;
+        for (int i = 0; i < 10; ++i)
+            if (bool((word >> i) & 1) != idleLevel(i))
+                set |= 1 << i;
+        return set;
+    }
+    static int activeNow() { return activeSet(g_controlPort->outputWord); }
+    static bool active(int out) { return (activeNow() >> out) & 1; }
+
+    // The output states the board was sent since frame `mark`, repeats
+    // dropped.
+    QList<int> boardSequence(int mark) const
+    {
+        QList<int> seq;
+        for (int i = mark; i < monitor.board.frames.size(); ++i) {
+            const QByteArray &f = monitor.board.frames[i];
+            if (quint8(f[1]) != 1)
+                continue;
+            const int set = activeSet(quint8(f[2]) | (quint8(f[3]) << 8));
+            if (seq.isEmpty() || seq.last() != set)
+                seq << set;
+        }
+        return seq;
+    }
+    static bool inOrder(const QList<int> &seq, const QList<int> &wanted)
+    {
+        int k = 0;
+        for (int s : seq)
+            if (k < wanted.size() && s == wanted[k])
+                ++k;
+        return k == wanted.size();
+    }
+
+    int evaluations(int camera, int group) const { return sink.evaluations.value(qMakePair(camera, group)); }
+
+    // Camera c shows picture n (0 the good mould, 1 the defects) from its
+    // next grab on.
+    void showPicture(int c, int n)
+    {
+        auto *sim = qobject_cast<SimulateCamera *>(view(c)->driver);
+        QVERIFY(sim);
+        if (sim->imageCounter() != n)
+            sim->loadNextImage();
+        sim->loadNextImage();
+        view(c)->GrabFrame();
+    }
+    void showPicture(int n)
+    {
+        showPicture(0, n);
+        showPicture(1, n);
+    }
+    // The simulated cameras load picture n at the next manual capture.
+    void nextPictureIs(int n)
+    {
+        for (int c = 0; c < 2; ++c) {
+            auto *sim = qobject_cast<SimulateCamera *>(view(c)->driver);
+            if (sim->imageCounter() != n)
+                sim->loadNextImage();
+        }
+    }
+
+    // Detecting, monitoring, every output idle, no timer of the cycle
+    // running and no input held.
+    void idle()
+    {
+        QList<QTimer *> timers{w()->showTimer, w()->outNgTimer, w()->notAllowCloseTimer, w()->notAllowThimbleTimer,
+                               w()->inCheckTimer, w()->alarmOffTimer};
+        for (int i = 0; i < 8; ++i)
+            timers << w()->groupTimers[i] << w()->checkInputTimers[i] << w()->output4Timers[i];
+        for (QTimer *t : timers)
+            t->stop();
+        for (bool &t : w()->inputTriggered)
+            t = false;
+        for (bool &o : w()->regionOutputs)
+            o = false;
+        w()->forcedInput = w()->forcedGroup = -1;
+        w()->pendingCameras[0] = w()->pendingCameras[1] = 0;
+        w()->recheckCount = 0;
+        w()->manualDetect = g_detectGroupCount;
+        w()->inputTimeoutShown = false;
+        w()->currentDetect = 0;
+        g_delayAccumulator = 0;
+        g_msgBox->hide();
+        w()->StartDetect();
+        w()->SetShowMode(0);
+        w()->modbusServer->setReadRegister(1, 0);
+        monitor.board.inputs = 0;
+        QVERIFY(QTest::qWaitFor([] {
+            return !g_controlPort->lastInputLevel[0] && !g_controlPort->lastInputLevel[1];
+        }, 3000));
+        QVERIFY(monitor.waitForOutputs([](int word) { return activeSet(word) == 0; }));
+    }
+
+    // A cycle start at input 0 in one pass, as the trigger loop sees it.
+    void startCycleNow()
+    {
+        w()->forcedInput = 0;
+        w()->Run();
+    }
+
+    // Ticks every running group timer until none runs; the tick on which
+    // each group was evaluated (0: inside the pass that started it).
+    QVector<int> tickGroups()
+    {
+        QVector<int> evaluatedAt(2, -1);
+        for (int k = 0; k < 2; ++k)
+            if (!w()->groupTimers[k]->isActive())
+                evaluatedAt[k] = 0;
+        for (int tick = 1; tick <= 2000; ++tick) {
+            bool any = false;
+            for (int k = 0; k < 2; ++k) {
+                if (!w()->groupTimers[k]->isActive())
+                    continue;
+                w()->TimerUp(k);
+                if (!w()->groupTimers[k]->isActive())
+                    evaluatedAt[k] = tick;
+                any = true;
+            }
+            if (!any)
+                break;
+        }
+        return evaluatedAt;
+    }
+
+    // Out of NG review as the panel's release does it.
+    void leaveReview()
+    {
+        w()->StartDetect();
+        w()->SetShowMode(0);
+        w()->recheckCount = 0;
+        w()->modbusServer->setReadRegister(1, 0);
+    }
+
+    // Input `index` goes active on the board (after being seen inactive).
+    void press(int index)
+    {
+        monitor.board.inputs &= ~(1 << index);
+        QVERIFY(QTest::qWaitFor([index] { return !g_controlPort->lastInputLevel[index]; }, 3000));
+        monitor.board.inputs |= 1 << index;
+    }
+
+    // The regions every case works with, written as PARAM.db rows before the
+    // views load them.
+    static void teachRegions()
+    {
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("dbIn")));
+        const auto put = [&q](int camera, const QString &name, const QString &value) {
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS cammer%1 (name TEXT, value TEXT)").arg(camera)));
+            q.prepare(QStringLiteral("INSERT INTO cammer%1 (name, value) VALUES (?, ?)").arg(camera));
+            q.addBindValue(name);
+            q.addBindValue(value);
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        };
+        // Camera 1: product on a part that is always there, cavity on the
+        // part the defect picture lacks (region output 2 = machine output 3);
+        // the second station's cavity group watches the same part with
+        // region output 6 (machine output 7).
+        put(0, QStringLiteral("detect0"), QStringLiteral("1 0 0 0 0 0 0 0 0"));
+        put(0, QStringLiteral("ROI0-0"), regionRow(3, kDark, kDarkArea, FUNC_BLACK_AREA, 0, kCamera1KeptPart));
+        put(0, QStringLiteral("detect1"), QStringLiteral("1 0 0 0 0 0 0 0 0"));
+        put(0, QStringLiteral("ROI1-0"), regionRow(3, kDark, kDarkArea, FUNC_BLACK_AREA, 2, kCamera1MissingPart));
+        put(0, QStringLiteral("detect3"), QStringLiteral("1 0 0 0 0 0 0 0 0"));
+        put(0, QStringLiteral("ROI3-0"), regionRow(3, kDark, kDarkArea, FUNC_BLACK_AREA, 6, kCamera1MissingPart));
+        // Camera 2: the same on its gear mould (region output 4 = machine
+        // output 5), and a temperature region of 25 degrees with the limits
+        // -20 and 300 (16-bit words).
+        put(1, QStringLiteral("detect0"), QStringLiteral("2 0 0 0 0 0 0 0 0"));
+        put(1, QStringLiteral("ROI0-0"), regionRow(3, kDark, kDarkArea, FUNC_BLACK_AREA, 0, kCamera2KeptPart));
+        put(1, QStringLiteral("ROI0-1"),
+            regionRow(25 << 16, 0xFFEC, 300, FUNC_TEMPERATURE, 0, QRect(QPoint(100, 100), QPoint(140, 140))));
+        put(1, QStringLiteral("detect1"), QStringLiteral("1 0 0 0 0 0 0 0 0"));
+        put(1, QStringLiteral("ROI1-0"), regionRow(3, kDark, kDarkArea, FUNC_BLACK_AREA, 4, kCamera2MissingPart));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(monitor.board.isOpen());
+        monitor.prepareFolder();
+        monitor.loadParameters([](SysParams &p) {
+            p.machineType = p.machineTypeSelected = 0;
+            p.productDetectEnabled = 1;
+            p.semiAuto = 0;
+            p.passwordEnabled = 0;
+            p.passwordForStopDetect = 0;
+            // The frames as they come: no alignment, shift or brightness match.
+            p.motionCorrection = -1;
+            p.angleCorrection = 0;
+            p.matchTemplateBrightness = 0;
+            p.templateAutoUpdate = 0;
+            p.minSpotSize = 3;
+            p.ngImageKeepCount = 20;
+            p.okImageKeepCount = 20;
+            p.statisticsEnabled = 1;
+            p.triggerDelay[0] = 2;
+            p.triggerDelay[1] = 3;
+            p.cavityRecheckCount = 0;
+            p.recheckCount = 0;
+            p.debounceTime = 0;
+            p.inputTimeout = 0;
+            p.clampPulse = 3;
+            p.ejectorPulse = 0;
+            p.okNgOutputPulses = 0;
+            p.preCutClamp = 0;
+            p.cutClampOnCavityAlarm = 0;
+            p.cutClampAfterCavityOk = 0;
+            p.cutEjectorWhenClamping = 0;
+            p.cutEjectorAfterProductOk = 0;
+            p.cutEjectorOnProductAlarm = 0;
+            p.ejectorPulseOnProductNg = 0;
+            p.noEjectorControlInProduct = 0;
+            p.separateDetectSignals = 0;
+            p.safetyDoorTriggersDetect = 0;
+            p.continuousTimedDetect = 0;
+            p.temperatureAlarmNoStop = 0;
+            p.stopClampOnStop = 0;
+            p.screenOffSeconds = 0;
+            p.spareInputFunction = 0;
+            p.spareOutputFunction = 0;
+            p.useExternalTrigger = 0;
+            for (int i = 0; i < 10; ++i)
+                p.outputInitialState[i] = 1;
+            for (int i = 0; i < 9; ++i)
+                p.inputInvert[i] = 0;
+            p.cameraEnabled[0] = p.cameraEnabled[1] = 1;
+            deriveDetectGroups(&p, &g_startSideSelector);
+        });
+        teachRegions();
+        InspectionSink::setInstance(&sink);
+        // As main does before the window: result rows reach res_report.
+        TemperatureChartData::instance()->start();
+        monitor.start();
+        QVERIFY(w());
+        QCOMPARE(g_cameraCount, 2);
+        QCOMPARE(view(0)->liveSingleton->regionCount[1], 1);
+        QCOMPARE(view(1)->liveSingleton->regionCount[0], 2);
+        QVERIFY(QTest::qWaitFor([] { return TemperatureChartData::instance()->todayLoaded.load(); }, 5000));
+        m_params = *g_liveParams;
+        m_productUpper = view(0)->liveSingleton->upperLimit[0];
+    }
+
+    void cleanupTestCase()
+    {
+        InspectionSink::setInstance(nullptr);
+        w()->CloseCameras();
+    }
+
+    void cleanup()
+    {
+        *g_liveParams = m_params;
+        view(0)->liveSingleton->upperLimit[0] = m_productUpper;
+        w()->autoRecheck = 0;
+        leaveReview();
+        idle();
+    }
+
+    // The fixture itself: the good mould passes and the defect picture fails
+    // in the cavity group only, for a dark spot where the part is missing.
+    void picturesPassAndFailForTheirParts_data()
+    {
+        QTest::addColumn<int>("picture");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("good mould, product") << 0 << 0 << true;
+        QTest::newRow("good mould, cavity") << 0 << 1 << true;
+        QTest::newRow("defects, product") << 1 << 0 << true;
+        QTest::newRow("defects, cavity") << 1 << 1 << false;
+    }
+    void picturesPassAndFailForTheirParts()
+    {
+        QFETCH(int, picture);
+        QFETCH(int, group);
+        QFETCH(bool, ok);
+        idle();
+        showPicture(picture);
+        w()->currentDetect = group;
+        for (int c = 0; c < 2; ++c) {
+            w()->RunAlgorithm(c, group);
+            QCOMPARE(view(c)->cameraOk, ok);
+            QCOMPARE(view(c)->roiOk[group * 50], ok);
+            if (ok)
+                QCOMPARE(view(c)->roiValues[group * 50], 0);
+            else
+                QVERIFY(view(c)->roiValues[group * 50] > kDarkArea);
+        }
+        w()->ResetRun();
+    }
+
+    // A whole OK cycle from input 0: both permissions withheld at the start,
+    // the ejector released by the product verdict, the clamp by the cavity
+    // verdict; counted once, with registers, OK pictures and result rows.
+    void okCycleFromInput0()
+    {
+        idle();
+        showPicture(0);
+        const QStringList countBefore = countFields();
+        const int total = g_totalCount, ng = g_ngCount, camera1 = g_cameraTotal[0], camera2 = g_cameraTotal[1];
+        const int rowsBefore = resultRows().size();
+        int okPictures[2][2];
+        for (int c = 0; c < 2; ++c)
+            for (int g = 0; g < 2; ++g)
+                okPictures[c][g] = pictureCount(pictureFolder(c, g, true));
+        const int mark = monitor.board.frames.size();
+
+        press(0);
+        QVERIFY(QTest::qWaitFor([&] { return g_totalCount == total + 1; }, 5000));
+        QVERIFY(monitor.waitForOutputs([](int word) { return activeSet(word) == 0; }));
+        QTest::qWait(50);
+        // Idle, both withheld, ejector released, clamp released.
+        const QList<int> seq = boardSequence(mark);
+        QStringList shown;
+        for (int set : seq)
+            shown << QString::number(set, 2);
+        QVERIFY2(inOrder(seq, {0b11, 0b01, 0}), qPrintable(shown.join(QLatin1Char(' '))));
+        for (int set : seq)
+            QVERIFY(set == 0 || set == 0b11 || set == 0b01);
+
+        QCOMPARE(g_ngCount, ng);
+        QCOMPARE(g_cameraTotal[0], camera1 + 1);
+        QCOMPARE(g_cameraTotal[1], camera2 + 1);
+        const QStringList fields = countFields();
+        QCOMPARE(fields.size(), 18);
+        QCOMPARE(fields[0].toInt(), camera1 + 1);
+        QCOMPARE(fields[2].toInt(), camera2 + 1);
+        QCOMPARE(fields[16].toInt(), total + 1);
+        QCOMPARE(fields[17].toInt(), ng);
+        QVERIFY(fields != countBefore);
+
+        ModbusClient client(monitor.modbusPort);
+        const QVector<quint16> counters = client.read(50, 4);
+        QCOMPARE(counters.size(), 4);
+        QCOMPARE((quint32(counters[0]) << 16) | counters[1], quint32(total + 1));
+        QCOMPARE((quint32(counters[2]) << 16) | counters[3], quint32(ng));
+        QCOMPARE(client.read(150), 1);
+        QCOMPARE(client.read(153, 6), (QVector<quint16>{1, 1, 1, 1, 1, 1}));
+        QCOMPARE(client.read(1), 0);
+
+        // Every camera and group wrote its OK picture and its result row.
+        QVERIFY(QTest::qWaitFor([&] {
+            for (int c = 0; c < 2; ++c)
+                for (int g = 0; g < 2; ++g)
+                    if (pictureCount(pictureFolder(c, g, true)) != okPictures[c][g] + 1)
+                        return false;
+            return true;
+        }, 5000));
+        const QStringList rows = resultRows().mid(rowsBefore);
+        QCOMPARE(rows, (QStringList{"0|0|1", "1|0|1", "0|1|1", "1|1|1"}));
+        QCOMPARE(w()->showMode, 1);
+        QCOMPARE(w()->runState, 1);
+    }
+
+    // The defect picture: the cavity verdict stops into NG review with the
+    // clamp and the alarm held; the region outputs pulse and end while the
+    // locks stay; the cycle is counted at once but count.txt waits for the
+    // end of the review, which a re-check on the safety door brings.
+    void ngCycleHeldUntilTheReviewEnds()
+    {
+        idle();
+        showPicture(1);
+        const QByteArray countBefore = countFile();
+        const int total = g_totalCount, ng = g_ngCount, camera1Ng = g_cameraNg[0], camera2Ng = g_cameraNg[1];
+        const int ngPictures = pictureCount(pictureFolder(0, 1, false));
+        const int mark = monitor.board.frames.size();
+
+        press(0);
+        QVERIFY(QTest::qWaitFor([this] { return w()->showMode == 2; }, 5000));
+        QCOMPARE(w()->runState, 3);
+        QCOMPARE(g_totalCount, total + 1);
+        QCOMPARE(g_ngCount, ng + 1);
+        QCOMPARE(g_cameraNg[0], camera1Ng + 1);
+        QCOMPARE(g_cameraNg[1], camera2Ng + 1);
+        ModbusClient client(monitor.modbusPort);
+        QCOMPARE(client.read(1), 2);
+        QCOMPARE(client.read(150), 2);
+        QCOMPARE(client.read(151), 2);
+        QCOMPARE(client.read(152), 1);
+        // Camera 1: NG, inspection NG, temperature OK; camera 2 the same.
+        QCOMPARE(client.read(153, 6), (QVector<quint16>{2, 2, 1, 2, 2, 1}));
+        // Clamp, alarm and both region outputs (3 and 5) while the pulse runs.
+        QCOMPARE(activeNow(), 0b101101);
+        QVERIFY(w()->outNgTimer->isActive());
+        QCOMPARE(w()->outNgTimer->interval(), 300);
+        QCOMPARE(w()->pictureState[0][1], 3);
+        QCOMPARE(w()->pictureState[1][1], 3);
+        QString alarm = messageText(MSG_CAMERA_N_LIST_ITEM).arg(1) + messageText(MSG_CAMERA_N_LIST_ITEM).arg(2);
+        alarm.chop(1);
+        QCOMPARE(lastRecord(), alarm + messageText(MSG_ALARM_LABEL));
+
+        auto *form = w()->cameraBox->panel(0)->findChild<CameraReportForm *>(QStringLiteral("CameraReportForm"));
+        QVERIFY(form);
+        QCOMPARE(form->model->rows.size(), 1);
+        QCOMPARE(form->model->rows[0].ok, false);
+        QCOMPARE(form->model->rows[0].lower, 0.0);
+        QCOMPARE(form->model->rows[0].upper, double(kDarkArea));
+        QVERIFY(form->model->rows[0].value > kDarkArea);
+
+        // The pulse ends; the clamp and the alarm stay.
+        QVERIFY(QTest::qWaitFor([this] { return !w()->outNgTimer->isActive(); }, 3000));
+        QVERIFY(monitor.waitForOutputs([](int word) { return activeSet(word) == 0b101; }));
+        QVERIFY(inOrder(boardSequence(mark), {0b11, 0b01, 0b101101, 0b101}));
+        QTest::qWait(300);
+        QCOMPARE(activeNow(), 0b101);
+        QCOMPARE(countFile(), countBefore);
+        QCOMPARE(pictureCount(pictureFolder(0, 1, false)), ngPictures);
+
+        // The operator clears the mould and opens the safety door.
+        showPicture(0);
+        monitor.board.inputs = 0;
+        press(1);
+        QVERIFY(QTest::qWaitFor([this] { return w()->runState == 1; }, 5000));
+        QVERIFY(w()->showMode != 2);
+        QCOMPARE(client.read(1), 0);
+        QCOMPARE(client.read(150), 1);
+        QCOMPARE(w()->recheckCount, 0);
+        // Counted once, now written.
+        QCOMPARE(g_totalCount, total + 1);
+        QCOMPARE(g_ngCount, ng + 1);
+        const QStringList fields = countFields();
+        QCOMPARE(fields[16].toInt(), total + 1);
+        QCOMPARE(fields[17].toInt(), ng + 1);
+        QVERIFY(monitor.waitForOutputs([](int word) { return activeSet(word) == 0; }));
+        // The held NG picture goes to the writer with the way it was cleared.
+        QVERIFY(QTest::qWaitFor([&] { return pictureCount(pictureFolder(0, 1, false)) == ngPictures + 1; }, 5000));
+    }
+
+    // Delays in tenths of a second end on their tick; on a standard machine
+    // without semi-automatic the cavity delay counts after the product's.
+    void groupDelaysEndOnTheirTick_data()
+    {
+        QTest::addColumn<int>("productDelay");
+        QTest::addColumn<int>("cavityDelay");
+        QTest::addColumn<int>("productTick");
+        QTest::addColumn<int>("cavityTick");
+        QTest::newRow("product 20, cavity 30") << 20 << 30 << 20 << 50;
+        QTest::newRow("product 0, cavity 30") << 0 << 30 << 0 << 30;
+        QTest::newRow("product 5, cavity 0") << 5 << 0 << 5 << 5;
+        QTest::newRow("both 0: inside the pass") << 0 << 0 << 0 << 0;
+        QTest::newRow("one tick each") << 1 << 1 << 1 << 2;
+        QTest::newRow("long delays") << 300 << 300 << 300 << 600;
+    }
+    void groupDelaysEndOnTheirTick()
+    {
+        QFETCH(int, productDelay);
+        QFETCH(int, cavityDelay);
+        QFETCH(int, productTick);
+        QFETCH(int, cavityTick);
+        idle();
+        showPicture(0);
+        g_liveParams->triggerDelay[0] = productDelay;
+        g_liveParams->triggerDelay[1] = cavityDelay;
+        const int product = evaluations(0, 0), cavity = evaluations(0, 1);
+        startCycleNow();
+        if (productTick > 0)
+            QCOMPARE(w()->detectState, 1);
+        const QVector<int> at = tickGroups();
+        QCOMPARE(at[0], productTick);
+        QCOMPARE(at[1], cavityTick);
+        QCOMPARE(evaluations(0, 0), product + 1);
+        QCOMPARE(evaluations(0, 1), cavity + 1);
+        QCOMPARE(w()->detectState, 2);
+    }
+
+    // Semi-automatic: the cavity waits for input 2, which re-arms the cavity
+    // work, and its delay counts from that input alone.
+    void semiAutomaticCavityOnInput2()
+    {
+        idle();
+        showPicture(0);
+        g_liveParams->semiAuto = 1;
+        deriveDetectGroups(g_liveParams, &g_startSideSelector);
+        startCycleNow();
+        QVERIFY(w()->groupTimers[0]->isActive());
+        QVERIFY(!w()->groupTimers[1]->isActive());
+        QCOMPARE(tickGroups()[0], 2);
+        // The re-arm withholds the clamp again and clears the skips.
+        g_controlPort->SetOutput(0, false);
+        g_controlPort->ApplyOutputs();
+        view(1)->ngHandled[1] = true;
+        w()->forcedInput = 2;
+        w()->Run();
+        QCOMPARE(w()->pendingCameras[1], 0b11);
+        QVERIFY(active(0));
+        QVERIFY(!view(1)->ngHandled[1]);
+        QVERIFY(w()->groupTimers[1]->isActive());
+        QCOMPARE(w()->groupCountdown[1], 0.3f);
+        const int cavity = evaluations(0, 1);
+        QCOMPARE(tickGroups()[1], 3);
+        QCOMPARE(evaluations(0, 1), cavity + 1);
+        QVERIFY(!active(0));
+    }
+
+    // An input edge while a group delay runs is taken and lost.
+    void edgeDuringADelayIsLost()
+    {
+        idle();
+        showPicture(0);
+        g_liveParams->triggerDelay[0] = 20;
+        g_liveParams->triggerDelay[1] = 30;
+        startCycleNow();
+        const qint64 started = w()->roundStartTime;
+        QVERIFY(w()->groupTimers[0]->isActive());
+        press(0);
+        QVERIFY(QTest::qWaitFor([] { return g_controlPort->lastInputLevel[0]; }, 3000));
+        QVERIFY(!w()->inputTriggered[0]);
+        QVERIFY(!w()->checkInputTimers[0]->isActive());
+        tickGroups();
+        QCOMPARE(w()->pendingCameras[1], 0);
+        // Passes after the delays start nothing: the edge is gone.
+        QTest::qWait(250);
+        QCOMPARE(w()->roundStartTime, started);
+        QVERIFY(!w()->groupTimers[0]->isActive());
+        QCOMPARE(w()->pendingCameras[0], 0);
+    }
+
+    // Debounce 5: the level 500 ms after the edge decides.
+    void debounceTakesTheLevelAtItsEnd_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("still active") << true;
+        QTest::newRow("released before the end") << false;
+    }
+    void debounceTakesTheLevelAtItsEnd()
+    {
+        QFETCH(bool, held);
+        idle();
+        showPicture(0);
+        g_liveParams->debounceTime = 5;
+        const qint64 before = w()->roundStartTime;
+        press(0);
+        QVERIFY(QTest::qWaitFor([this] { return w()->checkInputTimers[0]->isActive(); }, 3000));
+        w()->checkInputTimers[0]->stop();
+        g_liveParams->debounceTime = 0;
+        QCOMPARE(w()->checkInputTimers[0]->interval(), 500);
+        QVERIFY(!w()->inputTriggered[0]);
+        if (!held) {
+            monitor.board.inputs = 0;
+            QVERIFY(QTest::qWaitFor([] { return !g_controlPort->GetIO(false, 0); }, 3000));
+        }
+        w()->TimerCheckInput0();
+        QCOMPARE(w()->inputTriggered[0], held);
+        w()->Run();
+        QCOMPARE(w()->roundStartTime != before, held);
+        QCOMPARE(w()->groupTimers[0]->isActive(), held);
+    }
+
+    // A lost camera: the clamp is withheld, the warning stays, passes come
+    // every 500 ms and nothing starts; the first good pass hides it.
+    void cameraLossStopsThePass()
+    {
+        idle();
+        w()->inCheckTimer->start(60000);
+        view(1)->connected = false;
+        w()->forcedInput = 0;
+        w()->Run();
+        QVERIFY(g_msgBox->isVisible());
+        QCOMPARE(g_msgBox->text(), messageText(MSG_WARN_CAMERA_LOST));
+        QCOMPARE(activeNow(), 0b1);
+        QVERIFY(w()->runTimer->isActive());
+        QCOMPARE(w()->runTimer->interval(), 500);
+        QVERIFY(!w()->inCheckTimer->isActive());
+        QVERIFY(!w()->camerasOk);
+        QCOMPARE(g_whiteBalanceRound, 0);
+        QCOMPARE(w()->pendingCameras[0], 0);
+        QVERIFY(!w()->groupTimers[0]->isActive());
+
+        view(1)->connected = true;
+        w()->forcedInput = -1;
+        w()->Run();
+        QVERIFY(w()->camerasOk);
+        QVERIFY(!g_msgBox->isVisible());
+        QCOMPARE(w()->runTimer->interval(), 100);
+        QCOMPARE(g_whiteBalanceRound, 1);
+    }
+
+    // No cycle start within the input time-out: the clamp is withheld, the
+    // warning recorded and shown; the next start hides it without arming the
+    // time-out, the one after arms it again.
+    void inputTimeoutWithholdsTheClamp()
+    {
+        idle();
+        showPicture(0);
+        g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
+        g_liveParams->inputTimeout = 1;
+        startCycleNow();
+        QVERIFY(w()->inCheckTimer->isActive());
+        QCOMPARE(w()->inCheckTimer->interval(), 1000);
+        QCOMPARE(activeNow(), 0);
+        QVERIFY(QTest::qWaitFor([this] { return w()->inputTimeoutShown; }, 3000));
+        QCOMPARE(activeNow(), 0b1);
+        QVERIFY(!w()->inCheckTimer->isActive());
+        QVERIFY(g_msgBox->isVisible());
+        QCOMPARE(g_msgBox->text(), messageText(MSG_WARN_NO_INPUT_SIGNAL));
+        QCOMPARE(lastRecord(), messageText(MSG_WARN_NO_INPUT_SIGNAL));
+
+        startCycleNow();
+        QVERIFY(!w()->inputTimeoutShown);
+        QVERIFY(!g_msgBox->isVisible());
+        QVERIFY(!w()->inCheckTimer->isActive());
+        startCycleNow();
+        QVERIFY(w()->inCheckTimer->isActive());
+    }
+
+    // Two automatic re-checks before the stop: the region outputs pulse on
+    // every NG evaluation, the alarm only at the last, counted once.
+    void cavityRechecksBeforeTheStop()
+    {
+        idle();
+        showPicture(1);
+        g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
+        g_liveParams->cavityRecheckCount = 2;
+        const int total = g_totalCount, ng = g_ngCount, cavity = evaluations(0, 1);
+        const int records = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD")).size();
+        startCycleNow();
+        for (int left = 2; left >= 1; --left) {
+            QCOMPARE(evaluations(0, 1), cavity + 3 - left);
+            QCOMPARE(w()->recheckLeft[1], left);
+            QCOMPARE(w()->autoRecheck, 1);
+            QVERIFY(w()->showMode != 2);
+            QCOMPARE(g_totalCount, total);
+            // Clamp and region outputs, no alarm yet.
+            QCOMPARE(activeNow(), 0b101001);
+            QCOMPARE(w()->pictureState[0][1], 1);
+            w()->OutTimerOutNG();
+            QCOMPARE(activeNow(), 0b1);
+            w()->Run();
+        }
+        QCOMPARE(evaluations(0, 1), cavity + 3);
+        QCOMPARE(w()->recheckLeft[1], 0);
+        QCOMPARE(w()->showMode, 2);
+        QCOMPARE(w()->runState, 3);
+        QCOMPARE(activeNow(), 0b101101);
+        QCOMPARE(g_totalCount, total + 1);
+        QCOMPARE(g_ngCount, ng + 1);
+        QCOMPARE(w()->pictureState[0][1], 3);
+        QCOMPARE(MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD")).size(), records + 1);
+    }
+
+    // Re-check inputs in one review up to the limit; the one past it shows
+    // the limit message and evaluates nothing; 0 means no limit.
+    void recheckLimitInReview_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("evaluated");
+        QTest::addColumn<QStringList>("modals");
+        QTest::newRow("limit 3") << 3 << 3 << QStringList{QStringLiteral("复检次数已到，请人工确认并解除！")};
+        QTest::newRow("no limit") << 0 << 4 << QStringList{};
+    }
+    void recheckLimitInReview()
+    {
+        QFETCH(int, limit);
+        QFETCH(int, evaluated);
+        QFETCH(QStringList, modals);
+        idle();
+        showPicture(1);
+        g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
+        startCycleNow();
+        QCOMPARE(w()->showMode, 2);
+        g_liveParams->recheckCount = limit;
+        const int cavity = evaluations(0, 1);
+        const int total = g_totalCount;
+        ModalWatch watch;
+        for (int i = 0; i < 4; ++i) {
+            w()->forcedInput = 1;
+            w()->Run();
+        }
+        QCOMPARE(watch.seen, modals);
+        QCOMPARE(evaluations(0, 1), cavity + evaluated);
+        QCOMPARE(w()->showMode, 2);
+        QCOMPARE(w()->recheckCount, 4);
+        // Re-checks count nothing.
+        QCOMPARE(g_totalCount, total);
+    }
+
+    // A modal box inside a pass spins the event loop: an input change or a
+    // group timer reaching the window then must not run a pass or an
+    // evaluation inside it; both return and the run timer is re-armed.
+    void noPassInsideAPass()
+    {
+        idle();
+        showPicture(1);
+        g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
+        startCycleNow();
+        QCOMPARE(w()->showMode, 2);
+        g_liveParams->recheckCount = 1;
+        w()->forcedInput = 1;
+        w()->Run();
+        const int cavity = evaluations(0, 1);
+        int roundsBefore = -1, roundsAfter = -1;
+        bool rearmed = false;
+        float countdown = -1;
+        ModalWatch watch([&](QWidget *) {
+            roundsBefore = g_whiteBalanceRound;
+            w()->runTimer->stop();
+            w()->forcedInput = 1;
+            w()->Run();
+            roundsAfter = g_whiteBalanceRound;
+            rearmed = w()->runTimer->isActive() && w()->runTimer->interval() == 100;
+            w()->groupCountdown[0] = 0.5f;
+            w()->TimerUp(0);
+            countdown = w()->groupCountdown[0];
+        });
+        w()->forcedInput = 1;
+        w()->Run();
+        QCOMPARE(watch.seen, QStringList{QStringLiteral("复检次数已到，请人工确认并解除！")});
+        QCOMPARE(roundsAfter, roundsBefore);
+        QVERIFY(rearmed);
+        QCOMPARE(countdown, 0.5f);
+        QCOMPARE(evaluations(0, 1), cavity);
+        QCOMPARE(w()->recheckCount, 2);
+        QVERIFY(w()->runTimer->isActive());
+        // Outside a pass a group timer's tick counts as before.
+        w()->TimerUp(0);
+        QVERIFY(w()->groupCountdown[0] < 0.5f);
+        w()->groupCountdown[0] = 0;
+    }
+
+    // The end of the NG output pulse releases the region outputs; while
+    // stopped in NG review it leaves the clamp and ejector locks as they are.
+    void ngPulseEndKeepsTheLocksInReview_data()
+    {
+        QTest::addColumn<bool>("review");
+        QTest::newRow("stopped in NG review") << true;
+        QTest::newRow("detecting") << false;
+    }
+    void ngPulseEndKeepsTheLocksInReview()
+    {
+        QFETCH(bool, review);
+        idle();
+        for (int out : {0, 1, 3})
+            g_controlPort->SetOutput(out, true);
+        g_controlPort->ApplyOutputs();
+        // Slots 0, 1 and 2 drive outputs 0, 1 and 3.
+        w()->regionOutputs[0] = w()->regionOutputs[1] = w()->regionOutputs[2] = true;
+        if (review) {
+            w()->runState = 3;
+            w()->showMode = 2;
+        }
+        w()->OutTimerOutNG();
+        QCOMPARE(activeNow(), review ? 0b11 : 0);
+    }
+
+    // On the second station the cavity group's own regions (group 3) drive
+    // the region outputs, on the first station group 1's.
+    void stationRegionOutputs_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("output");
+        QTest::newRow("first station") << 1 << 1 << 3;
+        QTest::newRow("second station") << 0 << 3 << 7;
+    }
+    void stationRegionOutputs()
+    {
+        QFETCH(int, side);
+        QFETCH(int, group);
+        QFETCH(int, output);
+        idle();
+        showPicture(1);
+        view(0)->detector->trainGroup(3);
+        const int side0 = w()->sideSelector;
+        g_liveParams->machineType = 1;
+        w()->sideSelector = side;
+        w()->groupCountdown[1] = 0;
+        w()->TimerUp(1);
+        g_liveParams->machineType = 0;
+        w()->sideSelector = side0;
+        QCOMPARE(w()->currentDetect, group);
+        QVERIFY(!view(0)->cameraOk);
+        QCOMPARE(w()->showMode, 2);
+        // Clamp, alarm and that station's region output of camera 1.
+        QCOMPARE(activeNow() & ~(1 << 5), 0b101 | (1 << output));
+        ModbusClient client(monitor.modbusPort);
+        QCOMPARE(client.read(1), 2);
+    }
+
+    // Pulse mode: the verdict is a pulse on outputs 0 to 2 (1 OK, 0 and 2
+    // NG) that the clamp pulse ends; no NG review, NG pictures handed off at
+    // once.
+    void pulseModeOutputs_data()
+    {
+        QTest::addColumn<int>("picture");
+        QTest::addColumn<bool>("ng");
+        QTest::newRow("OK cycle") << 0 << false;
+        QTest::newRow("NG cycle") << 1 << true;
+    }
+    void pulseModeOutputs()
+    {
+        QFETCH(int, picture);
+        QFETCH(bool, ng);
+        idle();
+        showPicture(picture);
+        g_liveParams->okNgOutputPulses = 1;
+        g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
+        const int total = g_totalCount, ngCount = g_ngCount;
+        startCycleNow();
+        QCOMPARE(activeNow() & 0b111, ng ? 0b101 : 0b010);
+        QVERIFY(w()->notAllowCloseTimer->isActive());
+        QCOMPARE(w()->notAllowCloseTimer->interval(), 300);
+        QCOMPARE(w()->showMode, 1);
+        QCOMPARE(w()->runState, 1);
+        QCOMPARE(w()->recheckLeft[1], 0);
+        QCOMPARE(g_totalCount, total + 1);
+        QCOMPARE(g_ngCount, ngCount + (ng ? 1 : 0));
+        QCOMPARE(countFields().value(16).toInt(), total + 1);
+        // Handed to the writer (state 0), not held.
+        QCOMPARE(w()->pictureState[0][1], 0);
+        w()->OutTimerNotAllowClose();
+        QCOMPARE(activeNow() & 0b111, 0);
+    }
+
+    // An NG product stops the machine with the ejector locked; once the
+    // re-check finds it OK, the cavity follows on the next pass with its own
+    // delay, without its trigger input.
+    void productReviewHandsOnToTheCavity()
+    {
+        idle();
+        showPicture(0);
+        g_liveParams->triggerDelay[0] = 0;
+        g_liveParams->triggerDelay[1] = 5;
+        const int upper = view(0)->liveSingleton->upperLimit[0];
+        view(0)->liveSingleton->upperLimit[0] = -1;  // no dark pixel is allowed now
+        startCycleNow();
+        QCOMPARE(w()->showMode, 2);
+        QCOMPARE(w()->currentDetect, 0);
+        QVERIFY(!w()->groupTimers[1]->isActive());
+        QCOMPARE(activeNow(), 0b111);
+        ModbusClient client(monitor.modbusPort);
+        QCOMPARE(client.read(1), 1);
+
+        view(0)->liveSingleton->upperLimit[0] = upper;
+        w()->forcedInput = 1;
+        w()->Run();
+        QCOMPARE(w()->runState, 1);
+        QCOMPARE(client.read(1), 0);
+        // Ejector and alarm released, the clamp still withheld.
+        QCOMPARE(activeNow(), 0b1);
+        QCOMPARE(w()->forcedGroup, 1);
+        w()->Run();
+        QVERIFY(w()->groupTimers[1]->isActive());
+        QCOMPARE(w()->groupCountdown[1], 0.5f);
+        QCOMPARE(tickGroups()[1], 5);
+        QCOMPARE(activeNow(), 0);
+    }
+
+    // A manual capture evaluates the group and counts nothing.
+    void manualCaptureCountsNothing_data()
+    {
+        QTest::addColumn<int>("picture");
+        QTest::addColumn<int>("showMode");
+        QTest::newRow("good mould") << 0 << 1;
+        QTest::newRow("defects: NG review") << 1 << 2;
+    }
+    void manualCaptureCountsNothing()
+    {
+        QFETCH(int, picture);
+        QFETCH(int, showMode);
+        idle();
+        const int total = g_totalCount, ng = g_ngCount, cavity = evaluations(0, 1);
+        w()->CountWrite();
+        const QByteArray count = countFile();
+        nextPictureIs(picture);
+        w()->SlotManualTrig(1);
+        QCOMPARE(w()->manualDetect, 1);
+        w()->Run();
+        QCOMPARE(w()->manualDetect, g_detectGroupCount);
+        QCOMPARE(evaluations(0, 1), cavity + 1);
+        QCOMPARE(w()->showMode, showMode);
+        QCOMPARE(g_totalCount, total);
+        QCOMPARE(g_ngCount, ng);
+        QCOMPARE(countFile(), count);
+        QVERIFY(!w()->manualCaptureRound);
+        if (showMode == 2)
+            QVERIFY(active(0));
+    }
+
+    void manualProductCaptureNeedsProductDetection()
+    {
+        idle();
+        g_liveParams->productDetectEnabled = 0;
+        ModalWatch watch;
+        w()->SlotManualTrig(0);
+        g_liveParams->productDetectEnabled = 1;
+        QCOMPARE(watch.seen, QStringList{QStringLiteral("警告：成品检测没有启用！")});
+        QCOMPARE(w()->manualDetect, g_detectGroupCount);
+    }
+
+    // The end of the result display shows the next group in work.
+    void resultDisplayEndAdvancesTheGroup_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("autoRecheck");
+        QTest::addColumn<int>("productEnabled");
+        QTest::addColumn<int>("showMode");
+        QTest::addColumn<int>("nextGroup");
+        QTest::addColumn<int>("nextShowMode");
+        QTest::newRow("product shown: cavity next") << 0 << 0 << 0 << 1 << 1 << 1 << 0;
+        QTest::newRow("cavity shown: product next") << 1 << 1 << 0 << 1 << 1 << 0 << 0;
+        QTest::newRow("without product: cavity again") << 1 << 1 << 0 << 0 << 1 << 1 << 0;
+        QTest::newRow("another group started meanwhile") << 1 << 0 << 0 << 1 << 1 << 1 << 0;
+        QTest::newRow("re-check pending") << 0 << 0 << 1 << 1 << 1 << 0 << 0;
+        QTest::newRow("NG review") << 1 << 1 << 0 << 1 << 2 << 1 << 2;
+    }
+    void resultDisplayEndAdvancesTheGroup()
+    {
+        QFETCH(int, current);
+        QFETCH(int, shown);
+        QFETCH(int, autoRecheck);
+        QFETCH(int, productEnabled);
+        QFETCH(int, showMode);
+        QFETCH(int, nextGroup);
+        QFETCH(int, nextShowMode);
+        w()->currentDetect = current;
+        w()->shownDetect = shown;
+        w()->autoRecheck = autoRecheck;
+        w()->showMode = showMode;
+        g_liveParams->productDetectEnabled = productEnabled;
+        w()->showTimer->start(2000);
+        w()->TimerShow();
+        g_liveParams->productDetectEnabled = 1;
+        w()->autoRecheck = 0;
+        QCOMPARE(w()->currentDetect, nextGroup);
+        QCOMPARE(w()->showMode, nextShowMode);
+        QCOMPARE(w()->detectState, 3);
+        QVERIFY(!w()->showTimer->isActive());
+        w()->showMode = 0;
+    }
+
+    // The start/stop button: a confirmed stop, a cancelled one, the stop's
+    // own password without general protection, a start, and a start in NG
+    // review that is ignored.
+    void startStopButton_data()
+    {
+        QTest::addColumn<int>("stopPassword");
+        QTest::addColumn<int>("runState");
+        QTest::addColumn<int>("showMode");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QStringList>("modals");
+        QTest::addColumn<int>("runStateAfter");
+        QTest::addColumn<int>("register0");
+        QTest::addColumn<QString>("record");
+        const QString ask = QStringLiteral("确定要停止检测吗？");
+        QTest::newRow("stop confirmed") << 0 << 1 << 0 << true << QStringList{ask} << 3 << 0
+                                        << QStringLiteral("手动设置停止检测");
+        QTest::newRow("stop cancelled") << 0 << 1 << 0 << false << QStringList{ask} << 1 << 1 << QString();
+        QTest::newRow("stop password refused") << 1 << 1 << 0 << true << QStringList{QStringLiteral("inputbox")} << 1
+                                               << 1 << QString();
+        QTest::newRow("start") << 0 << 3 << 0 << true << QStringList{} << 1 << 1 << QStringLiteral("手动设置开始检测");
+        QTest::newRow("start in NG review") << 0 << 3 << 2 << true << QStringList{} << 3 << 1 << QString();
+    }
+    void startStopButton()
+    {
+        QFETCH(int, stopPassword);
+        QFETCH(int, runState);
+        QFETCH(int, showMode);
+        QFETCH(bool, confirm);
+        QFETCH(QStringList, modals);
+        QFETCH(int, runStateAfter);
+        QFETCH(int, register0);
+        QFETCH(QString, record);
+        idle();
+        w()->modbusServer->setReadRegister(0, 1);
+        g_liveParams->passwordForStopDetect = stopPassword;
+        g_liveParams->stopClampOnStop = 1;
+        w()->runState = runState;
+        w()->showMode = showMode;
+        const QString before = lastRecord();
+        ModalWatch watch([confirm](QWidget *modal) {
+            if (auto *box = qobject_cast<tipbox *>(modal); box && confirm)
+                box->okButton->click();
+        });
+        w()->SlotStartStop();
+        g_liveParams->passwordForStopDetect = 0;
+        g_liveParams->stopClampOnStop = 0;
+        QCOMPARE(watch.seen, modals);
+        QCOMPARE(w()->runState, runStateAfter);
+        ModbusClient client(monitor.modbusPort);
+        QCOMPARE(client.read(0), register0);
+        QCOMPARE(lastRecord(), record.isEmpty() ? before : record);
+        // A stop holds the clamp when so set; a start leaves every output idle.
+        if (!record.isEmpty())
+            QCOMPARE(activeNow(), runStateAfter == 3 ? 0b1 : 0);
+        w()->modbusServer->setReadRegister(0, 1);
+    }
+
+    // The stop during running delays ends them and drops the pending work of
+    // the group in hand only.
+    void stopEndsTheDelays()
+    {
+        idle();
+        showPicture(0);
+        startCycleNow();
+        QVERIFY(w()->groupTimers[0]->isActive() && w()->groupTimers[1]->isActive());
+        w()->currentDetect = 0;
+        w()->StopDetect();
+        QCOMPARE(w()->runState, 3);
+        QVERIFY(!w()->groupTimers[0]->isActive());
+        QVERIFY(!w()->groupTimers[1]->isActive());
+        QCOMPARE(w()->groupCountdown[0], 0.0f);
+        QCOMPARE(w()->groupCountdown[1], 0.0f);
+        QCOMPARE(w()->pendingCameras[0], 0);
+        QCOMPARE(w()->pendingCameras[1], 0b11);
+        QCOMPARE(activeNow(), 0);
+        // Stopped: a cycle-start input is discarded every pass.
+        w()->inputTriggered[0] = true;
+        w()->Run();
+        QVERIFY(!w()->inputTriggered[0]);
+        QVERIFY(!w()->groupTimers[0]->isActive());
+    }
+
+    // The operator checks: without protection the full level; a level
+    // already proven is kept; otherwise the password box decides.
+    void operatorChecks_data()
+    {
+        QTest::addColumn<int>("protection");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("operatorLevel");
+        QTest::addColumn<bool>("advanced");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("protection off") << 0 << 0 << QString() << 2 << false << 1;
+        QTest::newRow("level 1 kept") << 1 << 1 << QString() << 1 << false << 1;
+        QTest::newRow("level 2 kept") << 1 << 2 << QString() << 2 << true << 0;
+        QTest::newRow("box refused") << 1 << 0 << QString() << 0 << false << 2;
+        QTest::newRow("user password") << 1 << 0 << QStringLiteral("2468") << 1 << false << 2;
+    }
+    void operatorChecks()
+    {
+        QFETCH(int, protection);
+        QFETCH(int, level);
+        QFETCH(QString, typed);
+        QFETCH(int, operatorLevel);
+        QFETCH(bool, advanced);
+        QFETCH(int, boxes);
+        const QByteArray stored = hashUserPassword(QStringLiteral("2468")).toLatin1();
+        std::memset(g_liveParams->password, 0, sizeof g_liveParams->password);
+        std::memcpy(g_liveParams->password, stored.constData(), size_t(qMin(stored.size(), 99)));
+        g_liveParams->passwordEnabled = protection;
+        ModalWatch watch([typed](QWidget *modal) {
+            if (auto *box = qobject_cast<inputbox *>(modal); box && !typed.isEmpty()) {
+                box->passwordEdit->setText(typed);
+                box->accept();
+            }
+        });
+        w()->accessLevel = level;
+        const int got = w()->CheckOperator();
+        // The advanced check asks unless level 2 is already there.
+        w()->accessLevel = level;
+        const bool gotAdvanced = w()->CheckAdvancedUser();
+        g_liveParams->passwordEnabled = 0;
+        w()->accessLevel = 0;
+        QCOMPARE(got, operatorLevel);
+        QCOMPARE(gotAdvanced, advanced);
+        QCOMPARE(watch.seen.size(), boxes);
+    }
+};
+
+RUVO_TEST_MAIN(DetectionCycleTest)
+#include "test_detectioncycle.moc"
