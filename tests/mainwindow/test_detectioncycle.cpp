@@ -14,6 +14,8 @@
 #include "mainwindow/camerareportform.h"
 #include "mainwindow/camerawgtbox.h"
 #include "mainwindow/cammerwidget.h"
+#include "mainwindow/savefialimagethread.h"
+#include "records/statisticsdata.h"
 #include "records/temperaturechartdata.h"
 #include "tests/mainwindow/monitorfixture.h"
 #include "uikit/edit.h"
@@ -147,9 +149,19 @@ QStringList countFields()
     return QString::fromLatin1(countFile()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-int pictureCount(const QString &folder)
+QStringList pictures(const QString &folder)
 {
-    return QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files).size();
+    return QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files);
+}
+
+// Pictures written since `before` was listed (the writer prunes the oldest,
+// so the count alone says nothing once a folder is full).
+int newPictures(const QString &folder, const QStringList &before)
+{
+    int n = 0;
+    for (const QString &name : pictures(folder))
+        n += before.contains(name) ? 0 : 1;
+    return n;
 }
 
 QString pictureFolder(int camera, int group, bool ok)
@@ -194,6 +206,7 @@ class DetectionCycleTest : public QObject
     // and cleanup() puts it back.
     SysParams m_params{};
     int m_productUpper = 0;
+    int m_productOutput = 0;
 
     MoJuWizard *w() { return monitor.window; }
     CammerWidget *view(int c) { return w()->cameraViews[c]; }
@@ -293,6 +306,22 @@ class DetectionCycleTest : public QObject
             return !g_controlPort->lastInputLevel[0] && !g_controlPort->lastInputLevel[1];
         }, 3000));
         QVERIFY(monitor.waitForOutputs([](int word) { return activeSet(word) == 0; }));
+    }
+
+    // The picture writer has taken every pending picture (pictures of
+    // different cases left pending together would be written as one pair).
+    void waitForPictureWriter()
+    {
+        QVERIFY(QTest::qWaitFor([] {
+            QMutexLocker lock(g_alarmImageMutex);
+            for (const auto &camera : g_alarmPending)
+                for (bool pending : camera)
+                    if (pending)
+                        return false;
+            return true;
+        }, 10000));
+        // The last one taken may still be on its way to the disk.
+        QTest::qWait(250);
     }
 
     // A cycle start at input 0 in one pass, as the trigger loop sees it.
@@ -441,6 +470,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([] { return TemperatureChartData::instance()->todayLoaded.load(); }, 5000));
         m_params = *g_liveParams;
         m_productUpper = view(0)->liveSingleton->upperLimit[0];
+        m_productOutput = view(0)->liveSingleton->outputNo[0];
     }
 
     void cleanupTestCase()
@@ -453,6 +483,9 @@ private slots:
     {
         *g_liveParams = m_params;
         view(0)->liveSingleton->upperLimit[0] = m_productUpper;
+        view(0)->liveSingleton->outputNo[0] = m_productOutput;
+        g_okImageKeepCount = m_params.okImageKeepCount;
+        g_ngImageKeepCount = m_params.ngImageKeepCount;
         w()->autoRecheck = 0;
         leaveReview();
         idle();
@@ -496,14 +529,15 @@ private slots:
     void okCycleFromInput0()
     {
         idle();
+        waitForPictureWriter();
         showPicture(0);
         const QStringList countBefore = countFields();
         const int total = g_totalCount, ng = g_ngCount, camera1 = g_cameraTotal[0], camera2 = g_cameraTotal[1];
         const int rowsBefore = resultRows().size();
-        int okPictures[2][2];
+        QStringList okPictures[2][2];
         for (int c = 0; c < 2; ++c)
             for (int g = 0; g < 2; ++g)
-                okPictures[c][g] = pictureCount(pictureFolder(c, g, true));
+                okPictures[c][g] = pictures(pictureFolder(c, g, true));
         const int mark = monitor.board.frames.size();
 
         press(0);
@@ -543,7 +577,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] {
             for (int c = 0; c < 2; ++c)
                 for (int g = 0; g < 2; ++g)
-                    if (pictureCount(pictureFolder(c, g, true)) != okPictures[c][g] + 1)
+                    if (newPictures(pictureFolder(c, g, true), okPictures[c][g]) != 1)
                         return false;
             return true;
         }, 5000));
@@ -560,10 +594,11 @@ private slots:
     void ngCycleHeldUntilTheReviewEnds()
     {
         idle();
+        waitForPictureWriter();
         showPicture(1);
         const QByteArray countBefore = countFile();
         const int total = g_totalCount, ng = g_ngCount, camera1Ng = g_cameraNg[0], camera2Ng = g_cameraNg[1];
-        const int ngPictures = pictureCount(pictureFolder(0, 1, false));
+        const QStringList ngPictures = pictures(pictureFolder(0, 1, false));
         const int mark = monitor.board.frames.size();
 
         press(0);
@@ -605,7 +640,7 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(activeNow(), 0b101);
         QCOMPARE(countFile(), countBefore);
-        QCOMPARE(pictureCount(pictureFolder(0, 1, false)), ngPictures);
+        QCOMPARE(newPictures(pictureFolder(0, 1, false), ngPictures), 0);
 
         // The operator clears the mould and opens the safety door.
         showPicture(0);
@@ -624,7 +659,7 @@ private slots:
         QCOMPARE(fields[17].toInt(), ng + 1);
         QVERIFY(monitor.waitForOutputs([](int word) { return activeSet(word) == 0; }));
         // The held NG picture goes to the writer with the way it was cleared.
-        QVERIFY(QTest::qWaitFor([&] { return pictureCount(pictureFolder(0, 1, false)) == ngPictures + 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return newPictures(pictureFolder(0, 1, false), ngPictures) == 1; }, 5000));
     }
 
     // Delays in tenths of a second end on their tick; on a standard machine
@@ -1185,6 +1220,202 @@ private slots:
         if (!record.isEmpty())
             QCOMPARE(activeNow(), runStateAfter == 3 ? 0b1 : 0);
         w()->modbusServer->setReadRegister(0, 1);
+    }
+
+    // Product NG with the ejector pulse: no review; the ejector and the NG
+    // regions' outputs pulse, the NG picture goes at once, and the cycle is
+    // counted NG at the cavity verdict.
+    void productEjectorPulseWithoutReview()
+    {
+        idle();
+        showPicture(0);
+        g_liveParams->ejectorPulseOnProductNg = 1;
+        g_liveParams->ejectorPulse = 4;
+        g_liveParams->triggerDelay[0] = 0;
+        g_liveParams->triggerDelay[1] = 5;
+        view(0)->liveSingleton->upperLimit[0] = -1;
+        view(0)->liveSingleton->outputNo[0] = 3;  // machine output 4
+        const int total = g_totalCount, ng = g_ngCount, camera1Ng = g_cameraNg[0], camera2Ng = g_cameraNg[1];
+        startCycleNow();
+        QCOMPARE(w()->showMode, 1);
+        QCOMPARE(w()->runState, 1);
+        QCOMPARE(activeNow(), 0b10010);
+        QVERIFY(w()->outNgTimer->isActive());
+        QCOMPARE(w()->outNgTimer->interval(), 400);
+        QCOMPARE(w()->pictureState[0][0], 0);
+        QCOMPARE(g_totalCount, total);
+        ModbusClient client(monitor.modbusPort);
+        QCOMPARE(client.read(1), 0);
+        w()->OutTimerOutNG();
+        QCOMPARE(activeNow(), 0);
+        QCOMPARE(tickGroups()[1], 5);
+        QCOMPARE(g_totalCount, total + 1);
+        QCOMPARE(g_ngCount, ng + 1);
+        QCOMPARE(g_cameraNg[0], camera1Ng + 1);
+        QCOMPARE(g_cameraNg[1], camera2Ng);
+    }
+
+    // A cycle-start edge in NG review without a re-check waits; the first
+    // normal pass after the review starts the cycle.
+    void cycleStartInReviewWaitsForItsEnd()
+    {
+        idle();
+        showPicture(1);
+        g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
+        startCycleNow();
+        QCOMPARE(w()->showMode, 2);
+        const qint64 round = w()->roundStartTime;
+        press(0);
+        QVERIFY(QTest::qWaitFor([] { return g_controlPort->lastInputLevel[0]; }, 3000));
+        QTest::qWait(250);
+        QVERIFY(w()->inputTriggered[0]);
+        QCOMPARE(w()->showMode, 2);
+        QCOMPARE(w()->roundStartTime, round);
+        showPicture(0);
+        leaveReview();
+        QVERIFY(QTest::qWaitFor([this, round] { return w()->roundStartTime != round; }, 3000));
+        QVERIFY(!w()->inputTriggered[0]);
+    }
+
+    // Stopped on a two-colour machine only the station inputs act.
+    void stoppedTwoColourSelectsTheStation_data()
+    {
+        QTest::addColumn<int>("subMode");
+        QTest::addColumn<int>("input");
+        QTest::addColumn<int>("side");
+        QTest::newRow("both stations, input 2: first") << 2 << 2 << 1;
+        QTest::newRow("both stations, input 3: second") << 2 << 3 << 0;
+        QTest::newRow("first station only ignores input 3") << 0 << 3 << 1;
+        QTest::newRow("second station only ignores input 2") << 1 << 2 << 0;
+    }
+    void stoppedTwoColourSelectsTheStation()
+    {
+        QFETCH(int, subMode);
+        QFETCH(int, input);
+        QFETCH(int, side);
+        idle();
+        const int side0 = w()->sideSelector;
+        g_liveParams->machineType = 1;
+        g_liveParams->machineSubMode = subMode;
+        w()->runState = 3;
+        w()->sideSelector = input == 2 ? 0 : 1;
+        for (int i = 0; i < 4; ++i)
+            w()->inputTriggered[i] = i == input || i < 2;
+        w()->Run();
+        const int got = w()->sideSelector;
+        g_liveParams->machineType = 0;
+        w()->sideSelector = side0;
+        QCOMPARE(got, side);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(!w()->inputTriggered[i]);
+        QVERIFY(!w()->groupTimers[0]->isActive());
+    }
+
+    // Inputs 3 and 4 switch output 4 after their delays; an OK verdict
+    // switches it back.
+    void output4AfterItsDelay_data()
+    {
+        QTest::addColumn<int>("input");
+        QTest::addColumn<int>("delay");
+        QTest::newRow("input 3 at once") << 3 << 0;
+        QTest::newRow("input 3 after 0.5 s") << 3 << 5;
+        QTest::newRow("input 4 at once") << 4 << 0;
+        QTest::newRow("input 4 after 0.7 s") << 4 << 7;
+    }
+    void output4AfterItsDelay()
+    {
+        QFETCH(int, input);
+        QFETCH(int, delay);
+        idle();
+        g_liveParams->firstDelay = input == 3 ? delay : 0;
+        g_liveParams->secondDelay = input == 4 ? delay : 0;
+        w()->inputTriggered[input] = true;
+        w()->Run();
+        QVERIFY(!w()->inputTriggered[input]);
+        QCOMPARE(w()->pendingCameras[0], 0);
+        if (delay > 0) {
+            QTimer *timer = w()->output4Timers[input - 3];
+            QVERIFY(!active(4));
+            QVERIFY(timer->isActive());
+            QCOMPARE(timer->interval(), delay * 100);
+            timer->start(1);
+            QVERIFY(QTest::qWaitFor([] { return active(4); }, 2000));
+        }
+        QCOMPARE(activeNow(), 1 << 4);
+        w()->ResetRun();
+        w()->currentDetect = 1;
+        w()->CheckNG(true);
+        QVERIFY(!active(4));
+    }
+
+    // With the safety door as trigger the cavity group is evaluated at once,
+    // without a cycle start, its skips cleared and its picture wanted.
+    void safetyDoorEvaluatesTheCavityAtOnce()
+    {
+        idle();
+        showPicture(1);
+        g_liveParams->safetyDoorTriggersDetect = 1;
+        const int cavity = evaluations(0, 1), product = evaluations(0, 0);
+        const qint64 round = w()->roundStartTime;
+        for (int c = 0; c < 2; ++c)
+            w()->pictureState[c][1] = 0;
+        view(1)->ngHandled[1] = true;
+        w()->forcedInput = 1;
+        w()->Run();
+        QCOMPARE(evaluations(0, 1), cavity + 1);
+        QCOMPARE(evaluations(0, 0), product);
+        QCOMPARE(w()->roundStartTime, round);
+        QCOMPARE(w()->safetyDoorTriggered, 0);
+        QVERIFY(!view(1)->ngHandled[1]);
+        QCOMPARE(w()->showMode, 2);
+        QCOMPARE(w()->pictureState[0][1], 3);
+        QVERIFY(active(0));
+    }
+
+    // Pictures and hourly statistics only where the keep count allows a
+    // picture.
+    void keepCountsDecidePicturesAndStatistics_data()
+    {
+        QTest::addColumn<int>("picture");
+        QTest::addColumn<int>("keep");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("counted");
+        QTest::addColumn<int>("files");
+        QTest::newRow("OK picture kept") << 0 << 20 << 0 << 1 << 1;
+        QTest::newRow("OK picture not kept") << 0 << 0 << 0 << 0 << 0;
+        QTest::newRow("NG picture held for the review") << 1 << 20 << 3 << 1 << 0;
+        QTest::newRow("NG picture not kept") << 1 << 0 << 0 << 0 << 0;
+    }
+    void keepCountsDecidePicturesAndStatistics()
+    {
+        QFETCH(int, picture);
+        QFETCH(int, keep);
+        QFETCH(int, state);
+        QFETCH(int, counted);
+        QFETCH(int, files);
+        idle();
+        waitForPictureWriter();
+        showPicture(picture);
+        const bool ok = picture == 0;
+        g_okImageKeepCount = g_ngImageKeepCount = keep;
+        g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
+        const auto statistics = [ok] {
+            const StatisticsCounts &r = StatisticsData::record(g_statisticsData->live, 0, 1);
+            int sum = 0;
+            for (int v : ok ? r.value1 : r.value2)
+                sum += v;
+            return sum;
+        };
+        const int before = statistics();
+        const QStringList filesBefore = pictures(pictureFolder(0, 1, ok));
+        startCycleNow();
+        QCOMPARE(w()->pictureState[0][1], state);
+        QCOMPARE(statistics(), before + counted);
+        if (files > 0)
+            QVERIFY(QTest::qWaitFor([&] { return newPictures(pictureFolder(0, 1, ok), filesBefore) == files; }, 5000));
+        else
+            QTest::qWait(300);
+        QCOMPARE(newPictures(pictureFolder(0, 1, ok), filesBefore), files);
     }
 
     // The stop during running delays ends them and drops the pending work of
