@@ -487,6 +487,7 @@ private slots:
         g_okImageKeepCount = m_params.okImageKeepCount;
         g_ngImageKeepCount = m_params.ngImageKeepCount;
         w()->autoRecheck = 0;
+        g_areaCheckPending = 0;
         leaveReview();
         idle();
     }
@@ -1416,6 +1417,122 @@ private slots:
         else
             QTest::qWait(300);
         QCOMPARE(newPictures(pictureFolder(0, 1, ok), filesBefore), files);
+    }
+
+    // With a pre-cut the clamp is not withheld at the cycle start but that
+    // many tenths before the cavity evaluation.
+    void preCutClampWithdrawsBeforeTheCavity()
+    {
+        idle();
+        showPicture(0);
+        g_liveParams->preCutClamp = 3;
+        startCycleNow();
+        QCOMPARE(activeNow(), 0b10);
+        QCOMPARE(w()->groupCountdown[1], 0.5f);
+        int clampTick = -1, cavityTick = -1;
+        for (int tick = 1; tick <= 10 && cavityTick < 0; ++tick) {
+            for (int k = 0; k < 2; ++k)
+                if (w()->groupTimers[k]->isActive())
+                    w()->TimerUp(k);
+            if (clampTick < 0 && active(0))
+                clampTick = tick;
+            if (!w()->groupTimers[1]->isActive())
+                cavityTick = tick;
+        }
+        QCOMPARE(clampTick, 3);
+        QCOMPARE(cavityTick, 5);
+        QCOMPARE(activeNow(), 0);
+    }
+
+    // The timed cuts after an OK verdict: started by the verdict, and at
+    // their end the permission is withdrawn again unless detection stopped.
+    void timedCutsAfterOk_data()
+    {
+        QTest::addColumn<bool>("clamp");
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<int>("after");
+        QTest::newRow("clamp cut after the cavity") << true << false << 0b1;
+        QTest::newRow("clamp cut, stopped meanwhile") << true << true << 0;
+        QTest::newRow("ejector cut after the product") << false << false << 0b10;
+        QTest::newRow("ejector cut, stopped meanwhile") << false << true << 0;
+    }
+    void timedCutsAfterOk()
+    {
+        QFETCH(bool, clamp);
+        QFETCH(bool, stopped);
+        QFETCH(int, after);
+        idle();
+        showPicture(0);
+        g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
+        g_liveParams->cutClampAfterCavityOk = clamp;
+        g_liveParams->cutEjectorAfterProductOk = !clamp;
+        g_liveParams->clampPulse = 4;
+        g_liveParams->ejectorPulse = 6;
+        startCycleNow();
+        QTimer *timer = clamp ? w()->notAllowCloseTimer : w()->notAllowThimbleTimer;
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), clamp ? 400 : 600);
+        QCOMPARE(activeNow(), 0);
+        if (stopped)
+            w()->runState = 3;
+        if (clamp)
+            w()->OutTimerNotAllowClose();
+        else
+            w()->OutTimerNotAllowThimble();
+        QCOMPARE(activeNow(), after);
+        QVERIFY(!timer->isActive());
+    }
+
+    // Re-sampling: each evaluation takes the frame as the group's template;
+    // after the last wanted one (two cameras, two groups) the area check
+    // opens, or detection returns when the operator is refused.
+    void resamplingEndsWithTheAreaCheck_data()
+    {
+        QTest::addColumn<int>("protection");
+        QTest::addColumn<int>("runState");
+        QTest::addColumn<int>("showMode");
+        QTest::addColumn<int>("areaCheck");
+        QTest::newRow("operator accepted") << 0 << 2 << 3 << 1;
+        QTest::newRow("operator refused") << 1 << 1 << 0 << 0;
+    }
+    void resamplingEndsWithTheAreaCheck()
+    {
+        QFETCH(int, protection);
+        QFETCH(int, runState);
+        QFETCH(int, showMode);
+        QFETCH(int, areaCheck);
+        idle();
+        showPicture(0);
+        g_liveParams->passwordEnabled = protection;
+        w()->accessLevel = 0;
+        for (const char *file : {"cammer11/template0.bmp", "cammer22/template0.bmp"})
+            QFile::remove(QLatin1String(file));
+        w()->runState = 2;
+        for (int c = 0; c < 2; ++c)
+            view(c)->resampled[0] = view(c)->resampled[1] = true;
+        ModalWatch watch;
+        const int cavity = evaluations(0, 1);
+        const QList<QPair<int, int>> order{{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        for (int i = 0; i < order.size(); ++i) {
+            w()->RunAlgorithm(order[i].first, order[i].second);
+            QVERIFY(!view(order[i].first)->resampled[order[i].second]);
+            if (i < order.size() - 1) {
+                QCOMPARE(w()->runState, 2);
+                QCOMPARE(g_areaCheckPending, 0);
+                QVERIFY(watch.seen.isEmpty());
+            }
+        }
+        QCOMPARE(w()->runState, runState);
+        QCOMPARE(w()->showMode, showMode);
+        QCOMPARE(g_areaCheckPending, areaCheck);
+        QCOMPARE(watch.seen, protection ? QStringList{QStringLiteral("inputbox")} : QStringList{});
+        // Nothing was inspected; the templates are the frames.
+        QCOMPARE(evaluations(0, 1), cavity);
+        QVERIFY(QFileInfo::exists(QStringLiteral("cammer11/template0.bmp")));
+        QVERIFY(QFileInfo::exists(QStringLiteral("cammer22/template0.bmp")));
+        QVERIFY(view(0)->templates[1][0] == view(0)->rawFrame);
+        // The clamp stays withheld until the area check is done.
+        QCOMPARE(activeNow(), 0b1);
     }
 
     // The stop during running delays ends them and drops the pending work of
