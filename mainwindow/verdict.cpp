@@ -383,12 +383,18 @@ void MoJuWizard::OutTimerOutNG()
     // Stopped in NG review, outputs 0 and 1 keep the machine locked; only the
     // other region outputs end their pulse.
     const bool holdLocks = runState == 3 && showMode == 2;
+    // Output 0 keeps the mould open until a verdict releases it: a region
+    // pulse mapped onto it (slots 0 and 9) must not end the lock between
+    // automatic re-checks or before the cavity verdict. Only in pulse mode
+    // is output 0 itself a pulse.
+    const bool holdClose = holdLocks || !p->okNgOutputPulses;
     if (!p->noEjectorControlInProduct && !holdLocks)
         output(1, false);
     for (int slot = 0; slot < 10; ++slot) {
         const int out = regionOutputIndex(slot);
-        if (regionOutputs[slot] && !(holdLocks && (out == 0 || out == 1)))
-            output(out, false);
+        if (!regionOutputs[slot] || (holdLocks && out == 1) || (holdClose && out == 0))
+            continue;
+        output(out, false);
     }
     apply();
 }

@@ -959,13 +959,20 @@ private slots:
     void ngPulseEndKeepsTheLocksInReview_data()
     {
         QTest::addColumn<bool>("review");
-        QTest::newRow("stopped in NG review") << true;
-        QTest::newRow("detecting") << false;
+        QTest::addColumn<bool>("pulseMode");
+        QTest::addColumn<int>("active");
+        QTest::newRow("stopped in NG review") << true << false << 0b11;
+        // Between automatic re-checks, or before the cavity verdict.
+        QTest::newRow("detecting: the close lock stays") << false << false << 0b01;
+        QTest::newRow("detecting in pulse mode") << false << true << 0;
     }
     void ngPulseEndKeepsTheLocksInReview()
     {
         QFETCH(bool, review);
+        QFETCH(bool, pulseMode);
+        QFETCH(int, active);
         idle();
+        g_liveParams->okNgOutputPulses = pulseMode ? 1 : 0;
         for (int out : {0, 1, 3})
             g_controlPort->SetOutput(out, true);
         g_controlPort->ApplyOutputs();
@@ -976,7 +983,8 @@ private slots:
             w()->showMode = 2;
         }
         w()->OutTimerOutNG();
-        QCOMPARE(activeNow(), review ? 0b11 : 0);
+        g_liveParams->okNgOutputPulses = 0;
+        QCOMPARE(activeNow(), active);
     }
 
     // On the second station the cavity group's own regions (group 3) drive
