@@ -172,35 +172,6 @@ void MoJuWizard::UpdateReportForms()
         auto *form = panel ? panel->findChild<CameraReportForm *>(QStringLiteral("CameraReportForm")) : nullptr;
         if (!form)
             continue;
-        const CammerSingleton *regions = view->liveSingleton;
-        QList<ReportRow> rows;
-        for (int j = 0; j < regions->regionCount[g] && j < 50; ++j) {
-            const int G = g * 50 + j;
-            ReportRow row;
-            row.number = j + 1;
-            row.tool = funcTypeName(regions->funcType[G]);
-            row.value = view->roiValues[G];
-            row.ok = view->roiOk[G];
-            switch (regions->funcType[G]) {
-            case 6:
-                row.lower = regions->lowerLimit[G];
-                row.upper = 0;
-                break;
-            case 1:
-                row.lower = regions->lowerLimit[G];
-                row.upper = regions->upperLimit[G];
-                break;
-            case 9:
-                row.lower = qint16(regions->lowerLimit[G] & 0xFFFF);
-                row.upper = qint16(regions->upperLimit[G] & 0xFFFF);
-                break;
-            default:
-                row.lower = 0;
-                row.upper = regions->upperLimit[G];
-                break;
-            }
-            rows << row;
-        }
-        form->setRows(rows);
+        form->setRows(reportRowsFor(*view, g));
     }
 }
