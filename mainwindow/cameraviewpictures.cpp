@@ -88,8 +88,10 @@ void CammerWidget::SaveFailImage(int group, int ok)
                     if (g_alarmFirstRoi[cameraIndex][group] == 0)
                         g_alarmFirstRoi[cameraIndex][group] = i + 1;
                 }
+                // A temperature region's first block holds its measured
+                // point, not a box count: it has no boxes to draw.
                 const std::array<int, 400> &findings = roiFindings[size_t(G)];
-                const int boxes = qBound(0, findings[0], 99);
+                const int boxes = regions->funcType[G] == FUNC_TEMPERATURE ? 0 : qBound(0, findings[0], 99);
                 for (int b = 1; b <= boxes; ++b) {
                     const int x1 = findings[4 * b], y1 = findings[4 * b + 1];
                     const int x2 = findings[4 * b + 2], y2 = findings[4 * b + 3];
