@@ -2,6 +2,7 @@
 
 #include "inspection/cammersingleton.h"
 #include "mainwindow/cammerwidget.h"
+#include "mainwindow/panelresources.h"
 #include "uikit/dialogframe.h"
 
 #include <QHeaderView>
@@ -135,6 +136,7 @@ Qt::ItemFlags CameraReportForm_Model::flags(const QModelIndex &index) const
 CameraReportForm::CameraReportForm(QWidget *parent)
     : QWidget(parent)
 {
+    initPanelResources();
     model = new CameraReportForm_Model(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -5,6 +5,7 @@
 #include "mainwindow/cammerwidget.h"
 #include "mainwindow/mainscreenstate.h"
 #include "mainwindow/mojuwizard.h"
+#include "mainwindow/panelresources.h"
 #include "uikit/dialogframe.h"
 #include "uikit/messagebox.h"
 
@@ -37,6 +38,7 @@ CameraWgt_DataWidget_Title::CameraWgt_DataWidget_Title(QWidget *parent)
 {
     if (!panel)
         return;
+    initPanelResources();
     cameraIndex = panel->cameraIndex;
     setFixedHeight(60);
 

@@ -203,6 +203,7 @@ CameraWgtBox::CameraWgtBox(const QList<CameraInterface *> &cameraDrivers, QWidge
     : QMainWindow(parent)
     , drivers(cameraDrivers)
 {
+    initPanelResources();
     rows = new QSplitter(Qt::Vertical, this);
     rows->setHandleWidth(0);
     for (int i = 0; i < drivers.size(); ++i) {

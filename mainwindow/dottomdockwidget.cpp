@@ -3,6 +3,7 @@
 #include "machineio/controlport.h"
 #include "machineio/iolamps.h"
 #include "mainwindow/mainscreenstate.h"
+#include "mainwindow/panelresources.h"
 #include "uikit/dialogframe.h"
 
 #include <QDateTime>
@@ -18,6 +19,7 @@ QString cycleSecondsText(int tenths)
 DottomDock_Describe_part1::DottomDock_Describe_part1(QWidget *parent)
     : QWidget(parent)
 {
+    initPanelResources();
     setFixedHeight(60);
     setObjectName(QStringLiteral("DottomDock_Describe_part1"));
 }

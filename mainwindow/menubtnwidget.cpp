@@ -131,6 +131,7 @@ void Main_MenuBtnWidget::showEvent(QShowEvent *event)
 MenuBtnWidget::MenuBtnWidget(QWidget *parent)
     : QWidget(parent)
 {
+    initPanelResources();
     setFixedWidth(165);
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(0);

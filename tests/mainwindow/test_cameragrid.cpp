@@ -194,6 +194,31 @@ private slots:
         QCOMPARE(p->reportForm->y(), p->cammerWidget->y());
     }
 
+    void sideBySideTableFollowsAShrinkingView()
+    {
+        // One camera of four enabled, then the other three as well (the
+        // settings applied): the rows and the views become lower, and no
+        // table stays taller than its view.
+        auto grid = makeGrid(4, {1, 2, 3});
+        CameraWgt_DataWidget *p = grid->panel(0);
+        QCOMPARE(p->sideBySide, 1);
+        QTRY_COMPARE(p->reportForm->height(), p->cammerWidget->height());
+        const int alone = p->cammerWidget->height();
+        QVERIFY(alone > 800);
+        // As after a start-up whose first layout was this one.
+        p->savedHeight = alone;
+        for (CameraWgt_DataWidget *q : grid->panels)
+            q->enabled = true;
+        grid->rebuildGrid();
+        grid->equalizeSizes();
+        grid->slotChangeCameraLayout(-1);
+        QTRY_COMPARE(grid->rows->sizes(), (QList<int>{450, 450}));
+        QTRY_VERIFY(p->cammerWidget->height() < alone);
+        for (CameraWgt_DataWidget *q : grid->panels)
+            QTRY_COMPARE(q->reportForm->height(), q->cammerWidget->height());
+        QCOMPARE(p->reportForm->geometry().bottom(), p->cammerWidget->geometry().bottom());
+    }
+
     void stackedTableKeepsItsHeight()
     {
         auto grid = makeGrid(2);

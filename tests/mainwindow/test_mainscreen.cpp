@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTranslator>
 
 #include <cstring>
 #include <memory>
@@ -207,11 +206,11 @@ private slots:
 
     void english()
     {
-        QTranslator translator;
-        const QString file = qEnvironmentVariable("RUVO_BUILD_DIR") + QStringLiteral("/tests/mainwindow/panels_en.qm");
-        QVERIFY2(translator.load(file), qPrintable(file));
-        QCoreApplication::installTranslator(&translator);
+        // As the program runs in English: the language of the parameters
+        // alone, no translation file in the program folder.
+        QVERIFY(!QFile::exists(QStringLiteral("Translator/tr_en.qm")));
         g_languageIndex = 1;
+        QVERIFY(!installEnglishTranslation(g_languageIndex));
         fillIoCaptions(&params);
         {
             // The translation reaches the widgets' own texts.
@@ -222,7 +221,6 @@ private slots:
             QCOMPARE(part.cycleText(), QStringLiteral("Cycle  0.7 s"));
         }
         grabBoth(QStringLiteral("en"));
-        QCoreApplication::removeTranslator(&translator);
     }
 };
 

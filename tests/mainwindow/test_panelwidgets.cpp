@@ -85,6 +85,55 @@ private slots:
         grid.reset();
         setMainScreenState(nullptr);
         g_liveParams = nullptr;
+        g_languageIndex = 0;
+    }
+
+    // ---- captions in the language of the parameters ----
+
+    void captionsFollowTheLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("startStop");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("cycle");
+        QTest::addColumn<QString>("camera");
+        QTest::addColumn<QString>("camera2");
+        QTest::newRow("Chinese") << 0 << "停止检测" << "检测工具" << "周期 0.7秒" << "相机1" << "相机2";
+        QTest::newRow("English") << 1 << "Stop" << "Tool" << "Cycle  0.7 s" << "Cam1" << "Cam2";
+        QTest::newRow("language 2 keeps the source texts") << 2 << "停止检测" << "检测工具" << "周期 0.7秒" << "相机1"
+                                                           << "相机2";
+        QTest::newRow("language 3 keeps the source texts") << 3 << "停止检测" << "检测工具" << "周期 0.7秒" << "相机1"
+                                                           << "相机2";
+    }
+
+    void captionsFollowTheLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, startStop);
+        QFETCH(QString, header);
+        QFETCH(QString, cycle);
+        QFETCH(QString, camera);
+        QFETCH(QString, camera2);
+        state.cycle = 7;
+        // Nothing but g_languageIndex, whichever language widgets were
+        // built in before: the program installs no translation for them.
+        for (int before : {1, 0}) {
+            g_languageIndex = before;
+            { MenuBtnWidget earlier; }
+            g_languageIndex = language;
+            MenuBtnWidget menu;
+            QCOMPARE(menu.mainButtons->startStopButton->text(), startStop);
+            CameraReportForm form;
+            QCOMPARE(form.model->headerData(1, Qt::Horizontal).toString(), header);
+            DottomDock_Describe_part1 part;
+            QCOMPARE(part.cycleText(), cycle);
+            CameraWgtBox box(QList<CameraInterface *>{nullptr, nullptr});
+            CameraWgt_DataWidget_Title *title = box.panel(0)->currentTitle();
+            QCOMPARE(title->cameraLabel->text(), camera);
+            // The title's camera buttons come from the touch kit; their
+            // captions travel with the title.
+            QCOMPARE(title->cameraButtons->findChild<QPushButton *>(QStringLiteral("button1"))->text(), camera2);
+        }
     }
 
     // ---- report table ----
