@@ -74,7 +74,9 @@ void SaveFialImageThread::writePending()
                 const QDir &folder = window->alarmDirs[i][j][toNgFolder ? 0 : 1];
                 pruneJpegFolder(folder.absolutePath(), toNgFolder ? g_ngImageKeepCount : g_okImageKeepCount);
                 QString name = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh.mm.ss"));
-                if (firstRoi > 0)
+                // The region number belongs to a pending NG picture (and its
+                // re-detected pair); an OK picture alone never carries one.
+                if (firstRoi > 0 && ngPending)
                     name = QStringLiteral("%1_%2").arg(firstRoi).arg(name);
                 const QString path = QStringLiteral("%1/%2.jpg").arg(folder.absolutePath(), name);
                 const bool written = image.save(path, "JPG");

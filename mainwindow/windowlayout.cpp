@@ -5,6 +5,7 @@
 
 #include "app/appglobals.h"
 #include "app/params/sysparams.h"
+#include "machineio/publish/communicatemanager.h"
 #include "mainwindow/camerawgtbox.h"
 #include "mainwindow/cammerwidget.h"
 #include "mainwindow/dottomdockwidget.h"
@@ -112,6 +113,9 @@ void MoJuWizard::startPictureWriter()
     for (int c = 0; c < g_cameraCount; ++c)
         if (cameraViews[c])
             allocateAlarmImages(c, cameraViews[c]->pixelCount);
+    // The writer announces pictures through the publishing manager; it is
+    // made here, in the GUI thread, not first in the writer's.
+    CommunicateManager::instance();
     g_saveImageThread = new SaveFialImageThread;
     g_saveImageThread->start(QThread::InheritPriority);
 }

@@ -625,6 +625,30 @@ private slots:
         QCOMPARE(w.blinkState, 2);
     }
 
+    // An NG picture that was never handed off (re-checked OK, or not kept)
+    // leaves no region number on a later OK picture.
+    void staleFirstRegionNamesNoOkPicture()
+    {
+        makeFolders();
+        auto v = makeView(320, 200);
+        CammerWidget &w = *v->view;
+        addRegion(w, 1, QRect(20, 40, 40, 40), 0, 0, 0, 1, true);
+        addRegion(w, 1, QRect(80, 40, 40, 40), 0, 0, 0, 2, false);
+        addRegion(w, 1, QRect(140, 40, 40, 40), 0, 0, 0, 3, false);
+        startCycle(1, false);
+        w.SaveFailImage(1, 0);
+
+        w.roiOk[50 + 1] = w.roiOk[50 + 2] = true;
+        startCycle(1, true);
+        w.SaveFailImage(1, 1);
+        setPending(3);
+        m_writer.writePending();
+        const QStringList ok = jpegs(m_window->alarmDirs[0][1][1].absolutePath());
+        QCOMPARE(ok.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d_")).match(ok.first()).hasMatch(),
+                 qPrintable(ok.first()));
+    }
+
     void writtenNamedAndAnnounced_data()
     {
         QTest::addColumn<int>("kind");
