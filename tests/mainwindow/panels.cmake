@@ -6,3 +6,8 @@ ruvo_test(test_panelwidgets SOURCES test_panelwidgets.cpp)
 # The screens put together, in Chinese and in English (the widgets carry
 # their English captions themselves).
 ruvo_test(test_mainscreen SOURCES test_mainscreen.cpp)
+
+# The widgets inside the monitor started as main() starts it.
+ruvo_test(test_mainscreenmonitor SOURCES test_mainscreenmonitor.cpp monitorfixture.h
+          ${CMAKE_SOURCE_DIR}/tests/machineio/boardsimulator.h)
+add_dependencies(test_mainscreenmonitor factory_databases sample_pictures)

@@ -1,0 +1,126 @@
+// The main screen's widgets inside the monitor itself (two simulated
+// cameras): what they read of the main window, the camera shown alone, and
+// the bottom dock that gives way to a still picture of the editing panel.
+
+#include "mainwindow/camerareportform.h"
+#include "mainwindow/cameratitle.h"
+#include "mainwindow/camerawgtbox.h"
+#include "mainwindow/cammerwidget.h"
+#include "mainwindow/dottomdockwidget.h"
+#include "tests/mainwindow/monitorfixture.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+
+class MainScreenMonitorTest : public QObject
+{
+    Q_OBJECT
+    MonitorFixture monitor;
+
+    MoJuWizard *w() { return monitor.window; }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(monitor.board.isOpen());
+        monitor.prepareFolder();
+        monitor.loadParameters();
+        monitor.start();
+        QVERIFY(w());
+        QCOMPARE(g_cameraCount, 2);
+    }
+
+    void cleanupTestCase()
+    {
+        w()->CloseCameras();
+    }
+
+    void titleAndDockReadTheWindow()
+    {
+        const int run = w()->runState;
+        const int current = w()->currentDetect;
+        const int cycle = w()->cycleTime;
+        const int machineType = g_liveParams->machineType;
+        const int ng = g_cameraNg[1];
+        const int total = g_cameraTotal[1];
+        w()->runState = 2;
+        w()->currentDetect = 1;
+        w()->cycleTime = 125;
+        g_liveParams->machineType = 2;
+        g_cameraNg[1] = 3;
+        g_cameraTotal[1] = 40;
+
+        auto *title = qobject_cast<CameraWgt_DataWidget_Title_Normal *>(w()->cameraBox->panel(1)->currentTitle());
+        QVERIFY(title);
+        title->refresh();
+        QCOMPARE(title->runStatusLabel->text(), QStringLiteral("<font style='color:#00ffff;'>2号相机 左模腔 取样中</font>"));
+        QVERIFY2(title->counterLabel->text().contains(QStringLiteral("NG数 </font><font style='color:#00ffff;'>3</font>")),
+                 qPrintable(title->counterLabel->text()));
+        QVERIFY(title->counterLabel->text().contains(QStringLiteral("总数 </font><font style='color:#00ffff;'>40</font>")));
+        auto *part = w()->findChild<DottomDock_Describe_part1 *>(QStringLiteral("DottomDock_Describe_part1"));
+        QVERIFY(part);
+        QCOMPARE(part->cycleText(), QStringLiteral("周期12.5秒"));
+
+        w()->runState = run;
+        w()->currentDetect = current;
+        w()->cycleTime = cycle;
+        g_liveParams->machineType = machineType;
+        g_cameraNg[1] = ng;
+        g_cameraTotal[1] = total;
+    }
+
+    void cameraAloneIsTheWindowsSelection()
+    {
+        w()->cameraBox->slotChangeCameraLayout(1);
+        QCOMPARE(w()->selectedCamera, 1);
+        QVERIFY(!w()->cameraBox->panel(0)->isVisible());
+        QVERIFY(w()->cameraBox->panel(1)->isVisible());
+        w()->cameraBox->slotChangeCameraLayout(-1);
+        QCOMPARE(w()->selectedCamera, 2);
+        QVERIFY(w()->cameraBox->panel(0)->isVisible());
+    }
+
+    void dockGivesWayToAStillPicture_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<bool>("dockShown");
+        QTest::newRow("panel closed") << -1 << true;
+        QTest::newRow("templates") << 0 << false;
+        QTest::newRow("live picture") << 1 << true;
+        QTest::newRow("latest NG frames") << 2 << false;
+        QTest::newRow("saved OK pictures") << 3 << false;
+        QTest::newRow("saved NG pictures") << 4 << false;
+    }
+
+    void dockGivesWayToAStillPicture()
+    {
+        QFETCH(int, source);
+        QFETCH(bool, dockShown);
+        QWidget *dock = w()->findChild<QWidget *>(QStringLiteral("pWgtDottomDock"));
+        QVERIFY(dock);
+        QVERIFY(dock->isVisible());
+
+        // Area adjusting on the chosen picture source.
+        g_imageSource = source;
+        w()->showMode = 3;
+        w()->SetShowMode(3);
+        QCOMPARE(dock->isVisible(), dockShown);
+        for (CameraWgt_DataWidget *p : w()->cameraBox->panels) {
+            QCOMPARE(p->titleStack->currentIndex(), 1);
+            QVERIFY(!p->reportForm->isVisible());
+        }
+
+        // Back to monitoring on the live picture.
+        g_imageSource = -1;
+        w()->showMode = 0;
+        w()->SetShowMode(0);
+        QVERIFY(dock->isVisible());
+        for (CameraWgt_DataWidget *p : w()->cameraBox->panels) {
+            QCOMPARE(p->titleStack->currentIndex(), 0);
+            QVERIFY(p->reportForm->isVisible());
+        }
+    }
+};
+
+RUVO_TEST_MAIN(MainScreenMonitorTest)
+#include "test_mainscreenmonitor.moc"
