@@ -156,6 +156,49 @@
     </message>
 </context>
 <context>
+    <name>CammerWidget</name>
+    <message>
+        <source>缺陷检测</source>
+        <translation>Defect</translation>
+    </message>
+    <message>
+        <source>斑点检测</source>
+        <translation>Blob</translation>
+    </message>
+    <message>
+        <source>忽略区域</source>
+        <translation>Ignore area</translation>
+    </message>
+    <message>
+        <source>目标定位</source>
+        <translation>Locate</translation>
+    </message>
+    <message>
+        <source>黑斑面积</source>
+        <translation>Black area</translation>
+    </message>
+    <message>
+        <source>白斑面积</source>
+        <translation>White area</translation>
+    </message>
+    <message>
+        <source>相似度</source>
+        <translation>Similarity</translation>
+    </message>
+    <message>
+        <source>白斑个数</source>
+        <translation>White count</translation>
+    </message>
+    <message>
+        <source>温度报警</source>
+        <translation>Temp alarm</translation>
+    </message>
+    <message>
+        <source>角度矫正</source>
+        <translation>Angle corr.</translation>
+    </message>
+</context>
+<context>
     <name>MultipleBtnGroup</name>
     <message>
         <source>相机%1</source>

@@ -98,12 +98,13 @@ private slots:
         QTest::addColumn<QString>("cycle");
         QTest::addColumn<QString>("camera");
         QTest::addColumn<QString>("camera2");
-        QTest::newRow("Chinese") << 0 << "停止检测" << "检测工具" << "周期 0.7秒" << "相机1" << "相机2";
-        QTest::newRow("English") << 1 << "Stop" << "Tool" << "Cycle  0.7 s" << "Cam1" << "Cam2";
+        QTest::addColumn<QString>("tool");
+        QTest::newRow("Chinese") << 0 << "停止检测" << "检测工具" << "周期 0.7秒" << "相机1" << "相机2" << "相似度";
+        QTest::newRow("English") << 1 << "Stop" << "Tool" << "Cycle  0.7 s" << "Cam1" << "Cam2" << "Similarity";
         QTest::newRow("language 2 keeps the source texts") << 2 << "停止检测" << "检测工具" << "周期 0.7秒" << "相机1"
-                                                           << "相机2";
+                                                           << "相机2" << "相似度";
         QTest::newRow("language 3 keeps the source texts") << 3 << "停止检测" << "检测工具" << "周期 0.7秒" << "相机1"
-                                                           << "相机2";
+                                                           << "相机2" << "相似度";
     }
 
     void captionsFollowTheLanguage()
@@ -114,6 +115,7 @@ private slots:
         QFETCH(QString, cycle);
         QFETCH(QString, camera);
         QFETCH(QString, camera2);
+        QFETCH(QString, tool);
         state.cycle = 7;
         // Nothing but g_languageIndex, whichever language widgets were
         // built in before: the program installs no translation for them.
@@ -125,6 +127,8 @@ private slots:
             QCOMPARE(menu.mainButtons->startStopButton->text(), startStop);
             CameraReportForm form;
             QCOMPARE(form.model->headerData(1, Qt::Horizontal).toString(), header);
+            // The check names the table shows.
+            QCOMPARE(funcTypeName(FUNC_SIMILARITY), tool);
             DottomDock_Describe_part1 part;
             QCOMPARE(part.cycleText(), cycle);
             CameraWgtBox box(QList<CameraInterface *>{nullptr, nullptr});
