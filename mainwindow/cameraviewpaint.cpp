@@ -1,10 +1,15 @@
 // Painting of the camera view: the picture of the chosen source, scaled to
 // the widget with the aspect ratio ignored and without smoothing (the view is
-// repainted after every live frame).
+// repainted after every live frame), with the regions of the group, their
+// values and limits over it and, in NG review, the failing pixels flashing.
 
 #include "mainwindow/cammerwidget.h"
 
+#include "app/params/sysparams.h"
+#include "inspection/cammersingleton.h"
 #include "inspection/imageutils.h"
+#include "inspection/roishapes.h"
+#include "mainwindow/mojuwizard.h"
 
 #include <QPainter>
 #include <QResizeEvent>
@@ -24,8 +29,101 @@ void CammerWidget::fillCanvas()
 
 void CammerWidget::paintContent(QPainter &painter)
 {
+    const MoJuWizard *window = g_mainWindow;
+    const bool templateSource = g_imageSource == 0;
+    // NG review opens no editing panel here, so the review's picture is the
+    // live one whether or not a source was chosen.
+    const bool liveSource = g_imageSource == 1 || g_imageSource == -1;
+    const CammerSingleton *set = templateSource ? editSingleton : liveSingleton;
+    const int group = window ? qBound(0, templateSource ? window->editDetect : window->currentDetect, 7) : 0;
+    const int showMode = window ? window->showMode : 0;
+
+    // 1. The camera shown alone follows the window's zoom.
+    painter.save();
+    if (window && window->selectedCamera == cameraIndex) {
+        painter.translate(window->zoomOffset[0], window->zoomOffset[1]);
+        painter.scale(window->zoomFactor, window->zoomFactor);
+    }
+
+    // 2, 3. The frame; in NG review the failing pixels flash red.
     fillCanvas();
+    if (showMode == 2 && liveSource && blinkState == 1 && set)
+        markFailingPixels(*set, group);
+
+    // 6.
     painter.drawImage(QRect(0, 0, width(), height()), picture);
+
+    // 7. The regions of the group with their values and limits.
+    const SysParams *p = g_liveParams;
+    const bool overlay = showMode == 1 || (showMode == 0 && p && p->liveShowRoi) || templateSource
+                         || (showMode == 2 && liveSource);
+    if (overlay && set)
+        drawRegionOverlay(painter, *set, group, showMode, templateSource);
+
+    // 9.
+    painter.restore();
+}
+
+void CammerWidget::markFailingPixels(const CammerSingleton &set, int group)
+{
+    if (resultMask.size() < size_t(pixelCount) || pictureBuffer.size() < size_t(4) * size_t(pixelCount))
+        return;
+    auto *pixels = reinterpret_cast<uint32_t *>(pictureBuffer.data());
+    const int count = qBound(0, set.regionCount[group], CammerSingleton::kRegionsPerGroup);
+    for (int i = 0; i < count && i < set.shapes[group].size(); ++i) {
+        if (roiOk[group * CammerSingleton::kRegionsPerGroup + i] || !set.shapes[group][i])
+            continue;
+        const QRect box = set.shapes[group][i]->rect().intersected(QRect(0, 0, imageWidth, imageHeight));
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (resultMask[size_t(y) * size_t(imageWidth) + size_t(x)])
+                    pixels[size_t(y) * size_t(imageWidth) + size_t(x)] = 0xFFFF0000u;
+    }
+}
+
+void CammerWidget::drawRegionOverlay(QPainter &painter, const CammerSingleton &set, int group, int showMode,
+                                     bool templateSource)
+{
+    const SysParams *p = g_liveParams;
+    QFont font(QStringLiteral("SimHei"));
+    font.setPixelSize(30);
+    painter.setFont(font);
+    const int count = qBound(0, set.regionCount[group], CammerSingleton::kRegionsPerGroup);
+    for (int i = 0; i < count && i < set.shapes[group].size(); ++i) {
+        const int G = group * CammerSingleton::kRegionsPerGroup + i;
+        const ROIInterface *shape = set.shapes[group][i];
+        if (!shape || (!templateSource && set.funcType[G] == FUNC_LOCATE))
+            continue;
+        QColor colour = Qt::darkBlue;
+        if (showMode != 0)
+            colour = roiOk[G] || (cameraOk && set.funcType[G] != FUNC_TEMPERATURE) ? Qt::green : Qt::red;
+        painter.setPen(QPen(colour));
+        shape->drawScaled(painter, scaleX, scaleY);
+        painter.setPen(QPen(colour));
+
+        const QString value = QString::number(roiValues[G]);
+        const QString limit = resultPictureLimitText(set.funcType[G], set.lowerLimit[G], set.upperLimit[G],
+                                                     p && p->showAlgorithmDetails, p ? p->alarmArea : 0);
+        const QString label = set.regionCount[group] < 11
+                                  ? QStringLiteral("%1: %2 / %3 ").arg(i + 1).arg(limit, value)
+                                  : QStringLiteral("%1: %2").arg(i + 1).arg(value);
+        const QPoint anchor = shape->anchor();
+        int y = int(anchor.y() * scaleY);
+        if (y >= 27)
+            y -= 26;
+        painter.drawText(QRect(int(anchor.x() * scaleX) + 10, y, 400, 25), Qt::AlignLeft | Qt::AlignVCenter, label);
+
+        // The measured point of a temperature region.
+        if ((showMode == 1 || showMode == 2) && set.funcType[G] == FUNC_TEMPERATURE) {
+            const std::array<int, 400> &point = roiFindings[size_t(G)];
+            if (point[0] > 0 && point[1] > 0) {
+                const int x = int(point[0] * scaleX), py = int(point[1] * scaleY);
+                painter.setPen(QPen(Qt::red, 2));
+                painter.drawLine(x, py - 6, x, py + 6);
+                painter.drawLine(x - 6, py, x + 6, py);
+            }
+        }
+    }
 }
 
 void CammerWidget::paintEvent(QPaintEvent *)

@@ -188,6 +188,14 @@ private:
     const SysParams *settingsRecord(bool working) const;
     // The display frame in the RGB32 canvas.
     void fillCanvas();
+    void markFailingPixels(const CammerSingleton &set, int group);
+    void drawRegionOverlay(QPainter &painter, const CammerSingleton &set, int group, int showMode,
+                           bool templateSource);
     // One operator-record entry through the main window.
     void record(const QString &text);
 };
+
+// The limit a region label shows: the lower one for similarity, both for
+// blobs and temperatures (signed 16-bit), the alarm area for defects without
+// details, else the upper one.
+QString resultPictureLimitText(int funcType, int lower, int upper, bool details, int alarmArea);

@@ -71,8 +71,10 @@ void MoJuWizard::SetShowMode(int mode)
             panel->applyLayoutIndex(selectedCamera == g_cameraCount ? -1 : selectedCamera);
         }
     }
+    // Main page while monitoring or showing a result, the editing page in
+    // review and area adjusting.
     if (sideMenu)
-        sideMenu->SetShowMode(mode);
+        sideMenu->SetShowMode(mode <= 1 ? 0 : mode);
     if (bottomDock)
         bottomDock->setVisible(g_imageSource == -1 || g_imageSource == 1);
 }

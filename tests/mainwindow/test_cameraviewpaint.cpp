@@ -5,7 +5,10 @@
 #include "app/messagetable.h"
 #include "app/params/parametermanager.h"
 #include "camera/simulatecamera.h"
+#include "inspection/cammersingleton.h"
+#include "inspection/roishapes.h"
 #include "mainwindow/cammerwidget.h"
+#include "mainwindow/mojuwizard.h"
 #include "tests/common/testsupport.h"
 #include "tests/mainwindow/fakedriver.h"
 
@@ -75,6 +78,39 @@ class CameraViewPaintTest : public QObject
         return v;
     }
     static FakeDriver &fake(View &v) { return *static_cast<FakeDriver *>(v.driver.get()); }
+
+    // A grey view of 64 x 48 on a black frame, shown at 256 x 192 (scale 4),
+    // with the window that decides what is drawn over it.
+    struct OverlayScene {
+        std::unique_ptr<MoJuWizard> window;
+        std::unique_ptr<View> view;
+        CammerWidget &w() { return *view->view; }
+    };
+    std::unique_ptr<OverlayScene> overlayScene()
+    {
+        auto scene = std::make_unique<OverlayScene>();
+        scene->window = std::make_unique<MoJuWizard>();
+        scene->window->currentDetect = 1;
+        scene->window->selectedCamera = 1;  // all cameras shown: no zoom
+        scene->view = makeView(false);
+        CammerWidget &w = scene->w();
+        fake(*scene->view).deliver(std::vector<uint8_t>(64 * 48, 0));
+        w.GrabFrame();
+        w.resize(256, 192);
+        return scene;
+    }
+    static void addRegion(CammerWidget &view, int g, const QRect &rect, int funcType, bool ok)
+    {
+        CammerSingleton &set = *view.liveSingleton;
+        const int i = set.regionCount[g]++;
+        auto *shape = new ClustomRect;
+        shape->setRect(rect.x(), rect.y(), rect.width(), rect.height());
+        set.shapes[g].append(shape);
+        set.funcType[i + 50 * g] = funcType;
+        view.roiOk[i + 50 * g] = ok;
+        view.roiFindings[size_t(i + 50 * g)].fill(0);
+    }
+    static QRgb at(const QImage &shot, int x, int y) { return shot.pixel(x, y) & 0xFFFFFF; }
 
 private slots:
     void initTestCase()
@@ -198,6 +234,100 @@ private slots:
         const QImage expected = frame.convertToFormat(QImage::Format_RGB32)
                                     .scaled(960, 540, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         QVERIFY2(differingShare(shot, expected) < 0.03, "the grab does not show the sample picture");
+    }
+
+    // Which regions are drawn, and in which colour, by show mode.
+    void regionOverlayByShowMode_data()
+    {
+        QTest::addColumn<int>("showMode");
+        QTest::addColumn<bool>("liveShowRoi");
+        QTest::addColumn<bool>("regionOk");
+        QTest::addColumn<bool>("cameraOk");
+        QTest::addColumn<QColor>("outline");  // invalid: nothing drawn
+        QTest::newRow("monitoring, live regions off") << 0 << false << true << true << QColor();
+        QTest::newRow("monitoring, live regions on") << 0 << true << true << true << QColor(Qt::darkBlue);
+        QTest::newRow("result shown, OK") << 1 << false << true << true << QColor(Qt::green);
+        QTest::newRow("result shown, region NG") << 1 << false << false << false << QColor(Qt::red);
+        QTest::newRow("result shown, NG region of an OK camera") << 1 << false << false << true << QColor(Qt::green);
+        QTest::newRow("NG review") << 2 << false << false << false << QColor(Qt::red);
+        QTest::newRow("area adjusting") << 3 << false << false << false << QColor();
+    }
+    void regionOverlayByShowMode()
+    {
+        QFETCH(int, showMode);
+        QFETCH(bool, liveShowRoi);
+        QFETCH(bool, regionOk);
+        QFETCH(bool, cameraOk);
+        QFETCH(QColor, outline);
+        auto scene = overlayScene();
+        CammerWidget &w = scene->w();
+        addRegion(w, 1, QRect(4, 4, 20, 20), FUNC_DEFECT, regionOk);
+        // A target-location region is never drawn over a live picture.
+        addRegion(w, 1, QRect(40, 4, 20, 20), FUNC_LOCATE, true);
+        w.cameraOk = cameraOk;
+        m_live.liveShowRoi = liveShowRoi;
+        scene->window->showMode = showMode;
+        const QImage shot = w.grab().toImage();
+        m_live.liveShowRoi = 0;
+        // The left edge of the first region, scaled, below its label.
+        const QRgb edge = at(shot, 16, 70);
+        if (outline.isValid())
+            QCOMPARE(edge, outline.rgb() & 0xFFFFFF);
+        else
+            QCOMPARE(edge, 0u);
+        QCOMPARE(at(shot, 160, 70), 0u);
+    }
+
+    // In NG review the failing pixels of a failing region flash red.
+    void ngReviewBlink_data()
+    {
+        QTest::addColumn<int>("blink");
+        QTest::addColumn<bool>("red");
+        QTest::newRow("blink on") << 1 << true;
+        QTest::newRow("blink off") << 0 << false;
+    }
+    void ngReviewBlink()
+    {
+        QFETCH(int, blink);
+        QFETCH(bool, red);
+        auto scene = overlayScene();
+        CammerWidget &w = scene->w();
+        addRegion(w, 1, QRect(20, 20, 20, 20), FUNC_DEFECT, false);
+        w.cameraOk = false;
+        w.resultMask.assign(size_t(64 * 48), 0);
+        w.resultMask[size_t(30 * 64 + 30)] = 255;  // inside the region
+        w.resultMask[size_t(5 * 64 + 5)] = 255;    // outside every region
+        w.blinkState = blink;
+        scene->window->showMode = 2;
+        const QImage shot = w.grab().toImage();
+        QCOMPARE(at(shot, 30 * 4 + 1, 30 * 4 + 1), red ? 0xFF0000u : 0u);
+        QCOMPARE(at(shot, 5 * 4 + 1, 5 * 4 + 1), 0u);
+    }
+
+    // A temperature region's measured point is marked by a red cross, not
+    // when the point is (0, 0).
+    void temperaturePointCross_data()
+    {
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<bool>("cross");
+        QTest::newRow("measured") << QPoint(30, 24) << true;
+        QTest::newRow("no point") << QPoint(0, 0) << false;
+    }
+    void temperaturePointCross()
+    {
+        QFETCH(QPoint, point);
+        QFETCH(bool, cross);
+        auto scene = overlayScene();
+        CammerWidget &w = scene->w();
+        addRegion(w, 1, QRect(2, 2, 60, 44), FUNC_TEMPERATURE, true);
+        w.roiFindings[50][0] = point.x();
+        w.roiFindings[50][1] = point.y();
+        scene->window->showMode = 1;
+        const QImage shot = w.grab().toImage();
+        // Arms of 6 pixels about the scaled point.
+        QCOMPARE(at(shot, 120, 96 - 4), cross ? 0xFF0000u : 0u);
+        QCOMPARE(at(shot, 120 + 4, 96), cross ? 0xFF0000u : 0u);
+        QCOMPARE(at(shot, 120 + 10, 96 + 10), 0u);
     }
 };
 
