@@ -246,14 +246,7 @@ void MoJuWizard::runCyclePass(bool busy)
                                  ? (p->detectGroupEnabled[g] || (g + 2 < 8 && p->detectGroupEnabled[g + 2]))
                                  : p->detectGroupEnabled[g];
         if (enabled) {
-            if (g_statisticsData)
-                g_statisticsData->checkDayRollover();
-            ResultRecord record = TemperatureChartData::instance()->currentRecord();
-            record.roundStart = QDateTime::currentDateTime();
-            TemperatureChartData::instance()->setCurrentRecord(record);
-            const qint64 now = nowTenths();
-            cycleTime = int(now - roundStartTime);
-            roundStartTime = now;
+            beginCycleRecord();
             manualCaptureRound = true;
             for (bool &o : regionOutputs)
                 o = false;
@@ -389,14 +382,7 @@ void MoJuWizard::startCycle(int pos)
     // 2.
     for (bool &f : cycleNgCameras)
         f = false;
-    if (g_statisticsData)
-        g_statisticsData->checkDayRollover();
-    ResultRecord record = TemperatureChartData::instance()->currentRecord();
-    record.roundStart = QDateTime::currentDateTime();
-    TemperatureChartData::instance()->setCurrentRecord(record);
-    const qint64 now = nowTenths();
-    cycleTime = int(now - roundStartTime);
-    roundStartTime = now;
+    beginCycleRecord();
 
     // 3. Input time-out.
     if (inputTimeoutShown) {
@@ -457,6 +443,18 @@ void MoJuWizard::startCycle(int pos)
         else if (pos == 3)
             sideSelector = 0;
     }
+}
+
+void MoJuWizard::beginCycleRecord()
+{
+    if (g_statisticsData)
+        g_statisticsData->checkDayRollover();
+    ResultRecord record = TemperatureChartData::instance()->currentRecord();
+    record.roundStart = QDateTime::currentDateTime();
+    TemperatureChartData::instance()->setCurrentRecord(record);
+    const qint64 now = nowTenths();
+    cycleTime = int(now - roundStartTime);
+    roundStartTime = now;
 }
 
 void MoJuWizard::TimerUp(int value)

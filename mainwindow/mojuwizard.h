@@ -202,6 +202,9 @@ private:
     void checkInputAt(int index);
     void runCyclePass(bool busy);
     void startCycle(int pos);
+    // A new cycle for the statistics and the temperature record; the cycle
+    // time since the last start.
+    void beginCycleRecord();
     bool isCycleStart(int pos) const;
     int evaluatedGroup(int timer) const;
     // The re-check of NG review: the current group again on every camera

@@ -17,6 +17,7 @@
 #include "mainwindow/savefialimagethread.h"
 #include "records/statisticsdata.h"
 #include "records/temperaturechartdata.h"
+#include "tests/mainwindow/modbusclient.h"
 #include "tests/mainwindow/monitorfixture.h"
 #include "uikit/edit.h"
 #include "uikit/inputbox.h"
@@ -30,35 +31,6 @@
 #include <cstring>
 
 namespace {
-
-struct ModbusClient
-{
-    modbus_t *ctx = nullptr;
-    explicit ModbusClient(int port)
-    {
-        ctx = modbus_new_tcp("127.0.0.1", port);
-        modbus_set_slave(ctx, 1);
-        modbus_set_response_timeout(ctx, 1, 0);
-    }
-    ~ModbusClient()
-    {
-        modbus_close(ctx);
-        modbus_free(ctx);
-    }
-    QVector<quint16> read(int start, int count)
-    {
-        QVector<uint16_t> regs(count);
-        if (modbus_connect(ctx) != 0 || modbus_read_registers(ctx, start, count, regs.data()) != count)
-            return {};
-        modbus_close(ctx);
-        return QVector<quint16>(regs.begin(), regs.end());
-    }
-    int read(int index)
-    {
-        const QVector<quint16> one = read(index, 1);
-        return one.isEmpty() ? -1 : one[0];
-    }
-};
 
 // Counts the evaluations of each camera and group on their way to the
 // publisher.

@@ -3,42 +3,16 @@
 // counters and their registers read by a real Modbus client, the board's
 // first output frame, the group switch and the zoom.
 
+#include "machineio/modbusserver.h"
 #include "mainwindow/camerawgtbox.h"
 #include "mainwindow/cammerwidget.h"
-#include "machineio/modbusserver.h"
+#include "tests/mainwindow/modbusclient.h"
 #include "tests/mainwindow/monitorfixture.h"
 
 #include <QDate>
 #include <QFileInfo>
 
 #include <modbus/modbus.h>
-
-namespace {
-
-struct ModbusClient
-{
-    modbus_t *ctx = nullptr;
-    explicit ModbusClient(int port)
-    {
-        ctx = modbus_new_tcp("127.0.0.1", port);
-        modbus_set_slave(ctx, 1);
-        modbus_set_response_timeout(ctx, 1, 0);
-    }
-    ~ModbusClient()
-    {
-        modbus_close(ctx);
-        modbus_free(ctx);
-    }
-    QVector<quint16> read(int start, int count)
-    {
-        QVector<uint16_t> regs(count);
-        if (modbus_connect(ctx) != 0 || modbus_read_registers(ctx, start, count, regs.data()) != count)
-            return {};
-        return QVector<quint16>(regs.begin(), regs.end());
-    }
-};
-
-} // namespace
 
 class MainWindowTest : public QObject
 {
