@@ -133,8 +133,13 @@ void CammerWidget::paintEvent(QPaintEvent *)
     QPainter painter(this);
     switch (g_imageSource) {
     case 2:
-        // The latest NG frame on display, nothing over it.
+        // The latest NG frame on display, nothing over it; zoomed as the
+        // window says.
         fillCanvas();
+        if (g_mainWindow) {
+            painter.translate(g_mainWindow->zoomOffset[0], g_mainWindow->zoomOffset[1]);
+            painter.scale(g_mainWindow->zoomFactor, g_mainWindow->zoomFactor);
+        }
         painter.drawImage(QRect(0, 0, width(), height()), picture);
         break;
     case 3:

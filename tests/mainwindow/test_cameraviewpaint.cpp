@@ -329,6 +329,33 @@ private slots:
         QCOMPARE(at(shot, 120 + 4, 96), cross ? 0xFF0000u : 0u);
         QCOMPARE(at(shot, 120 + 10, 96 + 10), 0u);
     }
+
+    // The latest NG frame follows the window's zoom.
+    void latestNgFrameZoomed_data()
+    {
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<double>("offsetX");
+        QTest::addColumn<int>("grey");
+        QTest::newRow("not zoomed") << 1.0 << 0.0 << 200;
+        QTest::newRow("x2 about the corner") << 2.0 << 0.0 << 0;
+        QTest::newRow("x2 shifted left") << 2.0 << -256.0 << 200;
+    }
+    void latestNgFrameZoomed()
+    {
+        QFETCH(double, factor);
+        QFETCH(double, offsetX);
+        QFETCH(int, grey);
+        auto scene = overlayScene();
+        CammerWidget &w = scene->w();
+        fake(*scene->view).deliver(greyFrame(64, 48, 200));
+        w.GrabFrame();
+        g_imageSource = 2;
+        scene->window->zoomFactor = factor;
+        scene->window->zoomOffset[0] = offsetX;
+        const QImage shot = w.grab().toImage();
+        g_imageSource = -1;
+        QCOMPARE(at(shot, 130, 50), qRgb(grey, grey, grey) & 0xFFFFFFu);
+    }
 };
 
 RUVO_TEST_MAIN(CameraViewPaintTest)
