@@ -84,10 +84,10 @@ Main_MenuBtnWidget::Main_MenuBtnWidget(QWidget *parent)
         &Main_MenuBtnWidget::adjustAreaClicked, &Main_MenuBtnWidget::statisticsClicked,
         &Main_MenuBtnWidget::temperatureChartClicked};
     for (int i = 0; i < 5; ++i) {
-        const ButtonSpec &spec = kMiddleButtons[i];
-        QPushButton *button = makeButton(QLatin1String(spec.name), tr(spec.caption));
+        const ButtonSpec &entry = kMiddleButtons[i];
+        QPushButton *button = makeButton(QLatin1String(entry.name), tr(entry.caption));
         connect(button, &QPushButton::clicked, this, middleSignals[i]);
-        style += commonButtonRules(QLatin1String(spec.name), QLatin1String(spec.icon));
+        style += commonButtonRules(QLatin1String(entry.name), QLatin1String(entry.icon));
     }
 
     QPushButton *cavity = makeButton(QStringLiteral("pBtnCavityManual"), tr("模腔手动抓拍"));

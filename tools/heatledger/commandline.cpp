@@ -40,9 +40,9 @@ const OptionSpec kOptions[] = {
 
 const OptionSpec *findOption(const QString &arg)
 {
-    for (const OptionSpec &spec : kOptions) {
-        if (arg == QLatin1String(spec.name))
-            return &spec;
+    for (const OptionSpec &option : kOptions) {
+        if (arg == QLatin1String(option.name))
+            return &option;
     }
     return nullptr;
 }
@@ -55,18 +55,18 @@ ParseOutcome parseCommandLine(const QStringList &args, LedgerOptions &options, Q
         const QString &arg = args.at(i);
         if (arg == QLatin1String("-h") || arg == QLatin1String("--help"))
             return ParseOutcome::Help;
-        const OptionSpec *spec = findOption(arg);
-        if (!spec) {
+        const OptionSpec *option = findOption(arg);
+        if (!option) {
             error = QStringLiteral("unrecognized arguments: %1").arg(arg);
             return ParseOutcome::Error;
         }
         QStringList values;
-        while (values.size() < spec->values && i + 1 < args.size() && !looksLikeOption(args.at(i + 1)))
+        while (values.size() < option->values && i + 1 < args.size() && !looksLikeOption(args.at(i + 1)))
             values << args.at(++i);
-        if (values.size() < spec->values) {
-            error = spec->values == 1
+        if (values.size() < option->values) {
+            error = option->values == 1
                 ? QStringLiteral("argument %1: expected one argument").arg(arg)
-                : QStringLiteral("argument %1: expected %2 arguments").arg(arg).arg(spec->values);
+                : QStringLiteral("argument %1: expected %2 arguments").arg(arg).arg(option->values);
             return ParseOutcome::Error;
         }
         if (arg == QLatin1String("-t")) {
@@ -93,8 +93,8 @@ ParseOutcome parseCommandLine(const QStringList &args, LedgerOptions &options, Q
 QString usageText()
 {
     QString usage = QStringLiteral("usage: heatledger [-h]");
-    for (const OptionSpec &spec : kOptions)
-        usage += QStringLiteral(" [%1 %2]").arg(QLatin1String(spec.name), QLatin1String(spec.metavar));
+    for (const OptionSpec &option : kOptions)
+        usage += QStringLiteral(" [%1 %2]").arg(QLatin1String(option.name), QLatin1String(option.metavar));
     return usage;
 }
 
@@ -102,9 +102,9 @@ QString helpText()
 {
     QString text = usageText() + QStringLiteral("\n\n根据时间范围和相机号查询数据\n\noptions:\n");
     text += QStringLiteral("  %1 %2\n").arg(QStringLiteral("-h, --help").leftJustified(26), QStringLiteral("show this help message and exit"));
-    for (const OptionSpec &spec : kOptions) {
-        const QString flag = QStringLiteral("%1 %2").arg(QLatin1String(spec.name), QLatin1String(spec.metavar));
-        text += QStringLiteral("  %1 %2\n").arg(flag.leftJustified(26), QString::fromUtf8(spec.help));
+    for (const OptionSpec &option : kOptions) {
+        const QString flag = QStringLiteral("%1 %2").arg(QLatin1String(option.name), QLatin1String(option.metavar));
+        text += QStringLiteral("  %1 %2\n").arg(flag.leftJustified(26), QString::fromUtf8(option.help));
     }
     return text;
 }
