@@ -70,8 +70,11 @@ bool SimulateCamera::open()
 {
     m_pixelCount = kWidth * kHeight;
     m_frameLength = m_colorOutput ? m_pixelCount * 4 : m_pixelCount;
-    // Zero-filled, so a frame grabbed before the first bitmap is defined.
+    // Zero-filled, so a frame grabbed before the first bitmap is defined;
+    // then the first picture, so that the view shows the mould from the
+    // start. The sequence of the manual capture is not advanced by it.
     m_frame.assign(size_t(m_frameLength), 0);
+    loadImage(m_imageCounter, false);
     return true;
 }
 
@@ -95,21 +98,27 @@ void SimulateCamera::imageSize(int *width, int *height)
 
 void SimulateCamera::loadNextImage()
 {
-    const QString path = bitmapPath(m_device.index, m_imageCounter);
+    const int counter = m_imageCounter;
     m_imageCounter = m_imageCounter == 0 ? 1 : 0;
+    loadImage(counter, true);
+}
 
+bool SimulateCamera::loadImage(int counter, bool warnMissing)
+{
+    const QString path = bitmapPath(m_device.index, counter);
     if (!QFile::exists(path)) {
-        qWarning().noquote() << QStringLiteral("模拟相机图片不存在:") << path;
-        return;
+        if (warnMissing)
+            qWarning().noquote() << QStringLiteral("模拟相机图片不存在:") << path;
+        return false;
     }
     const QImage image(path);
     if (image.isNull() || image.width() != kWidth || image.height() != kHeight) {
         qWarning().noquote() << QStringLiteral("模拟相机图片无法使用:") << path << image.size();
-        return;
+        return false;
     }
     if (m_frame.empty())
         m_frame.assign(size_t(m_frameLength), 0);
-    imageToFrame(image, m_colorOutput, m_frame.data(), m_frameLength);
+    return imageToFrame(image, m_colorOutput, m_frame.data(), m_frameLength);
 }
 
 bool SimulateCamera::grabFrame(uchar *destination)

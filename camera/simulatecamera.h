@@ -64,6 +64,9 @@ public:
     int imageCounter() const { return m_imageCounter; }
 
 private:
+    // Fills the frame from bitmap `counter`; false (frame kept) when the file
+    // is missing or unusable.
+    bool loadImage(int counter, bool warnMissing);
     int m_pixelCount = kWidth * kHeight;
     int m_frameLength = kWidth * kHeight;
     std::vector<uchar> m_frame;

@@ -103,6 +103,20 @@ private slots:
         QCOMPARE(count, 41);
     }
 
+    // With its pictures in place the camera shows the first one from the
+    // start; the manual capture still begins with it.
+    void firstPictureAfterOpen()
+    {
+        writeBitmap(0, 0, greyImage(10));
+        writeBitmap(0, 1, greyImage(200));
+        auto cam = openedCamera(0, false);
+        QVERIFY(uniform(grab(cam.get()), 10));
+        cam->loadNextImage();
+        QVERIFY(uniform(grab(cam.get()), 10));
+        cam->loadNextImage();
+        QVERIFY(uniform(grab(cam.get()), 200));
+    }
+
     void alternatesTemplates()
     {
         writeBitmap(0, 0, greyImage(10));
