@@ -14,6 +14,7 @@
 #include "inspection/framealigner.h"
 #include "inspection/roishapes.h"
 #include "mainwindow/cammerwidget.h"
+#include "tests/common/mouldplate.h"
 
 #include <QApplication>
 
@@ -34,28 +35,9 @@
 
 namespace {
 
-// A mould plate: a feature in every 48 x 48 cell on a shaded, noisy ground.
 cv::Mat plate(int w, int h)
 {
-    cv::RNG rng(2024);
-    cv::Mat img(h, w, CV_8UC1);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            img.at<uchar>(y, x) = uchar(80 + 30.0 * x / w + 10 * std::sin(y * 0.01));
-    for (int cy = 0; cy < h; cy += 48)
-        for (int cx = 0; cx < w; cx += 48) {
-            const cv::Point c(cx + rng.uniform(12, 36), cy + rng.uniform(12, 36));
-            const int r = rng.uniform(6, 22);
-            const int v = rng.uniform(0, 2) ? rng.uniform(170, 240) : rng.uniform(15, 55);
-            switch (rng.uniform(0, 3)) {
-            case 0: cv::circle(img, c, r, cv::Scalar(v), cv::FILLED, cv::LINE_AA); break;
-            case 1: cv::rectangle(img, cv::Rect(c.x - r, c.y - r / 2, 2 * r, r), cv::Scalar(v), cv::FILLED); break;
-            default: cv::line(img, c, c + cv::Point(2 * r, r / 2), cv::Scalar(v), 4, cv::LINE_AA); break;
-            }
-        }
-    cv::Mat noise(img.size(), CV_8UC1);
-    rng.fill(noise, cv::RNG::UNIFORM, 0, 8);
-    return img + noise;
+    return mouldPlate(w, h, 2024, kBenchPlate);
 }
 
 double medianMs(int runs, const std::function<void()> &work)

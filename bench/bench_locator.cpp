@@ -7,6 +7,7 @@
 // Usage: bench_locator [runs]
 
 #include "inspection/templatelocator.h"
+#include "tests/common/mouldplate.h"
 
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
@@ -24,28 +25,9 @@ namespace {
 
 const int kW = 1920, kH = 1080;
 
-// A mould plate: a feature in every 48 x 48 cell on a shaded, noisy ground.
 cv::Mat mouldFrame()
 {
-    cv::RNG rng(2024);
-    cv::Mat img(kH, kW, CV_8UC1);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-            img.at<uchar>(y, x) = uchar(80 + 30.0 * x / kW + 10 * std::sin(y * 0.01));
-    for (int cy = 0; cy < kH; cy += 48)
-        for (int cx = 0; cx < kW; cx += 48) {
-            const cv::Point c(cx + rng.uniform(12, 36), cy + rng.uniform(12, 36));
-            const int r = rng.uniform(6, 22);
-            const int v = rng.uniform(0, 2) ? rng.uniform(170, 240) : rng.uniform(15, 55);
-            switch (rng.uniform(0, 3)) {
-            case 0: cv::circle(img, c, r, cv::Scalar(v), cv::FILLED, cv::LINE_AA); break;
-            case 1: cv::rectangle(img, cv::Rect(c.x - r, c.y - r / 2, 2 * r, r), cv::Scalar(v), cv::FILLED); break;
-            default: cv::line(img, c, c + cv::Point(2 * r, r / 2), cv::Scalar(v), 4, cv::LINE_AA); break;
-            }
-        }
-    cv::Mat noise(img.size(), CV_8UC1);
-    rng.fill(noise, cv::RNG::UNIFORM, 0, 8);
-    return img + noise;
+    return mouldPlate(kW, kH, 2024, kBenchPlate);
 }
 
 // The frame rotated about the target centre and shifted (the model's own

@@ -3,6 +3,7 @@
 
 #include "inspection/framealigner.h"
 #include "tests/common/testsupport.h"
+#include "tests/common/mouldplate.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -10,26 +11,9 @@
 
 namespace {
 
-// A mould plate: a feature in every 40 x 40 cell on a shaded, noisy ground.
 cv::Mat plate(int w, int h, uint64 seed)
 {
-    cv::RNG rng(seed);
-    cv::Mat img(h, w, CV_8UC1);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            img.at<uchar>(y, x) = uchar(80 + 30.0 * x / w + 10 * std::sin(y * 0.02));
-    for (int cy = 0; cy < h; cy += 40)
-        for (int cx = 0; cx < w; cx += 40) {
-            const cv::Point c(cx + rng.uniform(10, 30), cy + rng.uniform(10, 30));
-            const int r = rng.uniform(5, 18);
-            const int v = rng.uniform(0, 2) ? rng.uniform(170, 240) : rng.uniform(15, 55);
-            switch (rng.uniform(0, 3)) {
-            case 0: cv::circle(img, c, r, cv::Scalar(v), cv::FILLED, cv::LINE_AA); break;
-            case 1: cv::rectangle(img, cv::Rect(c.x - r, c.y - r / 2, 2 * r, r), cv::Scalar(v), cv::FILLED); break;
-            default: cv::line(img, c, c + cv::Point(2 * r, r / 2), cv::Scalar(v), 3, cv::LINE_AA); break;
-            }
-        }
-    return img;
+    return mouldPlate(w, h, seed, kTestPlate);
 }
 
 // Rotation about the image centre plus a shift.
