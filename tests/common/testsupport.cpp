@@ -3,6 +3,51 @@
 #include "app/sitesettings.h"
 
 #include <QFile>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+// Qt Test's logger is not made for messages from several threads at once,
+// nor for one that arrives while it shuts down; the monitor's workers (I/O,
+// picture writer, publishing link) log on their own. Every message goes
+// through one lock, and a worker's message outside a test function goes to
+// stderr instead of the logger.
+QMutex g_logMutex;
+QtMessageHandler g_testLogger = nullptr;
+
+void serializedMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    const bool worker = qApp && QThread::currentThread() != qApp->thread();
+    if (worker && !QTest::currentTestFunction()) {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        return;
+    }
+    QMutexLocker lock(&g_logMutex);
+    if (g_testLogger)
+        g_testLogger(type, context, text);
+}
+
+// Puts the lock in front of Qt Test's handler once that is installed: at the
+// first event of the run.
+class LogLockInstaller : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *) override
+    {
+        if (!m_done) {
+            m_done = true;
+            g_testLogger = qInstallMessageHandler(serializedMessage);
+        }
+        return false;
+    }
+
+private:
+    bool m_done = false;
+};
+
+} // namespace
 
 CommandResult RecordingRunner::run(const QString &program, const QStringList &arguments, int)
 {
@@ -93,7 +138,10 @@ int runTests(QObject *test, int argc, char **argv)
         return 2;
     g_dir = &dir;
     QDir::setCurrent(dir.path());
+    LogLockInstaller installer;
+    qApp->installEventFilter(&installer);
     const int rc = QTest::qExec(test, argc, argv);
+    qApp->removeEventFilter(&installer);
     QDir::setCurrent(QDir::tempPath());
     g_dir = nullptr;
     return rc;

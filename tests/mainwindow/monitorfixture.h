@@ -11,7 +11,9 @@
 #include "app/params/parametermanager.h"
 #include "app/params/sysparams.h"
 #include "machineio/controlport.h"
+#include "machineio/modbusserver.h"
 #include "mainwindow/mojuwizard.h"
+#include "mainwindow/savefialimagethread.h"
 #include "tests/common/testsupport.h"
 #include "tests/machineio/boardsimulator.h"
 #include "tests/uikit/modalhelper.h"
@@ -35,6 +37,28 @@ public:
     ScopedRecordingRunner recorder;
     int modbusPort = 0;
     MoJuWizard *window = nullptr;
+
+    // The monitor's threads (picture writer, I/O board, Modbus) end before
+    // the test process does.
+    ~MonitorFixture() { stop(); }
+    void stop()
+    {
+        if (g_saveImageThread) {
+            g_saveImageThread->requestInterruption();
+            g_saveImageThread->wait(10000);
+            delete g_saveImageThread;
+            g_saveImageThread = nullptr;
+        }
+        if (window) {
+            window->CloseCameras();
+            delete window->modbusServer;
+            window->modbusServer = nullptr;
+            delete window;
+            window = nullptr;
+        }
+        delete g_controlPort;
+        g_controlPort = nullptr;
+    }
 
     static int freePort()
     {

@@ -448,7 +448,7 @@ private slots:
     void cleanupTestCase()
     {
         InspectionSink::setInstance(nullptr);
-        w()->CloseCameras();
+        monitor.stop();
     }
 
     void cleanup()

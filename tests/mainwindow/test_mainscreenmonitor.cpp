@@ -32,7 +32,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        w()->CloseCameras();
+        monitor.stop();
     }
 
     void titleAndDockReadTheWindow()

@@ -45,7 +45,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        w()->CloseCameras();
+        monitor.stop();
     }
 
     void twoSimulatedViews()

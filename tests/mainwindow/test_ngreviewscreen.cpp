@@ -134,8 +134,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        if (w())
-            w()->CloseCameras();
+        monitor.stop();
     }
 
     void goodPartsGiveOkPictures()
