@@ -93,10 +93,7 @@ class TestCameraRegistry : public QObject
 private slots:
     void initTestCase()
     {
-        for (const char *name : {"PARAM.db", "SN.db"}) {
-            QFile::copy(TestSupport::factoryDir() + QLatin1Char('/') + QLatin1String(name), QLatin1String(name));
-            QFile::setPermissions(QLatin1String(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        }
+        TestSupport::copyFactoryDatabases();
         ParameterManager::instance()->openDatabases();
     }
 

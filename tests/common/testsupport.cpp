@@ -99,15 +99,22 @@ QString factoryDir()
     return qEnvironmentVariable("RUVO_BUILD_DIR") + QStringLiteral("/factory");
 }
 
+bool copyFactoryDatabases(const QString &folder)
+{
+    bool copied = true;
+    for (const char *name : {"PARAM.db", "SN.db"}) {
+        const QString target = folder + QLatin1Char('/') + QLatin1String(name);
+        QFile::remove(target);
+        copied = QFile::copy(factoryDir() + QLatin1Char('/') + QLatin1String(name), target) && copied;
+        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+    }
+    return copied;
+}
+
 void installFactoryFiles()
 {
     QDir().mkpath(QStringLiteral("paraGroup/default"));
-    for (const char *name : {"PARAM.db", "SN.db"}) {
-        const QString target = QStringLiteral("paraGroup/default/") + QLatin1String(name);
-        QFile::remove(target);
-        QFile::copy(factoryDir() + QLatin1Char('/') + QLatin1String(name), target);
-        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
-    }
+    copyFactoryDatabases(QStringLiteral("paraGroup/default"));
 }
 
 void writeSiteSettings(const QByteArray &json)

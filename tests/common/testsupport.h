@@ -50,6 +50,9 @@ namespace TestSupport {
 QString workDir();
 // The factory databases made by the build.
 QString factoryDir();
+// Copies the factory PARAM.db and SN.db into folder, replacing what is there,
+// writable; whether both were copied.
+bool copyFactoryDatabases(const QString &folder = QStringLiteral("."));
 // Copies the factory files into ./paraGroup/default/ of the working folder.
 void installFactoryFiles();
 // Writes ./ruvonet/site.json and reloads the site settings.

@@ -115,12 +115,7 @@ private slots:
         fillMessageTable();
         g_languageIndex = 0;
         g_previousHandler = qInstallMessageHandler(captureRecords);
-        for (const char *name : {"PARAM.db", "SN.db"}) {
-            QVERIFY(QFile::copy(TestSupport::factoryDir() + QLatin1Char('/') + QLatin1String(name),
-                                QLatin1String(name)));
-            QFile::setPermissions(QLatin1String(name),
-                                  QFile::permissions(QLatin1String(name)) | QFileDevice::WriteOwner);
-        }
+        QVERIFY(TestSupport::copyFactoryDatabases());
         ParameterManager::instance()->openDatabases();
         g_detectGroupCount = 2;
         g_maxTemplateCount = 3;

@@ -132,12 +132,7 @@ private slots:
     void initTestCase()
     {
         fillMessageTable();
-        for (const char *name : {"PARAM.db", "SN.db"}) {
-            QVERIFY(QFile::copy(TestSupport::factoryDir() + QLatin1Char('/') + QLatin1String(name),
-                                QLatin1String(name)));
-            QFile::setPermissions(QLatin1String(name),
-                                  QFile::permissions(QLatin1String(name)) | QFileDevice::WriteOwner);
-        }
+        QVERIFY(TestSupport::copyFactoryDatabases());
         ParameterManager::instance()->openDatabases();
         initSysParamDefaults(&m_live);
         g_liveParams = &m_live;

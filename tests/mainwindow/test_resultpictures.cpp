@@ -229,12 +229,7 @@ private slots:
         fillMessageTable();
         if (!g_alarmImageMutex)
             g_alarmImageMutex = new QMutex;
-        for (const char *name : {"PARAM.db", "SN.db"}) {
-            QVERIFY(QFile::copy(TestSupport::factoryDir() + QLatin1Char('/') + QLatin1String(name),
-                                QLatin1String(name)));
-            QFile::setPermissions(QLatin1String(name),
-                                  QFile::permissions(QLatin1String(name)) | QFileDevice::WriteOwner);
-        }
+        QVERIFY(TestSupport::copyFactoryDatabases());
         ParameterManager::instance()->openDatabases();
         initSysParamDefaults(&m_live);
         m_live.useExternalTrigger = 0;
