@@ -41,6 +41,26 @@ QPushButton *flatButton(const QString &text, const char *colour, QWidget *parent
 }
 } // namespace
 
+ClearOkBar makeClearOkBar(QWidget *parent, const QSize &size, int topMargin, const QFont &font,
+                          const QString &clearText, const QString &okText)
+{
+    ClearOkBar b;
+    b.bar = new QWidget(parent);
+    b.bar->setObjectName(QStringLiteral("bottombar"));
+    b.bar->setFixedSize(size);
+    b.clear = flatButton(clearText, "#2687F2", b.bar);
+    b.ok = flatButton(okText, "black", b.bar);
+    b.clear->setFont(font);
+    b.ok->setFont(font);
+    auto *row = new QHBoxLayout(b.bar);
+    row->addStretch();
+    row->addWidget(b.clear);
+    row->addWidget(b.ok);
+    row->setSpacing(20);
+    row->setContentsMargins(0, topMargin, 20, 0);
+    return b;
+}
+
 // ---- CalendarWidget ---------------------------------------------------------
 
 CalendarWidget::CalendarWidget(QWidget *parent)
@@ -232,21 +252,10 @@ DateTimeWidget::DateTimeWidget(QWidget *parent)
     connect(startCalendar, &QCalendarWidget::clicked, this, &DateTimeWidget::addFromDate);
     connect(endCalendar, &QCalendarWidget::clicked, this, &DateTimeWidget::addToDate);
 
-    auto *bottomBar = new QWidget(this);
-    bottomBar->setObjectName(QStringLiteral("bottombar"));
-    bottomBar->setFixedSize(840, 50);
-    QPushButton *clear = flatButton(tr("清空"), "#2687F2", bottomBar);
-    QPushButton *ok = flatButton(tr("确定"), "black", bottomBar);
-    clear->setFont(font);
-    ok->setFont(font);
-    auto *bottom = new QHBoxLayout(bottomBar);
-    bottom->addStretch();
-    bottom->addWidget(clear);
-    bottom->addWidget(ok);
-    bottom->setSpacing(20);
-    bottom->setContentsMargins(0, 20, 20, 0);
-    connect(clear, &QPushButton::clicked, this, &DateTimeWidget::clearAll);
-    connect(ok, &QPushButton::clicked, this, &DateTimeWidget::setDateTime);
+    const ClearOkBar bottom = makeClearOkBar(this, QSize(840, 50), 20, font, tr("清空"), tr("确定"));
+    QWidget *bottomBar = bottom.bar;
+    connect(bottom.clear, &QPushButton::clicked, this, &DateTimeWidget::clearAll);
+    connect(bottom.ok, &QPushButton::clicked, this, &DateTimeWidget::setDateTime);
 
     auto *column = new QVBoxLayout(this);
     column->addWidget(topBar);

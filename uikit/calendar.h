@@ -13,12 +13,23 @@
 #include <functional>
 
 class QLabel;
+class QPushButton;
 class QToolButton;
 class _EditDateTime;
 
 // The date shown after paging to (year, month): the same day of the month,
 // lowered to the month's last day.
 QDate pagedDate(QDate shown, int year, int month);
+
+// The bottom bar of the date dialogs: a blue clear and a black OK button,
+// flat, at the right; named "bottombar".
+struct ClearOkBar {
+    QWidget *bar;
+    QPushButton *clear;
+    QPushButton *ok;
+};
+ClearOkBar makeClearOkBar(QWidget *parent, const QSize &size, int topMargin, const QFont &font,
+                          const QString &clearText, const QString &okText);
 
 class CalendarWidget : public QCalendarWidget
 {

@@ -14,15 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QPushButton *flatButton(const QString &text, const char *colour, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setStyleSheet(
-        QStringLiteral("color:%1;border: none;background-color: transparent;").arg(QLatin1String(colour)));
-    button->setFixedHeight(30);
-    return button;
-}
-
 void paintBackground(QWidget *widget, QPainter &painter)
 {
     if (g_pixmapBackground && !g_pixmapBackground->isNull())
@@ -69,21 +60,10 @@ modifyTimeWidget::modifyTimeWidget(QWidget *parent)
     centre->addWidget(calendar, 0, Qt::AlignCenter);
     connect(calendar, &QCalendarWidget::clicked, this, &modifyTimeWidget::addDate);
 
-    auto *bottomBar = new QWidget(this);
-    bottomBar->setObjectName(QStringLiteral("bottombar"));
-    bottomBar->setFixedSize(400, 60);
-    QPushButton *clear = flatButton(tr("清空"), "#2687F2", bottomBar);
-    QPushButton *ok = flatButton(tr("确定"), "black", bottomBar);
-    clear->setFont(font);
-    ok->setFont(font);
-    auto *bottom = new QHBoxLayout(bottomBar);
-    bottom->addStretch();
-    bottom->addWidget(clear);
-    bottom->addWidget(ok);
-    bottom->setSpacing(20);
-    bottom->setContentsMargins(0, 0, 20, 0);
-    connect(clear, &QPushButton::clicked, this, &modifyTimeWidget::clearAll);
-    connect(ok, &QPushButton::clicked, this, &modifyTimeWidget::acceptDialog);
+    const ClearOkBar bottom = makeClearOkBar(this, QSize(400, 60), 0, font, tr("清空"), tr("确定"));
+    QWidget *bottomBar = bottom.bar;
+    connect(bottom.clear, &QPushButton::clicked, this, &modifyTimeWidget::clearAll);
+    connect(bottom.ok, &QPushButton::clicked, this, &modifyTimeWidget::acceptDialog);
 
     auto *column = new QVBoxLayout(this);
     column->addWidget(topBar);
