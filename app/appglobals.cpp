@@ -19,6 +19,12 @@ QPixmap *g_pixmapSlidert = nullptr;
 
 const char kProgramVersion[] = "17.5.0.35";
 
+int g_screenWidth = 0;
+int g_screenHeight = 0;
+int g_cameraCount = 0;
+int g_simulateMode = 0;
+int g_maxTemplateCount = 10;
+
 void loadSharedPixmaps()
 {
     g_pixmapBackground = new QPixmap(QStringLiteral("./images/background.png"));

@@ -3,6 +3,7 @@ list(APPEND SUBSYSTEM_SOURCES
   commandrunner.cpp
   logmanager.cpp
   messagetable.cpp
+  operatorrecordhook.cpp
   platform.cpp
   sitesettings.cpp
   sysutils.cpp

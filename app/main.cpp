@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
 
     TemperatureChartData::instance()->setRegularInterval(g_liveParams->temperatureRecordMinutes);
 
-    g_controlPort->StartIOThread();
+    g_controlPort->StartIOThread(g_mainWindow);
 
     g_mainWindow->showFullScreen();
     TaskManager::instance(nullptr)->start();

@@ -4,28 +4,33 @@
 
 namespace Platform {
 
-QString executableName(const QString &windowsName)
+namespace {
+
+// The host's form of a Windows name: the same on Windows, else without the
+// given suffix.
+QString withoutWindowsSuffix(const QString &windowsName, QLatin1String suffix)
 {
 #ifdef Q_OS_WIN
+    Q_UNUSED(suffix);
     return windowsName;
 #else
     QString name = windowsName;
-    if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
-        name.chop(4);
+    if (name.endsWith(suffix, Qt::CaseInsensitive))
+        name.chop(suffix.size());
     return name;
 #endif
 }
 
+} // namespace
+
+QString executableName(const QString &windowsName)
+{
+    return withoutWindowsSuffix(windowsName, QLatin1String(".exe"));
+}
+
 QString libraryName(const QString &windowsName)
 {
-#ifdef Q_OS_WIN
-    return windowsName;
-#else
-    QString name = windowsName;
-    if (name.endsWith(QLatin1String(".dll"), Qt::CaseInsensitive))
-        name.chop(4);
-    return name;
-#endif
+    return withoutWindowsSuffix(windowsName, QLatin1String(".dll"));
 }
 
 QString serialDevice(const QString &comName)

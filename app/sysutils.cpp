@@ -3,7 +3,6 @@
 #include "app/commandrunner.h"
 #include "app/platform.h"
 #include "app/sitesettings.h"
-#include "mainwindow/mojuwizard.h"
 
 #include <QDebug>
 #include <QFile>
@@ -141,6 +140,4 @@ void setBacklight(int on)
 {
     CommandRunner::instance()->writeSystemFile(QStringLiteral("/sys/class/backlight/intel_backlight/bl_power"),
                                                on ? QByteArrayLiteral("0\n") : QByteArrayLiteral("1\n"));
-    if (g_mainWindow)
-        g_mainWindow->backlightOff = on ? 0 : 1;
 }

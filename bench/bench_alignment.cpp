@@ -9,14 +9,14 @@
 // Usage: bench_alignment [runs]
 
 #include "app/params/sysparams.h"
+#include "bench/median.h"
+#include "inspection/cameraframes.h"
 #include "inspection/cammerdetector.h"
 #include "inspection/cammersingleton.h"
 #include "inspection/framealigner.h"
 #include "inspection/roishapes.h"
-#include "mainwindow/cammerwidget.h"
 #include "tests/common/mouldplate.h"
-
-#include <QApplication>
+#include "tests/common/rotateshift.h"
 
 #include <opencv2/calib3d.hpp>
 #include <opencv2/core/utility.hpp>
@@ -24,7 +24,6 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -38,19 +37,6 @@ namespace {
 cv::Mat plate(int w, int h)
 {
     return mouldPlate(w, h, 2024, kBenchPlate);
-}
-
-double medianMs(int runs, const std::function<void()> &work)
-{
-    std::vector<double> t;
-    work();  // warm-up
-    for (int i = 0; i < runs; ++i) {
-        const auto a = std::chrono::steady_clock::now();
-        work();
-        t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
 }
 
 // The same registration with a brute-force matcher and the ratio test of
@@ -111,7 +97,7 @@ void runSize(int W, int H, int runs)
     g_liveParams = &params;
     g_maxTemplateCount = 1;
 
-    CammerWidget view(nullptr, 0, nullptr);
+    CameraFrames view(0);
     view.allocateBuffers(W, H, false);
     CammerSingleton regions(0);
     for (int g = 0; g < 8; ++g)
@@ -130,12 +116,9 @@ void runSize(int W, int H, int runs)
     view.templateValid[0][0] = 1;
     view.templateCount[0] = 1;
 
-    // The frame: the template rotated by 1.5 degrees about the centre and shifted.
-    cv::Mat M = cv::getRotationMatrix2D(cv::Point2f(W / 2.0f, H / 2.0f), 1.5, 1.0);
-    M.at<double>(0, 2) += 14;
-    M.at<double>(1, 2) -= 9;
-    cv::Mat frame;
-    cv::warpAffine(tpl, frame, M, tpl.size(), cv::INTER_LINEAR, cv::BORDER_REFLECT);
+    // The frame: the template rotated by 1.5 degrees about the centre (as
+    // cv::getRotationMatrix2D turns) and shifted.
+    const cv::Mat frame = rotatedShifted(tpl, cv::Point2f(W / 2.0f, H / 2.0f), -1.5, cv::Point2f(14, -9));
     std::memcpy(view.rawFrame.data(), frame.data, size_t(W) * H);
 
     std::unique_ptr<CammerDetector> engine;
@@ -211,8 +194,6 @@ void runSize(int W, int H, int runs)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     std::printf("inspection engine front: alignment and position compensation, median of %d runs, ms"
                 " (default threads = %d)\n", runs, cv::getNumberOfCPUs());

@@ -2,29 +2,27 @@
 // frames: the template model's compare (band and nearest-frame mode), the
 // similarity score, the training of a 1920 x 1080 group with 20 defect
 // and similarity regions from 5 templates, and the inspection of a group of
-// 20 mixed regions on a 1920 x 1080 frame (results handed to the real result
-// table and publisher). Prints the median of the runs.
+// 20 mixed regions on a 1920 x 1080 frame (results handed to the base sink,
+// which keeps none). Prints the median of the runs.
 // Usage: bench_inspection [runs]
 
 #include "app/params/sysparams.h"
+#include "bench/median.h"
+#include "inspection/cameraframes.h"
 #include "inspection/cammerdetector.h"
 #include "inspection/cammersingleton.h"
 #include "inspection/roishapes.h"
 #include "inspection/similaritymodel.h"
 #include "inspection/templatemodel.h"
-#include "mainwindow/cammerwidget.h"
 
-#include <QApplication>
 #include <QJsonObject>
 
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -40,19 +38,6 @@ cv::Mat noisyFrame(uint64 seed)
     return img;
 }
 
-double medianMs(int runs, const std::function<void()> &work)
-{
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        const auto a = std::chrono::steady_clock::now();
-        work();
-        const auto b = std::chrono::steady_clock::now();
-        t.push_back(std::chrono::duration<double, std::milli>(b - a).count());
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
 void report(const char *what, double ms)
 {
     std::printf("%-58s %9.3f ms\n", what, ms);
@@ -62,8 +47,6 @@ void report(const char *what, double ms)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     cv::setNumThreads(1);
 
@@ -81,7 +64,7 @@ int main(int argc, char **argv)
     band.learn(20, 2, 100, 150);
     cv::Mat out = cv::Mat::zeros(region.size(), CV_8UC1);
     report("TemplateModel::compare band, 400 x 300",
-           medianMs(runs, [&] { band.compare(frame(region), out); }));
+           medianMs(runs, [&] { band.compare(frame(region), out); }, WarmUp::Skip));
 
     TemplateModel nearest;
     nearest.init(region.width, region.height, mask, 0);
@@ -89,7 +72,7 @@ int main(int argc, char **argv)
         nearest.addFrame(t(region));
     nearest.learn(20, 4, 100, 150);
     report("TemplateModel::compare nearest frame, 5 frames, 400 x 300",
-           medianMs(runs, [&] { nearest.compare(frame(region), out); }));
+           medianMs(runs, [&] { nearest.compare(frame(region), out); }, WarmUp::Skip));
 
     SimilarityModel similarity;
     similarity.init(region.width, region.height, mask);
@@ -97,7 +80,7 @@ int main(int argc, char **argv)
         similarity.addTemplate(t(region).clone());
     similarity.build();
     report("SimilarityModel::score, 5 templates, 400 x 300",
-           medianMs(runs, [&] { similarity.score(frame(region).clone(), out); }));
+           medianMs(runs, [&] { similarity.score(frame(region).clone(), out); }, WarmUp::Skip));
 
     // A camera view with 5 templates and 20 regions in group 0.
     SysParams params{};
@@ -107,7 +90,7 @@ int main(int argc, char **argv)
     params.diffMultiple = 2;
     g_liveParams = &params;
     g_maxTemplateCount = 5;
-    CammerWidget view(nullptr, 0, nullptr);
+    CameraFrames view(0);
     view.allocateBuffers(kW, kH, false);
     for (int s = 0; s < 5; ++s) {
         std::memcpy(view.templates[0][size_t(s)].data(), templates[size_t(s)].data, size_t(kW * kH));
@@ -129,7 +112,7 @@ int main(int argc, char **argv)
     regions.regionCount[0] = 20;
     CammerDetector engine(&regions, &view);
     report("CammerDetector::trainGroup, 10 defect + 10 similarity, 5 templates",
-           medianMs(std::max(1, runs / 4), [&] { engine.trainGroup(0); }));
+           medianMs(std::max(1, runs / 4), [&] { engine.trainGroup(0); }, WarmUp::Skip));
 
     // Group 1: 20 regions of the evaluated kinds, 300 x 200 each, on a frame
     // with spots, inspected as a cycle does.
@@ -172,9 +155,9 @@ int main(int argc, char **argv)
         cv::circle(compensated, cv::Point(rng.uniform(0, kW), rng.uniform(0, kH)), rng.uniform(2, 9),
                    cv::Scalar(rng.uniform(0, 2) ? 240 : 15), cv::FILLED);
     report("CammerDetector::inspectGroup, 20 mixed regions, 1920 x 1080",
-           medianMs(runs, [&] { engine.inspectGroup(1); }));
+           medianMs(runs, [&] { engine.inspectGroup(1); }, WarmUp::Skip));
     params.matchTemplateBrightness = 1;
     report("  the same with brightness matching",
-           medianMs(runs, [&] { engine.inspectGroup(1); }));
+           medianMs(runs, [&] { engine.inspectGroup(1); }, WarmUp::Skip));
     return 0;
 }

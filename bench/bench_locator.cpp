@@ -6,18 +6,18 @@
 // window. Prints the median of 20 runs per case.
 // Usage: bench_locator [runs]
 
+#include "bench/median.h"
 #include "inspection/templatelocator.h"
 #include "tests/common/mouldplate.h"
+#include "tests/common/rotateshift.h"
 
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,32 +28,6 @@ const int kW = 1920, kH = 1080;
 cv::Mat mouldFrame()
 {
     return mouldPlate(kW, kH, 2024, kBenchPlate);
-}
-
-// The frame rotated about the target centre and shifted (the model's own
-// rotation sense).
-cv::Mat moved(const cv::Mat &src, cv::Point2f centre, double angle, cv::Point2f shift)
-{
-    const double a = angle * CV_PI / 180.0, c = std::cos(a), s = std::sin(a);
-    cv::Mat M = (cv::Mat_<double>(2, 3) << c, -s, centre.x - c * centre.x + s * centre.y + shift.x,
-                 s, c, centre.y - s * centre.x - c * centre.y + shift.y);
-    cv::Mat out;
-    cv::warpAffine(src, out, M, src.size(), cv::INTER_LINEAR, cv::BORDER_REFLECT);
-    return out;
-}
-
-double medianMs(int runs, const std::function<void()> &work)
-{
-    std::vector<double> t;
-    work();  // warm-up
-    for (int i = 0; i < runs; ++i) {
-        const auto a = std::chrono::steady_clock::now();
-        work();
-        const auto b = std::chrono::steady_clock::now();
-        t.push_back(std::chrono::duration<double, std::milli>(b - a).count());
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
 }
 
 cv::Rect grow(cv::Rect r, int m)
@@ -75,8 +49,9 @@ void runCase(const Case &c, const cv::Mat &frame, int runs)
 {
     const cv::Point centre(kW / 2, kH / 2);
     const cv::Rect r(centre.x - c.target.width / 2, centre.y - c.target.height / 2, c.target.width, c.target.height);
-    const cv::Mat search = moved(frame, cv::Point2f(float(centre.x), float(centre.y)), c.rotation,
-                                 cv::Point2f(float(c.shift.x), float(c.shift.y)));
+    // Rotated about the target centre in the model's sense and shifted.
+    const cv::Mat search = rotatedShifted(frame, cv::Point2f(float(centre.x), float(centre.y)), c.rotation,
+                                          cv::Point2f(float(c.shift.x), float(c.shift.y)));
     const cv::Rect S = grow(r, c.maxOffset);
     const cv::Mat window = search(S).clone();
 

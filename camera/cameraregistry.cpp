@@ -1,12 +1,13 @@
 #include "camera/cameraregistry.h"
 
+#include "app/appglobals.h"
+#include "app/operatorrecordhook.h"
 #include "app/params/parametermanager.h"
 #include "app/params/sysparams.h"
 #include "camera/simulatecamera.h"
-#include "mainwindow/cammerwidget.h"
-#include "mainwindow/mojuwizard.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -19,6 +20,25 @@ QList<QPair<QString, int>> g_cameraTypeCounts;
 int g_cameraOrder[8] = {0, 1, 2, 3, 4, 5, 6, 7};
 
 namespace {
+
+// The drivers the last openCameras handed out, in camera order; one deleted
+// since reads as null.
+QList<QPointer<CameraInterface>> g_openedCameras;
+
+// What a camera view keeps of the driver's identity: at most 63 bytes of
+// its 8-bit text.
+QByteArray keptSerial(CameraInterface *driver)
+{
+    return driver->serialNumber().toLocal8Bit().left(63);
+}
+
+QList<CameraInterface *> rememberOpened(const QList<CameraInterface *> &cameras)
+{
+    g_openedCameras.clear();
+    for (CameraInterface *driver : cameras)
+        g_openedCameras.append(driver);
+    return cameras;
+}
 
 struct DriverType {
     int bit;
@@ -190,7 +210,7 @@ QList<CameraInterface *> openCameras(const SysParams *params, bool *simulated)
             cameras.append(driver);
     }
     if (!cameras.isEmpty())
-        return cameras;
+        return rememberOpened(cameras);
 
     qWarning().noquote() << QStringLiteral("未打开任何相机，使用模拟相机");
     registerSimulateCamera();
@@ -200,7 +220,7 @@ QList<CameraInterface *> openCameras(const SysParams *params, bool *simulated)
     for (int k = 0; k < simulatedCount; ++k)
         if (CameraInterface *driver = createCamera(*g_cameraDevices[k], false))
             cameras.append(driver);
-    return cameras;
+    return rememberOpened(cameras);
 }
 
 void saveCameraSerials(bool clearOnly)
@@ -211,19 +231,20 @@ void saveCameraSerials(bool clearOnly)
     }
 
     const int cameras = qBound(0, g_cameraCount, 8);
-    if (!clearOnly && g_mainWindow) {
+    if (!clearOnly) {
         for (int k = 0; k < cameras; ++k) {
-            const CammerWidget *view = g_mainWindow->cameraViews[k];
+            CameraInterface *driver = g_openedCameras.value(k);
             const int slot = g_cameraOrder[k];
-            if (!view)
+            if (!driver)
                 continue;
             if (slot < 0 || slot > 7) {
                 qWarning() << "camera" << k + 1 << "has no valid slot:" << slot;
                 continue;
             }
-            const size_t n = qstrnlen(view->serialNumber, uint(sizeof(view->serialNumber)));
+            const QByteArray serial = keptSerial(driver);
+            const size_t n = qstrnlen(serial.constData(), uint(serial.size()));
             std::memset(g_cameraSerials[slot], 0, sizeof(g_cameraSerials[slot]));
-            std::memcpy(g_cameraSerials[slot], view->serialNumber, qMin(n, sizeof(g_cameraSerials[slot]) - 1));
+            std::memcpy(g_cameraSerials[slot], serial.constData(), qMin(n, sizeof(g_cameraSerials[slot]) - 1));
         }
     }
 
@@ -235,7 +256,7 @@ void saveCameraSerials(bool clearOnly)
         query.addBindValue(QStringLiteral("serialNB%1").arg(slot));
         if (!query.exec())
             qWarning().noquote() << "SN.db: cannot store slot" << slot << query.lastError().text();
-        if (slot < cameras && g_mainWindow)
-            g_mainWindow->InsertRecord(QStringLiteral("Save SN %1: %2").arg(slot + 1).arg(text));
+        if (slot < cameras)
+            insertOperatorRecord(QStringLiteral("Save SN %1: %2").arg(slot + 1).arg(text));
     }
 }

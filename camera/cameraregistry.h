@@ -62,6 +62,7 @@ CameraInterface *createCamera(DeviceInfo device, bool colorOutput);
 QList<CameraInterface *> openCameras(const SysParams *params, bool *simulated);
 
 // Sets all eight slots to "0", then (unless clearOnly) puts the serial of
-// every opened camera into its slot from g_cameraOrder, and stores the eight
-// rows of SN.db.
+// every camera the last openCameras opened (the first g_cameraCount, as the
+// camera views keep it) into its slot from g_cameraOrder, and stores the
+// eight rows of SN.db with an operator-record entry per camera.
 void saveCameraSerials(bool clearOnly);

@@ -1,10 +1,10 @@
 #include "inspection/cammerdetector.h"
 
 #include "app/params/sysparams.h"
+#include "inspection/cameraframes.h"
 #include "inspection/cammersingleton.h"
 #include "inspection/imageutils.h"
 #include "inspection/roishapes.h"
-#include "mainwindow/cammerwidget.h"
 
 #include <QDebug>
 
@@ -37,9 +37,10 @@ cv::Mat headerOver(std::vector<uint8_t> &buffer, int width, int height)
 
 } // namespace
 
-CammerDetector::CammerDetector(CammerSingleton *regionSet, CammerWidget *cameraView)
+CammerDetector::CammerDetector(CammerSingleton *regionSet, CameraFrames *cameraView, std::function<void()> repaintView)
     : regions(regionSet)
     , view(cameraView)
+    , repaint(std::move(repaintView))
     , templateModels(size_t(kGroups * kPerGroup))
     , similarityModels(size_t(kGroups * kPerGroup))
 {

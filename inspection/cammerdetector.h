@@ -2,18 +2,19 @@
 // The inspection engine of one camera, owned by its view. Per detection
 // group: a mask of the pixels that count, a frame aligner, a template
 // locator and the brightness reference; per region (group * 50 + region) a
-// template model and a similarity model. It wraps the view's buffers with
-// matrix headers and never owns them. GUI thread only.
+// template model and a similarity model. It wraps the camera's buffers
+// (CameraFrames) with matrix headers and never owns them. GUI thread only.
 
 #include "inspection/similaritymodel.h"
 #include "inspection/templatemodel.h"
 
 #include <opencv2/core.hpp>
 
+#include <functional>
 #include <vector>
 
 class CammerSingleton;
-class CammerWidget;
+struct CameraFrames;
 class FrameAligner;
 class TemplateLocator;
 
@@ -21,8 +22,9 @@ class CammerDetector
 {
 public:
     // Builds the engine and trains every group enabled in the live
-    // parameters. The view's buffers must already be allocated.
-    CammerDetector(CammerSingleton *regions, CammerWidget *view);
+    // parameters. The buffers must already be allocated. repaint shows the
+    // region editor's preview (the view's repaint); it may be empty.
+    CammerDetector(CammerSingleton *regions, CameraFrames *view, std::function<void()> repaint = {});
     ~CammerDetector();
     CammerDetector(const CammerDetector &) = delete;
     CammerDetector &operator=(const CammerDetector &) = delete;
@@ -36,7 +38,7 @@ public:
     // Raw frame -> aligned frame buffer; always true.
     bool alignFrame(int group);
     void initLocator(int group);
-    // Aligned frame -> compensated frame buffer, for the main window's group.
+    // Aligned frame -> compensated frame buffer, for the sink's current group.
     void compensatePosition();
 
     // Evaluates every region of the group on the compensated frame, writes
@@ -47,7 +49,8 @@ public:
     void previewROI(int group, int region);
 
     CammerSingleton *regions = nullptr;
-    CammerWidget *view = nullptr;
+    CameraFrames *view = nullptr;
+    std::function<void()> repaint;
     cv::Mat rawImage;
     cv::Mat compensatedImage;
     cv::Mat groupMasks[8];

@@ -6,12 +6,12 @@
 #include "inspection/cammerdetector.h"
 
 #include "app/params/sysparams.h"
+#include "inspection/cameraframes.h"
 #include "inspection/cammersingleton.h"
 #include "inspection/framealigner.h"
 #include "inspection/imageutils.h"
+#include "inspection/inspectionsink.h"
 #include "inspection/templatelocator.h"
-#include "mainwindow/cammerwidget.h"
-#include "mainwindow/mojuwizard.h"
 
 #include <QDebug>
 
@@ -49,7 +49,7 @@ cv::Rect lowerRightRect(int width, int height)
 
 // Template slot 0 of the group as an image of the view's size; empty when
 // the slot holds no template.
-cv::Mat firstTemplate(CammerWidget *view, int g)
+cv::Mat firstTemplate(CameraFrames *view, int g)
 {
     if (view->templates[g].empty() || view->templateValid[g].empty() || view->templateValid[g][0] == 0)
         return cv::Mat();
@@ -185,7 +185,7 @@ void CammerDetector::compensatePosition()
 {
     if (!view)
         return;
-    const int g = g_mainWindow ? g_mainWindow->currentDetect : 0;
+    const int g = InspectionSink::instance()->currentGroup();
     const bool on = g >= 0 && g <= 7 && g_liveParams && g_liveParams->motionCorrection != -1
                     && locators[g] && locators[g]->ready && !view->colorOutput;
     if (on) {

@@ -4,11 +4,11 @@
 #include "inspection/cammerdetector.h"
 
 #include "app/params/sysparams.h"
+#include "inspection/cameraframes.h"
 #include "inspection/cammersingleton.h"
 #include "inspection/imageutils.h"
 #include "inspection/inspectionsink.h"
 #include "inspection/roishapes.h"
-#include "mainwindow/cammerwidget.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -376,7 +376,8 @@ void CammerDetector::previewROI(int g, int r)
     const int kind = edit->funcType[G];
     if (kind == FUNC_DEFECT || kind == FUNC_IGNORE || kind == FUNC_LOCATE || kind == FUNC_SIMILARITY
         || kind == FUNC_ANGLE) {
-        view->update();
+        if (repaint)
+            repaint();
         return;
     }
     if (r >= edit->shapes.value(g).size())
@@ -425,5 +426,6 @@ void CammerDetector::previewROI(int g, int r)
         view->roiValues[G] = value;
     }
     view->previewShown = true;
-    view->update();
+    if (repaint)
+        repaint();
 }

@@ -1,8 +1,8 @@
 #include "inspection/cammersingleton.h"
 
 #include "app/messagetable.h"
+#include "inspection/cameraframes.h"
 #include "inspection/roishapes.h"
-#include "mainwindow/cammerwidget.h"
 #include "uikit/messagebox.h"
 
 #include <QCoreApplication>
@@ -153,7 +153,7 @@ void CammerSingleton::deleteRow(QSqlQuery &query, const QString &name) const
         qWarning() << "区域参数删除失败:" << tableName() << name << query.lastError().text();
 }
 
-void CammerSingleton::load(QSqlQuery query, CammerWidget *view)
+void CammerSingleton::load(QSqlQuery query, CameraFrames *view)
 {
     if (!view) {
         qWarning() << "区域加载缺少相机视图:" << tableName();

@@ -9,7 +9,7 @@
 #include <QSqlQuery>
 #include <QString>
 
-class CammerWidget;
+struct CameraFrames;
 class ROIInterface;
 
 // The check of a region.
@@ -39,9 +39,9 @@ public:
     CammerSingleton(const CammerSingleton &) = delete;
     CammerSingleton &operator=(const CammerSingleton &) = delete;
 
-    // Reads the set; the masks of the loaded regions go into the view's
-    // liveMasks, the view's image size limits the shapes.
-    void load(QSqlQuery query, CammerWidget *view);
+    // Reads the set; the masks of the loaded regions go into the camera's
+    // liveMasks, the camera's image size limits the shapes.
+    void load(QSqlQuery query, CameraFrames *view);
     void save(QSqlQuery query);
     void copyFrom(const CammerSingleton &other);
     bool equals(const CammerSingleton &other) const;

@@ -1,1 +1,1 @@
-list(APPEND SUBSYSTEM_SOURCES cammerdetector.cpp)
+list(APPEND SUBSYSTEM_SOURCES cameraframes.cpp cammerdetector.cpp)

@@ -1,21 +1,20 @@
 #include "inspection/inspectionsink.h"
 
-#include "machineio/publish/communicatemanager.h"
-#include "mainwindow/cammerwidget.h"
-#include "mainwindow/mojuwizard.h"
-#include "records/temperaturechartdata.h"
-
+#include "app/operatorrecordhook.h"
 
 namespace {
 InspectionSink *g_installedSink = nullptr;
+InspectionSink *g_defaultSink = nullptr;
 }
 
 InspectionSink::~InspectionSink() = default;
 
 InspectionSink *InspectionSink::instance()
 {
-    static InspectionSink forwarder;
-    return g_installedSink ? g_installedSink : &forwarder;
+    static InspectionSink base;
+    if (g_installedSink)
+        return g_installedSink;
+    return g_defaultSink ? g_defaultSink : &base;
 }
 
 void InspectionSink::setInstance(InspectionSink *sink)
@@ -23,46 +22,47 @@ void InspectionSink::setInstance(InspectionSink *sink)
     g_installedSink = sink;
 }
 
-ResultRecord InspectionSink::currentRecord()
+void InspectionSink::setDefault(InspectionSink *sink)
 {
-    return TemperatureChartData::instance()->currentRecord();
+    g_defaultSink = sink;
 }
 
-void InspectionSink::setCurrentRecord(const ResultRecord &record)
+ResultRecord InspectionSink::currentRecord()
 {
-    TemperatureChartData::instance()->setCurrentRecord(record);
+    return ResultRecord();
+}
+
+void InspectionSink::setCurrentRecord(const ResultRecord &)
+{
 }
 
 void InspectionSink::appendTemperaturePoints()
 {
-    TemperatureChartData::instance()->appendTemperaturePoints();
 }
 
 void InspectionSink::insertRecord()
 {
-    TemperatureChartData::instance()->insertRecord();
 }
 
-void InspectionSink::detectResult(const QString &key, const DetectionResultRecord &record)
+void InspectionSink::detectResult(const QString &, const DetectionResultRecord &)
 {
-    CommunicateManager::instance()->onDetectResult(key, record);
 }
 
-void InspectionSink::addTemperatureValue(int value)
+void InspectionSink::addTemperatureValue(int)
 {
-    if (g_mainWindow)
-        g_mainWindow->AddTemperatureValue(value);
 }
 
 void InspectionSink::insertOperatorRecord(const QString &text)
 {
-    if (g_mainWindow)
-        g_mainWindow->InsertRecord(text);
-    else
-        qWarning().noquote() << text;
+    ::insertOperatorRecord(text);
 }
 
-QJsonObject InspectionSink::queryTemperature(CammerWidget *view, int group, int region)
+QJsonObject InspectionSink::queryTemperature(CameraFrames *, int, int)
 {
-    return view ? view->QueryTemperature(group, region) : QJsonObject();
+    return QJsonObject();
+}
+
+int InspectionSink::currentGroup()
+{
+    return 0;
 }

@@ -5,9 +5,7 @@
 #include "machineio/ioboardlink.h"
 #include "machineio/iothread.h"
 
-#include <QApplication>
 #include <QDebug>
-#include <QWidget>
 #include <QMutexLocker>
 #include <QSerialPort>
 
@@ -160,20 +158,6 @@ void ControlPort::Heartbeat()
 {
     if (ioThread)
         ioThread->heartbeat.storeRelaxed(IOThread::nowSeconds());
-}
-
-void ControlPort::StartIOThread()
-{
-    // The main window is found by its class, so that the machine I/O layer
-    // does not link against the main window.
-    QObject *mainWindow = nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->inherits("MoJuWizard")) {
-            mainWindow = widget;
-            break;
-        }
-    }
-    StartIOThread(mainWindow);
 }
 
 void ControlPort::StartIOThread(QObject *runReceiver)

@@ -37,9 +37,7 @@ public:
     // The GUI thread's sign of life for the I/O thread's watchdog.
     void Heartbeat();
     // Starts the I/O thread; its input changes reach the Run() slot of the
-    // main window (MoJuWizard).
-    void StartIOThread();
-    // The same with another receiver of the input changes (its Run() slot).
+    // receiver (the main window in the monitor).
     void StartIOThread(QObject *runReceiver);
 
     // Raw level of each input at the last CheckInputEdge call for it.

@@ -11,19 +11,12 @@
 #include <algorithm>
 #include <cstring>
 
-int g_maxTemplateCount = 10;
 
 CammerWidget::CammerWidget(QWidget *parent, int index, CameraInterface *cameraDriver)
     : QWidget(parent)
-    , cameraIndex(index)
+    , CameraFrames(index)
     , driver(cameraDriver)
 {
-    liveMasks.resize(400);
-    editMasks.resize(400);
-    roiFindings.resize(400);
-    for (auto &f : roiFindings)
-        f.fill(0);
-    cameraOk = inspectionOk = temperatureOk = true;
     connected = true;
     lossCount = 1;
     if (!driver)
@@ -72,7 +65,7 @@ CammerWidget::CammerWidget(QWidget *parent, int index, CameraInterface *cameraDr
     liveSingleton = new CammerSingleton(cameraIndex);
     liveSingleton->load(ParameterManager::instance()->paramQuery, this);
     editSingleton = new CammerSingleton(cameraIndex);
-    detector = new CammerDetector(liveSingleton, this);
+    detector = new CammerDetector(liveSingleton, this, [this] { update(); });
 
     if (isThermal) {
         registerCammerSingletonMetaType();
@@ -98,34 +91,11 @@ CammerWidget::~CammerWidget() = default;
 
 void CammerWidget::allocateBuffers(int width, int height, bool colour, int templateGroups)
 {
-    imageWidth = width;
-    imageHeight = height;
-    pixelCount = width * height;
-    colorOutput = colour;
-    frameBytes = colour ? 4 * pixelCount : pixelCount;
-
-    grayFrame.assign(colour ? size_t(pixelCount) : 0, 0);
+    CameraFrames::allocateBuffers(width, height, colour, templateGroups);
     displayFrame.assign(size_t(frameBytes), 0);
     pictureBuffer.assign(size_t(4) * size_t(pixelCount), 0);
     picture = QImage(pictureBuffer.data(), width, height, width * 4, QImage::Format_RGB32);
-    rawFrame.assign(size_t(frameBytes), 0);
-    compensatedFrame.assign(size_t(frameBytes), 0);
-    alignedFrame.assign(size_t(frameBytes), 0);
-    resultMask.assign(size_t(pixelCount), 0);
-
-    const int slotCount = std::max(1, g_maxTemplateCount);
-    templateGroups = std::clamp(templateGroups, 0, 8);
     for (int g = 0; g < 8; ++g) {
-        templates[g].clear();
-        templateValid[g].clear();
-        if (g < templateGroups) {
-            templates[g].resize(size_t(slotCount));
-            for (auto &slot : templates[g])
-                slot.assign(size_t(frameBytes), 0);
-            templateValid[g].assign(size_t(slotCount), 0);
-        }
-        templateCount[g] = 0;
-        ignoreMasks[g].assign(size_t(pixelCount), 0);
         recentFrames[g].resize(3);
         for (auto &frame : recentFrames[g])
             frame.assign(size_t(frameBytes), 0);

@@ -1,9 +1,11 @@
 #pragma once
-// The view of one camera: the driver, the frame buffers through which a
-// frame travels to the inspection engine and the screen, the templates and
-// ignore masks, the live and edit region sets, the inspection engine and the
-// results of the last evaluation. Group-and-region arrays are indexed by
-// G = group * 50 + region (0..399).
+// The view of one camera: the driver, the frames, templates, masks and
+// results the inspection engine works on (CameraFrames), the display buffers,
+// the inspection engine and the screen. Group-and-region arrays are indexed
+// by G = group * 50 + region (0..399).
+
+#include "app/appglobals.h"
+#include "inspection/cameraframes.h"
 
 #include <QImage>
 #include <QJsonObject>
@@ -12,9 +14,6 @@
 #include <QVector>
 #include <QWidget>
 
-#include <opencv2/core.hpp>
-
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -24,9 +23,6 @@ class CammerDetector;
 class QPainter;
 struct SysParams;
 
-// SysParams.maxTemplateCount taken once by the main window before the views
-// are built.
-extern int g_maxTemplateCount;
 
 // Picture source of the selected view while the region editing panel is
 // open: -1 none (panel closed), 0 templates, 1 live, 2 latest NG frames,
@@ -38,7 +34,7 @@ extern int g_imageSource;
 // the opaque grey (i, i, i).
 const QVector<QRgb> &greyPalette();
 
-class CammerWidget : public QWidget
+class CammerWidget : public QWidget, public CameraFrames
 {
     Q_OBJECT
 public:
@@ -48,9 +44,8 @@ public:
     CammerWidget(QWidget *parent, int cameraIndex, CameraInterface *driver);
     ~CammerWidget() override;
 
-    // Sizes every frame-sized buffer once (construction steps of the
-    // buffers); template slots for the first templateGroups groups.
-    void allocateBuffers(int width, int height, bool colour, int templateGroups = 8);
+    // The engine's buffers, then the display buffers and the recent frames.
+    void allocateBuffers(int width, int height, bool colour, int templateGroups = 8) override;
 
     // Frames from the driver. True when the driver delivered a new frame.
     bool GrabFrame();
@@ -97,7 +92,6 @@ public:
     // The normal painting of the view (frame; overlays with region editing).
     void paintContent(QPainter &painter);
 
-    int cameraIndex = 0;
     CameraInterface *driver = nullptr;
     QString driverKey;
     char serialNumber[64] = {};
@@ -105,44 +99,12 @@ public:
     bool grabbing = false;
     bool connected = false;
     bool isThermal = false;
-    bool isSimulated = false;
-    bool colorOutput = false;
-    int imageWidth = 0;
-    int imageHeight = 0;
-    int pixelCount = 0;
-    int frameBytes = 0;
 
-    std::vector<uint8_t> rawFrame;
-    std::vector<uint8_t> alignedFrame;
-    std::vector<uint8_t> compensatedFrame;
     std::vector<uint8_t> displayFrame;
-    std::vector<uint8_t> grayFrame;      // colour cameras only
     std::vector<uint8_t> pictureBuffer;  // 4 x pixelCount, RGB32
     QImage picture;                      // over pictureBuffer
-    std::vector<uint8_t> resultMask;
 
-    std::vector<cv::Mat> liveMasks;      // 400
-    std::vector<cv::Mat> editMasks;      // 400
-
-    std::vector<std::vector<uint8_t>> templates[8];  // g_maxTemplateCount per group
-    std::vector<int> templateValid[8];
-    int templateCount[8] = {};
-    int templateIndex = 0;
-    std::vector<uint8_t> ignoreMasks[8];
-
-    CammerSingleton *liveSingleton = nullptr;
-    CammerSingleton *editSingleton = nullptr;
     CammerDetector *detector = nullptr;
-
-    bool cameraOk = true;
-    bool inspectionOk = true;
-    bool temperatureOk = true;
-    bool roiOk[400] = {};
-    int roiValues[400] = {};
-    // Per region 100 blocks of 4 ints: block 0 int 0 the box count (for a
-    // temperature region ints 0 and 1 the measured point, -1 when not
-    // reported); blocks 1..99 the boxes left, top, right, bottom.
-    std::vector<std::array<int, 400>> roiFindings;  // 400
 
     std::vector<std::vector<uint8_t>> recentFrames[8];  // 3 per group
     int recentFrameCount[8] = {};
@@ -155,7 +117,6 @@ public:
     int framesPerSecond = 0;
     int lossCount = 1;
     int blinkState = 0;
-    bool previewShown = false;
     float scaleX = 1.0f;
     float scaleY = 1.0f;
 

@@ -34,6 +34,7 @@ bool MApplication::notify(QObject *receiver, QEvent *event)
             if (g_mainWindow->backlightOff) {
                 // The first touch only wakes the screen.
                 setBacklight(1);
+                g_mainWindow->backlightOff = 0;
                 return true;
             }
         }

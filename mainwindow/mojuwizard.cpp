@@ -2,6 +2,7 @@
 
 #include "app/commandrunner.h"
 #include "app/messagetable.h"
+#include "app/operatorrecordhook.h"
 #include "app/params/parametermanager.h"
 #include "app/params/sysparams.h"
 #include "app/sysutils.h"
@@ -12,6 +13,7 @@
 #include "machineio/publish/communicatemanager.h"
 #include "mainwindow/cammerwidget.h"
 #include "mainwindow/mainwindowstate.h"
+#include "mainwindow/windowinspectionsink.h"
 #include "records/statisticsdata.h"
 #include "uikit/inputbox.h"
 #include "uikit/keypads.h"
@@ -27,10 +29,6 @@
 #include <QThread>
 
 MoJuWizard *g_mainWindow = nullptr;
-int g_screenWidth = 0;
-int g_screenHeight = 0;
-int g_cameraCount = 0;
-int g_simulateMode = 0;
 
 int g_ngImageKeepCount = 0;
 int g_okImageKeepCount = 0;
@@ -62,8 +60,15 @@ MoJuWizard::MoJuWizard(QWidget *parent, StartMode mode)
     setAttribute(Qt::WA_StyledBackground, true);
     m_screenState = new MainWindowState(this);
     setMainScreenState(m_screenState);
+    setOperatorRecordHook([this](const QString &text) { InsertRecord(text); });
+    installWindowInspectionSink();
+    setTouchKitHost(this);
+    // Direct: whoever opened the box reads the level as soon as it closes.
+    connect(TouchKitEvents::instance(), &TouchKitEvents::accessLevelEntered, this,
+            [this](int level) { accessLevel = level; }, Qt::DirectConnection);
 
     statisticsDir = QDir(QStringLiteral("./ResStatistics"));
+    StatisticsData::setFolder(statisticsDir.path());
     recordDir = QDir(QStringLiteral("./RECORD"));
 
     if (mode == StartMode::Monitor) {
@@ -90,22 +95,7 @@ MoJuWizard::MoJuWizard(QWidget *parent, StartMode mode)
 
 void MoJuWizard::createSharedBoxesAndKeyboards()
 {
-    g_confirmBox = new tipbox(2, nullptr, 600, 420);
-    g_confirmBox->hide();
-    g_confirmBox->setWindowFlags(g_confirmBox->windowFlags() | Qt::CustomizeWindowHint
-                                 | Qt::WindowStaysOnTopHint);
-
-    // The shared keyboards; the first instances come back at once if a
-    // dialog they were shown in takes them down with it.
-    gpNumberInput = new NumberInput(nullptr);
-    m_numberInputRenewal = connect(gpNumberInput, &QObject::destroyed, this,
-                                   [] { gpNumberInput = new NumberInput(nullptr); });
-    gpNumCharInput = new NumCharInput(nullptr);
-    m_numCharInputRenewal = connect(gpNumCharInput, &QObject::destroyed, this,
-                                    [] { gpNumCharInput = new NumCharInput(nullptr); });
-
-    g_passwordBox = new inputbox(0, nullptr);
-    g_passwordBox->hide();
+    m_keyboardRenewal = ::createSharedBoxesAndKeyboards(this);
 }
 
 MoJuWizard::~MoJuWizard()
@@ -113,8 +103,7 @@ MoJuWizard::~MoJuWizard()
     if (qApp)
         qApp->removeEventFilter(this);
     // The keyboards go down with the window; nothing to bring back then.
-    disconnect(m_numberInputRenewal);
-    disconnect(m_numCharInputRenewal);
+    m_keyboardRenewal.stop();
     setMainScreenState(nullptr);
     delete m_screenState;
     if (dbRecord.isValid()) {
@@ -124,6 +113,9 @@ MoJuWizard::~MoJuWizard()
     }
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
+    setOperatorRecordHook(nullptr);
+    if (touchKitHost() == this)
+        setTouchKitHost(nullptr);
 }
 
 void MoJuWizard::FLushAll()
@@ -181,6 +173,17 @@ void MoJuWizard::TimerLCD()
 {
     backlightTimer->stop();
     setBacklight(0);
+    backlightOff = 1;
+}
+
+void MoJuWizard::wakeScreen()
+{
+    if (!backlightOff)
+        return;
+    setBacklight(1);
+    backlightOff = 0;
+    if (g_liveParams && g_liveParams->screenOffSeconds > 0 && backlightTimer)
+        backlightTimer->start(g_liveParams->screenOffSeconds * 1000);
 }
 
 void MoJuWizard::mouseReleaseEvent(QMouseEvent *event)

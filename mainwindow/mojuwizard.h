@@ -4,6 +4,10 @@
 // Modbus result registers, and creates the process-wide objects of the user
 // interface at start-up.
 
+#include "app/appglobals.h"
+#include "uikit/sharedboxes.h"
+#include "uikit/touchkithost.h"
+
 #include <QDir>
 #include <QList>
 #include <QPointF>
@@ -28,7 +32,7 @@ class MainScreenState;
 
 typedef QList<int> chg_WriteData_index;
 
-class MoJuWizard : public QWidget
+class MoJuWizard : public QWidget, public TouchKitHost
 {
     Q_OBJECT
 public:
@@ -147,6 +151,12 @@ public:
     void panBy(int x, int y);
     void setZoomSliderVisible(bool visible);
 
+    // The touch kit's field is activeEdit.
+    Edit *activeField() const override { return activeEdit; }
+    void setActiveField(Edit *field) override { activeEdit = field; }
+    // A dark screen is lit and the screen-off timer starts again.
+    void wakeScreen() override;
+
 public slots:
     void MScale(double value);
     void MScaleSetToMin();
@@ -219,8 +229,7 @@ private:
     void switchParameterGroup(int index);
     void setLampPattern(int line1, int line0);
 
-    QMetaObject::Connection m_numberInputRenewal;
-    QMetaObject::Connection m_numCharInputRenewal;
+    KeyboardRenewal m_keyboardRenewal;
     MainScreenState *m_screenState = nullptr;
     int m_fpsBlink = 0;
     // A pass of the cycle is running (a nested event loop must not start
@@ -229,10 +238,6 @@ private:
 };
 
 extern MoJuWizard *g_mainWindow;
-extern int g_screenWidth;
-extern int g_screenHeight;
-extern int g_cameraCount;
-extern int g_simulateMode;
 
 // Production counters, stored in count.txt.
 extern int g_cameraTotal[8];

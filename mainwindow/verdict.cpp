@@ -296,6 +296,7 @@ void MoJuWizard::stopIntoReview(int role)
     }
     if (backlightOff) {
         setBacklight(1);
+        backlightOff = 0;
         if (p->screenOffSeconds > 0)
             backlightTimer->start(p->screenOffSeconds * 1000);
     }

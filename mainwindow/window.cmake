@@ -8,5 +8,6 @@ list(APPEND SUBSYSTEM_SOURCES
   savefialimagethread.cpp
   startstop.cpp
   verdict.cpp
+  windowinspectionsink.cpp
   windowlayout.cpp
 )

@@ -1,9 +1,9 @@
 #include "records/statisticsdata.h"
 
+#include "app/appglobals.h"
 #include "app/commandrunner.h"
 #include "app/messagetable.h"
 #include "app/params/sysparams.h"
-#include "mainwindow/mojuwizard.h"
 #include "records/recordclock.h"
 #include "records/temperaturechartdata.h"
 #include "uikit/messagebox.h"
@@ -87,14 +87,19 @@ void showStatisticsFileError()
     box.exec();
 }
 
+QString g_statisticsFolder = QStringLiteral("./ResStatistics");
+
 QString statisticsFolder()
 {
-    if (g_mainWindow)
-        return g_mainWindow->statisticsDir.absolutePath();
-    return QDir(QStringLiteral("ResStatistics")).absolutePath();
+    return QDir(g_statisticsFolder).absolutePath();
 }
 
 } // namespace
+
+void StatisticsData::setFolder(const QString &folder)
+{
+    g_statisticsFolder = folder;
+}
 
 bool createResReportTable()
 {

@@ -26,6 +26,9 @@ class StatisticsData
 public:
     StatisticsData();
 
+    // Where the days are archived; "./ResStatistics" unless set.
+    static void setFolder(const QString &folder);
+
     // Counts one result in the given hour; camera and group 8 name the sum
     // records. Saves every record afterwards. Returns true.
     bool addCount(int hour, bool ok, int camera, int group);

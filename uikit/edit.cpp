@@ -1,10 +1,11 @@
 #include "uikit/edit.h"
 
+#include "app/appglobals.h"
 #include "app/commandrunner.h"
 #include "app/messagetable.h"
-#include "mainwindow/mojuwizard.h"
 #include "uikit/buttons.h"
 #include "uikit/keypads.h"
+#include "uikit/touchkithost.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -69,8 +70,7 @@ Edit::Edit(int kind, QWidget *parent, int mode)
 Edit::~Edit()
 {
     // A field destroyed while it had the focus gets no focus-out of its own.
-    if (g_mainWindow && g_mainWindow->activeEdit == this)
-        g_mainWindow->activeEdit = nullptr;
+    forgetActiveEdit(this);
     delete m_ownPad.data();
 }
 
@@ -140,12 +140,10 @@ bool Edit::event(QEvent *event)
             clearFocus();
             setPlaceholderText(messageText(MSG_PASSWORD_PROMPT));
         }
-        if (g_mainWindow)
-            g_mainWindow->activeEdit = this;
+        setActiveEdit(this);
         break;
     case QEvent::FocusOut:
-        if (g_mainWindow)
-            g_mainWindow->activeEdit = nullptr;
+        setActiveEdit(nullptr);
         if (gpNumCharInput)
             gpNumCharInput->hide();
         if (gpNumberInput)

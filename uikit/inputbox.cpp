@@ -1,12 +1,13 @@
 #include "uikit/inputbox.h"
 
+#include "app/appglobals.h"
 #include "app/messagetable.h"
 #include "app/params/parametermanager.h"
 #include "app/params/sysparams.h"
 #include "app/sitesettings.h"
-#include "mainwindow/mojuwizard.h"
 #include "uikit/edit.h"
 #include "uikit/messagebox.h"
+#include "uikit/touchkithost.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -102,8 +103,7 @@ void inputbox::accept()
     const int level = levelFor(passwordEdit->text());
     // The secret does not stay in the field once it has been checked.
     passwordEdit->clear();
-    if (g_mainWindow)
-        g_mainWindow->accessLevel = level;
+    emit TouchKitEvents::instance()->accessLevelEntered(level);
     if (level > 0) {
         passwordEdit->setPlaceholderText(messageText(MSG_PASSWORD_PROMPT));
         QDialog::accept();

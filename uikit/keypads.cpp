@@ -1,9 +1,9 @@
 #include "uikit/keypads.h"
 
 #include "app/messagetable.h"
-#include "mainwindow/mojuwizard.h"
 #include "uikit/buttons.h"
 #include "uikit/edit.h"
+#include "uikit/touchkithost.h"
 
 #include <QButtonGroup>
 #include <QDebug>
@@ -13,11 +13,6 @@
 NumberInput *gpNumberInput = nullptr;
 NumCharInput *gpNumCharInput = nullptr;
 QWidget *gpNumKeyPad = nullptr;
-
-Edit *activeEdit()
-{
-    return g_mainWindow ? g_mainWindow->activeEdit : nullptr;
-}
 
 namespace {
 

@@ -108,5 +108,6 @@ extern NumCharInput *gpNumCharInput;
 // at a destroyed pad.
 extern QWidget *gpNumKeyPad;
 
-// The field the keyboards deliver to (the main window keeps it).
+// The field the keyboards deliver to (kept by the touch kit host when one is
+// installed, uikit/touchkithost.h).
 Edit *activeEdit();

@@ -2,15 +2,12 @@
 
 #include "app/appglobals.h"
 #include "app/messagetable.h"
-#include "app/params/sysparams.h"
-#include "app/sysutils.h"
-#include "mainwindow/mojuwizard.h"
 #include "uikit/buttons.h"
+#include "uikit/touchkithost.h"
 #include "uikit/uikitresources.h"
 
 #include <QPainter>
 #include <QPixmap>
-#include <QTimer>
 #include <QVBoxLayout>
 
 Warnbox *g_msgBox = nullptr;
@@ -240,11 +237,8 @@ void WarnBox::paintEvent(QPaintEvent *)
 void WarnBox::showEvent(QShowEvent *event)
 {
     centreOnScreen(this, 750, 370);
-    if (g_mainWindow && g_mainWindow->backlightOff) {
-        setBacklight(1);
-        if (g_liveParams && g_liveParams->screenOffSeconds > 0 && g_mainWindow->backlightTimer)
-            g_mainWindow->backlightTimer->start(g_liveParams->screenOffSeconds * 1000);
-    }
+    if (TouchKitHost *host = touchKitHost())
+        host->wakeScreen();
     QDialog::showEvent(event);
 }
 

@@ -101,6 +101,7 @@ protected:
 // Frameless and on top when onTop is true, else only frameless.
 void setFramelessFlags(QWidget *widget, bool onTop);
 
-// The main window's shared boxes.
+// The shared boxes: the start-up notice is the main window's, the question
+// box comes from createSharedBoxesAndKeyboards() (uikit/sharedboxes.h).
 extern Warnbox *g_msgBox;
 extern tipbox *g_confirmBox;

@@ -11,6 +11,8 @@ list(APPEND SUBSYSTEM_SOURCES
   clockdialogs.cpp
   dialogframe.cpp
   sliders.cpp
+  touchkithost.cpp
+  sharedboxes.cpp
   ../resources/uikit.qrc
 )
 

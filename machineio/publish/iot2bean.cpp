@@ -20,6 +20,14 @@ QString resultKey(quint32 camera, quint32 group)
 {
     return QStringLiteral("%1;%2").arg(camera).arg(group);
 }
+
+const Field<Iot2Config> kConfigFields[] = {
+    {"local_iot_process_port", &Iot2Config::port},
+    {"max_cache_count", &Iot2Config::maxCacheCount},
+    {"device_name", &Iot2Config::deviceName},
+    {"is_send_picture", &Iot2Config::sendPicture},
+    {"camera_num", &Iot2Config::cameraNum},
+};
 } // namespace
 
 Iot2Bean::Iot2Bean(QObject *parent)
@@ -51,11 +59,7 @@ void Iot2Bean::loadConfig(QJsonObject root)
         return;
     const QJsonObject o = member.toObject();
     Iot2Config c;
-    readInt(o.value(QLatin1String("local_iot_process_port")), c.port);
-    readInt(o.value(QLatin1String("max_cache_count")), c.maxCacheCount);
-    readString(o.value(QLatin1String("device_name")), c.deviceName);
-    readInt(o.value(QLatin1String("is_send_picture")), c.sendPicture);
-    readInt(o.value(QLatin1String("camera_num")), c.cameraNum);
+    readFields(o, kConfigFields, c);
     bool enabled = false;
     readBool(o.value(QLatin1String("enable")), enabled);
     setConfig(c);
@@ -65,12 +69,7 @@ void Iot2Bean::loadConfig(QJsonObject root)
 QJsonObject Iot2Bean::toJson()
 {
     const Iot2Config c = config();
-    QJsonObject o;
-    o.insert(QLatin1String("local_iot_process_port"), c.port);
-    o.insert(QLatin1String("max_cache_count"), c.maxCacheCount);
-    o.insert(QLatin1String("device_name"), c.deviceName);
-    o.insert(QLatin1String("is_send_picture"), c.sendPicture);
-    o.insert(QLatin1String("camera_num"), c.cameraNum);
+    const QJsonObject o = writeFields(kConfigFields, c);
 
     // Every save passes here; a link already running with these settings
     // is left alone instead of being torn down and rebuilt.

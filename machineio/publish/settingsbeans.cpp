@@ -6,30 +6,43 @@
 
 using namespace PublishJson;
 
-HttpApiBean::HttpApiBean(QObject *parent)
-    : BaseBean(QStringLiteral("HttpApiBean"), parent)
-{
-}
-
 // Nothing is read, so the bean never takes part, whatever the file says.
-void HttpApiBean::loadConfig(QJsonObject) {}
+void NameOnlyBean::loadConfig(QJsonObject) {}
 
-QJsonObject HttpApiBean::toJson()
+QJsonObject NameOnlyBean::toJson()
 {
     return QJsonObject();
+}
+
+HttpApiBean::HttpApiBean(QObject *parent)
+    : NameOnlyBean(QStringLiteral("HttpApiBean"), parent)
+{
 }
 
 ModbusTcpBean::ModbusTcpBean(QObject *parent)
-    : BaseBean(QStringLiteral("ModbusTcpBean"), parent)
+    : NameOnlyBean(QStringLiteral("ModbusTcpBean"), parent)
 {
 }
 
-void ModbusTcpBean::loadConfig(QJsonObject) {}
+namespace {
 
-QJsonObject ModbusTcpBean::toJson()
-{
-    return QJsonObject();
-}
+struct ViewWatchField {
+    Field<ViewWatchConfig> field;
+    const char *flatName;  // the name in the older flat form
+};
+
+const ViewWatchField kViewWatchFields[] = {
+    {{"device_work_video", &ViewWatchConfig::workVideo}, "device_workvideo"},
+    {{"camera_count", &ViewWatchConfig::cameraCount}, "cameracount"},
+    {{"device_name", &ViewWatchConfig::deviceName}, "devicename"},
+    {{"http_method", &ViewWatchConfig::httpMethod}, "http_method"},
+    {{"server_addr", &ViewWatchConfig::serverAddr}, "serveraddr"},
+    {{"server_port", &ViewWatchConfig::serverPort}, "serverport"},
+    {{"video_app_dir", &ViewWatchConfig::videoAppDir}, "videoapp_dir"},
+    {{"workspace", &ViewWatchConfig::workspace}, "workspace"},
+};
+
+} // namespace
 
 ViewWatchBean::ViewWatchBean(QObject *parent)
     : BaseBean(QStringLiteral("ViewWatchBean"), parent)
@@ -43,28 +56,16 @@ void ViewWatchBean::loadConfig(QJsonObject root)
     bool enabled = false;
     readBool(root.value(QLatin1String("device_worknetfunc")), enabled);
     c.cameraCount = 0;
-    readBool(root.value(QLatin1String("device_workvideo")), c.workVideo);
-    readInt(root.value(QLatin1String("cameracount")), c.cameraCount);
-    readString(root.value(QLatin1String("devicename")), c.deviceName);
-    readString(root.value(QLatin1String("http_method")), c.httpMethod);
-    readString(root.value(QLatin1String("serveraddr")), c.serverAddr);
-    readString(root.value(QLatin1String("serverport")), c.serverPort);
-    readString(root.value(QLatin1String("videoapp_dir")), c.videoAppDir);
-    readString(root.value(QLatin1String("workspace")), c.workspace);
+    for (const ViewWatchField &f : kViewWatchFields)
+        readField(root.value(QLatin1String(f.flatName)), f.field, c);
 
     const QJsonValue current = root.value(QLatin1String("ViewWatchBean"));
     if (current.isObject() && !current.toObject().isEmpty()) {
         const QJsonObject o = current.toObject();
         c = ViewWatchConfig();
         enabled = false;
-        readBool(o.value(QLatin1String("device_work_video")), c.workVideo);
-        readInt(o.value(QLatin1String("camera_count")), c.cameraCount);
-        readString(o.value(QLatin1String("device_name")), c.deviceName);
-        readString(o.value(QLatin1String("http_method")), c.httpMethod);
-        readString(o.value(QLatin1String("server_addr")), c.serverAddr);
-        readString(o.value(QLatin1String("server_port")), c.serverPort);
-        readString(o.value(QLatin1String("video_app_dir")), c.videoAppDir);
-        readString(o.value(QLatin1String("workspace")), c.workspace);
+        for (const ViewWatchField &f : kViewWatchFields)
+            readField(o.value(QLatin1String(f.field.name)), f.field, c);
         readBool(o.value(QLatin1String("enable")), enabled);
     }
 
@@ -79,14 +80,8 @@ QJsonObject ViewWatchBean::toJson()
 {
     const ViewWatchConfig c = config();
     QJsonObject o;
-    o.insert(QLatin1String("device_work_video"), c.workVideo);
-    o.insert(QLatin1String("camera_count"), c.cameraCount);
-    o.insert(QLatin1String("device_name"), c.deviceName);
-    o.insert(QLatin1String("http_method"), c.httpMethod);
-    o.insert(QLatin1String("server_addr"), c.serverAddr);
-    o.insert(QLatin1String("server_port"), c.serverPort);
-    o.insert(QLatin1String("video_app_dir"), c.videoAppDir);
-    o.insert(QLatin1String("workspace"), c.workspace);
+    for (const ViewWatchField &f : kViewWatchFields)
+        writeField(o, f.field, c);
     return o;
 }
 

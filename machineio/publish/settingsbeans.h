@@ -5,22 +5,28 @@
 
 #include "machineio/publish/basebean.h"
 
-class HttpApiBean : public Publish::BaseBean
+// Reads and writes no settings.
+class NameOnlyBean : public Publish::BaseBean
 {
     Q_OBJECT
 public:
-    explicit HttpApiBean(QObject *parent = nullptr);
+    using BaseBean::BaseBean;
     void loadConfig(QJsonObject root) override;
     QJsonObject toJson() override;
 };
 
-class ModbusTcpBean : public Publish::BaseBean
+class HttpApiBean : public NameOnlyBean
+{
+    Q_OBJECT
+public:
+    explicit HttpApiBean(QObject *parent = nullptr);
+};
+
+class ModbusTcpBean : public NameOnlyBean
 {
     Q_OBJECT
 public:
     explicit ModbusTcpBean(QObject *parent = nullptr);
-    void loadConfig(QJsonObject root) override;
-    QJsonObject toJson() override;
 };
 
 struct ViewWatchConfig {

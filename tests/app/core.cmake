@@ -7,9 +7,9 @@ foreach(variant full NO_GPIO_VER NO_GPIO_INIT NO_GPIO_READ NO_GPIO_WRITE)
 endforeach()
 
 add_executable(exithelper exithelper.cpp)
-ruvo_link_subsystems(exithelper)
+target_link_libraries(exithelper PRIVATE ruvo_app)
 
-ruvo_test(test_core SOURCES test_core.cpp)
+ruvo_test(test_core SOURCES test_core.cpp LIBS ruvo_app)
 add_dependencies(test_core fakegpio_full fakegpio_NO_GPIO_VER fakegpio_NO_GPIO_INIT
                  fakegpio_NO_GPIO_READ fakegpio_NO_GPIO_WRITE exithelper)
 target_compile_definitions(test_core PRIVATE

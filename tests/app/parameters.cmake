@@ -1,2 +1,2 @@
-ruvo_test(test_parameters SOURCES test_parameters.cpp)
+ruvo_test(test_parameters SOURCES test_parameters.cpp LIBS ruvo_app)
 add_dependencies(test_parameters factory_databases)

@@ -9,8 +9,6 @@
 #include "app/platform.h"
 #include "app/sitesettings.h"
 #include "app/sysutils.h"
-#include "mainwindow/mojuwizard.h"
-#include "mainwindow/taskmanager.h"
 #include "tests/common/testsupport.h"
 
 #include <QElapsedTimer>
@@ -366,11 +364,8 @@ private slots:
     void backlight()
     {
         ScopedRecordingRunner rec;
-        MoJuWizard window;
         setBacklight(0);
-        QCOMPARE(window.backlightOff, 1);
         setBacklight(1);
-        QCOMPARE(window.backlightOff, 0);
         QCOMPARE(rec.runner.fileWrites.size(), 2);
         QCOMPARE(rec.runner.fileWrites[0].first, QString("/sys/class/backlight/intel_backlight/bl_power"));
         QCOMPARE(rec.runner.fileWrites[0].second, QByteArray("1\n"));
@@ -394,18 +389,6 @@ private slots:
         QCOMPARE(g_archiveSuffixes, QStringList({"gz", "tar", "rar"}));
         QCOMPARE(g_frameRateFactors[1], 0.66f);
         QCOMPARE(g_frameRateFactors[5], 0.125f);
-    }
-
-    void taskManagerIsOne()
-    {
-        QObject parent;
-        TaskManager *first = TaskManager::instance(nullptr);
-        QCOMPARE(TaskManager::instance(&parent), first);
-        QCOMPARE(first->parent(), nullptr);
-        QVERIFY(!first->timer->isActive());
-        first->start();
-        QCOMPARE(first->timer->interval(), 100);
-        first->timer->stop();
     }
 
     void englishTranslation_data()

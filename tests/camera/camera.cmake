@@ -1,16 +1,14 @@
 add_library(ruvo_fakecamera STATIC fakecamera.cpp fakecamera.h)
 target_include_directories(ruvo_fakecamera PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(ruvo_fakecamera PUBLIC Qt5::Core Qt5::Widgets)
+target_link_libraries(ruvo_fakecamera PUBLIC ruvo_camera)
 set_target_properties(ruvo_fakecamera PROPERTIES AUTOMOC ON)
 
 ruvo_test(test_camerainterface SOURCES test_camerainterface.cpp
-          LIBS ruvo_fakecamera ruvo_camera ruvo_inspection ruvo_mainwindow ruvo_app)
-# The binding reads the camera views of the main window: every library.
-ruvo_test(test_cameraregistry SOURCES test_cameraregistry.cpp)
-target_link_libraries(test_cameraregistry PRIVATE ruvo_fakecamera)
+          LIBS ruvo_fakecamera ruvo_camera)
+ruvo_test(test_cameraregistry SOURCES test_cameraregistry.cpp LIBS ruvo_fakecamera ruvo_camera)
 add_dependencies(test_cameraregistry factory_databases)
 ruvo_test(test_simulatecamera SOURCES test_simulatecamera.cpp
-          LIBS ruvo_camera ruvo_inspection ruvo_mainwindow ruvo_app)
+          LIBS ruvo_camera)
 add_dependencies(test_simulatecamera samplepictures)
 target_compile_definitions(test_simulatecamera PRIVATE
   SAMPLE_PICTURES_TOOL="$<TARGET_FILE:samplepictures>")

@@ -1,12 +1,12 @@
 // Registration of the driver types, the binding of devices to camera slots
 // by serial, opening one driver per device with the simulated fallback, and
-// writing the binding back to SN.db.
+// writing the binding of the opened cameras back to SN.db.
 
+#include "app/appglobals.h"
+#include "app/operatorrecordhook.h"
 #include "app/params/parametermanager.h"
 #include "app/params/sysparams.h"
 #include "camera/cameraregistry.h"
-#include "mainwindow/cammerwidget.h"
-#include "mainwindow/mojuwizard.h"
 #include "tests/camera/fakecamera.h"
 #include "tests/common/testsupport.h"
 
@@ -65,6 +65,29 @@ QStringList deviceOrder()
     for (const DeviceInfo *d : g_cameraDevices)
         out << (d->name.isEmpty() ? d->serialText() : d->serialText() + QLatin1Char('/') + d->name);
     return out;
+}
+
+// A driver whose identity is longer than the 63 bytes a camera view keeps.
+class LongIdentityCamera : public FakeCamera
+{
+public:
+    explicit LongIdentityCamera(bool prototype)
+        : FakeCamera(prototype)
+    {
+    }
+    QString serialNumber() override { return QString(70, QLatin1Char('Z')); }
+    CameraInterface *createInstance(DeviceInfo device) override
+    {
+        auto *driver = new LongIdentityCamera(false);
+        driver->m_device = device;
+        return driver;
+    }
+};
+
+CameraInterface *makeLongIdentity()
+{
+    FakeCamera::script = g_scripts.value(DRIVER_HIK);
+    return new LongIdentityCamera(true);
 }
 
 QMap<QString, QString> serialRows()
@@ -274,35 +297,64 @@ private slots:
         QFETCH(QList<int>, order);
         QFETCH(QStringList, expected);
         setSlots({"OLD-SERIAL-1", "OLD-SERIAL-2", "OLD-SERIAL-3", "OLD-SERIAL-4"});
-        MoJuWizard window;
-        const char *serials[3] = {"CAM-A-0001", "CAM-B-0002", "CAM-C-0003"};
-        for (int k = 0; k < 3; ++k) {
-            window.cameraViews[k] = new CammerWidget(&window, k, nullptr);
-            std::strcpy(window.cameraViews[k]->serialNumber, serials[k]);
+        installType(DRIVER_HIK, "hik", {"CAM-A-0001", "CAM-B-0002", "CAM-C-0003"});
+        enumerateCameras();
+        const QList<CameraInterface *> cams = openCameras(nullptr, nullptr);
+        QCOMPARE(cams.size(), 3);
+        for (int k = 0; k < 3; ++k)
             g_cameraOrder[k] = order[k];
-        }
+        QStringList records;
+        setOperatorRecordHook([&records](const QString &text) { records << text; });
         g_cameraCount = 3;
         saveCameraSerials(clearOnly);
         g_cameraCount = 0;
+        setOperatorRecordHook(nullptr);
+        qDeleteAll(cams);
 
         const QMap<QString, QString> rows = serialRows();
         for (int slot = 0; slot < 8; ++slot) {
             QCOMPARE(rows.value(QStringLiteral("serialNB%1").arg(slot)), expected[slot]);
             QCOMPARE(QString::fromLatin1(g_cameraSerials[slot]), expected[slot]);
         }
+        // One entry for each of the first slots, one per camera.
+        QCOMPARE(records, (QStringList{"Save SN 1: " + expected[0], "Save SN 2: " + expected[1],
+                                       "Save SN 3: " + expected[2]}));
     }
 
-    // A view's 64-byte identity need not end in a NUL: exactly 64 bytes land.
+    // A driver's identity lands as its camera view keeps it: the first 63 bytes.
     void fullLengthIdentity()
     {
-        MoJuWizard window;
-        window.cameraViews[0] = new CammerWidget(&window, 0, nullptr);
-        std::memset(window.cameraViews[0]->serialNumber, 'Z', 64);
+        installType(DRIVER_HIK, "hik", {"L"});
+        setCameraDriverFactory(DRIVER_HIK, &makeLongIdentity);
+        enumerateCameras();
+        const QList<CameraInterface *> cams = openCameras(nullptr, nullptr);
+        QCOMPARE(cams.size(), 1);
         g_cameraOrder[0] = 0;
         g_cameraCount = 1;
         saveCameraSerials(false);
         g_cameraCount = 0;
-        QCOMPARE(serialRows().value(QStringLiteral("serialNB0")), QString(64, QLatin1Char('Z')));
+        qDeleteAll(cams);
+        QCOMPARE(serialRows().value(QStringLiteral("serialNB0")), QString(63, QLatin1Char('Z')));
+    }
+
+    // A driver deleted since the opening is passed over like a slot without a camera.
+    void deletedDriverIsSkipped()
+    {
+        setSlots({"OLD-SERIAL-1"});
+        installType(DRIVER_HIK, "hik", {"CAM-A-0001", "CAM-B-0002"});
+        enumerateCameras();
+        const QList<CameraInterface *> cams = openCameras(nullptr, nullptr);
+        QCOMPARE(cams.size(), 2);
+        g_cameraOrder[0] = 0;
+        g_cameraOrder[1] = 1;
+        delete cams[0];
+        g_cameraCount = 2;
+        saveCameraSerials(false);
+        g_cameraCount = 0;
+        delete cams[1];
+        const QMap<QString, QString> rows = serialRows();
+        QCOMPARE(rows.value(QStringLiteral("serialNB0")), QStringLiteral("0"));
+        QCOMPARE(rows.value(QStringLiteral("serialNB1")), QStringLiteral("CAM-B-0002"));
     }
 
     void saveWithoutCamerasClearsAll()

@@ -1,2 +1,1 @@
-# The engine's alignment and compensation read the camera view: every library.
-ruvo_test(test_alignment SOURCES test_alignment.cpp)
+ruvo_test(test_alignment SOURCES test_alignment.cpp LIBS ruvo_inspection ruvo_uikit ruvo_app)

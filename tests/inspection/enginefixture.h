@@ -1,13 +1,14 @@
 #pragma once
-// A camera for engine tests: a view without a driver, its live region set
-// and the parameters the engine reads; regions are added in memory with
-// their masks, templates written as picture files and read back.
+// A camera for engine tests: its frames (or a camera view's, when a test
+// hands one in), its live region set and the parameters the engine reads;
+// regions are added in memory with their masks, templates written as
+// picture files and read back.
 
 #include "app/params/sysparams.h"
+#include "inspection/cameraframes.h"
 #include "inspection/cammerdetector.h"
 #include "inspection/cammersingleton.h"
 #include "inspection/roishapes.h"
-#include "mainwindow/cammerwidget.h"
 
 #include <QDir>
 #include <QJsonObject>
@@ -52,12 +53,15 @@ struct Camera {
     SysParams params{};
     int width;
     int height;
-    std::unique_ptr<CammerWidget> view;
+    std::unique_ptr<CameraFrames> view;
     std::unique_ptr<CammerSingleton> regions;
 
-    explicit Camera(bool colour = false, int slotCount = 3, int w = 64, int h = 48)
+    // frames: camera 0's, owned from here on; null makes plain ones.
+    explicit Camera(bool colour = false, int slotCount = 3, int w = 64, int h = 48,
+                    CameraFrames *frames = nullptr)
         : width(w)
         , height(h)
+        , view(frames)
     {
         initSysParamDefaults(&params);
         for (int &e : params.detectGroupEnabled)
@@ -67,7 +71,8 @@ struct Camera {
         params.diffMultiple = 2;
         g_liveParams = &params;
         g_maxTemplateCount = slotCount;
-        view.reset(new CammerWidget(nullptr, 0, nullptr));
+        if (!view)
+            view.reset(new CameraFrames(0));
         view->allocateBuffers(w, h, colour);
         regions.reset(new CammerSingleton(0));
         for (int g = 0; g < 8; ++g)
@@ -122,5 +127,37 @@ struct Camera {
         return std::unique_ptr<CammerDetector>(new CammerDetector(regions.get(), view.get()));
     }
 };
+
+// Camera 0, group 1 (enabled), grey 160 x 120, background 100, a flat
+// template; the parameters of the decisions set plainly.
+struct Scene : Camera {
+    explicit Scene(CameraFrames *frames = nullptr)
+        : Camera(false, 3, 160, 120, frames)
+    {
+        params.cameraEnabled[0] = 1;
+        params.minSpotSize = 1;
+        params.filterSize = 1;
+        params.alarmArea = 100;
+        params.showAlgorithmDetails = 0;
+        params.templateIsNgImage = 0;
+        params.matchTemplateBrightness = 0;
+        params.temperatureAlarmNoStop = 0;
+        tmpl = cv::Mat(height, width, CV_8UC1, cv::Scalar(100));
+    }
+    cv::Mat tmpl;
+    cv::Mat frame() { return compensated(); }
+    // Template into slot 0 of group 1, the frame starts as the template.
+    std::unique_ptr<CammerDetector> build()
+    {
+        putTemplate(1, 0, tmpl);
+        tmpl.copyTo(frame());
+        return engine();
+    }
+};
+
+inline int findings(Scene &s, int G, int i)
+{
+    return s.view->roiFindings[size_t(G)][size_t(i)];
+}
 
 } // namespace EngineFixture

@@ -1,18 +1,19 @@
-// The engine's frame alignment and position compensation on a camera view
-// without a driver: which switch runs which step, the alignment reference
+// The engine's frame alignment and position compensation on a camera's
+// frames: which switch runs which step, the alignment reference
 // and its mask, the locator's template, centre and search window, and the
 // compensated frame.
 
 #include "app/params/sysparams.h"
+#include "inspection/cameraframes.h"
 #include "inspection/cammerdetector.h"
 #include "inspection/cammersingleton.h"
 #include "inspection/framealigner.h"
 #include "inspection/imageutils.h"
 #include "inspection/roishapes.h"
 #include "inspection/templatelocator.h"
-#include "mainwindow/cammerwidget.h"
-#include "tests/common/testsupport.h"
 #include "tests/common/mouldplate.h"
+#include "tests/common/rotateshift.h"
+#include "tests/common/testsupport.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -36,11 +37,11 @@ ClustomRect *rect(int x, int y, int w, int h)
     return shape;
 }
 
-// A grey (or colour) view with template slot 0 of group 0 and the
+// Grey (or colour) frames with template slot 0 of group 0 and the
 // parameters the engine reads; the engine is made on demand.
 struct Camera {
     SysParams params{};
-    std::unique_ptr<CammerWidget> view;
+    std::unique_ptr<CameraFrames> view;
     std::unique_ptr<CammerSingleton> regions;
     std::unique_ptr<CammerDetector> engine;
     cv::Mat templ;
@@ -57,7 +58,7 @@ struct Camera {
         params.maxAngle = 0;
         g_liveParams = &params;
         g_maxTemplateCount = 2;
-        view.reset(new CammerWidget(nullptr, 0, nullptr));
+        view.reset(new CameraFrames(0));
         view->allocateBuffers(W, H, colour);
         regions.reset(new CammerSingleton(0));
         for (int g = 0; g < 8; ++g)
@@ -139,11 +140,9 @@ private slots:
         cam.params.angleCorrection = 1;
         CammerDetector *e = cam.make();
         QVERIFY(e->aligners[0]->features[1].keypoints.size() > 100);
-        cv::Mat M = cv::getRotationMatrix2D(cv::Point2f(W / 2.0f, H / 2.0f), 1.5, 1.0);
-        M.at<double>(0, 2) += 8;
-        M.at<double>(1, 2) -= 5;
+        // Turned as cv::getRotationMatrix2D turns (against the model's sense).
         cv::Mat raw = cam.raw();
-        cv::warpAffine(cam.templ, raw, M, raw.size(), cv::INTER_LINEAR, cv::BORDER_REFLECT);
+        rotatedShifted(cam.templ, cv::Point2f(W / 2.0f, H / 2.0f), -1.5, cv::Point2f(8, -5)).copyTo(raw);
         QVERIFY(e->alignFrame(0));
         const cv::Rect inner(W / 4, H / 4, W / 2, H / 2);
         cv::Mat before, after;
@@ -306,11 +305,8 @@ private slots:
         CammerDetector *e = cam.make();
         QCOMPARE(e->locators[0]->mode, 4);
         // Turned about the target centre (320, 215) in the model's sense, moved (+6, -4).
-        const double a = 4.0 * CV_PI / 180.0, c = std::cos(a), s = std::sin(a);
-        const double cx = 320, cy = 215;
-        cv::Mat M = (cv::Mat_<double>(2, 3) << c, -s, cx - c * cx + s * cy + 6, s, c, cy - s * cx - c * cy - 4);
         cv::Mat aligned = cam.aligned();
-        cv::warpAffine(cam.templ, aligned, M, aligned.size(), cv::INTER_LINEAR, cv::BORDER_REFLECT);
+        rotatedShifted(cam.templ, cv::Point2f(320, 215), 4.0, cv::Point2f(6, -4)).copyTo(aligned);
         e->compensatePosition();
         const cv::Rect target(230, 150, 180, 130);
         cv::Mat before, after;

@@ -1,5 +1,5 @@
-// Construction and group training of a camera's inspection engine, on a
-// camera view without a driver whose templates come from picture files.
+// Construction and group training of a camera's inspection engine, on
+// camera frames whose templates come from picture files.
 
 #include "inspection/imageutils.h"
 #include "tests/common/testsupport.h"

@@ -3,9 +3,9 @@
 // byte-exact text round trips, copies and comparisons.
 
 #include "app/messagetable.h"
+#include "inspection/cameraframes.h"
 #include "inspection/cammersingleton.h"
 #include "inspection/roishapes.h"
-#include "mainwindow/cammerwidget.h"
 #include "tests/common/testsupport.h"
 #include "uikit/messagebox.h"
 
@@ -78,7 +78,7 @@ public:
     BoxCloser()
     {
         connect(&m_timer, &QTimer::timeout, this, [this]() {
-            QWidget *modal = QApplication::activeModalWidget();
+            auto *modal = QApplication::activeModalWidget();
             if (!modal || !modal->isVisible())
                 return;
             if (auto *box = qobject_cast<Warnbox *>(modal))
@@ -95,13 +95,13 @@ private:
     QTimer m_timer;
 };
 
-// One 640 x 480 view for the whole run: frame buffers are costly to
+// One 640 x 480 camera for the whole run: frame buffers are costly to
 // allocate and the sets only read its size and write its masks.
-CammerWidget *makeView()
+CameraFrames *makeView()
 {
-    static CammerWidget *view = nullptr;
+    static CameraFrames *view = nullptr;
     if (!view) {
-        view = new CammerWidget(nullptr, 0, nullptr);
+        view = new CameraFrames(0);
         view->allocateBuffers(640, 480, false);
     }
     for (cv::Mat &m : view->liveMasks)
@@ -147,7 +147,7 @@ void TestCammerSingleton::initTestCase()
 {
     fillMessageTable();
     registerCammerSingletonMetaType();
-    g_maxTemplateCount = 1;  // the views here need no template slots
+    g_maxTemplateCount = 1;  // the frames here need no template slots
 }
 
 void TestCammerSingleton::emptyTableGetsGroupRows()

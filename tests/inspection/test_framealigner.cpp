@@ -2,8 +2,9 @@
 // onto the reference, and what it does when it finds no registration.
 
 #include "inspection/framealigner.h"
-#include "tests/common/testsupport.h"
 #include "tests/common/mouldplate.h"
+#include "tests/common/rotateshift.h"
+#include "tests/common/testsupport.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -14,15 +15,6 @@ namespace {
 cv::Mat plate(int w, int h, uint64 seed)
 {
     return mouldPlate(w, h, seed, kTestPlate);
-}
-
-// Rotation about the image centre plus a shift.
-cv::Mat motion(cv::Size size, double angle, cv::Point2f shift)
-{
-    cv::Mat M = cv::getRotationMatrix2D(cv::Point2f(size.width / 2.0f, size.height / 2.0f), angle, 1.0);
-    M.at<double>(0, 2) += shift.x;
-    M.at<double>(1, 2) += shift.y;
-    return M;
 }
 
 } // namespace
@@ -87,9 +79,10 @@ private slots:
             cv::circle(ref, p, 9, cv::Scalar(0), cv::FILLED);
             cv::circle(ref, p, 4, cv::Scalar(255), cv::FILLED);
         }
-        cv::Mat frame;
-        cv::warpAffine(ref, frame, motion(ref.size(), angle, cv::Point2f(9, -6)), ref.size(), cv::INTER_LINEAR,
-                       cv::BORDER_REPLICATE);
+        // Turned about the centre as cv::getRotationMatrix2D turns (against the
+        // model's sense) and moved.
+        const cv::Mat frame = rotatedShifted(ref, cv::Point2f(w / 2.0f, h / 2.0f), -angle, cv::Point2f(9, -6),
+                                             cv::BORDER_REPLICATE);
         cv::Mat mask;
         if (masked) {
             mask = cv::Mat::zeros(ref.size(), CV_8UC1);

@@ -1,15 +1,12 @@
 // Region inspection of a detection group: measurement and decision per
 // check, flags, errors, the detail lists and region entries, the hand-over
-// order (through a recording sink) and the region editor's preview; one
-// evaluation also through the real result table and publisher.
+// order (through a recording sink), which sink receives them, and the region
+// editor's preview.
 
+#include "app/operatorrecordhook.h"
 #include "inspection/inspectionsink.h"
-#include "machineio/publish/communicatemanager.h"
-#include "machineio/publish/iot2bean.h"
-#include "records/temperaturechartdata.h"
 #include "tests/common/testsupport.h"
 #include "tests/inspection/enginefixture.h"
-#include "tests/mainwindow/fakedriver.h"
 
 using namespace EngineFixture;
 
@@ -57,44 +54,12 @@ public:
         calls << "operatorRecord " + text;
         records << text;
     }
-    QJsonObject queryTemperature(CammerWidget *, int group, int region) override
+    QJsonObject queryTemperature(CameraFrames *, int group, int region) override
     {
         calls << QStringLiteral("queryTemperature %1 %2").arg(group).arg(region);
         return answers.value(qMakePair(group, region));
     }
 };
-
-// Camera 0, group 1 (enabled), grey 160 x 120, background 100, a flat
-// template; the parameters of the decisions set plainly.
-struct Scene : Camera {
-    Scene()
-        : Camera(false, 3, 160, 120)
-    {
-        params.cameraEnabled[0] = 1;
-        params.minSpotSize = 1;
-        params.filterSize = 1;
-        params.alarmArea = 100;
-        params.showAlgorithmDetails = 0;
-        params.templateIsNgImage = 0;
-        params.matchTemplateBrightness = 0;
-        params.temperatureAlarmNoStop = 0;
-        tmpl = cv::Mat(height, width, CV_8UC1, cv::Scalar(100));
-    }
-    cv::Mat tmpl;
-    cv::Mat frame() { return compensated(); }
-    // Template into slot 0 of group 1, the frame starts as the template.
-    std::unique_ptr<CammerDetector> build()
-    {
-        putTemplate(1, 0, tmpl);
-        tmpl.copyTo(frame());
-        return engine();
-    }
-};
-
-int findings(Scene &s, int G, int i)
-{
-    return s.view->roiFindings[size_t(G)][size_t(i)];
-}
 
 } // namespace
 
@@ -126,8 +91,8 @@ private slots:
     void disabledCameraHandsNothingOn();
     void brightnessNormalisation();
     void defectDetailCarriesTheLimitInForce();
-    void realResultTableAndPublisher();
-    void temperatureThroughTheViewsDriver();
+    void installedSinkWinsOverTheDefault();
+    void baseSinkHandsOnOnlyOperatorRecords();
     void previewOfTheEditSet();
     void colourFrame();
 
@@ -217,7 +182,7 @@ void TestInspection::everyKindOnOneFrame()
     QCOMPARE(m_sink->calls, (QStringList{"currentRecord", "queryTemperature 1 9", "addTemperatureValue 85",
                                          "detectResult 0;1", "setCurrentRecord", "appendTemperaturePoints",
                                          "insertRecord"}));
-    CammerWidget &v = *s.view;
+    CameraFrames &v = *s.view;
     QCOMPARE(v.roiValues[g0], 100);
     QCOMPARE(v.roiValues[g1], 120);
     QCOMPARE(v.roiValues[g4], 16);
@@ -644,68 +609,54 @@ void TestInspection::defectDetailCarriesTheLimitInForce()
     QCOMPARE(m_sink->published.last().first, QStringLiteral("0;1"));
 }
 
-void TestInspection::realResultTableAndPublisher()
+// A sink a test installs wins over the default the program sets; taking it
+// away puts the default back, taking that away the base.
+void TestInspection::installedSinkWinsOverTheDefault()
 {
-    InspectionSink::setInstance(nullptr);  // the process-wide receivers
     Scene s;
     s.addRegion(1, FUNC_WHITE_AREA, rect(10, 10, 29, 29), 200, 10);
     auto engine = s.build();
-    cv::rectangle(s.frame(), cv::Rect(12, 12, 6, 6), 230, cv::FILLED);
-
-    Iot2BeanNS::Iot2Bean *iot = nullptr;
-    for (Publish::BaseBean *bean : CommunicateManager::instance()->beans())
-        if (auto *b = qobject_cast<Iot2BeanNS::Iot2Bean *>(bean))
-            iot = b;
-    QVERIFY(iot);
-    iot->enable = true;
-    PeriodRecord period;
-    period.businessId = QStringLiteral("test");
-    iot->onPeriodStart(period);
-
-    ResultRecord start;
-    start.camera = 0;
-    start.roundStart = QDateTime::currentDateTime();
-    TemperatureChartData::instance()->setCurrentRecord(start);
+    RecordingSink program;
+    InspectionSink::setDefault(&program);
     engine->inspectGroup(1);
-    iot->enable = false;
+    QCOMPARE(m_sink->rows.size(), 1);
+    QVERIFY(program.calls.isEmpty());
 
-    const ResultRecord current = TemperatureChartData::instance()->currentRecord();
-    QCOMPARE(current.group, 1);
-    QCOMPARE(current.regionDetails, (QList<QList<int>>{{}}));
-    QCOMPARE(current.regionResults, QList<int>{0});
-    QCOMPARE(current.result, 0);
-    QCOMPARE(TemperatureChartData::instance()->pendingInserts.size(), 1);
-    QCOMPARE(TemperatureChartData::instance()->pendingInserts[0].detail, QStringLiteral("[[]]"));
+    InspectionSink::setInstance(nullptr);
+    engine->inspectGroup(1);
+    QCOMPARE(program.rows.size(), 1);
 
-    const auto stored = iot->currentPeriod();
-    QVERIFY(stored.has_value());
-    QVERIFY(stored->results.contains("0;1"));
-    const DetectionResultRecord rec = stored->results.value("0;1");
-    QCOMPARE(rec.ok, false);
-    QVERIFY(rec.time > 0);
-    QCOMPARE(rec.regions.value("0;1;0").value, 25);
+    InspectionSink::setDefault(nullptr);
+    engine->inspectGroup(1);
+    QCOMPARE(program.rows.size(), 1);
+    QCOMPARE(m_sink->rows.size(), 1);
     InspectionSink::setInstance(m_sink);
 }
 
-void TestInspection::temperatureThroughTheViewsDriver()
+// Without any sink the evaluation still runs: no temperature answer (the
+// value reads 0), and only the operator-record entries go on, to the hook.
+void TestInspection::baseSinkHandsOnOnlyOperatorRecords()
 {
-    InspectionSink::setInstance(nullptr);  // the view's own query
+    InspectionSink::setInstance(nullptr);
+    QStringList entries;
+    setOperatorRecordHook([&entries](const QString &text) { entries << text; });
     Scene s;
-    const int G = s.addRegion(1, FUNC_TEMPERATURE, rect(10, 10, 29, 29), 30, 80, 5);
+    const int temp = s.addRegion(1, FUNC_TEMPERATURE, rect(10, 10, 29, 29), 30, 80, 5);
+    auto *outside = new ClustomRect;
+    outside->setRect(150, 10, 20, 20);
+    const int G = s.addRegion(1, FUNC_WHITE_AREA, outside, 200, 10);
+    s.view->liveMasks[size_t(G)] = cv::Mat(20, 20, CV_8UC1, cv::Scalar(255));
     auto engine = s.build();
-    FakeDriver driver;
-    driver.type = CAMERA_THERMAL;
-    driver.measurementReply = QVariant(QJsonObject{{"value", 61.9}, {"point_x", 0.5}, {"point_y", 0.5}});
-    s.view->driver = &driver;
-    s.view->cameraOpen = true;
     engine->inspectGroup(1);
-    s.view->driver = nullptr;
-    QCOMPARE(driver.lastRequest.toJsonObject(), (QJsonObject{{"detect", 1}, {"funcNO", 0}}));
-    QCOMPARE(s.view->roiValues[G], 61);
-    QVERIFY(s.view->roiOk[G]);
-    QCOMPARE(findings(s, G, 0), 80);
-    QCOMPARE(findings(s, G, 1), 60);
+    setOperatorRecordHook(nullptr);
     InspectionSink::setInstance(m_sink);
+
+    QCOMPARE(entries, QStringList{"REG RUN ERROR = 0, 1, -3"});
+    QCOMPARE(s.view->roiValues[temp], 0);
+    QVERIFY(!s.view->roiOk[temp]);
+    QCOMPARE(findings(s, temp, 0), -1);
+    QVERIFY(!s.view->cameraOk);
+    QVERIFY(m_sink->calls.isEmpty());
 }
 
 void TestInspection::previewOfTheEditSet()

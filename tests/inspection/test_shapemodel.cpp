@@ -4,6 +4,7 @@
 // which the fast search must reproduce exactly.
 
 #include "inspection/shapemodel.h"
+#include "tests/common/rotateshift.h"
 #include "tests/common/testsupport.h"
 
 #include <opencv2/imgproc.hpp>
@@ -180,18 +181,6 @@ Best literalMatchRotated(const cv::Mat &image, const ShapeModel &m, ShapeSearchP
         b = lb;
     }
     return b;
-}
-
-cv::Mat rotatedShifted(const cv::Mat &src, cv::Point2f centre, float angle, cv::Point2f shift)
-{
-    // Forward map p -> R(angle) (p - centre) + centre + shift, with the
-    // model's own rotation sense (x' = x c - y s, y' = x s + y c).
-    const double a = angle * CV_PI / 180.0, c = std::cos(a), s = std::sin(a);
-    cv::Mat M = (cv::Mat_<double>(2, 3) << c, -s, centre.x - c * centre.x + s * centre.y + shift.x,
-                 s, c, centre.y - s * centre.x - c * centre.y + shift.y);
-    cv::Mat out;
-    cv::warpAffine(src, out, M, src.size(), cv::INTER_LINEAR, cv::BORDER_REFLECT);
-    return out;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // rotated synthetic targets.
 
 #include "inspection/templatelocator.h"
+#include "tests/common/rotateshift.h"
 #include "tests/common/testsupport.h"
 
 #include <opencv2/imgproc.hpp>
@@ -51,16 +52,6 @@ cv::Mat smoothScene(int w, int h, uint64 seed)
     cv::Mat img;
     f.convertTo(img, CV_8U, 1.0, 128.0);
     return img;
-}
-
-cv::Mat rotatedShifted(const cv::Mat &src, cv::Point2f centre, double angle, cv::Point2f shift)
-{
-    const double a = angle * CV_PI / 180.0, c = std::cos(a), s = std::sin(a);
-    cv::Mat M = (cv::Mat_<double>(2, 3) << c, -s, centre.x - c * centre.x + s * centre.y + shift.x,
-                 s, c, centre.y - s * centre.x - c * centre.y + shift.y);
-    cv::Mat out;
-    cv::warpAffine(src, out, M, src.size(), cv::INTER_LINEAR, cv::BORDER_REFLECT);
-    return out;
 }
 
 } // namespace

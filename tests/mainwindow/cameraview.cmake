@@ -1,7 +1,10 @@
 # The camera view with a scripted driver.
-ruvo_test(test_cameraview SOURCES test_cameraview.cpp fakedriver.h)
+ruvo_test(test_cameraview SOURCES test_cameraview.cpp fakedriver.h
+          LIBS ruvo_mainwindow)
 add_dependencies(test_cameraview factory_databases)
-ruvo_test(test_cameraviewimages SOURCES test_cameraviewimages.cpp fakedriver.h)
+ruvo_test(test_cameraviewimages SOURCES test_cameraviewimages.cpp fakedriver.h
+          LIBS ruvo_mainwindow)
 add_dependencies(test_cameraviewimages factory_databases)
-ruvo_test(test_cameraviewpaint SOURCES test_cameraviewpaint.cpp fakedriver.h)
+ruvo_test(test_cameraviewpaint SOURCES test_cameraviewpaint.cpp fakedriver.h
+          LIBS ruvo_mainwindow)
 add_dependencies(test_cameraviewpaint factory_databases sample_pictures)

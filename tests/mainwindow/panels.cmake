@@ -1,13 +1,17 @@
 # The main screen's widgets: camera grid and panels, titles, report tables,
 # side menu and bottom dock.
-ruvo_test(test_cameragrid SOURCES test_cameragrid.cpp)
-ruvo_test(test_panelwidgets SOURCES test_panelwidgets.cpp)
+ruvo_test(test_cameragrid SOURCES test_cameragrid.cpp
+          LIBS ruvo_mainwindow)
+ruvo_test(test_panelwidgets SOURCES test_panelwidgets.cpp
+          LIBS ruvo_mainwindow)
 
 # The screens put together, in Chinese and in English (the widgets carry
 # their English captions themselves).
-ruvo_test(test_mainscreen SOURCES test_mainscreen.cpp)
+ruvo_test(test_mainscreen SOURCES test_mainscreen.cpp
+          LIBS ruvo_mainwindow)
 
 # The widgets inside the monitor started as main() starts it.
 ruvo_test(test_mainscreenmonitor SOURCES test_mainscreenmonitor.cpp monitorfixture.h
-          ${CMAKE_SOURCE_DIR}/tests/machineio/boardsimulator.h)
+          ${CMAKE_SOURCE_DIR}/tests/machineio/boardsimulator.h
+          LIBS ruvo_mainwindow)
 add_dependencies(test_mainscreenmonitor factory_databases sample_pictures)

@@ -15,6 +15,7 @@
 #include "mainwindow/camerawgtbox.h"
 #include "mainwindow/cammerwidget.h"
 #include "mainwindow/savefialimagethread.h"
+#include "mainwindow/windowinspectionsink.h"
 #include "records/statisticsdata.h"
 #include "records/temperaturechartdata.h"
 #include "tests/mainwindow/modbusclient.h"
@@ -34,14 +35,14 @@ namespace {
 
 // Counts the evaluations of each camera and group on their way to the
 // publisher.
-class CountingSink : public InspectionSink
+class CountingSink : public WindowInspectionSink
 {
 public:
     QMap<QPair<int, int>, int> evaluations;
     void detectResult(const QString &key, const DetectionResultRecord &record) override
     {
         evaluations[qMakePair(record.camera, record.group)] += 1;
-        InspectionSink::detectResult(key, record);
+        WindowInspectionSink::detectResult(key, record);
     }
 };
 

@@ -13,6 +13,7 @@
 #include "mainwindow/camerawgtbox.h"
 #include "mainwindow/cammerwidget.h"
 #include "mainwindow/dottomdockwidget.h"
+#include "mainwindow/taskmanager.h"
 #include "mainwindow/mainscreenstate.h"
 #include "mainwindow/menubtnwidget.h"
 #include "mainwindow/mojuwizard.h"
@@ -150,6 +151,18 @@ class MainScreenTest : public QObject
     }
 
 private slots:
+    void taskManagerIsOne()
+    {
+        QObject parent;
+        TaskManager *first = TaskManager::instance(nullptr);
+        QCOMPARE(TaskManager::instance(&parent), first);
+        QCOMPARE(first->parent(), nullptr);
+        QVERIFY(!first->timer->isActive());
+        first->start();
+        QCOMPARE(first->timer->interval(), 100);
+        first->timer->stop();
+    }
+
     void init()
     {
         fillMessageTable();

@@ -2,9 +2,9 @@
 // test's folder, with the clock driven by the test.
 #include "tests/common/testsupport.h"
 
+#include "app/appglobals.h"
 #include "app/messagetable.h"
 #include "app/params/sysparams.h"
-#include "mainwindow/mojuwizard.h"
 #include "records/recordclock.h"
 #include "records/statisticsdata.h"
 #include "records/temperaturechartdata.h"

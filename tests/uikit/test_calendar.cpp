@@ -3,10 +3,10 @@
 
 #include "app/messagetable.h"
 #include "app/params/sysparams.h"
-#include "mainwindow/mojuwizard.h"
 #include "tests/common/testsupport.h"
 #include "tests/uikit/calendarhelper.h"
 #include "tests/uikit/modalhelper.h"
+#include "tests/uikit/touchkitfixture.h"
 #include "uikit/buttons.h"
 #include "uikit/calendar.h"
 #include "uikit/clockdialogs.h"
@@ -35,23 +35,18 @@ class CalendarTest : public QObject
 {
     Q_OBJECT
 
-    MoJuWizard *m_window = nullptr;
-    SysParams m_params {};
+    TouchKitFixture *m_kit = nullptr;
 
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
-        g_languageIndex = 0;
-        initSysParamDefaults(&m_params);
-        g_liveParams = &m_params;
-        m_window = new MoJuWizard;
+        m_kit = new TouchKitFixture;
         DateTimeWidget::clock = [] { return kNow; };
     }
     void cleanupTestCase()
     {
-        delete m_window;
-        g_liveParams = nullptr;
+        delete m_kit;
+        m_kit = nullptr;
     }
 
     void pagedDate_data()

@@ -3,8 +3,8 @@
 
 #include "app/messagetable.h"
 #include "app/params/sysparams.h"
-#include "mainwindow/mojuwizard.h"
 #include "tests/common/testsupport.h"
+#include "tests/uikit/touchkitfixture.h"
 #include "uikit/buttons.h"
 #include "uikit/dialogframe.h"
 #include "uikit/edit.h"
@@ -22,8 +22,7 @@ class FieldTest : public QObject
 {
     Q_OBJECT
 
-    MoJuWizard *m_window = nullptr;
-    SysParams m_params {};
+    TouchKitFixture *m_kit = nullptr;
     QWidget *m_page = nullptr;   // the container the fields live in
 
     static NumberKeyPad *pad() { return qobject_cast<NumberKeyPad *>(gpNumKeyPad); }
@@ -54,18 +53,14 @@ class FieldTest : public QObject
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
-        g_languageIndex = 0;
-        initSysParamDefaults(&m_params);
-        g_liveParams = &m_params;
-        m_window = new MoJuWizard;
+        m_kit = new TouchKitFixture;
         QVERIFY(gpNumberInput && gpNumCharInput);
     }
     void cleanupTestCase()
     {
         delete m_page;
-        delete m_window;
-        g_liveParams = nullptr;
+        delete m_kit;
+        m_kit = nullptr;
     }
     void cleanup()
     {
@@ -106,7 +101,7 @@ private slots:
     void keyboardsComeBack()
     {
         // Runs before any other test shows the character keyboard, so the
-        // main window's first instance is the one a dialog takes down.
+        // first shared instance is the one a dialog takes down.
         QWidget *page = newPage();
         auto *dialog = new QWidget(page);
         dialog->resize(900, 600);
@@ -117,7 +112,7 @@ private slots:
         touch(field);
         QCOMPARE(gpNumCharInput->parentWidget(), dialog);
         delete dialog;
-        QVERIFY(gpNumCharInput);   // the main window made a new one
+        QVERIFY(gpNumCharInput);   // renewed at once
         QVERIFY(!gpNumCharInput->isVisible());
         delete gpNumCharInput;     // the later instance is not renewed ...
         QCOMPARE(gpNumCharInput, nullptr);
@@ -139,7 +134,7 @@ private slots:
         field->setText("77");
         field->show();
         touch(field);
-        QCOMPARE(m_window->activeEdit, field);
+        QCOMPARE(m_kit->host.field, field);
         QVERIFY(pad());
         QCOMPARE(pad()->parentWidget(), page);
         QCOMPARE(pad()->pos(), QPoint(100, 95));
@@ -177,7 +172,7 @@ private slots:
         QVERIFY(!p->isVisible());
         QVERIFY(!field->hasFocus());
         QCOMPARE(gpNumKeyPad, nullptr);
-        QCOMPARE(m_window->activeEdit, nullptr);
+        QCOMPARE(m_kit->host.field, nullptr);
         QCOMPARE(focusOut.count(), 1);
     }
 
@@ -204,7 +199,7 @@ private slots:
         QVERIFY(pad()->firstKey);
         delete dialog;   // pads go with their container
         QCOMPARE(gpNumKeyPad, nullptr);
-        QCOMPARE(m_window->activeEdit, nullptr);
+        QCOMPARE(m_kit->host.field, nullptr);
     }
 
     void rangeClampsTyping()
@@ -426,7 +421,7 @@ private slots:
         QVERIFY(!field->hasFocus());
         QCOMPARE(field->text(), QString());
         QCOMPARE(field->placeholderText(), messageText(MSG_PASSWORD_PROMPT));
-        QCOMPARE(m_window->activeEdit, field);
+        QCOMPARE(m_kit->host.field, field);
     }
 
     void hardwareKeysWithTypedDigits()
@@ -515,24 +510,28 @@ private slots:
         QCOMPARE(gpNumCharInput->keys[NumCharInput::SymbolKey]->text(), QString("symbol"));
     }
 
-    void mainWindowHidesKeyboardsOnPressElsewhere()
+    void keyboardsWorkWithoutAHost()
     {
+        setTouchKitHost(nullptr);
         QWidget *page = newPage();
-        auto *field = new Edit(2, page, 1);
+        auto *field = new Edit(0, page, 1);
         field->show();
-        field->setGeometry(100, 50, 300, 40);
-        auto *button = new QPushButton("x", page);
-        button->setGeometry(600, 600, 80, 40);
-        button->show();
+        field->setGeometry(100, 50, 200, 40);
+        auto *text = new Edit(2, page, 1);
+        text->show();
+        text->setGeometry(100, 300, 300, 40);
         touch(field);
-        QVERIFY(gpNumCharInput->isVisible());
-        QTest::mousePress(gpNumCharInput->keys[3], Qt::LeftButton);
-        QTest::mouseRelease(gpNumCharInput->keys[3], Qt::LeftButton);
-        QVERIFY(gpNumCharInput->isVisible());
+        QCOMPARE(activeEdit(), field);
+        press(pad(), 4);
         QCOMPARE(field->text(), QString("4"));
-        QTest::mousePress(button, Qt::LeftButton);
-        QVERIFY(!gpNumCharInput->isVisible());
-        QTest::mouseRelease(button, Qt::LeftButton);
+        touch(text);
+        QCOMPARE(activeEdit(), text);
+        pressChar(21);   // a
+        QCOMPARE(text->text(), QString("a"));
+        delete text;     // had the focus: no dangling field
+        QCOMPARE(activeEdit(), nullptr);
+        QCOMPARE(m_kit->host.field, nullptr);
+        setTouchKitHost(&m_kit->host);
     }
 
     void checkBoxStates()

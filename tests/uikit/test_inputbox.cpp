@@ -4,17 +4,17 @@
 #include "app/messagetable.h"
 #include "app/params/parametermanager.h"
 #include "app/params/sysparams.h"
-#include "mainwindow/mojuwizard.h"
 #include "tests/common/testsupport.h"
 #include "tests/uikit/modalhelper.h"
+#include "tests/uikit/passwordentry.h"
+#include "tests/uikit/touchkitfixture.h"
 #include "uikit/edit.h"
 #include "uikit/inputbox.h"
 #include "uikit/keypads.h"
 #include "uikit/messagebox.h"
 
 #include <QButtonGroup>
-
-#include <cstring>
+#include <QSignalSpy>
 
 namespace {
 
@@ -29,33 +29,13 @@ void captureLog(QtMsgType type, const QMessageLogContext &context, const QString
         g_previousHandler(type, context, message);
 }
 
-void setStoredPassword(SysParams *p, const QString &stored)
-{
-    std::memset(p->password, 0, sizeof(p->password));
-    const QByteArray latin = stored.toLatin1();
-    std::memcpy(p->password, latin.constData(), size_t(qMin(latin.size(), int(sizeof(p->password)) - 1)));
-}
-
-// Touches the box's field and types the digits on the pad that opens.
-void typeOnPad(inputbox *box, const QString &digits)
-{
-    QTest::mouseClick(box->passwordEdit, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    auto *pad = qobject_cast<NumberKeyPad *>(gpNumKeyPad);
-    QVERIFY(pad);
-    QCOMPARE(pad->parentWidget(), box);
-    for (QChar c : digits)
-        QTest::mouseClick(pad->buttonGroup->button(c.digitValue()), Qt::LeftButton);
-    QCOMPARE(box->passwordEdit->text(), digits);
-}
-
 } // namespace
 
 class InputBoxTest : public QObject
 {
     Q_OBJECT
 
-    MoJuWizard *m_window = nullptr;
-    SysParams m_params {};
+    TouchKitFixture *m_kit = nullptr;
 
     // Runs a kind-1 box: types, presses OK; a refused entry is answered by
     // Cancel after the placeholder was read. Returns exec()'s result.
@@ -78,25 +58,21 @@ class InputBoxTest : public QObject
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
-        g_languageIndex = 0;
-        initSysParamDefaults(&m_params);
-        g_liveParams = &m_params;
-        m_window = new MoJuWizard;
+        m_kit = new TouchKitFixture;
         inputbox::clock = [] { return kNow; };
         g_previousHandler = qInstallMessageHandler(captureLog);
     }
     void cleanupTestCase()
     {
         qInstallMessageHandler(g_previousHandler);
-        delete m_window;
-        g_liveParams = nullptr;
+        delete m_kit;
+        m_kit = nullptr;
     }
     void init()
     {
         TestSupport::writeSiteSettings("{}");
-        m_params.passwordEnabled = 0;
-        setStoredPassword(&m_params, QString());
+        m_kit->params.passwordEnabled = 0;
+        setStoredPassword(&m_kit->params, QString());
     }
 
     void accessLevels_data()
@@ -133,13 +109,15 @@ private slots:
         QFETCH(int, before);
         QFETCH(int, after);
         QFETCH(int, result);
-        m_params.passwordEnabled = protection ? 1 : 0;
-        setStoredPassword(&m_params, stored);
-        m_window->accessLevel = before;
+        m_kit->params.passwordEnabled = protection ? 1 : 0;
+        setStoredPassword(&m_kit->params, stored);
+        m_kit->host.accessLevel = before;
         g_logLines.clear();
+        QSignalSpy entered(TouchKitEvents::instance(), &TouchKitEvents::accessLevelEntered);
         QString placeholder, textAfter;
         QCOMPARE(attempt(typed, &placeholder, &textAfter), result);
-        QCOMPARE(m_window->accessLevel, after);
+        QCOMPARE(entered.count(), 1);   // the OK; a Cancel after it tells nothing
+        QCOMPARE(m_kit->host.accessLevel, after);
         QCOMPARE(placeholder, messageText(after > 0 ? MSG_PASSWORD_PROMPT : MSG_WRONG_PASSWORD));
         QCOMPARE(textAfter, QString());   // the secret is gone from the field either way
         if (!typed.isEmpty())
@@ -161,7 +139,7 @@ private slots:
         TestSupport::writeSiteSettings(QStringLiteral("{\"advancedAccessCode\": \"%1\"}")
                                            .arg(hashUserPassword("9031"))
                                            .toLatin1());
-        m_window->accessLevel = 0;
+        m_kit->host.accessLevel = 0;
         QCOMPARE(inputbox::levelFor(typed), after);
     }
 
@@ -174,7 +152,7 @@ private slots:
 
     void cancelKeepsTheLevel()
     {
-        m_window->accessLevel = 1;
+        m_kit->host.accessLevel = 1;
         inputbox box(1, nullptr);
         ModalHelper::whenModal([](QWidget *modal) {
             auto *b = static_cast<inputbox *>(modal);
@@ -182,13 +160,13 @@ private slots:
             QTest::mouseClick(ModalHelper::button(b, QStringLiteral("取消")), Qt::LeftButton);
         });
         QCOMPARE(box.exec(), 0);
-        QCOMPARE(m_window->accessLevel, 1);
+        QCOMPARE(m_kit->host.accessLevel, 1);
         QCOMPARE(box.passwordEdit->text(), QString());
     }
 
     void secondTryAfterWrongEntry()
     {
-        m_window->accessLevel = 0;
+        m_kit->host.accessLevel = 0;
         inputbox box(1, nullptr);
         ModalHelper::whenModal([](QWidget *modal) {
             auto *b = static_cast<inputbox *>(modal);
@@ -199,7 +177,19 @@ private slots:
             QTest::mouseClick(ModalHelper::button(b, QStringLiteral("确定")), Qt::LeftButton);
         });
         QCOMPARE(box.exec(), 1);
-        QCOMPARE(m_window->accessLevel, 2);
+        QCOMPARE(m_kit->host.accessLevel, 2);
+    }
+
+    void levelIsToldWithoutAHost()
+    {
+        setTouchKitHost(nullptr);
+        QSignalSpy entered(TouchKitEvents::instance(), &TouchKitEvents::accessLevelEntered);
+        QString placeholder, textAfter;
+        const int result = attempt("6472", &placeholder, &textAfter);
+        setTouchKitHost(&m_kit->host);
+        QCOMPARE(result, 1);
+        QCOMPARE(entered.count(), 1);
+        QCOMPARE(entered.at(0).at(0).toInt(), 2);
     }
 
     void geometryAndDigitsOnly()
@@ -222,62 +212,9 @@ private slots:
         box.hide();
     }
 
-    void checkOperator_data()
-    {
-        QTest::addColumn<bool>("protection");
-        QTest::addColumn<int>("before");
-        QTest::addColumn<QString>("typed");   // empty: no box expected
-        QTest::addColumn<int>("returned");
-        QTest::newRow("protection off") << false << 0 << "" << 2;
-        QTest::newRow("level in force") << true << 1 << "" << 1;
-        QTest::newRow("asks: user") << true << 0 << "2468" << 1;
-        QTest::newRow("asks: code") << true << 0 << "6472" + kNow.toString("MMddhh") << 2;
-    }
-    void checkOperator()
-    {
-        QFETCH(bool, protection);
-        QFETCH(int, before);
-        QFETCH(QString, typed);
-        QFETCH(int, returned);
-        m_params.passwordEnabled = protection;
-        setStoredPassword(&m_params, hashUserPassword("2468"));
-        m_window->accessLevel = before;
-        bool asked = false;
-        if (!typed.isEmpty()) {
-            ModalHelper::whenModal([&](QWidget *modal) {
-                asked = true;
-                auto *b = static_cast<inputbox *>(modal);
-                typeOnPad(b, typed);
-                QTest::mouseClick(ModalHelper::button(b, QStringLiteral("确定")), Qt::LeftButton);
-            });
-        }
-        QCOMPARE(m_window->CheckOperator(), returned);
-        QCOMPARE(asked, !typed.isEmpty());
-    }
-
-    void checkAdvancedUser()
-    {
-        m_params.passwordEnabled = 0;
-        m_window->accessLevel = 2;
-        QVERIFY(m_window->CheckAdvancedUser());   // no box
-        m_window->accessLevel = 1;
-        ModalHelper::whenModal([](QWidget *modal) {
-            auto *b = static_cast<inputbox *>(modal);
-            typeOnPad(b, "6472");
-            QTest::mouseClick(ModalHelper::button(b, QStringLiteral("确定")), Qt::LeftButton);
-        });
-        QVERIFY(m_window->CheckAdvancedUser());
-        QCOMPARE(m_window->accessLevel, 2);
-        ModalHelper::answer(QStringLiteral("取消"));
-        m_window->accessLevel = 1;
-        QVERIFY(!m_window->CheckAdvancedUser());
-        QCOMPARE(m_window->accessLevel, 1);
-    }
-
     void sharedPasswordBox()
     {
         QVERIFY(g_passwordBox);
-        QCOMPARE(g_passwordBox->parentWidget(), m_window);
         QVERIFY(g_passwordBox->isHidden());
         QVERIFY(!(g_passwordBox->passwordEdit->kind & 1));
     }

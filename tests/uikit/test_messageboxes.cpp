@@ -4,9 +4,9 @@
 #include "app/appglobals.h"
 #include "app/messagetable.h"
 #include "app/params/sysparams.h"
-#include "mainwindow/mojuwizard.h"
 #include "tests/common/testsupport.h"
 #include "tests/uikit/modalhelper.h"
+#include "tests/uikit/touchkitfixture.h"
 #include "uikit/buttons.h"
 #include "uikit/messagebox.h"
 
@@ -18,24 +18,19 @@ class MessageBoxTest : public QObject
 {
     Q_OBJECT
 
-    MoJuWizard *m_window = nullptr;
-    SysParams m_params {};
+    TouchKitFixture *m_kit = nullptr;
 
     static QColor pixel(QWidget *w, QPoint at) { return w->grab().toImage().pixelColor(at); }
 
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
-        g_languageIndex = 0;
-        initSysParamDefaults(&m_params);
-        g_liveParams = &m_params;
-        m_window = new MoJuWizard;
+        m_kit = new TouchKitFixture;
     }
     void cleanupTestCase()
     {
-        delete m_window;
-        g_liveParams = nullptr;
+        delete m_kit;
+        m_kit = nullptr;
     }
 
     void colorButtonColour_data()
@@ -211,45 +206,28 @@ private slots:
         QCOMPARE(box.exec(), result);
     }
 
-    void warnBoxWakesTheScreen_data()
+    void warnBoxAsksTheHostToWake()
     {
-        QTest::addColumn<int>("backlightOff");
-        QTest::addColumn<int>("screenOffSeconds");
-        QTest::addColumn<bool>("written");
-        QTest::addColumn<int>("timerMs");   // -1: not started
-        QTest::newRow("off, 60 s") << 1 << 60 << true << 60000;
-        QTest::newRow("off, never") << 1 << 0 << true << -1;
-        QTest::newRow("on") << 0 << 60 << false << -1;
-    }
-    void warnBoxWakesTheScreen()
-    {
-        QFETCH(int, backlightOff);
-        QFETCH(int, screenOffSeconds);
-        QFETCH(bool, written);
-        QFETCH(int, timerMs);
-        ScopedRecordingRunner recorder;
-        m_params.screenOffSeconds = screenOffSeconds;
-        m_window->backlightOff = backlightOff;
-        m_window->backlightTimer->stop();
+        m_kit->host.wakes = 0;
         WarnBox box;
         box.setText(QStringLiteral("NG"));
-        ModalHelper::whenModal([](QWidget *modal) { ModalHelper::click(static_cast<WarnBox *>(modal)->okButton); });
-        QCOMPARE(box.exec(), 1);
-        QCOMPARE(recorder.runner.fileWrites.size(), written ? 1 : 0);
-        if (written) {
-            QCOMPARE(recorder.runner.fileWrites[0].second, QByteArray("0\n"));
-            QCOMPARE(m_window->backlightOff, 0);
-        }
-        QCOMPARE(m_window->backlightTimer->isActive() ? m_window->backlightTimer->interval() : -1, timerMs);
-        m_window->backlightTimer->stop();
+        const auto showOnce = [&box] {
+            ModalHelper::whenModal([](QWidget *modal) { ModalHelper::click(static_cast<WarnBox *>(modal)->okButton); });
+            return box.exec();
+        };
+        QCOMPARE(showOnce(), 1);
+        QCOMPARE(m_kit->host.wakes, 1);
+        QCOMPARE(showOnce(), 1);
+        QCOMPARE(m_kit->host.wakes, 2);   // every show, not the first only
+        setTouchKitHost(nullptr);
+        const int withoutHost = showOnce();
+        setTouchKitHost(&m_kit->host);
+        QCOMPARE(withoutHost, 1);
+        QCOMPARE(m_kit->host.wakes, 2);
     }
 
-    void mainWindowSharedBoxes()
+    void sharedConfirmBox()
     {
-        QVERIFY(g_msgBox);
-        QCOMPARE(g_msgBox->text(), QStringLiteral("系统正在初始化，请稍后......"));
-        QVERIFY(g_msgBox->windowFlags() & Qt::FramelessWindowHint);
-        QVERIFY(!(g_msgBox->windowFlags() & Qt::WindowStaysOnTopHint));
         QVERIFY(g_confirmBox);
         QCOMPARE(g_confirmBox->size(), QSize(600, 420));
         QVERIFY(g_confirmBox->cancelButton && g_confirmBox->okButton);

@@ -4,8 +4,8 @@
 #include "app/appglobals.h"
 #include "app/messagetable.h"
 #include "app/params/sysparams.h"
-#include "mainwindow/mojuwizard.h"
 #include "tests/common/testsupport.h"
+#include "tests/uikit/touchkitfixture.h"
 #include "uikit/buttons.h"
 #include "uikit/edit.h"
 #include "uikit/keypads.h"
@@ -38,23 +38,19 @@ class SliderTest : public QObject
 {
     Q_OBJECT
 
-    MoJuWizard *m_window = nullptr;
-    SysParams m_params {};
+    TouchKitFixture *m_kit = nullptr;
 
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
-        initSysParamDefaults(&m_params);
-        g_liveParams = &m_params;
-        m_window = new MoJuWizard;
+        m_kit = new TouchKitFixture;
         copyProgramImages();
         loadSharedPixmaps();
     }
     void cleanupTestCase()
     {
-        delete m_window;
-        g_liveParams = nullptr;
+        delete m_kit;
+        m_kit = nullptr;
     }
 
     void track_data()

@@ -1,0 +1,45 @@
+#include "inspection/cameraframes.h"
+
+#include <algorithm>
+
+CameraFrames::CameraFrames(int index)
+    : cameraIndex(index)
+{
+    liveMasks.resize(400);
+    editMasks.resize(400);
+    roiFindings.resize(400);
+    for (auto &f : roiFindings)
+        f.fill(0);
+}
+
+CameraFrames::~CameraFrames() = default;
+
+void CameraFrames::allocateBuffers(int width, int height, bool colour, int templateGroups)
+{
+    imageWidth = width;
+    imageHeight = height;
+    pixelCount = width * height;
+    colorOutput = colour;
+    frameBytes = colour ? 4 * pixelCount : pixelCount;
+
+    grayFrame.assign(colour ? size_t(pixelCount) : 0, 0);
+    rawFrame.assign(size_t(frameBytes), 0);
+    compensatedFrame.assign(size_t(frameBytes), 0);
+    alignedFrame.assign(size_t(frameBytes), 0);
+    resultMask.assign(size_t(pixelCount), 0);
+
+    const int slotCount = std::max(1, g_maxTemplateCount);
+    templateGroups = std::clamp(templateGroups, 0, 8);
+    for (int g = 0; g < 8; ++g) {
+        templates[g].clear();
+        templateValid[g].clear();
+        if (g < templateGroups) {
+            templates[g].resize(size_t(slotCount));
+            for (auto &slot : templates[g])
+                slot.assign(size_t(frameBytes), 0);
+            templateValid[g].assign(size_t(slotCount), 0);
+        }
+        templateCount[g] = 0;
+        ignoreMasks[g].assign(size_t(pixelCount), 0);
+    }
+}
