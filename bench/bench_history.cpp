@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -31,11 +32,12 @@ void makeArchives()
         const QDate day = kFirstDay.addDays(d);
         QList<DayDatabase::Row> rows;
         rows.reserve(kRowsPerDay);
-        const QDateTime start(day, QTime(0, 0));
+        const QString dayText = day.toString(QStringLiteral("yyyy-MM-dd "));
         for (int i = 0; i < kRowsPerDay; ++i) {
             DayDatabase::Row r;
-            r.roundStart = start.addMSecs(qint64(i) * 4320).toString(kResultTimeFormat);
-            r.detectStart = start.addMSecs(qint64(i) * 4320 + 45).toString(kResultTimeFormat);
+            // Wall-clock texts made directly: the fixture is not what is timed.
+            r.roundStart = dayText + QTime::fromMSecsSinceStartOfDay(i * 4320).toString(QStringLiteral("hh:mm:ss.zzz"));
+            r.detectStart = dayText + QTime::fromMSecsSinceStartOfDay(i * 4320 + 45).toString(QStringLiteral("hh:mm:ss.zzz"));
             r.camera = i % 2;
             r.detail = QStringLiteral("[[9,%1,20,60,0],[]]").arg(30 + i % 40);
             r.result = i % 97 == 0 ? QStringLiteral("[1,0]") : QStringLiteral("[1,1]");
@@ -49,16 +51,30 @@ void makeArchives()
     }
 }
 
-double medianMs(int runs, const std::function<void()> &work)
+double cpuMs()
 {
-    std::vector<double> t;
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// Median wall time of the runs; cpu gets the median processor time, which
+// a loaded machine disturbs less.
+double medianMs(int runs, const std::function<void()> &work, double *cpu = nullptr)
+{
+    std::vector<double> t, c;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
+        const double c0 = cpuMs();
         timer.start();
         work();
         t.push_back(timer.nsecsElapsed() / 1e6);
+        c.push_back(cpuMs() - c0);
     }
     std::sort(t.begin(), t.end());
+    std::sort(c.begin(), c.end());
+    if (cpu)
+        *cpu = c[c.size() / 2];
     return t[t.size() / 2];
 }
 
@@ -84,12 +100,14 @@ int main(int argc, char **argv)
     q.to = QDateTime(kFirstDay.addDays(kDays - 1), QTime(23, 59, 59, 999));
 
     int results = 0, points = 0;
-    const double resultMs = medianMs(runs, [&] { results = TemperatureChartData::queryResultHistory(q).size(); });
+    double resultCpu = 0, tempCpu = 0, countCpu = 0, runCpu = 0;
+    const double resultMs = medianMs(runs, [&] { results = TemperatureChartData::queryResultHistory(q).size(); },
+                                     &resultCpu);
     const double tempMs = medianMs(runs, [&] {
         points = 0;
         for (const QList<QPointF> &s : TemperatureChartData::queryTemperatureHistory(q))
             points += s.size();
-    });
+    }, &tempCpu);
 
     TemperatureChartData data;
     data.setQuery(q);
@@ -101,17 +119,19 @@ int main(int argc, char **argv)
     const double countMs = medianMs(runs, [&] {
         data.makeRangeLabels();
         data.countResults();
-    });
+    }, &countCpu);
 
     data.temperatureMode = 2;
     const double runMs = medianMs(runs, [&] {
         data.startHistoryQuery();
         data.waitForHistory();
-    });
+    }, &runCpu);
 
-    std::printf("result history:      %8.1f ms (%d region results)\n", resultMs, results);
-    std::printf("temperature history: %8.1f ms (%d points)\n", tempMs, points);
-    std::printf("counting:            %8.1f ms (%d cycles, %d NG)\n", countMs, data.roundCount, data.ngRoundCount);
-    std::printf("thread run, both:    %8.1f ms\n", runMs);
+    std::printf("wall ms, cpu ms\n");
+    std::printf("result history:      %8.1f %8.1f (%d region results)\n", resultMs, resultCpu, results);
+    std::printf("temperature history: %8.1f %8.1f (%d points)\n", tempMs, tempCpu, points);
+    std::printf("counting:            %8.1f %8.1f (%d cycles, %d NG)\n", countMs, countCpu, data.roundCount,
+                data.ngRoundCount);
+    std::printf("thread run, both:    %8.1f %8.1f\n", runMs, runCpu);
     return 0;
 }

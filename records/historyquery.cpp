@@ -11,7 +11,9 @@
 #include <QMutexLocker>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QVarLengthArray>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -30,9 +32,36 @@ int digits(const QChar *p, int n)
     return v;
 }
 
+// Local wall-clock times as QDateTimes without a C library time-zone call
+// per row (each one costs a look at the zone file): the UTC offset is found
+// once per hour of a day, and an hour in which the clock changes is done
+// exactly, the slow way.
+class LocalTimes
+{
+public:
+    QDateTime make(const QDate &date, const QTime &time)
+    {
+        const qint64 key = date.toJulianDay() * 24 + time.hour();
+        if (key != m_key) {
+            m_key = key;
+            const QDateTime first(date, QTime(time.hour(), 0));
+            const QDateTime last(date, QTime(time.hour(), 59, 59, 999));
+            m_offset = first.offsetFromUtc();
+            m_uniform = first.isValid() && last.isValid() && first.msecsTo(last) == 3599999
+                && last.offsetFromUtc() == m_offset;
+        }
+        return m_uniform ? QDateTime(date, time, Qt::OffsetFromUTC, m_offset) : QDateTime(date, time);
+    }
+
+private:
+    qint64 m_key = std::numeric_limits<qint64>::min();
+    int m_offset = 0;
+    bool m_uniform = false;
+};
+
 // "yyyy-MM-dd hh:mm:ss.zzz" without QDateTime::fromString's format engine,
 // which dominates a long walk; anything else goes the slow way.
-QDateTime parseStoredTime(const QString &text)
+QDateTime parseStoredTime(const QString &text, LocalTimes &zone)
 {
     if (text.size() == 23) {
         const QChar *p = text.constData();
@@ -44,7 +73,7 @@ QDateTime parseStoredTime(const QString &text)
             const QDate date(y, mo, d);
             const QTime time(h, mi, s, ms);
             if (date.isValid() && time.isValid())
-                return QDateTime(date, time);
+                return zone.make(date, time);
         }
     }
     return QDateTime::fromString(text, kResultTimeFormat);
@@ -53,17 +82,54 @@ QDateTime parseStoredTime(const QString &text)
 // Rows of one cycle share their cycle start, so the last text parsed is
 // usually the next one too.
 struct TimeCache {
+    LocalTimes &zone;
     QString text;
     QDateTime value;
     const QDateTime &parse(const QString &t)
     {
         if (t != text) {
             text = t;
-            value = parseStoredTime(t);
+            value = parseStoredTime(t, zone);
         }
         return value;
     }
 };
+
+// A flat compact array of integers ("[1,0,1]"), as the result table
+// stores the region flags, read without building a JSON document; false
+// for anything else.
+bool parseFlags(const QString &text, QVarLengthArray<int, 32> &flags)
+{
+    flags.clear();
+    const int n = text.size();
+    if (n < 2 || text.at(0) != QLatin1Char('[') || text.at(n - 1) != QLatin1Char(']'))
+        return false;
+    if (n == 2)
+        return true;
+    int i = 1;
+    while (i < n - 1) {
+        bool negative = false;
+        if (text.at(i) == QLatin1Char('-')) {
+            negative = true;
+            ++i;
+        }
+        int v = 0, digitsRead = 0;
+        while (i < n - 1 && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9' && digitsRead < 9) {
+            v = v * 10 + (text.at(i).unicode() - '0');
+            ++i;
+            ++digitsRead;
+        }
+        if (digitsRead == 0)
+            return false;
+        flags.append(negative ? -v : v);
+        if (i == n - 1)
+            return true;
+        if (text.at(i) != QLatin1Char(','))
+            return false;
+        ++i;
+    }
+    return false;
+}
 
 QJsonArray jsonArray(const QString &text)
 {
@@ -230,7 +296,8 @@ QMap<QString, QList<QPointF>> TemperatureChartData::queryTemperatureHistory(cons
                                                                             const Cancelled &cancelled)
 {
     QMap<QString, QList<QPointF>> series;
-    TimeCache detectTimes;
+    LocalTimes zone;
+    TimeCache detectTimes{zone};
     walkDays(q, cancelled, [&](const HistoryRow &row) {
         const QJsonArray details = jsonArray(row.detail);
         const double x = pointTime(detectTimes.parse(row.detectStart));
@@ -249,9 +316,17 @@ QMap<QString, RoundRegionResult> TemperatureChartData::queryResultHistory(const 
                                                                           const Cancelled &cancelled)
 {
     QMap<QString, RoundRegionResult> results;
-    TimeCache roundTimes, detectTimes;
+    LocalTimes zone;
+    TimeCache roundTimes{zone}, detectTimes{zone};
     walkDays(q, cancelled, [&](const HistoryRow &row) {
-        const QJsonArray flags = jsonArray(row.result);
+        QVarLengthArray<int, 32> flags;
+        if (!parseFlags(row.result, flags)) {
+            // Not the compact form: whatever JSON makes of it.
+            const QJsonArray array = jsonArray(row.result);
+            flags.clear();
+            for (const QJsonValue &v : array)
+                flags.append(v.toInt());
+        }
         if (flags.isEmpty())
             return;
         const QDateTime &roundStart = roundTimes.parse(row.roundStart);
@@ -259,10 +334,21 @@ QMap<QString, RoundRegionResult> TemperatureChartData::queryResultHistory(const 
         // The key's time is the stored text when it is in the stored form.
         const QString roundText =
             row.roundStart.size() == 23 ? row.roundStart : roundStart.toString(kResultTimeFormat);
-        const QString prefix = QStringLiteral("T:%1_C:%2_D:%3_F:").arg(roundText).arg(row.camera).arg(row.group);
-        for (int n = 0; n < flags.size(); ++n)
-            insertInOrder(results, prefix + QString::number(n),
-                          RoundRegionResult{flags.at(n).toInt(), detectStart, roundStart});
+        QString key;
+        key.reserve(roundText.size() + 24);
+        key += QLatin1String("T:");
+        key += roundText;
+        key += QLatin1String("_C:");
+        key += QString::number(row.camera);
+        key += QLatin1String("_D:");
+        key += QString::number(row.group);
+        key += QLatin1String("_F:");
+        const int prefix = key.size();
+        for (int n = 0; n < flags.size(); ++n) {
+            key.truncate(prefix);
+            key += QString::number(n);
+            insertInOrder(results, key, RoundRegionResult{flags.at(n), detectStart, roundStart});
+        }
     });
     return results;
 }

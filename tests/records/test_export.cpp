@@ -39,9 +39,12 @@ QStringList recordedArguments()
     QFile file(QFileInfo(kTool).absolutePath() + "/argv.bin");
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QStringList args = QString::fromUtf8(file.readAll()).split(QChar(0));
-    if (!args.isEmpty() && args.last().isEmpty())
-        args.removeLast();
+    QList<QByteArray> parts = file.readAll().split('\0');
+    if (!parts.isEmpty() && parts.last().isEmpty())
+        parts.removeLast();
+    QStringList args;
+    for (const QByteArray &part : parts)
+        args << QString::fromUtf8(part);
     return args;
 }
 
@@ -296,7 +299,7 @@ private slots:
         // table as the cycles write them.
         QDir().mkpath(QFileInfo(kTool).absolutePath());
         QVERIFY(QFile::copy(QStringLiteral(HEATLEDGER_PROGRAM), kTool));
-        QVERIFY(createResReportTable());
+        QVERIFY(createResReportTable());   // as the statistics store makes it
         data->start();
         QTRY_VERIFY(data->todayLoaded.load());
         data->setRegularInterval(30);
