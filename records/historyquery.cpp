@@ -47,8 +47,11 @@ public:
             const QDateTime first(date, QTime(time.hour(), 0));
             const QDateTime last(date, QTime(time.hour(), 59, 59, 999));
             m_offset = first.offsetFromUtc();
+            // An hour next to a clock change (a gap or an hour that comes
+            // twice) is left to the exact conversion.
             m_uniform = first.isValid() && last.isValid() && first.msecsTo(last) == 3599999
-                && last.offsetFromUtc() == m_offset;
+                && last.offsetFromUtc() == m_offset && first.addSecs(-3600).offsetFromUtc() == m_offset
+                && last.addSecs(3600).offsetFromUtc() == m_offset;
         }
         return m_uniform ? QDateTime(date, time, Qt::OffsetFromUTC, m_offset) : QDateTime(date, time);
     }

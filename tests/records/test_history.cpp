@@ -7,6 +7,7 @@
 #include "records/temperaturechartdata.h"
 
 #include <QSignalSpy>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -228,6 +229,33 @@ private slots:
             const double x = at("2024-05-03 10:00:01.000").toSecsSinceEpoch();
             QCOMPARE(series.value("C:1_D:2_F:2"), QList<QPointF>({{x, 41}}));
         }
+    }
+
+    void timesAcrossAClockChange()
+    {
+        // The UTC offset is looked up per hour: the hours of a clock change
+        // must still give the times the system gives.
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        const QStringList times = {"2024-03-31 01:59:59.000", "2024-03-31 03:00:00.000", "2024-03-31 12:00:00.000",
+                                   "2024-10-27 02:30:00.000", "2024-10-27 03:30:00.000"};
+        for (const QString &t : times)
+            write(archive(t.left(10)), {{t, 0, 0, "[[9,30,20,60,0]]", "[1]"}});
+        QList<QPointF> expected;
+        for (const QString &t : times)
+            expected << QPointF(double(at(t).toSecsSinceEpoch()), 30);
+        const auto series =
+            TemperatureChartData::queryTemperatureHistory(window("2024-03-30 00:00:00.000", "2024-10-28 00:00:00.000"));
+        const auto results =
+            TemperatureChartData::queryResultHistory(window("2024-03-30 00:00:00.000", "2024-10-28 00:00:00.000"));
+        if (zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+        tzset();
+        QCOMPARE(series.value("C:0_D:0_F:0"), expected);
+        QCOMPARE(cycleTexts(results), times);
     }
 
     void threadRunsTheAskedQueriesAndSignals_data()
