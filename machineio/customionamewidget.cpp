@@ -15,11 +15,19 @@
 
 namespace {
 
+// In pixels, to fit the 180-pixel lists and labels.
+QFont nameFont()
+{
+    QFont font(QStringLiteral("SimHei"));
+    font.setPixelSize(30);
+    return font;
+}
+
 QLabel *makeLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setFixedSize(180, 60);
-    label->setFont(QFont(QStringLiteral("SimHei"), 30));
+    label->setFont(nameFont());
     label->setAlignment(Qt::AlignCenter);
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, Qt::yellow);
@@ -31,7 +39,7 @@ ComboBox *makeList(int count, QString (*name)(int), QWidget *parent)
 {
     auto *list = new ComboBox(parent);
     list->setFixedSize(180, 60);
-    ComboBox::setViewFont(list, QFont(QStringLiteral("SimHei"), 30));
+    ComboBox::setViewFont(list, nameFont());
     setComboBoxStyle(list, 60);
     for (int i = 0; i < count; ++i)
         list->addItem(name(i));

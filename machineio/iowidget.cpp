@@ -22,9 +22,12 @@ constexpr int kPageHeight = 950;
 const QColor kTextColour(Qt::yellow);
 const QColor kBlockedColour(Qt::gray);
 
-QFont pageFont(int size)
+// Sizes in pixels: the fixed widths of the lists and boxes are made for them.
+QFont pageFont(int pixels)
 {
-    return QFont(QStringLiteral("SimHei"), size);
+    QFont font(QStringLiteral("SimHei"));
+    font.setPixelSize(pixels);
+    return font;
 }
 
 void setTextColour(QWidget *widget, const QColor &colour)
@@ -74,6 +77,7 @@ IOCheckComBO::IOCheckComBO(IOWidget *owner, int row, QWidget *parent, const QStr
     for (int i = 0; i < kIoColumns; ++i) {
         boxes[i] = new CheckBox(this, QString());
         boxes[i]->setFixedSize(155, 40);
+        boxes[i]->setFont(pageFont(28));
         setTextColour(boxes[i], kTextColour);
         layout->addWidget(boxes[i]);
     }
@@ -404,6 +408,6 @@ void IOWidget::paintEvent(QPaintEvent *)
         painter.drawPixmap(rect(), *g_pixmapBackground);
     painter.setPen(QColor(0, 255, 255));
     painter.setFont(pageFont(35));
-    painter.drawText(QRect(width() / 2 - 250, 20, 500, 50), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(QRect(width() / 2 - 250, 20, 500, 50), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                      messageText(MSG_MULTI_DETECTION_IO_SETTINGS));
 }
