@@ -59,6 +59,18 @@ TemperatureChartData::TemperatureChartData(QObject *parent)
 TemperatureChartData::~TemperatureChartData()
 {
     m_load.waitForFinished();
+    if (queryThread) {
+        m_historyStop.store(true);
+        queryThread->wait();
+        delete queryThread;
+        queryThread = nullptr;
+    }
+    if (m_exportProcess) {
+        // The tool only reads; a workbook half written is its own to lose.
+        m_exportProcess->disconnect(this);
+        m_exportProcess->kill();
+        m_exportProcess->waitForFinished(3000);
+    }
     if (g_temperatureChartData == this)
         g_temperatureChartData = nullptr;
 }
@@ -67,6 +79,8 @@ void TemperatureChartData::start()
 {
     readDb = namedConnection(QStringLiteral("ResDB"));
     insertDb = namedConnection(QStringLiteral("ResInsertDB"));
+    if (!queryThread)
+        queryThread = new dataThread(this);
 
     // Opening creates an empty file at the very first start.
     if (!readDb.isOpen() && !readDb.open()) {
@@ -82,6 +96,7 @@ void TemperatureChartData::start()
     const QDate today = recordsNow().date();
     query.from = QDateTime(today, QTime(0, 0, 0, 0));
     query.to = QDateTime(today, QTime(23, 59, 59, 999));
+    makeTodayLabels();
 
     m_load = QtConcurrent::run(QThreadPool::globalInstance(), [this]() {
         loadToday();

@@ -1,0 +1,3 @@
+list(APPEND SUBSYSTEM_SOURCES
+  temperatureexport.cpp
+)
