@@ -1,3 +1,3 @@
 # History query over 30 day databases (not a test).
 add_executable(bench_history bench_history.cpp)
-ruvo_link_subsystems(bench_history ruvo_records ruvo_app)
+target_link_libraries(bench_history PRIVATE ruvo_records)
