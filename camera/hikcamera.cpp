@@ -303,15 +303,17 @@ void HikCamera::readDefaults(SysParams *params, int camera)
     m_sdk->MV_CC_GetGamma(m_handle, &gamma);
 
     params->exposureTime[camera] = int(exposure.current / 1000);
-    // A feature without range (max == min) keeps the stored value rather
-    // than dividing by zero.
-    if (gain.maximum != gain.minimum)
-        params->gain[camera] = int((gain.current - gain.minimum) / ((gain.maximum - gain.minimum) / 64));
-    const double sharpRange = double(sharpness.maximum) - double(sharpness.minimum);
-    if (sharpRange != 0)
-        params->sharpness[camera] = int((double(sharpness.current) - sharpness.minimum) / (sharpRange / 100.0));
-    if (gamma.maximum != gamma.minimum)
-        params->gamma[camera] = int((gamma.current - gamma.minimum) / ((gamma.maximum - gamma.minimum) / 250));
+    // Scaled in double precision as (current - min) x scale / (max - min),
+    // so that a value set through the setters reads back unchanged (the
+    // single-precision quotient of the range loses one step). A feature
+    // without range (max == min) keeps the stored value.
+    auto toScale = [](double current, double minimum, double maximum, double scale, int32_t *word) {
+        if (maximum != minimum)
+            *word = int((current - minimum) * scale / (maximum - minimum));
+    };
+    toScale(gain.current, gain.minimum, gain.maximum, 64, &params->gain[camera]);
+    toScale(sharpness.current, sharpness.minimum, sharpness.maximum, 100, &params->sharpness[camera]);
+    toScale(gamma.current, gamma.minimum, gamma.maximum, 250, &params->gamma[camera]);
 }
 
 void HikCamera::imageCallback(unsigned char *data, void *frameInfo, void *user)

@@ -315,8 +315,11 @@ EXPORT const char *fakeDvpControl(const char *command)
             return "ok";
         }
         if (verb == "reset") {
-            for (auto &dev : g_devices)
+            for (auto &dev : g_devices) {
                 dev->present = false;
+                dev->failOpen = 0;
+                dev->frameNumber = 0;
+            }
             g_failRefresh = 0;
             g_failEnum = -1;
             g_log.clear();

@@ -330,8 +330,11 @@ EXPORT const char *fakeMindControl(const char *command)
             return "ok";
         }
         if (verb == "reset") {
-            for (auto &dev : g_devices)
+            for (auto &dev : g_devices) {
                 dev->present = false;
+                dev->failOpen = 0;
+                dev->frameNumber = 0;
+            }
             g_log.clear();
             return "ok";
         }

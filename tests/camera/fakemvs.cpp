@@ -391,8 +391,11 @@ EXPORT const char *fakeMvsControl(const char *command)
             return "ok";
         }
         if (verb == "reset") {
-            for (auto &dev : g_devices)
+            for (auto &dev : g_devices) {
                 dev->present = false;
+                dev->failOpen = 0;
+                dev->frameNumber = 0;
+            }
             g_log.clear();
             return "ok";
         }
@@ -414,7 +417,7 @@ EXPORT const char *fakeMvsControl(const char *command)
         }
         if (verb == "get") {
             char text[64];
-            std::snprintf(text, sizeof(text), "%g", d->features[fakesdk::arg(w, 2)].current);
+            std::snprintf(text, sizeof(text), "%.10g", d->features[fakesdk::arg(w, 2)].current);
             return (g_reply = text).c_str();
         }
         if (verb == "failopen") {
