@@ -4,6 +4,9 @@
 #include "app/operatorrecordhook.h"
 #include "app/params/parametermanager.h"
 #include "app/params/sysparams.h"
+#include "camera/do3thinkcamera.h"
+#include "camera/hikcamera.h"
+#include "camera/mindcamera.h"
 #include "camera/simulatecamera.h"
 
 #include <QDebug>
@@ -46,14 +49,14 @@ struct DriverType {
     CameraDriverFactory factory;
 };
 
-// The fixed registration order. The vendor SDK drivers install their
-// factories where their SDK is available.
+// The fixed registration order. A factory gives no prototype when its
+// maker's SDK library is not installed (it logs which part is missing).
 DriverType g_driverTypes[] = {
     {DRIVER_HIKIR, "HikIRCamera", nullptr},
     {DRIVER_FOTRIC, "CameraFotric", nullptr},
-    {DRIVER_HIK, "HikCamera", nullptr},
-    {DRIVER_MIND, "MindCamera", nullptr},
-    {DRIVER_DO3THINK, "Do3thinkCamera", nullptr},
+    {DRIVER_HIK, "HikCamera", &createHikPrototype},
+    {DRIVER_MIND, "MindCamera", &createMindPrototype},
+    {DRIVER_DO3THINK, "Do3thinkCamera", &createDo3thinkPrototype},
 };
 
 DriverType *driverType(int bit)
@@ -102,7 +105,7 @@ bool registerDriverType(int bit)
     }
     CameraInterface *prototype = t->factory();
     if (!prototype) {
-        qWarning().noquote() << "camera driver" << t->name << "gave no prototype";
+        qInfo().noquote() << QStringLiteral("相机驱动 %1 的库不可用，无设备").arg(QLatin1String(t->name));
         return true;
     }
     addDriverType(prototype, false);
