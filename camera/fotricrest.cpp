@@ -128,6 +128,8 @@ std::string compactJson(const Json::Value &value)
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "";
     builder["emitUTF8"] = true;
+    // 0.95 goes out as 0.95, not as its 17-digit binary neighbour.
+    builder["precision"] = 15;
     return Json::writeString(builder, value) + "\n";
 }
 
