@@ -7,6 +7,8 @@
 #include "app/messagetable.h"
 #include "app/params/parametermanager.h"
 #include "app/sysutils.h"
+#include "camera/camerafotric.h"
+#include "camera/cameraregistry.h"
 #include "machineio/controlport.h"
 #include "machineio/publish/communicatemanager.h"
 #include "mainwindow/mapplication.h"
@@ -55,6 +57,10 @@ int main(int argc, char *argv[])
     loadSharedPixmaps();
 
     TemperatureChartData::instance()->start();
+
+    // The Fotric driver speaks the cameras' network protocols itself, so it
+    // is always available; the other families need their vendor SDKs.
+    setCameraDriverFactory(DRIVER_FOTRIC, &createFotricCameraPrototype);
 
     g_mainWindow = new MoJuWizard(nullptr, MoJuWizard::StartMode::Monitor);
 

@@ -41,6 +41,18 @@ bool FrameHandover::take(uchar *destination)
     return fresh && destination;
 }
 
+bool FrameHandover::newFrameWaiting()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_newFrame == 1;
+}
+
+void FrameHandover::clearNewFrame()
+{
+    QMutexLocker lock(&m_mutex);
+    m_newFrame = 0;
+}
+
 bool FrameHandover::framesSince(int *count)
 {
     const int now = m_counter.load(std::memory_order_relaxed);

@@ -41,6 +41,11 @@ public:
     // take and clears the flag; false (destination untouched) otherwise.
     bool take(uchar *destination);
 
+    // Whether a frame waits that take() has not copied yet; clearing it
+    // forgets that frame (a driver that declares its camera lost).
+    bool newFrameWaiting();
+    void clearNewFrame();
+
     // Frames written since the previous call; true when any.
     bool framesSince(int *count);
     int frameCounter() const { return m_counter.load(std::memory_order_relaxed); }

@@ -12,3 +12,5 @@ ruvo_test(test_simulatecamera SOURCES test_simulatecamera.cpp
 add_dependencies(test_simulatecamera samplepictures)
 target_compile_definitions(test_simulatecamera PRIVATE
   SAMPLE_PICTURES_TOOL="$<TARGET_FILE:samplepictures>")
+# Against tools/fotric-standin.py on 127.0.0.1 (/usr/bin/python3).
+ruvo_test(test_fotric SOURCES test_fotric.cpp fotricstandin.h LIBS ruvo_camera TIMEOUT 400)

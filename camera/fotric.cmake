@@ -1,0 +1,6 @@
+list(APPEND SUBSYSTEM_SOURCES
+  fotricrest.cpp
+  fotricstream.cpp
+  fotricsession.cpp
+  camerafotric.cpp
+)
