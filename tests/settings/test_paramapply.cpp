@@ -15,6 +15,7 @@
 #include "uikit/inputbox.h"
 #include "uikit/messagebox.h"
 
+#include <QLabel>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -180,6 +181,7 @@ private slots:
         g_maxTemplateCount = 3;
         L->gain[0] = kLiveGain0;
         L->gain[1] = kLiveGain1;
+        QVERIFY(createRecordDatabase());
         m_window = new MoJuWizard;
         g_cameraCount = 2;
         for (int c = 0; c < 2; ++c) {
@@ -440,7 +442,9 @@ private slots:
         script.answers = {true};
         QCOMPARE(int(applyWorkingParams(nullptr)), int(ApplyResult::Applied));
         QCOMPARE(script.seen, QStringList{messageText(MSG_CONFIRM_SAVE_SYSTEM_PARAMS)});
-        QCOMPARE(recordRemarks().last(), QStringLiteral("修改了系统参数，模具延时从20改为35"));
+        const QStringList remarks = recordRemarks();
+        QVERIFY(!remarks.isEmpty());
+        QCOMPARE(remarks.last(), QStringLiteral("修改了系统参数，模具延时从20改为35"));
         QCOMPARE(L->triggerDelay[1], 35);
         QCOMPARE(loadFrom(QStringLiteral("PARAM.db")).triggerDelay[1], 35);
         // No camera word changed: nothing was pushed.
@@ -467,6 +471,7 @@ private slots:
         const QString failure = QStringLiteral("参数保存失败，重启后将恢复原来的参数！");
         QCOMPARE(script.seen, QStringList({messageText(MSG_CONFIRM_SAVE_SYSTEM_PARAMS), failure}));
         const QStringList remarks = recordRemarks();
+        QVERIFY(remarks.size() >= 2);
         QCOMPARE(remarks.mid(remarks.size() - 2),
                  QStringList({QStringLiteral("修改了系统参数，模具延时从20改为35"), failure}));
         QCOMPARE(L->triggerDelay[1], 35);   // in force until the next start
@@ -592,7 +597,7 @@ private slots:
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("PARAM_SAVE_FOREVER"), QFileInfo(path).absoluteFilePath());
             child.setProcessEnvironment(env);
-            child.start(QCoreApplication::applicationFilePath(), {});
+            child.start(QCoreApplication::applicationFilePath(), QStringList());
             QVERIFY(child.waitForStarted(5000));
             QVERIFY(child.waitForReadyRead(10000));
             QTest::qWait(30 + 47 * round);
