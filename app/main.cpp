@@ -15,6 +15,7 @@
 #include "mainwindow/mojuwizard.h"
 #include "mainwindow/taskmanager.h"
 #include "records/temperaturechartdata.h"
+#include "settings/systemparamdialog.h"
 
 #include <QDebug>
 #include <QLibrary>
@@ -63,6 +64,8 @@ int main(int argc, char *argv[])
     setCameraDriverFactory(DRIVER_FOTRIC, &createFotricCameraPrototype);
 
     g_mainWindow = new MoJuWizard(nullptr, MoJuWizard::StartMode::Monitor);
+    // The side menu's settings button opens the settings dialog.
+    installSettingsDialog();
 
     TemperatureChartData::instance()->setRegularInterval(g_liveParams->temperatureRecordMinutes);
 

@@ -17,6 +17,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
+
 class CameraInterface;
 class CameraWgtBox;
 class CammerWidget;
@@ -141,6 +143,12 @@ public:
     bool CheckAdvancedUser();
 
     void FLushAll();
+
+    // Runs the settings dialog modally over the working record. The settings
+    // library installs it at start-up (the window cannot include it); without
+    // one the settings button only logs.
+    using SettingsDialogRunner = std::function<void(MoJuWizard *)>;
+    static void setSettingsDialogRunner(SettingsDialogRunner runner);
     void RefreshCameraPanels();
     void SetShowMode(int mode);
     void ApplyFrameRate();
@@ -190,6 +198,7 @@ public slots:
     void TimerCheckInput7();
     void ClearRecord();
     void SlotStartStop();
+    void SlotSystemPara();
     void SlotManualTrig(int detect);
     void SlotReturn();
     void SlotFPS();

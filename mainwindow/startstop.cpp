@@ -11,6 +11,10 @@
 #include "uikit/inputbox.h"
 #include "uikit/messagebox.h"
 
+#include <QDebug>
+
+#include <cstring>
+
 void MoJuWizard::StartDetect()
 {
     const SysParams *p = g_liveParams;
@@ -98,4 +102,34 @@ void MoJuWizard::SlotStartStop()
     writeLed(3, runState != 3 ? 1 : 0);
     writeLed(2, runState != 3 ? 0 : 1);
     update();
+}
+
+namespace {
+MoJuWizard::SettingsDialogRunner &settingsDialogRunner()
+{
+    static MoJuWizard::SettingsDialogRunner runner;
+    return runner;
+}
+} // namespace
+
+void MoJuWizard::setSettingsDialogRunner(SettingsDialogRunner runner)
+{
+    settingsDialogRunner() = std::move(runner);
+}
+
+void MoJuWizard::SlotSystemPara()
+{
+    if (editingScreenVisible())
+        return;
+    // The advanced level is proven again inside the dialog.
+    if (accessLevel == 2)
+        accessLevel = g_liveParams->passwordEnabled ? 1 : 0;
+    if (CheckOperator() == 0 || showMode == 2)
+        return;
+    if (!settingsDialogRunner()) {
+        qWarning() << "settings button: no settings dialog installed";
+        return;
+    }
+    std::memcpy(g_workingParams, g_liveParams, sizeof(SysParams));
+    settingsDialogRunner()(this);
 }

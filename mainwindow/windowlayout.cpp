@@ -127,6 +127,7 @@ void MoJuWizard::connectMenu()
     Main_MenuBtnWidget *buttons = sideMenu->mainButtons;
     connect(buttons, &Main_MenuBtnWidget::startStopClicked, this, &MoJuWizard::SlotStartStop);
     connect(buttons, &Main_MenuBtnWidget::manualTrigClicked, this, &MoJuWizard::SlotManualTrig);
+    connect(buttons, &Main_MenuBtnWidget::systemParaClicked, this, &MoJuWizard::SlotSystemPara);
 }
 
 void MoJuWizard::createZoomSlider()

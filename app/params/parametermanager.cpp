@@ -460,7 +460,7 @@ void loadCameraSerials(SysParams *p, QSqlQuery query)
     }
 }
 
-void saveSysParams(SysParams *p, QSqlQuery query)
+bool saveSysParams(SysParams *p, QSqlQuery query)
 {
     if (!isHashedPassword(QString::fromLatin1(p->password))) {
         const QByteArray hashed = hashUserPassword(QString::fromLatin1(p->password)).toLatin1();
@@ -468,10 +468,15 @@ void saveSysParams(SysParams *p, QSqlQuery query)
         std::memcpy(p->password, hashed.constData(), size_t(qMin(hashed.size(), int(sizeof(p->password)) - 1)));
     }
 
-    QSqlDatabase db = QSqlDatabase::database(QLatin1String(kParamConnection), false);
-    const bool inTransaction = db.isOpen() && db.transaction();
+    // One transaction on the query's own connection: a failed statement or a
+    // kill half-way leaves the rows as they were, never a mix of two records.
+    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        qCritical().noquote() << "PARAM.db: cannot start the save:" << query.lastError().text();
+        return false;
+    }
     ensureSysparamTable(query);
 
+    bool ok = true;
     for (const QString &row : saveOrder()) {
         QString value;
         if (row == QLatin1String("password")) {
@@ -487,19 +492,27 @@ void saveSysParams(SysParams *p, QSqlQuery query)
         query.addBindValue(row);
         if (!query.exec()) {
             qCritical().noquote() << "PARAM.db: cannot update" << row << query.lastError().text();
-            continue;
+            ok = false;
+            break;
         }
         if (query.numRowsAffected() == 0) {
             qCritical().noquote() << "PARAM.db: row" << row << "was missing; inserting it";
-            if (!insertValue(query, row, value))
+            if (!insertValue(query, row, value)) {
                 qCritical().noquote() << "PARAM.db: cannot insert" << row << query.lastError().text();
+                ok = false;
+                break;
+            }
         }
     }
 
-    if (inTransaction && !db.commit()) {
-        qCritical() << "PARAM.db: cannot commit the parameters:" << db.lastError().text();
-        db.rollback();
+    query.finish();
+    if (ok && !query.exec(QStringLiteral("COMMIT"))) {
+        qCritical().noquote() << "PARAM.db: cannot commit the parameters:" << query.lastError().text();
+        ok = false;
     }
+    if (!ok && !query.exec(QStringLiteral("ROLLBACK")))
+        qCritical().noquote() << "PARAM.db: cannot roll back:" << query.lastError().text();
+    return ok;
 }
 
 void saveParamGroupIndex(SysParams *p)

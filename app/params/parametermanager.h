@@ -42,7 +42,9 @@ extern QString g_outputCaptions[10];
 
 void loadSysParams(SysParams *p, QSqlQuery query);
 void loadCameraSerials(SysParams *p, QSqlQuery query);
-void saveSysParams(SysParams *p, QSqlQuery query);
+// Writes every stored row in one transaction; false (and the file as it
+// was) when a statement fails.
+bool saveSysParams(SysParams *p, QSqlQuery query);
 void saveParamGroupIndex(SysParams *p);
 void fillIoCaptions(const SysParams *p);
 

@@ -1,0 +1,55 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="zh_CN">
+<context>
+    <name>SystemParamDialog</name>
+    <message>
+        <source>参数设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>系统参数</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>相机参数</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>输入输出</source>
+        <translation>Input/Output</translation>
+    </message>
+    <message>
+        <source>网络设置</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>高级参数</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>操作记录</source>
+        <translation>Records</translation>
+    </message>
+    <message>
+        <source>所有相机均未启用，请重新确认要启用的相机</source>
+        <translation>No camera is enabled. Please check which cameras to enable.</translation>
+    </message>
+    <message>
+        <source>角度矫正</source>
+        <translation>Angle correction</translation>
+    </message>
+    <message>
+        <source>图像放大缩小</source>
+        <translation>Image zoom</translation>
+    </message>
+    <message>
+        <source>工作模式</source>
+        <translation>Working mode</translation>
+    </message>
+    <message>
+        <source>参数保存失败，重启后将恢复原来的参数！</source>
+        <translation>The parameters could not be saved; the old ones come back at the next start!</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,14 @@
+#include "settings/advanceparamwidget.h"
+
+AdvanceParamWidget::AdvanceParamWidget(QWidget *parent)
+    : TabParamWidget(parent)
+{
+}
+
+void AdvanceParamWidget::loadPage()
+{
+}
+
+void AdvanceParamWidget::storePage()
+{
+}

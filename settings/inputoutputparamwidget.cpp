@@ -1,0 +1,14 @@
+#include "settings/inputoutputparamwidget.h"
+
+InputOutputParamWidget::InputOutputParamWidget(QWidget *parent)
+    : TabParamWidget(parent)
+{
+}
+
+void InputOutputParamWidget::loadPage()
+{
+}
+
+void InputOutputParamWidget::storePage()
+{
+}

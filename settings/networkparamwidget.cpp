@@ -1,0 +1,14 @@
+#include "settings/networkparamwidget.h"
+
+NetworkParamWidget::NetworkParamWidget(QWidget *parent)
+    : TabParamWidget(parent)
+{
+}
+
+void NetworkParamWidget::loadPage()
+{
+}
+
+void NetworkParamWidget::storePage()
+{
+}

@@ -1,0 +1,382 @@
+#include "settings/paramapply.h"
+
+#include "app/appglobals.h"
+#include "app/messagetable.h"
+#include "app/params/parametermanager.h"
+#include "inspection/cammerdetector.h"
+#include "mainwindow/cammerwidget.h"
+#include "mainwindow/mojuwizard.h"
+#include "uikit/messagebox.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QMutexLocker>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("SystemParamDialog", text);
+}
+
+// Appends one entry per changed setting; every entry text of the message
+// table begins with its own separator.
+class ChangeLog
+{
+public:
+    ChangeLog(const SysParams &o, const SysParams &n)
+        : o(o), n(n), text(messageText(MSG_REC_SYSTEM_PARAMS_MODIFIED))
+    {
+    }
+
+    const SysParams &o;
+    const SysParams &n;
+    QString text;
+
+    void value(int32_t SysParams::*field, const QString &label)
+    {
+        value(o.*field, n.*field, label);
+    }
+    void value(int32_t before, int32_t after, const QString &label)
+    {
+        if (before != after)
+            text += messageText(MSG_REC_VALUE_CHANGED)
+                        .arg(label, QString::number(before), QString::number(after));
+    }
+    void toggle(int32_t SysParams::*field, const QString &label)
+    {
+        if (o.*field != n.*field)
+            toggled(label, n.*field != 0 ? MSG_ACTIVE : MSG_INACTIVE);
+    }
+    void toggled(const QString &label, int stateMessage)
+    {
+        text += messageText(MSG_REC_VALUE_CHANGED_TO).arg(label) + messageText(stateMessage);
+    }
+    void own(int message, int32_t before, int32_t after, const QString &first)
+    {
+        if (before != after)
+            text += messageText(message).arg(first, QString::number(before), QString::number(after));
+    }
+};
+
+void repaintViews(MoJuWizard *window)
+{
+    if (!window)
+        return;
+    for (int c = 0; c < g_cameraCount && c < 8; ++c)
+        if (window->cameraViews[c])
+            window->cameraViews[c]->update();
+}
+
+void showWarning(QWidget *parent, const QString &text)
+{
+    Warnbox box(parent);
+    box.setText(text);
+    box.exec();
+}
+
+} // namespace
+
+CameraChanges compareCameraWords(const SysParams &w, const SysParams &l)
+{
+    CameraChanges c;
+    for (int i = 0; i < 8; ++i) {
+        c.exposure[i] = w.exposureTime[i] != l.exposureTime[i];
+        c.gain[i] = w.gain[i] != l.gain[i];
+        c.sharpness[i] = w.sharpness[i] != l.sharpness[i];
+        c.contrast[i] = w.contrast[i] != l.contrast[i];
+        c.gamma[i] = w.gamma[i] != l.gamma[i];
+        c.mirrorHorizontal[i] = w.mirrorHorizontal[i] != l.mirrorHorizontal[i];
+        c.mirrorVertical[i] = w.mirrorVertical[i] != l.mirrorVertical[i];
+        c.targetDistance[i] = w.targetDistance[i] != l.targetDistance[i];
+        c.temperatureRange[i] = w.temperatureRange[i] != l.temperatureRange[i];
+        c.colorCamera = c.colorCamera || w.colorCamera[i] != l.colorCamera[i];
+        c.cameraEnabled = c.cameraEnabled || w.cameraEnabled[i] != l.cameraEnabled[i];
+    }
+    c.alignment = w.motionCorrection != l.motionCorrection || w.maxAngle != l.maxAngle;
+    return c;
+}
+
+bool anyDetectionFunction(const SysParams &p)
+{
+    return p.defectDetectEnabled || p.spotDetectEnabled || p.whiteAreaEnabled || p.whiteCountEnabled
+           || p.blackAreaEnabled || p.similarityEnabled || p.temperatureAlarmEnabled;
+}
+
+bool anyOpenedCameraEnabled(const SysParams &p, int cameraCount)
+{
+    for (int c = 0; c < cameraCount && c < 8; ++c)
+        if (p.cameraEnabled[c])
+            return true;
+    return false;
+}
+
+QString paramChangeLog(const SysParams &o, const SysParams &n)
+{
+    ChangeLog log(o, n);
+    auto m = [](int id) { return messageText(id); };
+    using S = SysParams;
+
+    log.own(MSG_REC_DETECTION_DELAY_CHANGED, o.triggerDelay[0], n.triggerDelay[0], m(MSG_PRODUCT));
+    log.own(MSG_REC_DETECTION_DELAY_CHANGED, o.triggerDelay[1], n.triggerDelay[1], m(MSG_MOLD));
+    log.own(MSG_REC_REDETECT_TIMES_CHANGED, o.cavityRecheckCount, n.cavityRecheckCount, m(MSG_MOLD));
+    log.value(&S::filterSize, m(MSG_FILTER_SIZE));
+    log.value(&S::alarmArea, m(MSG_ALARM_AREA));
+    log.toggle(&S::semiAuto, m(MSG_SEMIAUTO));
+    log.toggle(&S::productDetectEnabled, m(MSG_ENABLE_PRODUCT_DETECTION));
+    // Stored 0 means on.
+    if (o.motionCorrection != n.motionCorrection)
+        log.toggled(m(MSG_MOTION_CORRECTION), n.motionCorrection == 0 ? MSG_ACTIVE : MSG_INACTIVE);
+    log.toggle(&S::syncCavityWithProduct, m(MSG_MOLD_PARAMS_FOLLOW_PRODUCT));
+    log.toggle(&S::templateAutoUpdate, m(MSG_TEMPLATE_AUTO_UPDATE));
+
+    // Every slot, opened or not: the record is what changed.
+    for (int c = 0; c < 8; ++c) {
+        const QString camera = QString::number(c + 1);
+        log.own(MSG_REC_EXPOSURE_CHANGED, o.exposureTime[c], n.exposureTime[c], camera);
+        log.own(MSG_REC_GAIN_CHANGED, o.gain[c], n.gain[c], camera);
+        log.own(MSG_REC_CLARITY_CHANGED, o.sharpness[c], n.sharpness[c], camera);
+        log.own(MSG_REC_TRUTH_CHANGED, o.contrast[c], n.contrast[c], camera);
+        log.own(MSG_REC_GAMMA_CHANGED, o.gamma[c], n.gamma[c], camera);
+        log.own(MSG_REC_CAMERA_DISTANCE_CHANGED, o.targetDistance[c], n.targetDistance[c], camera);
+        log.own(MSG_REC_CAMERA_REFLECTED_TEMPERATURE_CHANGED, o.temperatureRange[c],
+                n.temperatureRange[c], camera);
+    }
+
+    log.value(&S::acquisitionSpeed, m(MSG_CAPTURE_SPEED));
+    log.toggle(&S::grayChannel, m(MSG_GRAY_CHANNEL));
+    log.toggle(&S::autoExposure, m(MSG_AUTO_EXPOSURE));
+    log.toggle(&S::matchTemplateBrightness, m(MSG_MATCH_TEMPLATE_BRIGHTNESS));
+    log.toggle(&S::autoShading, m(MSG_AUTO_SHADING));
+    log.toggle(&S::disableLensOptimization, m(MSG_NO_LENS_OPTIMIZATION));
+    log.toggle(&S::useExternalTrigger, m(MSG_USE_EXTERNAL_TRIGGER));
+    log.toggle(&S::defectDetectEnabled, m(MSG_ENABLE_DEFECT_ALGORITHM));
+    log.toggle(&S::spotDetectEnabled, m(MSG_ENABLE_SPOT_ALGORITHM));
+    log.toggle(&S::ignoreAreaEnabled, m(MSG_ENABLE_IGNORE_AREA_ALGORITHM));
+    log.toggle(&S::manualLocateAreaEnabled, m(MSG_ENABLE_MANUAL_LOCATE_AREA));
+    log.toggle(&S::angleCorrection, tr("角度矫正"));
+    log.toggle(&S::showAlgorithmDetails, m(MSG_SHOW_ALGORITHM_PARAMS));
+    log.toggle(&S::blackAreaEnabled, m(MSG_ENABLE_BLACK_AREA));
+    log.toggle(&S::whiteAreaEnabled, m(MSG_ENABLE_WHITE_AREA));
+    log.toggle(&S::whiteCountEnabled, m(MSG_ENABLE_WHITE_COUNT));
+    log.toggle(&S::similarityEnabled, m(MSG_ENABLE_SIMILARITY));
+    log.toggle(&S::temperatureAlarmEnabled, m(MSG_TEMPERATURE_ALARM));
+    log.value(&S::ioComPort, m(MSG_IO_PORT));
+    log.value(&S::inputTimeout, m(MSG_INPUT_TIMEOUT));
+    log.value(&S::preCutClamp, m(MSG_PRE_CUT_CLAMP));
+    log.value(&S::ejectorPulse, m(MSG_EJECTOR_PULSE));
+    log.value(&S::clampPulse, m(MSG_CLAMP_PULSE));
+    log.value(&S::spareInputFunction, m(MSG_INPUT4_USED_FOR));
+    log.value(&S::spareOutputFunction, m(MSG_OUTPUT4_USED_FOR));
+    log.value(o.outputInitialState[0], n.outputInitialState[0], m(MSG_OUTPUT1_INITIAL_STATE));
+    log.value(o.outputInitialState[1], n.outputInitialState[1], m(MSG_OUTPUT2_INITIAL_STATE));
+    log.value(o.outputInitialState[2], n.outputInitialState[2], m(MSG_ALARM_INITIAL_STATE));
+    log.value(o.outputInitialState[3], n.outputInitialState[3], m(MSG_OUTPUT4_INITIAL_STATE));
+    log.value(&S::machineSubMode, tr("工作模式"));
+    log.toggle(&S::cutEjectorWhenClamping, m(MSG_CUT_EJECTOR_WHEN_CLAMPING));
+    if (o.stopClampOnStop != n.stopClampOnStop)
+        log.toggled(m(MSG_NO_CLAMP_WHEN_DETECTION_STOPPED),
+                    n.stopClampOnStop != 0 ? MSG_PROHIBIT_CLAMP : MSG_ALLOW_CLAMP);
+    log.toggle(&S::noEjectorControlInProduct, m(MSG_NO_EJECTOR_CONTROL_PRODUCT));
+    log.toggle(&S::ejectorPulseOnProductNg, m(MSG_NG_PRODUCT_EJECTOR_PULSE_NO_ALARM));
+    log.toggle(&S::cutClampAfterCavityOk, m(MSG_TIMED_CLAMP_CUT_AFTER_MOLD_OK));
+    log.toggle(&S::safetyDoorClearsAlarm, m(MSG_OPEN_DOOR_TO_CLEAR_ALARM));
+    log.toggle(&S::safetyDoorTriggersDetect, m(MSG_SAFETY_DOOR_TRIGGER));
+    log.toggle(&S::okNgOutputPulses, m(MSG_OK_NG_OUTPUT_PULSES));
+    log.value(&S::maxTemplateCount, m(MSG_TEMPLATE_COUNT));
+    log.value(&S::ngImageKeepCount, m(MSG_NG_IMAGE_RECORD));
+    log.value(&S::okImageKeepCount, m(MSG_OK_IMAGE_RECORD));
+    log.value(&S::diffMultiple, m(MSG_DIFFERENCE_AMPLIFY));
+    log.value(&S::autoLogoutSeconds, m(MSG_AUTO_LOGOUT));
+    log.value(&S::maxOffset, m(MSG_MAX_OFFSET));
+    log.value(&S::screenOffSeconds, m(MSG_SCREEN_OFF));
+    log.value(&S::minSpotSize, m(MSG_MIN_SPOT));
+    log.value(&S::maxAngle, m(MSG_ROTATION_CORRECTION));
+    log.toggle(&S::imageZoom, tr("图像放大缩小"));
+    log.toggle(&S::passwordForSkipShot, m(MSG_SKIP_MOLD_PASSWORD_PROTECTION));
+    log.toggle(&S::passwordForAddTemplate, m(MSG_ADD_TEMPLATE_PASSWORD_PROTECTION));
+    log.toggle(&S::passwordEnabled, m(MSG_ENABLE_PASSWORD));
+    // Only that it changed: neither form of the password goes into the record.
+    if (std::strncmp(o.password, n.password, sizeof(o.password)) != 0)
+        log.text += m(MSG_REC_PASSWORD_MODIFIED);
+    return log.text;
+}
+
+void deriveApplyWords(SysParams *p, int *sideSelector)
+{
+    p->machineType = p->machineTypeSelected;
+    deriveDetectGroups(p, sideSelector);
+    if (p->machineType == 0)
+        for (int i = 5; i <= 7; ++i)
+            p->outputInitialState[i] = p->ejectorPulseOnProductNg ? 0 : 1;
+}
+
+void resetCamerasToLive(const SysParams &w, const SysParams &l, CammerWidget *const *views, int cameraCount)
+{
+    const CameraChanges changed = compareCameraWords(w, l);
+    const bool autoExposure = w.autoExposure != l.autoExposure;
+    const bool autoShading = w.autoShading != l.autoShading;
+    for (int c = 0; c < cameraCount && c < 8; ++c) {
+        CammerWidget *view = views[c];
+        if (!view)
+            continue;
+        if (changed.exposure[c] || autoExposure)
+            view->ApplyExposure(false);
+        if (changed.gain[c])
+            view->ApplyGain(false);
+        if (changed.sharpness[c])
+            view->ApplySharpness(false);
+        if (changed.contrast[c])
+            view->ApplyContrast(false);
+        if (changed.gamma[c])
+            view->ApplyGamma(false);
+        if (autoShading)
+            view->ApplyWideDynamicRange(false);
+        if (changed.mirrorHorizontal[c] || changed.mirrorVertical[c])
+            view->ApplyMirror(false);
+    }
+}
+
+ApplyResult applyWorkingParams(QWidget *boxParent)
+{
+    SysParams *W = g_workingParams;
+    SysParams *L = g_liveParams;
+    MoJuWizard *window = g_mainWindow;
+    CammerWidget *noViews[8] = {};
+    CammerWidget *const *views = window ? window->cameraViews : noViews;
+    const int cameras = qBound(0, g_cameraCount, 8);
+
+    // A refused record leaves the cameras as the live record has them, as a
+    // decline does: the camera page may have pushed edited values already.
+    auto refuse = [&](const QString &text) {
+        showWarning(boxParent, text);
+        resetCamerasToLive(*W, *L, views, cameras);
+        repaintViews(window);
+    };
+
+    // 1, 2. Refusals.
+    if (!anyDetectionFunction(*W)) {
+        refuse(messageText(MSG_WARN_NO_ALGORITHM_ENABLED));
+        return ApplyResult::NoDetectionFunction;
+    }
+    const CameraChanges changed = compareCameraWords(*W, *L);
+    if (!anyOpenedCameraEnabled(*W, cameras)) {
+        refuse(tr("所有相机均未启用，请重新确认要启用的相机"));
+        return ApplyResult::NoCameraEnabled;
+    }
+
+    // 3. Both records as they stand before anything is copied.
+    const SysParams before = *L;
+    const SysParams after = *W;
+    auto differs = [&](int32_t SysParams::*field) { return before.*field != after.*field; };
+
+    // 4.
+    if (std::memcmp(W, L, sizeof(SysParams)) == 0) {
+        repaintViews(window);
+        return ApplyResult::Unchanged;
+    }
+
+    // 5. The question; a decline sets the cameras and the working record back.
+    {
+        tipbox box(2, boxParent, 600, 420);
+        box.setText(messageText(MSG_CONFIRM_SAVE_SYSTEM_PARAMS));
+        if (box.exec() != 1) {
+            resetCamerasToLive(*W, *L, views, cameras);
+            std::memcpy(W, L, sizeof(SysParams));
+            repaintViews(window);
+            return ApplyResult::Declined;
+        }
+    }
+
+    // 6 to 8.
+    const QString log = paramChangeLog(before, after);
+    int sideSelector = window ? window->sideSelector : 0;
+    deriveApplyWords(W, &sideSelector);
+    if (window) {
+        window->sideSelector = sideSelector;
+        window->InsertRecord(log);
+    } else {
+        qInfo().noquote() << "settings applied without a main window:" << log;
+    }
+
+    // 9. Whoever reads live words under the I/O lock sees one whole record.
+    {
+        std::unique_ptr<QMutexLocker> lock;
+        if (g_ioMutex)
+            lock = std::make_unique<QMutexLocker>(g_ioMutex);
+        std::memcpy(L, W, sizeof(SysParams));
+    }
+
+    // 10. The record is in force either way; a failed save only means it
+    // will not come back after a restart, which the operator must know.
+    if (!saveSysParams(L, ParameterManager::instance()->paramQuery)) {
+        const QString text = tr("参数保存失败，重启后将恢复原来的参数！");
+        qCritical().noquote() << "settings: PARAM.db was not written; the new parameters hold until the next start";
+        if (window)
+            window->InsertRecord(text);
+        showWarning(boxParent, text);
+    }
+
+    // 11. Pushes.
+    if (differs(&SysParams::useExternalTrigger))
+        for (int c = 0; c < cameras; ++c)
+            if (views[c])
+                views[c]->ApplyTriggerMode(false);
+    if (differs(&SysParams::acquisitionSpeed) && window)
+        window->ApplyFrameRate();
+    if (changed.cameraEnabled && window)
+        window->RefreshCameraPanels();
+
+    const int groups = qBound(0, g_detectGroupCount, 8);
+    const bool relocate = changed.alignment || differs(&SysParams::machineSubMode) || differs(&SysParams::maxOffset);
+    if (relocate) {
+        for (int c = 0; c < cameras; ++c) {
+            if (!views[c] || !views[c]->detector)
+                continue;
+            for (int g = 0; g < groups; ++g) {
+                if (!L->detectGroupEnabled[g])
+                    continue;
+                views[c]->detector->initLocator(g);
+                views[c]->detector->buildAlignReference(g);
+            }
+        }
+    }
+    const bool stationsChanged = differs(&SysParams::productDetectEnabled)
+                                 || differs(&SysParams::syncCavityWithProduct)
+                                 || differs(&SysParams::machineSubMode);
+    const bool locatorDone = changed.alignment || differs(&SysParams::maxOffset);
+    if (stationsChanged || differs(&SysParams::diffMultiple)) {
+        // The copy of one station's regions to the other under
+        // syncCavityWithProduct belongs to region editing, which saves the
+        // copied set itself; here the references are retrained.
+        for (int c = 0; c < cameras; ++c) {
+            if (!views[c] || !views[c]->detector)
+                continue;
+            for (int g = 0; g < groups; ++g) {
+                if (!L->detectGroupEnabled[g])
+                    continue;
+                if (stationsChanged && !locatorDone)
+                    views[c]->detector->initLocator(g);
+                views[c]->detector->trainGroup(g);
+            }
+        }
+    }
+
+    // 12. Notes on what takes effect only at the next start.
+    if (differs(&SysParams::maxTemplateCount) || differs(&SysParams::ngImageKeepCount)
+        || differs(&SysParams::okImageKeepCount))
+        showWarning(boxParent, messageText(MSG_NOTE_MAX_IMAGES_NEED_RESTART));
+    if (differs(&SysParams::ioComPort) || changed.colorCamera || differs(&SysParams::grayChannel)
+        || differs(&SysParams::disableLensOptimization))
+        showWarning(boxParent, messageText(MSG_NOTE_HARDWARE_CHANGE_RESTART));
+    // The groups in use follow a new machine type only after a restart.
+    if (after.machineTypeSelected != before.machineType)
+        showWarning(boxParent, messageText(MSG_NOTE_PARAMS_NEED_RESTART));
+
+    // 13.
+    repaintViews(window);
+    return ApplyResult::Applied;
+}

@@ -1,0 +1,5 @@
+# The settings dialog and its apply step: real PARAM.db and RECORD.db, two
+# camera views on recording drivers, the recording command runner.
+ruvo_test(test_paramapply SOURCES test_paramapply.cpp ${CMAKE_SOURCE_DIR}/tests/mainwindow/fakedriver.h
+          LIBS ruvo_settings)
+add_dependencies(test_paramapply factory_databases)
