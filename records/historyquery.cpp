@@ -522,6 +522,8 @@ QMap<QString, RoundRegionResult> TemperatureChartData::queryResultHistory(const 
     LocalTimes zone;
     TimeCache roundTimes{zone}, detectTimes{zone};
     QVarLengthArray<int, 32> flags;
+    QString key;
+    key.reserve(64);
     walkDays(q, cancelled, ResultColumns, [&](const HistoryRow &row) {
         if (!parseFlags(row.result, flags)) {
             // Not the compact form: whatever JSON makes of it.
@@ -537,8 +539,7 @@ QMap<QString, RoundRegionResult> TemperatureChartData::queryResultHistory(const 
         // The key's time is the stored text when it is in the stored form.
         const QString roundText =
             row.roundStart.size() == 23 ? row.roundStart : roundStart.toString(kResultTimeFormat);
-        QString key;
-        key.reserve(roundText.size() + 24);
+        key.truncate(0);
         key += QLatin1String("T:");
         key += roundText;
         key += QLatin1String("_C:");
@@ -550,7 +551,10 @@ QMap<QString, RoundRegionResult> TemperatureChartData::queryResultHistory(const 
         for (int n = 0; n < flags.size(); ++n) {
             key.truncate(prefix);
             appendNumber(key, n);
-            insertInOrder(results, key, RoundRegionResult{flags.at(n), detectStart, roundStart});
+            // The stored key gets a string of its own of just its size; the
+            // buffer is never shared and so never reallocated.
+            insertInOrder(results, QString(key.constData(), key.size()),
+                          RoundRegionResult{flags.at(n), detectStart, roundStart});
         }
     });
     return results;
