@@ -134,6 +134,118 @@ bool parseFlags(const QString &text, QVarLengthArray<int, 32> &flags)
     return false;
 }
 
+// A JSON number token at i in the strict JSON grammar, without an
+// exponent; integer is set when it has no fraction. false for anything else.
+bool numberToken(const QChar *p, int n, int &i, bool &integer)
+{
+    const int start = i;
+    if (i < n && p[i] == QLatin1Char('-'))
+        ++i;
+    const int intStart = i;
+    while (i < n && p[i].unicode() >= '0' && p[i].unicode() <= '9')
+        ++i;
+    const int intDigits = i - intStart;
+    // No leading zeros, as the JSON parser wants.
+    if (intDigits == 0 || (intDigits > 1 && p[intStart] == QLatin1Char('0')))
+        return false;
+    integer = true;
+    if (i < n && p[i] == QLatin1Char('.')) {
+        ++i;
+        const int fracStart = i;
+        while (i < n && p[i].unicode() >= '0' && p[i].unicode() <= '9')
+            ++i;
+        if (i == fracStart)
+            return false;
+        integer = false;
+    }
+    if (i < n && (p[i] == QLatin1Char('e') || p[i] == QLatin1Char('E')))
+        return false;
+    // Integers beyond 15 digits are left to the parser's own rounding.
+    return !integer || i - start <= 15;
+}
+
+double integerValue(const QChar *p, int from, int to)
+{
+    bool negative = p[from] == QLatin1Char('-');
+    qint64 v = 0;
+    for (int k = negative ? from + 1 : from; k < to; ++k)
+        v = v * 10 + (p[k].unicode() - '0');
+    return double(negative ? -v : v);
+}
+
+struct DetailPoint {
+    int region;
+    double value;
+};
+
+// The stored detail form, compact and numbers only ("[[9,36.5,20,60,0],[]]"),
+// read without building a JSON document: the value of every region whose
+// first number is the temperature code 9, as the JSON reading gives it.
+// false for any other text (spaces, strings, exponents, broken JSON); the
+// caller then lets the JSON parser decide.
+bool scanTemperatures(const QString &text, QVarLengthArray<DetailPoint, 16> &points)
+{
+    points.clear();
+    const QChar *p = text.constData();
+    const int n = text.size();
+    if (n < 2 || p[0] != QLatin1Char('[') || p[n - 1] != QLatin1Char(']'))
+        return false;
+    int i = 1;
+    if (n == 2)
+        return true;
+    for (int region = 0;; ++region) {
+        if (i >= n || p[i] != QLatin1Char('['))
+            return false;
+        ++i;
+        int item = 0;
+        bool temperature = false;
+        double value = 0.0;   // a missing second number reads as 0
+        if (i < n && p[i] == QLatin1Char(']')) {
+            ++i;
+        } else {
+            for (;; ++item) {
+                const int start = i;
+                bool integer = false;
+                if (!numberToken(p, n, i, integer))
+                    return false;
+                if (item == 0) {
+                    // A code written as 9.0 would count as 9 for the parser.
+                    if (!integer)
+                        return false;
+                    temperature = i - start == 1 && p[start] == QLatin1Char('9');
+                } else if (item == 1 && temperature) {
+                    if (integer) {
+                        value = integerValue(p, start, i);
+                    } else {
+                        bool ok = false;
+                        value = QStringRef(&text, start, i - start).toDouble(&ok);
+                        if (!ok)
+                            return false;
+                    }
+                }
+                if (i >= n)
+                    return false;
+                if (p[i] == QLatin1Char(']')) {
+                    ++i;
+                    break;
+                }
+                if (p[i] != QLatin1Char(','))
+                    return false;
+                ++i;
+            }
+        }
+        if (temperature)
+            points.append({region, value});
+        if (i >= n)
+            return false;
+        if (i == n - 1)
+            return true;
+        if (p[i] != QLatin1Char(','))
+            return false;
+        ++i;
+    }
+}
+
 QJsonArray jsonArray(const QString &text)
 {
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
@@ -153,7 +265,42 @@ QString dayFile(const QDate &day)
     return QStringLiteral("ResStatistics/%1.db").arg(day.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
-// The rows of one day's select, handed one at a time to the row handler.
+// The series of one (camera, group, region), its key formatted once: rows
+// of a long walk keep hitting the same few lists. The map's nodes stay in
+// place while it grows, so the list pointers remain good.
+class SeriesLists
+{
+public:
+    explicit SeriesLists(QMap<QString, QList<QPointF>> &series) : m_series(series) {}
+
+    QList<QPointF> &at(int camera, int group, int region)
+    {
+        if (m_last < m_lists.size() && m_lists.at(m_last).matches(camera, group, region))
+            return *m_lists.at(m_last).list;
+        for (int k = 0; k < m_lists.size(); ++k) {
+            if (m_lists.at(k).matches(camera, group, region)) {
+                m_last = k;
+                return *m_lists.at(k).list;
+            }
+        }
+        m_last = m_lists.size();
+        m_lists.append({camera, group, region, &m_series[seriesKey(camera, group, region)]});
+        return *m_lists.last().list;
+    }
+
+private:
+    struct Entry {
+        int camera, group, region;
+        QList<QPointF> *list;
+        bool matches(int c, int g, int r) const { return camera == c && group == g && region == r; }
+    };
+    QMap<QString, QList<QPointF>> &m_series;
+    QVector<Entry> m_lists;
+    int m_last = 0;
+};
+
+// The rows of one day's select, handed one at a time to the row handler;
+// the columns a query does not read stay empty.
 struct HistoryRow {
     QString roundStart;
     QString detectStart;
@@ -163,15 +310,35 @@ struct HistoryRow {
     QString result;
 };
 
+// What a query reads: the driver converts every selected column of every
+// row, so each query selects only its own.
+enum HistoryColumns { AllColumns, TemperatureColumns, ResultColumns };
+
+const QString kAllColumns = QStringLiteral("roundstart, detectstart, idx_camera, idx_detect, roi_detail, roi_result");
+
+QString columnList(HistoryColumns columns)
+{
+    switch (columns) {
+    case TemperatureColumns:
+        return QStringLiteral("detectstart, idx_camera, idx_detect, roi_detail");
+    case ResultColumns:
+        return QStringLiteral("roundstart, detectstart, idx_camera, idx_detect, roi_result");
+    case AllColumns:
+        break;
+    }
+    return kAllColumns;
+}
+
 // Walks the days of the window of q on a read-only connection of the
 // calling thread. The first day starts at from, the last ends at to, the
 // days between are read whole.
-void walkDays(const ChartQuery &q, const TemperatureChartData::Cancelled &cancelled,
+void walkDays(const ChartQuery &q, const TemperatureChartData::Cancelled &cancelled, HistoryColumns columns,
               const std::function<void(const HistoryRow &)> &handle)
 {
     if (!q.from.isValid() || !q.to.isValid())
         return;
     const QString name = QStringLiteral("ResDBHistory_%1").arg(quintptr(QThread::currentThreadId()));
+    const QString selected = columnList(columns);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
@@ -190,10 +357,13 @@ void walkDays(const ChartQuery &q, const TemperatureChartData::Cancelled &cancel
                 break;
             }
             {
+                // Mapped pages spare a copy of every page of the file.
+                QSqlQuery(db).exec(QStringLiteral("PRAGMA mmap_size = 268435456"));
                 const QDateTime day = date == q.from.date() ? q.from : QDateTime(date, QTime(0, 0));
                 const QDateTime upper = date == q.to.date() ? q.to : QDateTime(date, QTime(23, 59, 59, 999));
-                const TemperatureChartData::HistoryStatement st =
-                    TemperatureChartData::buildHistoryQuery(q, day, upper);
+                TemperatureChartData::HistoryStatement st = TemperatureChartData::buildHistoryQuery(q, day, upper);
+                if (columns != AllColumns)
+                    st.sql.replace(kAllColumns, selected);
                 QSqlQuery sql(db);
                 sql.setForwardOnly(true);
                 bool ran = false;
@@ -205,12 +375,16 @@ void walkDays(const ChartQuery &q, const TemperatureChartData::Cancelled &cancel
                 if (!ran && !st.sql.isEmpty())
                     qWarning().noquote() << "历史数据读不到:" << path << sql.lastError().text();
                 while (ran && sql.next()) {
-                    row.roundStart = sql.value(0).toString();
-                    row.detectStart = sql.value(1).toString();
-                    row.camera = sql.value(2).toInt();
-                    row.group = sql.value(3).toInt();
-                    row.detail = sql.value(4).toString();
-                    row.result = sql.value(5).toString();
+                    int c = 0;
+                    if (columns != TemperatureColumns)
+                        row.roundStart = sql.value(c++).toString();
+                    row.detectStart = sql.value(c++).toString();
+                    row.camera = sql.value(c++).toInt();
+                    row.group = sql.value(c++).toInt();
+                    if (columns != ResultColumns)
+                        row.detail = sql.value(c++).toString();
+                    if (columns != TemperatureColumns)
+                        row.result = sql.value(c++).toString();
                     handle(row);
                 }
             }
@@ -256,6 +430,22 @@ bool parseResultKey(const QString &key, int &camera, int &group, int &position)
     return i == key.size();
 }
 
+// As QString::number(v), without a string of its own per number.
+void appendNumber(QString &text, int v)
+{
+    char digits[12];
+    int n = 0;
+    unsigned u = v < 0 ? 0u - unsigned(v) : unsigned(v);
+    do {
+        digits[n++] = char('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (v < 0)
+        text += QLatin1Char('-');
+    while (n)
+        text += QLatin1Char(digits[--n]);
+}
+
 template <typename Map, typename Value>
 void insertInOrder(Map &map, const QString &key, const Value &value)
 {
@@ -281,8 +471,8 @@ TemperatureChartData::HistoryStatement TemperatureChartData::buildHistoryQuery(c
     QDateTime upper = to;
     if (to.time() == QTime(23, 59, 59, 999))
         upper = QDateTime(to.date().addDays(1), QTime(0, 0));
-    st.sql = QStringLiteral("select roundstart, detectstart, idx_camera, idx_detect, roi_detail, roi_result "
-                            "from res_report where roundstart between datetime(?) and datetime(?)");
+    st.sql = QStringLiteral("select ") + kAllColumns
+        + QStringLiteral(" from res_report where roundstart between datetime(?) and datetime(?)");
     st.values << from.toString(kResultTimeFormat) << upper.toString(kResultTimeFormat);
     if (filter.group >= 0) {
         st.sql += QStringLiteral(" and idx_detect = ?");
@@ -299,17 +489,27 @@ QMap<QString, QList<QPointF>> TemperatureChartData::queryTemperatureHistory(cons
                                                                             const Cancelled &cancelled)
 {
     QMap<QString, QList<QPointF>> series;
+    SeriesLists lists(series);
     LocalTimes zone;
     TimeCache detectTimes{zone};
-    walkDays(q, cancelled, [&](const HistoryRow &row) {
-        const QJsonArray details = jsonArray(row.detail);
+    QVarLengthArray<DetailPoint, 16> points;
+    walkDays(q, cancelled, TemperatureColumns, [&](const HistoryRow &row) {
+        if (!scanTemperatures(row.detail, points)) {
+            // Not the stored form: whatever JSON makes of it.
+            points.clear();
+            const QJsonArray details = jsonArray(row.detail);
+            for (int j = 0; j < details.size(); ++j) {
+                const QJsonArray detail = details.at(j).toArray();
+                if (!detail.isEmpty() && detail.at(0).toInt() == 9)
+                    points.append({j, detail.at(1).toDouble()});
+            }
+        }
+        if (points.isEmpty())
+            return;
         const double x = pointTime(detectTimes.parse(row.detectStart));
-        for (int j = 0; j < details.size(); ++j) {
-            if (q.region != -1 && q.region != j)
-                continue;
-            const QJsonArray detail = details.at(j).toArray();
-            if (!detail.isEmpty() && detail.at(0).toInt() == 9)
-                series[seriesKey(row.camera, row.group, j)].append(QPointF(x, detail.at(1).toDouble()));
+        for (const DetailPoint &point : points) {
+            if (q.region == -1 || q.region == point.region)
+                lists.at(row.camera, row.group, point.region).append(QPointF(x, point.value));
         }
     });
     return series;
@@ -321,8 +521,10 @@ QMap<QString, RoundRegionResult> TemperatureChartData::queryResultHistory(const 
     QMap<QString, RoundRegionResult> results;
     LocalTimes zone;
     TimeCache roundTimes{zone}, detectTimes{zone};
-    walkDays(q, cancelled, [&](const HistoryRow &row) {
-        QVarLengthArray<int, 32> flags;
+    QVarLengthArray<int, 32> flags;
+    QString key;
+    key.reserve(64);
+    walkDays(q, cancelled, ResultColumns, [&](const HistoryRow &row) {
         if (!parseFlags(row.result, flags)) {
             // Not the compact form: whatever JSON makes of it.
             const QJsonArray array = jsonArray(row.result);
@@ -337,20 +539,22 @@ QMap<QString, RoundRegionResult> TemperatureChartData::queryResultHistory(const 
         // The key's time is the stored text when it is in the stored form.
         const QString roundText =
             row.roundStart.size() == 23 ? row.roundStart : roundStart.toString(kResultTimeFormat);
-        QString key;
-        key.reserve(roundText.size() + 24);
+        key.truncate(0);
         key += QLatin1String("T:");
         key += roundText;
         key += QLatin1String("_C:");
-        key += QString::number(row.camera);
+        appendNumber(key, row.camera);
         key += QLatin1String("_D:");
-        key += QString::number(row.group);
+        appendNumber(key, row.group);
         key += QLatin1String("_F:");
         const int prefix = key.size();
         for (int n = 0; n < flags.size(); ++n) {
             key.truncate(prefix);
-            key += QString::number(n);
-            insertInOrder(results, key, RoundRegionResult{flags.at(n), detectStart, roundStart});
+            appendNumber(key, n);
+            // The stored key gets a string of its own of just its size; the
+            // buffer is never shared and so never reallocated.
+            insertInOrder(results, QString(key.constData(), key.size()),
+                          RoundRegionResult{flags.at(n), detectStart, roundStart});
         }
     });
     return results;

@@ -60,6 +60,10 @@ using Entries = QList<Entry>;
 
 Q_DECLARE_METATYPE(Entries)
 
+// Measured values per series key.
+using TemperatureValues = QMap<QString, QList<double>>;
+Q_DECLARE_METATYPE(TemperatureValues)
+
 class HistoryTest : public QObject
 {
     Q_OBJECT
@@ -229,6 +233,43 @@ private slots:
             const double x = at("2024-05-03 10:00:01.000").toSecsSinceEpoch();
             QCOMPARE(series.value("C:1_D:2_F:2"), QList<QPointF>({{x, 41}}));
         }
+    }
+
+    void temperatureDetailTexts_data()
+    {
+        // The stored compact form is scanned; any other text must give what
+        // the JSON reading gives.
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<TemperatureValues>("values");
+        using Values = TemperatureValues;
+        QTest::newRow("decimal") << "[[9,36.25,20,60,0],[9,-0.1]]"
+                                 << Values{{"C:0_D:0_F:0", {36.25}}, {"C:0_D:0_F:1", {-0.1}}};
+        QTest::newRow("no value") << "[[],[9]]" << Values{{"C:0_D:0_F:1", {0}}};
+        QTest::newRow("other codes") << "[[19,5],[90,5],[-9,5],[1,9]]" << Values{};
+        QTest::newRow("spaces") << " [ [9, 36.5 ], [ 9,7] ] " << Values{{"C:0_D:0_F:0", {36.5}}, {"C:0_D:0_F:1", {7}}};
+        QTest::newRow("code 9.0") << "[[9.0,40]]" << Values{{"C:0_D:0_F:0", {40}}};
+        QTest::newRow("exponent") << "[[9,4e1]]" << Values{{"C:0_D:0_F:0", {40}}};
+        QTest::newRow("strings") << "[[9,41,\"a\"],[\"9\",5]]" << Values{{"C:0_D:0_F:0", {41}}};
+        QTest::newRow("not a list") << "[5,[9,42]]" << Values{{"C:0_D:0_F:1", {42}}};
+        QTest::newRow("leading zero") << "[[9,036]]" << Values{};
+        QTest::newRow("cut short") << "[[9,36]" << Values{};
+        QTest::newRow("trailing comma") << "[[9,36],]" << Values{};
+        QTest::newRow("empty") << "[]" << Values{};
+    }
+
+    void temperatureDetailTexts()
+    {
+        QFETCH(QString, detail);
+        QFETCH(TemperatureValues, values);
+        write(kTodayFile, {{"2024-05-03 10:00:00.000", 0, 0, detail, "[1]"}});
+        const auto series = TemperatureChartData::queryTemperatureHistory(
+            window("2024-05-03 09:00:00.000", "2024-05-03 11:00:00.000"));
+        TemperatureValues found;
+        for (auto it = series.constBegin(); it != series.constEnd(); ++it) {
+            for (const QPointF &p : it.value())
+                found[it.key()].append(p.y());
+        }
+        QCOMPARE(found, values);
     }
 
     void timesAcrossAClockChange()
