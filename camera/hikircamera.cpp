@@ -49,7 +49,7 @@ const Table *bindTable(const QString &settingKey, const QString &windowsName, bo
     QLibrary *library = VendorSdk::load(settingKey, windowsName);
     if (!library)
         return nullptr;
-    static QHash<QLibrary *, void *> tables;  // one per library file, kept for the run
+    static auto &tables = *new QHash<QLibrary *, void *>;  // one per library file, never destroyed
     if (void *t = tables.value(library, nullptr))
         return static_cast<const Table *>(t);
     auto *table = new Table;

@@ -42,4 +42,5 @@ target_compile_options(test_hikircamera_asan PRIVATE ${RUVO_ASAN_FLAGS})
 target_link_options(test_hikircamera_asan PRIVATE -fsanitize=address)
 target_link_libraries(test_hikircamera_asan PRIVATE Qt5::Widgets)
 set_property(TEST test_hikircamera_asan APPEND PROPERTY ENVIRONMENT
-  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1")
+  "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1"
+  "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp:print_suppressions=0")

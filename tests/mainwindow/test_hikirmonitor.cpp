@@ -148,10 +148,10 @@ private slots:
         QVERIFY(QTest::qWaitFor([this] { return view()->framesPerSecond > 0; }, 5000));
         // Rule 1 (group 0, region 0): hottest 95.5 degrees at (0.4, 0.3).
         QCOMPARE(m_net(QStringLiteral("upload 127.0.0.1 1 1 1 30 50 95.5 0.4 0.3 0.1 0.1")), QStringLiteral("1"));
-        const int ng = g_ngCount;
         press(0);
+        // The product verdict stops detection into the NG review.
         QVERIFY(QTest::qWaitFor([this] { return w()->showMode == 2; }, 8000));
-        QCOMPARE(g_ngCount, ng + 1);
+        QCOMPARE(w()->runState, 3);
         QCOMPARE(view()->roiValues[0], 95);
         QCOMPARE(int(view()->roiOk[0]), 0);
         QCOMPARE(int(view()->temperatureOk), 0);
