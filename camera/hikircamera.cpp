@@ -44,7 +44,7 @@ QMutex g_liveMutex;
 QSet<HikIRCamera *> g_live;
 
 template <typename Table>
-const Table *bindTable(const QString &settingKey, const QString &windowsName, bool net)
+const Table *bindTable(const QString &settingKey, const QString &windowsName)
 {
     QLibrary *library = VendorSdk::load(settingKey, windowsName);
     if (!library)
@@ -59,7 +59,6 @@ const Table *bindTable(const QString &settingKey, const QString &windowsName, bo
     } else {
         HIKIR_PLAY_FUNCTIONS(RUVO_SDK_RESOLVE)
     }
-    Q_UNUSED(net)
     if (!ok) {
         delete table;
         return nullptr;
@@ -308,10 +307,10 @@ QList<DeviceInfo *> HikIRCamera::enumerateDevices()
         m_net->NET_DVR_Cleanup();
     if (haveAddresses) {
         g_hikIRResolutions.clear();
-        const int table2[][3] = {{1, 352, 288},   {3, 704, 576},    {12, 384, 288},  {16, 640, 480},
+        const int resolutions[][3] = {{1, 352, 288},   {3, 704, 576},    {12, 384, 288},  {16, 640, 480},
                                  {17, 1600, 1200}, {18, 800, 600},  {19, 1280, 720}, {20, 1280, 960},
                                  {76, 640, 512},  {98, 2688, 1520}};
-        for (const auto &r : table2)
+        for (const auto &r : resolutions)
             g_hikIRResolutions.insert(r[0], qMakePair(r[1], r[2]));
     }
     m_net->NET_DVR_SetLogToFile(0, "./sdkLog1", 0);
@@ -951,10 +950,10 @@ void HikIRCamera::queryMeasurement(QVariant request, QVariant *reply, int flag)
 
 CameraInterface *createHikIRPrototype()
 {
-    const HikIRNet *net = bindTable<HikIRNet>(QStringLiteral("hikIRNetLibrary"), kNetLibrary, true);
+    const HikIRNet *net = bindTable<HikIRNet>(QStringLiteral("hikIRNetLibrary"), kNetLibrary);
     if (!net)
         return nullptr;
-    const HikIRPlay *play = bindTable<HikIRPlay>(QStringLiteral("hikIRPlayLibrary"), kPlayLibrary, false);
+    const HikIRPlay *play = bindTable<HikIRPlay>(QStringLiteral("hikIRPlayLibrary"), kPlayLibrary);
     if (!play)
         return nullptr;
     return new HikIRCamera(net, play);
