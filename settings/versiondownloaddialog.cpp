@@ -296,6 +296,14 @@ void VersionDownloadDialog::paintEvent(QPaintEvent *)
             painter.drawPixmap(QRect(i * (W / 3), 170, 10, H - 260), line);
     }
     painter.setPen(QColor(255, 255, 0));
-    for (int c = 0; c < columnTitles.size(); ++c)
-        painter.drawText(QRect(W / 6 + c * (W / 3) - 100, 100, 200, 50), Qt::AlignCenter, columnTitles.at(c));
+    for (int c = 0; c < columnTitles.size(); ++c) {
+        // Centred over the column as the buttons are; a long product name
+        // gets a smaller font instead of losing its ends.
+        const QRect box(W / 6 + c * (W / 3) - (W / 3 - 20) / 2, 100, W / 3 - 20, 50);
+        QFont font(QStringLiteral("SimHei"), 32);
+        while (font.pointSize() > 12 && QFontMetrics(font).horizontalAdvance(columnTitles.at(c)) > box.width())
+            font.setPointSize(font.pointSize() - 2);
+        painter.setFont(font);
+        painter.drawText(box, Qt::AlignCenter, columnTitles.at(c));
+    }
 }
