@@ -10,11 +10,13 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -134,8 +136,17 @@ QString PackageInstaller::makeBackup()
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh:mm:ss")) + QStringLiteral(".tar.gz");
     // The archive path is absolute, so tar does not take the colons of the
     // time for a remote host.
-    const CommandResult result = runSystemCommand(
-        QStringLiteral("tar"), {QStringLiteral("-zcvf"), path, QStringLiteral("-C"), parent, name}, kBackupTimeoutMs);
+    const QStringList arguments{QStringLiteral("-zcvf"), path, QStringLiteral("-C"), parent, name};
+    // tar of the whole folder takes a while: it runs on a pool thread and the
+    // screen keeps painting the busy notice meanwhile.
+    QFutureWatcher<CommandResult> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run(
+        [arguments] { return runSystemCommand(QStringLiteral("tar"), arguments, kBackupTimeoutMs); }));
+    if (!watcher.isFinished())
+        loop.exec();
+    const CommandResult result = watcher.result();
     if (!result.ok() || !isGzipFile(path)) {
         qWarning().noquote() << "update: the backup" << path << "was not made; the earlier backups are kept";
         return QString();

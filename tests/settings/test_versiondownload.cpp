@@ -279,10 +279,15 @@ private slots:
         const QString script = qEnvironmentVariable("RUVO_SOURCE_DIR") + QStringLiteral("/tests/settings/updateserver.py");
         server.start(QStringLiteral("/usr/bin/python3"), {script, www});
         QVERIFY(server.waitForStarted(5000));
-        QVERIFY(server.waitForReadyRead(10000));
+        QElapsedTimer waited;
+        waited.start();
+        while (!server.canReadLine() && waited.elapsed() < 10000)
+            server.waitForReadyRead(100);
         const QList<QByteArray> line = server.readLine().trimmed().split(' ');
         QCOMPARE(line.value(0), QByteArray("port"));
-        base = QStringLiteral("http://127.0.0.1:%1/monitor/").arg(QString::fromLatin1(line.value(1)));
+        const int port = line.value(1).toInt();
+        QVERIFY2(port > 0, line.join(' ').constData());
+        base = QStringLiteral("http://127.0.0.1:%1/monitor/").arg(port);
     }
 
     void cleanupTestCase()
@@ -475,7 +480,8 @@ private slots:
         QCOMPARE(snapshot(), before);
         QVERIFY(recording.runner.calls.isEmpty());
         QVERIFY(dialog->exitButton->isEnabled());
-        QVERIFY(packageButton(*dialog, name)->isEnabled());
+        QAbstractButton *button = packageButton(*dialog, name);
+        QVERIFY(button && button->isEnabled());
     }
 
     void declinedQuestionDownloadsNothing()
@@ -484,7 +490,9 @@ private slots:
         const QMap<QString, QByteArray> before = snapshot();
         BoxScript script;
         script.answers = {false};
-        dialog->confirmDownload(packageButton(*dialog, QStringLiteral("Kelto.2.1.tar.gz")));
+        QAbstractButton *button = packageButton(*dialog, QStringLiteral("Kelto.2.1.tar.gz"));
+        QVERIFY(button);
+        dialog->confirmDownload(button);
         QCOMPARE(script.seen, QStringList{QStringLiteral("是否开始下载该版本?")});
         QCOMPARE(snapshot(), before);
         QVERIFY(dialog->exitButton->isEnabled());
@@ -496,7 +504,9 @@ private slots:
         std::unique_ptr<VersionDownloadDialog> dialog(makeDialog(publicKey));
         BoxScript script;
         script.answers = {true, false};
-        dialog->confirmDownload(packageButton(*dialog, QStringLiteral("Kelto.gone.tar.gz")));
+        QAbstractButton *gone = packageButton(*dialog, QStringLiteral("Kelto.gone.tar.gz"));
+        QVERIFY(gone);
+        dialog->confirmDownload(gone);
         QCOMPARE(script.seen.value(1), QStringLiteral("下载失败"));
         QVERIFY(!dialog->exitButton->isEnabled());
         QVERIFY(!packageButton(*dialog, QStringLiteral("Kelto.2.1.tar.gz"))->isEnabled());
@@ -675,6 +685,26 @@ private slots:
         QVERIFY(!held.isEmpty());
         QVERIFY(dialog->columnTitles.isEmpty());
         QCOMPARE(VersionDownloadDialog::unreachableText(), QStringLiteral("网络异常无法访问"));
+    }
+
+    void silentDownloadFailsInTime()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        QList<QTcpSocket *> held;
+        connect(&silent, &QTcpServer::newConnection, [&] { held << silent.nextPendingConnection(); });
+        ScopedRecordingRunner recording;
+        const QMap<QString, QByteArray> before = snapshot();
+        PackageInstaller installer(programFolder, publicKey);
+        installer.timeoutMs = 300;
+        QElapsedTimer clock;
+        clock.start();
+        const DownloadOutcome out = installer.downloadPackage(
+            QStringLiteral("Kelto.2.1.tar.gz"), QStringLiteral("http://127.0.0.1:%1/Kelto.2.1.tar.gz").arg(silent.serverPort()));
+        QVERIFY(!out.ok());
+        QVERIFY(clock.elapsed() < 2000);
+        QCOMPARE(snapshot(), before);
+        QVERIFY(recording.runner.calls.isEmpty());
     }
 
     void refusedConnectionIsUnreachable()
