@@ -1,11 +1,12 @@
 // Starts the monitor as the program does and, once its window is up, opens
-// region editing on the first camera: the camera shown alone on its
-// template (the last frame when it has none), the edit set copied from the
-// live one, the rectangle tool chosen. It prints where the view lies on the
+// region editing on the first camera: the camera shown alone in the
+// area-adjusting screen on its last frame, the edit set copied from the live
+// one, the rectangle tool chosen. It prints where the view lies on the
 // screen so that a script can draw on it (xdotool). Until the region editing
 // panel is built this is the only way onto the editing screen.
 
 #include "app/params/sysparams.h"
+#include "camera/camerainterface.h"
 #include "inspection/cammersingleton.h"
 #include "mainwindow/cammerwidget.h"
 #include "mainwindow/mapplication.h"
@@ -13,9 +14,7 @@
 
 #include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 int monitorMain(int argc, char *argv[]);
 
@@ -35,13 +34,17 @@ void openRegionEditing()
     view->editSingleton->copyFrom(*view->liveSingleton);
     view->ResetEditMasks();
     view->ClearEditState();
-    if (!view->templateValid[group].empty() && view->templateValid[group][0]
-        && view->templates[group][0].size() == view->displayFrame.size())
-        std::memcpy(view->displayFrame.data(), view->templates[group][0].data(), view->displayFrame.size());
+    // The simulated camera's next picture is the one edited on; from here on
+    // no live frame reaches the display.
+    if (view->driver) {
+        view->driver->loadNextImage();
+        view->GrabFrame();
+    }
     g_imageSource = 0;
     window->selectedCamera = 0;
     window->ChangeCammer();
-    window->SetShowMode(window->showMode);
+    window->showMode = 3;
+    window->SetShowMode(3);
     window->drawTool = 1;
     view->update();
     // Let the layout settle before telling where the view is.
