@@ -8,6 +8,8 @@
 #include "machineio/modbusserver.h"
 #include "machineio/publish/communicatemanager.h"
 #include "mainwindow/cammerwidget.h"
+#include "records/temperaturechartdata.h"
+#include "records/temperaturechartwidget.h"
 #include "uikit/inputbox.h"
 #include "uikit/messagebox.h"
 
@@ -132,4 +134,26 @@ void MoJuWizard::SlotSystemPara()
     }
     std::memcpy(g_workingParams, g_liveParams, sizeof(SysParams));
     settingsDialogRunner()(this);
+}
+
+void MoJuWizard::SlotTemperatureChart()
+{
+    if (!g_liveParams->temperatureChartEnabled) {
+        Warnbox box;
+        box.setText(QStringLiteral("温度波形图未启用\n请前往高级参数设置"));
+        box.exec();
+        return;
+    }
+    TemperatureChartData *data = TemperatureChartData::instance();
+    if (!data->todayLoaded.load(std::memory_order_acquire)) {
+        tipbox box(1, nullptr, 600, 420);
+        box.setText(QStringLiteral("数据还未加载完成.."));
+        box.exec();
+        return;
+    }
+    data->temperatureMode = 0;
+    if (!temperatureChart)
+        temperatureChart = new TemperatureChartWidget(nullptr);
+    temperatureChart->startRealTime();
+    temperatureChart->showFullScreen();
 }
