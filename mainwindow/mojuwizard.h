@@ -199,6 +199,7 @@ public slots:
     void ClearRecord();
     void SlotStartStop();
     void SlotSystemPara();
+    void SlotShowStatisticsWidget();
     void SlotManualTrig(int detect);
     void SlotReturn();
     void SlotFPS();
