@@ -10,6 +10,7 @@
 #include "tests/mainwindow/monitorfixture.h"
 #include "records/statisticswidget.h"
 #include "records/temperaturechartdata.h"
+#include "uikit/buttons.h"
 #include "uikit/messagebox.h"
 
 #include <QLabel>
