@@ -203,6 +203,7 @@ public slots:
     void SlotStartStop();
     void SlotSystemPara();
     void SlotTemperatureChart();
+    void SlotShowStatisticsWidget();
     void SlotManualTrig(int detect);
     void SlotReturn();
     void SlotFPS();

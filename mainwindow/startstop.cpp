@@ -8,6 +8,7 @@
 #include "machineio/modbusserver.h"
 #include "machineio/publish/communicatemanager.h"
 #include "mainwindow/cammerwidget.h"
+#include "records/statisticswidget.h"
 #include "records/temperaturechartdata.h"
 #include "records/temperaturechartwidget.h"
 #include "uikit/inputbox.h"
@@ -156,4 +157,24 @@ void MoJuWizard::SlotTemperatureChart()
         temperatureChart = new TemperatureChartWidget(nullptr);
     temperatureChart->startRealTime();
     temperatureChart->showFullScreen();
+}
+
+void MoJuWizard::SlotShowStatisticsWidget()
+{
+    if (!g_liveParams->statisticsEnabled) {
+        Warnbox box(this);
+        box.setText(tr("生产统计未启用\n请前往高级参数设置"));
+        box.exec();
+        return;
+    }
+    if (!TemperatureChartData::instance()->todayLoaded.load()) {
+        tipbox box(1, this, 600, 420);
+        box.setText(tr("数据还未加载完成.."));
+        box.exec();
+        return;
+    }
+    if (!g_statisticsWidget)
+        g_statisticsWidget = new StatisticsWidget(nullptr);
+    g_statisticsWidget->resetToToday();
+    g_statisticsWidget->exec();
 }

@@ -52,6 +52,8 @@ TemperatureChartData::TemperatureChartData(QObject *parent)
     : QObject(parent)
 {
     regularTimer.setSingleShot(false);
+    // Made here so that dialogs can connect to its signals before the first search.
+    queryThread = new dataThread(this);
     // Regular marking works also when today's rows could not be loaded.
     connect(&regularTimer, &QTimer::timeout, this, [this]() { regularDue = true; });
 }
