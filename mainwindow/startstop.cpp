@@ -141,14 +141,14 @@ void MoJuWizard::SlotTemperatureChart()
 {
     if (!g_liveParams->temperatureChartEnabled) {
         Warnbox box;
-        box.setText(QStringLiteral("温度波形图未启用\n请前往高级参数设置"));
+        box.setText(tr("温度波形图未启用\n请前往高级参数设置"));
         box.exec();
         return;
     }
     TemperatureChartData *data = TemperatureChartData::instance();
     if (!data->todayLoaded.load(std::memory_order_acquire)) {
         tipbox box(1, nullptr, 600, 420);
-        box.setText(QStringLiteral("数据还未加载完成.."));
+        box.setText(tr("数据还未加载完成.."));
         box.exec();
         return;
     }

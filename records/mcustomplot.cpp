@@ -1,5 +1,6 @@
 #include "records/mcustomplot.h"
 
+#include "records/recordsresources.h"
 #include "records/temperaturechartdata.h"
 #include "uikit/buttons.h"
 
@@ -46,6 +47,7 @@ QString seriesName(const QString &key)
 {
     int camera = 0, group = 0, region = 0;
     parseSeriesKey(key, &camera, &group, &region);
+    initRecordsResources();
     const QString groupText = group == 0 ? mCustomPlot::tr("成品检测") : mCustomPlot::tr("模腔检测");
     return mCustomPlot::tr("相机:%1_%2_区域:%3").arg(camera + 1).arg(groupText).arg(region + 1);
 }
@@ -53,6 +55,7 @@ QString seriesName(const QString &key)
 mCustomPlot::mCustomPlot(QWidget *parent)
     : QWidget(parent)
 {
+    initRecordsResources();
     const QDateTime now = QDateTime::currentDateTime();
     windowStart = now.addSecs(-890);
     windowEnd = now.addSecs(10);

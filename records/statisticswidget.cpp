@@ -1,7 +1,8 @@
 #include "records/statisticswidget.h"
 
-#include "records/temperaturechartdata.h"
 #include "records/recordclock.h"
+#include "records/recordsresources.h"
+#include "records/temperaturechartdata.h"
 
 #include "app/appglobals.h"
 #include "app/messagetable.h"
@@ -212,6 +213,7 @@ CameraStatisticsWidget::CameraStatisticsWidget(int, int, QWidget *parent) : QWid
 
 StatisticsWidget::StatisticsWidget(QWidget *parent) : QDialog(parent)
 {
+    initRecordsResources();
     QFont font(QStringLiteral("SimHei"));
     font.setPointSize(15);
     setFixedSize(1800, 950);
@@ -260,8 +262,7 @@ StatisticsWidget::StatisticsWidget(QWidget *parent) : QDialog(parent)
     searchButton->setFixedSize(120, 50);
     connect(searchButton, &QPushButton::clicked, this, &StatisticsWidget::search);
     TemperatureChartData *data = chartData();
-    if (data->queryThread)
-        connect(data->queryThread, &dataThread::readResFinished, this, &StatisticsWidget::finishSearch);
+    connect(data->historyThread(), &dataThread::readResFinished, this, &StatisticsWidget::finishSearch);
     auto *exportButton = new ColorButton(tr("导出数据"), filterBar, 0);
     exportButton->setFixedSize(200, 50);
     connect(exportButton, &QPushButton::clicked, this, &StatisticsWidget::exportData);

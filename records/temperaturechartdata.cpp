@@ -52,8 +52,6 @@ TemperatureChartData::TemperatureChartData(QObject *parent)
     : QObject(parent)
 {
     regularTimer.setSingleShot(false);
-    // Made here so that dialogs can connect to its signals before the first search.
-    queryThread = new dataThread(this);
     // Regular marking works also when today's rows could not be loaded.
     connect(&regularTimer, &QTimer::timeout, this, [this]() { regularDue = true; });
 }
@@ -81,8 +79,7 @@ void TemperatureChartData::start()
 {
     readDb = namedConnection(QStringLiteral("ResDB"));
     insertDb = namedConnection(QStringLiteral("ResInsertDB"));
-    if (!queryThread)
-        queryThread = new dataThread(this);
+    historyThread();
 
     // Opening creates an empty file at the very first start.
     if (!readDb.isOpen() && !readDb.open()) {
@@ -105,6 +102,13 @@ void TemperatureChartData::start()
         todayLoaded.store(true, std::memory_order_release);
         m_flushAllowed.store(true, std::memory_order_release);
     });
+}
+
+dataThread *TemperatureChartData::historyThread()
+{
+    if (!queryThread)
+        queryThread = new dataThread(this);
+    return queryThread;
 }
 
 void TemperatureChartData::loadToday()

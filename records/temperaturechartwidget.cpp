@@ -4,6 +4,7 @@
 #include "app/messagetable.h"
 #include "app/params/parametermanager.h"
 #include "records/mcustomplot.h"
+#include "records/recordsresources.h"
 #include "records/temperaturechartdata.h"
 #include "uikit/buttons.h"
 #include "uikit/calendar.h"
@@ -66,6 +67,7 @@ void TemperatureChartWidget::setBoxRunner(BoxRunner runner) { boxRunner() = std:
 TemperatureChartWidget::TemperatureChartWidget(QWidget *parent)
     : QDialog(parent)
 {
+    initRecordsResources();
     setFixedSize(1850, 950);
     const QFont font(QStringLiteral("SimHei"), 15);
 
@@ -108,11 +110,7 @@ TemperatureChartWidget::TemperatureChartWidget(QWidget *parent)
     connect(searchButton, &QPushButton::clicked, this, &TemperatureChartWidget::search);
 
     TemperatureChartData *data = TemperatureChartData::instance();
-    // The page may be built before the data has started (its thread comes
-    // with start()); the thread object is the same either way.
-    if (!data->queryThread)
-        data->queryThread = new dataThread(data);
-    connect(data->queryThread, &dataThread::readTempFinished, this, &TemperatureChartWidget::finishSearch);
+    connect(data->historyThread(), &dataThread::readTempFinished, this, &TemperatureChartWidget::finishSearch);
     connect(data, &TemperatureChartData::exportFinish, this, &TemperatureChartWidget::finishExport);
 
     auto *regularLabel = new QLabel(tr("定时记录"), this);

@@ -217,59 +217,18 @@
     </message>
 </context>
 <context>
-    <name>StatisticsWidget</name>
-    <message>
-        <source>生产统计</source>
-        <translation>Production statistics</translation>
-    </message>
-    <message>
-        <source>相机号</source>
-        <translation>Camera</translation>
-    </message>
-    <message>
-        <source>检测号</source>
-        <translation>Detection</translation>
-    </message>
-    <message>
-        <source>区域号</source>
-        <translation>Region</translation>
-    </message>
-    <message>
-        <source>日期时间</source>
-        <translation>Date and time</translation>
-    </message>
-    <message>
-        <source>全部</source>
-        <translation>All</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>导出数据</source>
-        <translation>Export data</translation>
-    </message>
-    <message>
-        <source>时间检索不能为空</source>
-        <translation>Please choose a time range</translation>
-    </message>
-    <message>
-        <source>请先选择导出路径</source>
-        <translation>Please choose an export folder first</translation>
-    </message>
-    <message>
-        <source>确定是否导出</source>
-        <translation>Export now?</translation>
-    </message>
-</context>
-<context>
     <name>MoJuWizard</name>
     <message>
         <source>生产统计未启用
 请前往高级参数设置</source>
         <translation>Production statistics are off
 Turn them on in the advanced settings</translation>
+    </message>
+    <message>
+        <source>温度波形图未启用
+请前往高级参数设置</source>
+        <translation>The temperature chart is off
+Turn it on in the advanced settings</translation>
     </message>
     <message>
         <source>数据还未加载完成..</source>

@@ -14,10 +14,15 @@
 #include "uikit/edit.h"
 #include "uikit/messagebox.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QMutexLocker>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <qcustomplot.h>
 
+#include <limits>
 #include <memory>
 
 class ChartTest : public QObject
@@ -302,6 +307,17 @@ private slots:
             QCOMPARE(data->regularTimer.interval(), interval);
     }
 
+    // A stored interval beyond the field's range (a damaged PARAM.db) must
+    // not wrap minutes x 60000 into a negative or tiny timer.
+    void hugeStoredIntervalIsCapped()
+    {
+        data->setRegularInterval(40000);
+        QVERIFY(data->regularTimer.isActive());
+        QCOMPARE(data->regularTimer.interval(), std::numeric_limits<int>::max());
+        data->setRegularInterval(30);
+        QCOMPARE(data->regularTimer.interval(), 1800000);
+    }
+
     void emptyMinutesKeepsInterval()
     {
         g_liveParams->temperatureRecordMinutes = 30;
@@ -366,6 +382,50 @@ private slots:
         QCOMPARE(boxTexts.last(), QStringLiteral("请先选择导出路径"));
         QVERIFY(!data->exportBusy);
         TemperatureChartWidget::setFolderChooser({});
+    }
+
+    // The page's captions in Chinese as written and in English from the
+    // compiled translation; no Chinese caption is left over in English.
+    void captionsFollowLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("axis");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("placeholder");
+        QTest::newRow("Chinese") << 0 << "温度波形图" << "温度°C" << "相机:2_成品检测_区域:13" << "相机:0_没有检测_区域:0";
+        QTest::newRow("English") << 1 << "Temperature chart" << "Temperature °C" << "Camera:2_Product_Region:13"
+                                 << "Camera:0_No detection_Region:0";
+    }
+    void captionsFollowLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, title);
+        QFETCH(QString, axis);
+        QFETCH(QString, name);
+        QFETCH(QString, placeholder);
+        g_languageIndex = language;
+        auto restore = qScopeGuard([] { g_languageIndex = 0; });
+        TemperatureChartWidget page;
+        page.startRealTime();
+        // The loading box's own button belongs to the message-box kit.
+        QStringList captions;
+        for (QLabel *label : page.findChildren<QLabel *>())
+            captions << label->text();
+        for (QAbstractButton *button : page.findChildren<QAbstractButton *>())
+            if (!page.loadingBox->isAncestorOf(button))
+                captions << button->text();
+        captions.removeAll(QString());
+        QVERIFY2(captions.contains(title), qPrintable(captions.join('|')));
+        QCOMPARE(page.plot->plot->yAxis->label(), axis);
+        QCOMPARE(seriesName(QStringLiteral("C:1_D:0_F:12")), name);
+        QCOMPARE(page.plot->plot->graph(0)->name(), placeholder);
+        if (language == 1) {
+            const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
+            for (const QString &caption : captions)
+                QVERIFY2(!caption.contains(chinese), qPrintable(caption));
+            QCOMPARE(page.loadingBox->text(), QStringLiteral("Loading data"));
+        }
     }
 
     void finishBoxTellsOutcome_data()

@@ -13,8 +13,12 @@
 #include "uikit/calendar.h"
 #include "uikit/messagebox.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -252,6 +256,43 @@ private slots:
         QCOMPARE(shown, QStringLiteral("时间检索不能为空"));
         QCOMPARE(g_temperatureChartData->resultMode, 0);
         QVERIFY(!w.loadingBox->isVisible());
+    }
+
+    // Captions in Chinese as written, in English from the compiled
+    // translation and the message table; nothing Chinese left in English.
+    void captionsFollowLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("Chinese") << 0 << "生产统计" << "确定" << "总数";
+        QTest::newRow("English") << 1 << "Production statistics" << "OK" << "Total";
+    }
+    void captionsFollowLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, title);
+        QFETCH(QString, search);
+        QFETCH(QString, total);
+        g_languageIndex = language;
+        auto restore = qScopeGuard([] { g_languageIndex = 0; });
+        StatisticsWidget w;
+        QStringList captions;
+        for (QLabel *label : w.findChildren<QLabel *>())
+            captions << label->text();
+        for (QAbstractButton *button : w.findChildren<QAbstractButton *>())
+            captions << button->text();
+        for (QComboBox *combo : w.findChildren<QComboBox *>())
+            captions << combo->itemText(0);
+        captions.removeAll(QString());
+        for (const QString &expected : {title, search, total})
+            QVERIFY2(captions.contains(expected), qPrintable(captions.join('|')));
+        if (language == 1) {
+            const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
+            for (const QString &caption : captions)
+                QVERIFY2(!caption.contains(chinese), qPrintable(caption));
+        }
     }
 
     void searchReportsBackAndClosesLoadingBox()
