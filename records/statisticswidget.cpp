@@ -307,7 +307,9 @@ StatisticsWidget::StatisticsWidget(QWidget *parent) : QDialog(parent)
     loadingBox->hide();
     connect(statisticsPage->histogram, &Histogram::finishDraw, loadingBox, &QWidget::close);
 
-    move((g_screenWidth - width()) / 2, (g_screenHeight - height()) / 2);
+    // Centred on the main window's 1753 x 1017, but the dialog is wider than
+    // that: kept from going past the screen's left and top edges.
+    move(qMax(0, (g_screenWidth - width()) / 2), qMax(0, (g_screenHeight - height()) / 2));
     setWindowFlags(Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
     setObjectName(QStringLiteral("statisticswidget"));
     setStyleSheet(QStringLiteral("QWidget#statisticswidget{background-color: #1E1E1E;}"

@@ -178,8 +178,9 @@ TemperatureChartWidget::TemperatureChartWidget(QWidget *parent)
     loadingBox->hide();
     connect(closeButton, &QPushButton::clicked, this, &TemperatureChartWidget::closeChart);
 
-    // Centred on the full-screen main window.
-    move((g_screenWidth - width()) / 2, (g_screenHeight - height()) / 2);
+    // Centred on the main window's 1753 x 1017, but the page is wider than
+    // that: kept from going past the screen's left and top edges.
+    move(qMax(0, (g_screenWidth - width()) / 2), qMax(0, (g_screenHeight - height()) / 2));
     setWindowFlags(Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
     setStyleSheet(QStringLiteral("QWidget{background-color: #1E1E1E;}QLabel{color: white;font-size: 20px;}"));
 }

@@ -257,7 +257,11 @@ private slots:
 
     void dialogBoxes()
     {
+        g_screenWidth = 1753;
+        g_screenHeight = 1017;
         TemperatureChartWidget page;
+        // Wider than the 1753 the dialogs centre on: not past the left edge.
+        QCOMPARE(page.pos(), QPoint(0, 33));
         QCOMPARE(page.cameraBox->count(), 4);
         QCOMPARE(page.groupBox->count(), 5);
         QCOMPARE(page.regionBox->count(), 11);

@@ -202,6 +202,8 @@ private slots:
     void comboBoxesFollowCamerasAndGroups()
     {
         StatisticsWidget w;
+        // Wider than the 1753 the dialogs centre on: not past the left edge.
+        QCOMPARE(w.pos(), QPoint(0, 33));
         QCOMPARE(w.cameraCombo->count(), 5);
         QCOMPARE(w.groupCombo->count(), 3);
         QCOMPARE(w.regionCombo->count(), 11);
