@@ -72,7 +72,7 @@
     </message>
     <message>
         <source>日期时间</source>
-        <translation>Date and time</translation>
+        <translation>Time</translation>
     </message>
     <message>
         <source>确认</source>
@@ -80,7 +80,7 @@
     </message>
     <message>
         <source>定时记录</source>
-        <translation>Regular records</translation>
+        <translation>Regular</translation>
     </message>
     <message>
         <source>分钟</source>
@@ -159,15 +159,15 @@
     </message>
     <message>
         <source>区域放大</source>
-        <translation>Zoom area</translation>
+        <translation>Zoom</translation>
     </message>
     <message>
         <source>显示标签</source>
-        <translation>Show labels</translation>
+        <translation>Labels</translation>
     </message>
     <message>
         <source>隐藏标签</source>
-        <translation>Hide labels</translation>
+        <translation>No label</translation>
     </message>
     <message>
         <source>日期:%1
