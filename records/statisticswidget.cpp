@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMutexLocker>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -150,12 +151,28 @@ void Histogram::paintEvent(QPaintEvent *)
         drawBar(x, y0, ngCounts.value(i), kNgColour);
     }
 
-    font.setPointSize(15);
+    // The legend boxes are 100 x 30: a text longer than that (English) is
+    // wrapped and made smaller until it fits, with 2 px to spare, instead of
+    // being cut off by its box.
+    const QString okText = messageText(MSG_QUALIFIED_COUNT);
+    const QString ngText = messageText(MSG_ANOMALY_COUNT);
+    const int legendFlags = Qt::AlignCenter | Qt::TextWordWrap;
+    int legendSize = 15;
+    for (; legendSize > 6; --legendSize) {
+        font.setPointSize(legendSize);
+        const QFontMetrics metrics(font);
+        const QRect box(0, 0, 100, 30);
+        const QRect ok = metrics.boundingRect(box, legendFlags, okText);
+        const QRect ng = metrics.boundingRect(box, legendFlags, ngText);
+        if (ok.width() <= 96 && ok.height() <= 26 && ng.width() <= 96 && ng.height() <= 26)
+            break;
+    }
+    font.setPointSize(legendSize);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(QRect(W - 140, 0, 100, 30), Qt::AlignCenter, messageText(MSG_QUALIFIED_COUNT));
+    painter.drawText(QRect(W - 140, 0, 100, 30), legendFlags, okText);
     painter.fillRect(QRect(W - 203, 0, 58, 30), kOkColour);
-    painter.drawText(QRect(W - 308, 0, 100, 30), Qt::AlignCenter, messageText(MSG_ANOMALY_COUNT));
+    painter.drawText(QRect(W - 308, 0, 100, 30), legendFlags, ngText);
     painter.fillRect(QRect(W - 371, 0, 58, 30), kNgColour);
 }
 
@@ -415,6 +432,14 @@ void StatisticsWidget::SlotConfirm()
 
 void StatisticsWidget::exportData()
 {
+    // An unset window would hand the export tool two empty times; refused
+    // as the search refuses it.
+    if (!rangeField->startTime.isValid() || !rangeField->endTime.isValid()) {
+        Warnbox box(this);
+        box.setText(tr("时间检索不能为空"));
+        box.exec();
+        return;
+    }
     const QString folder = QFileDialog::getExistingDirectory(
         this, QStringLiteral("choose directory"), QString(),
         QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);

@@ -162,6 +162,31 @@ private slots:
         QVERIFY(!anyIn(img, QRect(0, 40, img.width(), img.height() - 82), isRed));
     }
 
+    // The legend texts fit their 100 px boxes in every language: a text cut
+    // off by its box would run through the box's outer columns.
+    void legendStaysInItsBoxes_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("Chinese") << 0;
+        QTest::newRow("English") << 1;
+    }
+    void legendStaysInItsBoxes()
+    {
+        QFETCH(int, language);
+        g_languageIndex = language;
+        auto restore = qScopeGuard([] { g_languageIndex = 0; });
+        Histogram h(nullptr, {}, {}, {}, {});
+        const QImage img = render(h);
+        const int W = img.width();
+        QVERIFY(anyIn(img, QRect(W - 140, 0, 100, 30), isWhite));
+        QVERIFY(anyIn(img, QRect(W - 308, 0, 100, 30), isWhite));
+        for (const int left : {W - 140, W - 308}) {
+            QVERIFY(!anyIn(img, QRect(left, 0, 1, 30), isWhite));
+            QVERIFY(!anyIn(img, QRect(left + 99, 0, 1, 30), isWhite));
+            QVERIFY(!anyIn(img, QRect(left, 29, 100, 1), isWhite));
+        }
+    }
+
     void setValuesEmitsFinishDraw()
     {
         Histogram h(nullptr, {}, {}, {}, {});
@@ -258,6 +283,17 @@ private slots:
         QCOMPARE(shown, QStringLiteral("时间检索不能为空"));
         QCOMPARE(g_temperatureChartData->resultMode, 0);
         QVERIFY(!w.loadingBox->isVisible());
+        // The export is refused the same way, before any folder is asked for.
+        shown.clear();
+        ModalHelper::whenModal([&shown](QWidget *modal) {
+            shown = QLatin1String(modal->metaObject()->className());
+            if (auto *box = qobject_cast<Warnbox *>(modal))
+                shown = box->text();
+            modal->close();
+        });
+        w.exportData();
+        QCOMPARE(shown, QStringLiteral("时间检索不能为空"));
+        QVERIFY(!g_temperatureChartData->exportBusy);
     }
 
     // Captions in Chinese as written, in English from the compiled
