@@ -151,28 +151,30 @@ void Histogram::paintEvent(QPaintEvent *)
         drawBar(x, y0, ngCounts.value(i), kNgColour);
     }
 
-    // The legend boxes are 100 x 30: a text longer than that (English) is
-    // wrapped and made smaller until it fits, with 2 px to spare, instead of
-    // being cut off by its box.
+    // The legend boxes are 100 px wide: a text longer than that (English) is
+    // wrapped, down to the scale lines' top at 40, and made smaller until it
+    // fits with 2 px to spare, instead of being cut off by its box.
     const QString okText = messageText(MSG_QUALIFIED_COUNT);
     const QString ngText = messageText(MSG_ANOMALY_COUNT);
     const int legendFlags = Qt::AlignCenter | Qt::TextWordWrap;
     int legendSize = 15;
-    for (; legendSize > 6; --legendSize) {
+    int textHeight = 0;
+    for (;; --legendSize) {
         font.setPointSize(legendSize);
         const QFontMetrics metrics(font);
-        const QRect box(0, 0, 100, 30);
-        const QRect ok = metrics.boundingRect(box, legendFlags, okText);
-        const QRect ng = metrics.boundingRect(box, legendFlags, ngText);
-        if (ok.width() <= 96 && ok.height() <= 26 && ng.width() <= 96 && ng.height() <= 26)
+        const QRect ok = metrics.boundingRect(QRect(0, 0, 100, 40), legendFlags, okText);
+        const QRect ng = metrics.boundingRect(QRect(0, 0, 100, 40), legendFlags, ngText);
+        textHeight = qMax(ok.height(), ng.height());
+        if (legendSize <= 6 || (qMax(ok.width(), ng.width()) <= 96 && textHeight <= 36))
             break;
     }
-    font.setPointSize(legendSize);
+    // A text of one line stays centred on its 30 px swatch.
+    const int legendHeight = textHeight > 30 ? 40 : 30;
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(QRect(W - 140, 0, 100, 30), legendFlags, okText);
+    painter.drawText(QRect(W - 140, 0, 100, legendHeight), legendFlags, okText);
     painter.fillRect(QRect(W - 203, 0, 58, 30), kOkColour);
-    painter.drawText(QRect(W - 308, 0, 100, 30), legendFlags, ngText);
+    painter.drawText(QRect(W - 308, 0, 100, legendHeight), legendFlags, ngText);
     painter.fillRect(QRect(W - 371, 0, 58, 30), kNgColour);
 }
 

@@ -162,8 +162,9 @@ private slots:
         QVERIFY(!anyIn(img, QRect(0, 40, img.width(), img.height() - 82), isRed));
     }
 
-    // The legend texts fit their 100 px boxes in every language: a text cut
-    // off by its box would run through the box's outer columns.
+    // The legend texts fit their 100 px boxes (down to the scale lines' top)
+    // in every language: a text cut off by its box would run through the
+    // box's outer columns or its last row.
     void legendStaysInItsBoxes_data()
     {
         QTest::addColumn<int>("language");
@@ -178,12 +179,12 @@ private slots:
         Histogram h(nullptr, {}, {}, {}, {});
         const QImage img = render(h);
         const int W = img.width();
-        QVERIFY(anyIn(img, QRect(W - 140, 0, 100, 30), isWhite));
-        QVERIFY(anyIn(img, QRect(W - 308, 0, 100, 30), isWhite));
+        QVERIFY(anyIn(img, QRect(W - 140, 0, 100, 40), isWhite));
+        QVERIFY(anyIn(img, QRect(W - 308, 0, 100, 40), isWhite));
         for (const int left : {W - 140, W - 308}) {
-            QVERIFY(!anyIn(img, QRect(left, 0, 1, 30), isWhite));
-            QVERIFY(!anyIn(img, QRect(left + 99, 0, 1, 30), isWhite));
-            QVERIFY(!anyIn(img, QRect(left, 29, 100, 1), isWhite));
+            QVERIFY(!anyIn(img, QRect(left, 0, 1, 40), isWhite));
+            QVERIFY(!anyIn(img, QRect(left + 99, 0, 1, 40), isWhite));
+            QVERIFY(!anyIn(img, QRect(left, 39, 100, 1), isWhite));
         }
     }
 
