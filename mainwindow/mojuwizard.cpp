@@ -1,4 +1,5 @@
 #include "mainwindow/mojuwizard.h"
+#include "records/temperaturechartwidget.h"
 
 #include "app/commandrunner.h"
 #include "app/messagetable.h"
@@ -106,6 +107,7 @@ MoJuWizard::~MoJuWizard()
     m_keyboardRenewal.stop();
     setMainScreenState(nullptr);
     delete m_screenState;
+    delete temperatureChart;
     if (dbRecord.isValid()) {
         dbRecord.close();
         dbRecord = QSqlDatabase();

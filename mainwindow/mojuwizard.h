@@ -30,6 +30,7 @@ class ModbusServer;
 class inputbox;
 class tipbox;
 class Warnbox;
+class TemperatureChartWidget;
 class MainScreenState;
 
 typedef QList<int> chg_WriteData_index;
@@ -50,6 +51,8 @@ public:
     CammerWidget *cameraViews[8] = {};
     DottomDockWidget *bottomDock = nullptr;
     MenuBtnWidget *sideMenu = nullptr;
+    // Made on the first opening and kept for the whole run.
+    TemperatureChartWidget *temperatureChart = nullptr;
     ModbusServer *modbusServer = nullptr;
     // Camera shown alone, or g_cameraCount for all cameras.
     int selectedCamera = 0;
@@ -205,6 +208,8 @@ public slots:
     void ClearRecord();
     void SlotStartStop();
     void SlotSystemPara();
+    void SlotTemperatureChart();
+    void SlotShowStatisticsWidget();
     void SlotManualTrig(int detect);
     void SlotReturn();
     void SlotFPS();

@@ -8,6 +8,9 @@
 #include "machineio/modbusserver.h"
 #include "machineio/publish/communicatemanager.h"
 #include "mainwindow/cammerwidget.h"
+#include "records/statisticswidget.h"
+#include "records/temperaturechartdata.h"
+#include "records/temperaturechartwidget.h"
 #include "uikit/inputbox.h"
 #include "uikit/messagebox.h"
 
@@ -132,4 +135,46 @@ void MoJuWizard::SlotSystemPara()
     }
     std::memcpy(g_workingParams, g_liveParams, sizeof(SysParams));
     settingsDialogRunner()(this);
+}
+
+void MoJuWizard::SlotTemperatureChart()
+{
+    if (!g_liveParams->temperatureChartEnabled) {
+        Warnbox box;
+        box.setText(tr("温度波形图未启用\n请前往高级参数设置"));
+        box.exec();
+        return;
+    }
+    TemperatureChartData *data = TemperatureChartData::instance();
+    if (!data->todayLoaded.load(std::memory_order_acquire)) {
+        tipbox box(1, nullptr, 600, 420);
+        box.setText(tr("数据还未加载完成.."));
+        box.exec();
+        return;
+    }
+    data->temperatureMode = 0;
+    if (!temperatureChart)
+        temperatureChart = new TemperatureChartWidget(nullptr);
+    temperatureChart->startRealTime();
+    temperatureChart->showFullScreen();
+}
+
+void MoJuWizard::SlotShowStatisticsWidget()
+{
+    if (!g_liveParams->statisticsEnabled) {
+        Warnbox box(this);
+        box.setText(tr("生产统计未启用\n请前往高级参数设置"));
+        box.exec();
+        return;
+    }
+    if (!TemperatureChartData::instance()->todayLoaded.load()) {
+        tipbox box(1, this, 600, 420);
+        box.setText(tr("数据还未加载完成.."));
+        box.exec();
+        return;
+    }
+    if (!g_statisticsWidget)
+        g_statisticsWidget = new StatisticsWidget(nullptr);
+    g_statisticsWidget->resetToToday();
+    g_statisticsWidget->exec();
 }

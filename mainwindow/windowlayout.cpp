@@ -128,6 +128,8 @@ void MoJuWizard::connectMenu()
     connect(buttons, &Main_MenuBtnWidget::startStopClicked, this, &MoJuWizard::SlotStartStop);
     connect(buttons, &Main_MenuBtnWidget::manualTrigClicked, this, &MoJuWizard::SlotManualTrig);
     connect(buttons, &Main_MenuBtnWidget::systemParaClicked, this, &MoJuWizard::SlotSystemPara);
+    connect(buttons, &Main_MenuBtnWidget::temperatureChartClicked, this, &MoJuWizard::SlotTemperatureChart);
+    connect(buttons, &Main_MenuBtnWidget::statisticsClicked, this, &MoJuWizard::SlotShowStatisticsWidget);
 }
 
 void MoJuWizard::createZoomSlider()

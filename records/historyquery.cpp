@@ -562,8 +562,7 @@ QMap<QString, RoundRegionResult> TemperatureChartData::queryResultHistory(const 
 
 void TemperatureChartData::startHistoryQuery()
 {
-    if (!queryThread)
-        queryThread = new dataThread(this);
+    historyThread();
     QMutexLocker history(&m_historyMutex);
     {
         QMutexLocker lock(&seriesMutex);

@@ -79,8 +79,7 @@ void TemperatureChartData::start()
 {
     readDb = namedConnection(QStringLiteral("ResDB"));
     insertDb = namedConnection(QStringLiteral("ResInsertDB"));
-    if (!queryThread)
-        queryThread = new dataThread(this);
+    historyThread();
 
     // Opening creates an empty file at the very first start.
     if (!readDb.isOpen() && !readDb.open()) {
@@ -103,6 +102,13 @@ void TemperatureChartData::start()
         todayLoaded.store(true, std::memory_order_release);
         m_flushAllowed.store(true, std::memory_order_release);
     });
+}
+
+dataThread *TemperatureChartData::historyThread()
+{
+    if (!queryThread)
+        queryThread = new dataThread(this);
+    return queryThread;
 }
 
 void TemperatureChartData::loadToday()

@@ -61,6 +61,10 @@ public:
     // the query and the two modes. Asked during a run, the search runs
     // right after it and the superseded run publishes nothing.
     void startHistoryQuery();
+    // The one history thread, shared by the chart and the statistics
+    // dialogs; made on first use, by whichever of them, start() or a
+    // search comes first. start() alone loads today's rows.
+    dataThread *historyThread();
     // Blocks until the history thread is idle (tests, shut-down).
     void waitForHistory();
 

@@ -216,4 +216,23 @@
         <translation>Cycle %1 s</translation>
     </message>
 </context>
+<context>
+    <name>MoJuWizard</name>
+    <message>
+        <source>生产统计未启用
+请前往高级参数设置</source>
+        <translation>Production statistics are off
+Turn them on in the advanced settings</translation>
+    </message>
+    <message>
+        <source>温度波形图未启用
+请前往高级参数设置</source>
+        <translation>The temperature chart is off
+Turn it on in the advanced settings</translation>
+    </message>
+    <message>
+        <source>数据还未加载完成..</source>
+        <translation>The data is still loading..</translation>
+    </message>
+</context>
 </TS>

@@ -8,6 +8,10 @@
 #include "mainwindow/cammerwidget.h"
 #include "mainwindow/dottomdockwidget.h"
 #include "tests/mainwindow/monitorfixture.h"
+#include "records/statisticswidget.h"
+#include "records/temperaturechartdata.h"
+#include "uikit/buttons.h"
+#include "uikit/messagebox.h"
 
 #include <QLabel>
 #include <QStackedWidget>
@@ -33,6 +37,42 @@ private slots:
     void cleanupTestCase()
     {
         monitor.stop();
+    }
+
+    // The side menu's statistics button: off, still loading, then the dialog.
+    void statisticsButtonOpensTheDialog()
+    {
+        QPushButton *button = w()->findChild<QPushButton *>(QStringLiteral("pBtnStatistics"));
+        QVERIFY(button);
+        const int enabled = g_liveParams->statisticsEnabled;
+        TemperatureChartData *data = TemperatureChartData::instance();
+        const bool loaded = data->todayLoaded.load();
+        auto shownBy = [button]() {
+            QString seen;
+            ModalHelper::whenModal([&seen](QWidget *modal) {
+                if (auto *box = qobject_cast<Warnbox *>(modal))
+                    seen = QStringLiteral("Warnbox:") + box->text();
+                else if (auto *box = qobject_cast<tipbox *>(modal))
+                    seen = QStringLiteral("tipbox:") + box->text();
+                else
+                    seen = QLatin1String(modal->metaObject()->className());
+                modal->close();
+            });
+            button->click();
+            return seen;
+        };
+        g_liveParams->statisticsEnabled = 0;
+        QCOMPARE(shownBy(), QStringLiteral("Warnbox:生产统计未启用\n请前往高级参数设置"));
+        g_liveParams->statisticsEnabled = 1;
+        data->todayLoaded.store(false);
+        QCOMPARE(shownBy(), QStringLiteral("tipbox:数据还未加载完成.."));
+        data->todayLoaded.store(true);
+        QCOMPARE(shownBy(), QStringLiteral("StatisticsWidget"));
+        QVERIFY(g_statisticsWidget);
+        QCOMPARE(g_statisticsWidget->cameraCombo->count(), 3);
+        QCOMPARE(data->resultMode, 0);
+        g_liveParams->statisticsEnabled = enabled;
+        data->todayLoaded.store(loaded);
     }
 
     void titleAndDockReadTheWindow()

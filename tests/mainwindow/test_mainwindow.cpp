@@ -6,6 +6,13 @@
 #include "machineio/modbusserver.h"
 #include "mainwindow/camerawgtbox.h"
 #include "mainwindow/cammerwidget.h"
+#include "records/mcustomplot.h"
+#include "records/temperaturechartdata.h"
+#include "records/temperaturechartwidget.h"
+#include "uikit/buttons.h"
+#include "uikit/calendar.h"
+
+#include <QPushButton>
 #include "tests/mainwindow/modbusclient.h"
 #include "tests/mainwindow/monitorfixture.h"
 
@@ -60,6 +67,35 @@ private slots:
         QCOMPARE(w()->selectedCamera, 2);
         // The picture reaches the views.
         QVERIFY(QTest::qWaitFor([this] { return w()->cameraViews[0]->imageWidth > 0; }, 5000));
+    }
+
+    void chartOpensFromTheSideMenu()
+    {
+        TemperatureChartData *data = TemperatureChartData::instance();
+        if (!data->queryThread)
+            data->start();
+        QTRY_VERIFY(data->todayLoaded.load());
+        g_liveParams->temperatureChartEnabled = 1;
+        data->temperatureMode = 2;
+        auto *button = w()->findChild<QPushButton *>(QStringLiteral("pBtnTemperatureChart"));
+        QVERIFY(button);
+        button->click();
+        TemperatureChartWidget *chart = w()->temperatureChart;
+        QVERIFY(chart);
+        QVERIFY(chart->isVisible());
+        QCOMPARE(data->temperatureMode, 0);
+        QVERIFY(chart->plot->realTimeTimer.isActive());
+        // The last 24 hours are preset on showing.
+        QVERIFY(qAbs(chart->rangeField->startTime.secsTo(QDateTime::currentDateTime()) - 86400) < 60);
+        chart->regionBox->setCurrentIndex(2);
+        chart->closeChart();
+        QVERIFY(!chart->isVisible());
+        QCOMPARE(chart->regionBox->currentIndex(), 0);
+        QVERIFY(!chart->plot->realTimeTimer.isActive());
+        // Opened again: the same page.
+        button->click();
+        QCOMPARE(w()->temperatureChart, chart);
+        chart->closeChart();
     }
 
     void firstRecords()

@@ -1,0 +1,4 @@
+list(APPEND SUBSYSTEM_SOURCES
+  mcustomplot.cpp
+  temperaturechartwidget.cpp
+)

@@ -1,0 +1,3 @@
+list(APPEND SUBSYSTEM_SOURCES
+  statisticswidget.cpp
+)
