@@ -17,6 +17,7 @@
 #include "machineio/modbusserver.h"
 #include "machineio/publish/communicatemanager.h"
 #include "mainwindow/cammerwidget.h"
+#include "mainwindow/menubtnwidget.h"
 #include "records/statisticsdata.h"
 #include "uikit/inputbox.h"
 #include "uikit/keypads.h"
@@ -260,6 +261,8 @@ void MoJuWizard::startMonitor()
         StopDetect();
         writeLed(3, 0);
         writeLed(2, 1);
+        if (sideMenu && sideMenu->mainButtons)
+            sideMenu->mainButtons->updateStartStopCaption();
     } else {
         StartDetect();
         if (g_liveParams->cutClampAfterCavityOk && g_liveParams->clampPulse > 0) {
@@ -300,6 +303,8 @@ void MoJuWizard::startMonitor()
                 modbusServer->setReadRegister(0, 1);
             writeLed(3, 1);
             writeLed(2, 0);
+            if (sideMenu && sideMenu->mainButtons)
+                sideMenu->mainButtons->updateStartStopCaption();
             update();
         });
     }

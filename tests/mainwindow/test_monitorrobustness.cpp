@@ -9,6 +9,7 @@
 #include "machineio/modbusserver.h"
 #include "tests/mainwindow/modbusclient.h"
 #include "tests/machineio/threadedboard.h"
+#include "mainwindow/menubtnwidget.h"
 #include "tests/mainwindow/monitorfixture.h"
 #include "uikit/messagebox.h"
 
@@ -80,6 +81,8 @@ private slots:
     void parameterFileErrorHoldsDetection()
     {
         QCOMPARE(w()->runState, 3);
+        QCOMPARE(w()->sideMenu->mainButtons->findChild<QPushButton *>(QStringLiteral("pBtnStartStop"))->text(),
+                 QStringLiteral("开始检测"));
         ModbusClient client(monitor.modbusPort);
         QCOMPARE(client.read(0), 0);
         const QStringList rows = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD"));
@@ -99,6 +102,8 @@ private slots:
         QTest::mouseClick(close, Qt::LeftButton);
         QTRY_COMPARE(w()->runState, 1);
         QCOMPARE(client.read(0), 1);
+        QCOMPARE(w()->sideMenu->mainButtons->findChild<QPushButton *>(QStringLiteral("pBtnStartStop"))->text(),
+                 QStringLiteral("停止检测"));
     }
 
     void brokenRecordDbIsKeptAside()
