@@ -541,7 +541,14 @@ private slots:
             p.setWorkingDirectory("kills");
             p.start(STATE_HELPER, {"writeloop"});
             QVERIFY(p.waitForStarted(5000));
-            QTest::qWait(30 + random.bounded(60));
+            // Killed only once it is writing, at a moment of its loop left to chance.
+            const auto current = [] {
+                QFile f("kills/count.txt");
+                return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            };
+            const QByteArray atStart = current();
+            QVERIFY(QTest::qWaitFor([&] { return current() != atStart; }, 20000));
+            QTest::qWait(random.bounded(30));
             p.kill();
             QVERIFY(p.waitForFinished(5000));
             QFile f("kills/count.txt");
@@ -554,7 +561,7 @@ private slots:
             changed += text != previous;
             previous = text;
         }
-        QVERIFY(changed > 1); // the helper really wrote between the kills
+        QVERIFY(changed > 0); // each round waited for the helper to write (it counts from 1 again each time)
         // No temporary file is left beside it to pile up.
         QVERIFY(QDir("kills").entryList(QDir::Files).size() <= 2);
     }
