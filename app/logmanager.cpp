@@ -5,10 +5,28 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 #include <glog/logging.h>
 
 LogManager *g_logManager = nullptr;
+
+namespace {
+bool g_logFolderWritable = true;
+}
+
+bool logFolderWritable()
+{
+    return g_logFolderWritable;
+}
+
+bool LogManager::folderWritable(const QString &folder)
+{
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("write-probe-XXXXXX")));
+    return probe.open() && probe.write("x", 1) == 1 && probe.flush();
+}
 
 namespace {
 const char kLogFolder[] = "./ruvonet/workspace/LOG/";
@@ -72,6 +90,13 @@ LogManager::LogManager(QObject *parent)
     : QObject(parent)
 {
     QDir().mkpath(QLatin1String(kLogFolder));
+    g_logFolderWritable = folderWritable(QLatin1String(kLogFolder));
+    if (!g_logFolderWritable) {
+        // glog would drop every line unseen: tell the console, and log there.
+        std::fprintf(stderr, "application: the log folder %s cannot be written; logging to standard error\n",
+                     QDir(QLatin1String(kLogFolder)).absolutePath().toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
     renameOldLogs(QLatin1String(kLogFolder));
     pruneFolder(QLatin1String(kLogFolder), 50);
     pruneFolder(QLatin1String(kStdoutFolder), 10);
@@ -82,7 +107,7 @@ LogManager::LogManager(QObject *parent)
     FLAGS_logbufsecs = 0;
     FLAGS_max_log_size = 100;
     FLAGS_stop_logging_if_full_disk = true;
-    FLAGS_logtostderr = false;
+    FLAGS_logtostderr = !g_logFolderWritable;
     FLAGS_alsologtostderr = false;
     FLAGS_stderrthreshold = google::GLOG_FATAL + 1;
     google::SetLogFilenameExtension(".log");

@@ -18,9 +18,15 @@ public:
     static void renameOldLogs(const QString &folder);
     // Deletes the oldest files until at most keep remain.
     static void pruneFolder(const QString &folder, int keep);
+    // Whether a file can be created and written in folder.
+    static bool folderWritable(const QString &folder);
 };
 
 extern LogManager *g_logManager;
+
+// False when the log manager found its folder unwritable (the log then goes
+// to standard error); the main window tells the operator.
+bool logFolderWritable();
 
 void logMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message);
 void writeFailureToLog(const char *data, size_t length);

@@ -3086,4 +3086,14 @@ void fillMessageTable()
     t[2505] = QStringLiteral("Continuous collection and timed detection");
     t[2506] = QStringLiteral("連續採集定時檢測");
     t[2507] = QStringLiteral("連続収集タイミング検出");
+    // 627 MSG_LOG_FOLDER_NOT_WRITABLE
+    t[2508] = QStringLiteral("日志文件夹无法写入，日志只输出到标准错误，请检查磁盘");
+    t[2509] = QStringLiteral("The log folder cannot be written: the log goes to standard error only. Please check the disk");
+    t[2510] = QStringLiteral("日誌資料夾無法寫入，日誌只輸出到標準錯誤，請檢查磁碟");
+    t[2511] = QStringLiteral("ログフォルダに書き込めません。ログは標準エラーにのみ出力されます。ディスクを確認してください");
+    // 628 MSG_REC_FILE_MOVED_ASIDE
+    t[2512] = QStringLiteral("%1 已损坏，另存为 %2，已换用新文件");
+    t[2513] = QStringLiteral("%1 was damaged: kept as %2, a fresh file is in use");
+    t[2514] = QStringLiteral("%1 已損壞，另存為 %2，已換用新檔案");
+    t[2515] = QStringLiteral("%1 が破損していたため %2 として保存し、新しいファイルを使用しています");
 }

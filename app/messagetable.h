@@ -618,12 +618,14 @@ enum MessageId {
     MSG_REC_REFLECTED_TEMPERATURE_CHANGED = 624,
     MSG_REC_TEMPERATURE_COMPENSATION_CHANGED = 625,
     MSG_CONTINUOUS_TIMED_DETECTION = 626,
+    MSG_LOG_FOLDER_NOT_WRITABLE = 627,
+    MSG_REC_FILE_MOVED_ASIDE = 628,
 };
 
 constexpr int kMessageTableSize = 8192;
 extern QString g_messageTable[kMessageTableSize];
 
-// Fills messages 0..626 in number order; called once at start-up.
+// Fills messages 0..628 in number order; called once at start-up.
 void fillMessageTable();
 
 // Message k in the language in force (no fallback to another language).

@@ -9,6 +9,8 @@
 #include <QJsonParseError>
 #include <QSaveFile>
 
+#include <cmath>
+
 SiteSettings &SiteSettings::instance()
 {
     static SiteSettings settings;
@@ -28,6 +30,10 @@ QString SiteSettings::filePath()
 void SiteSettings::reload()
 {
     m_values = QJsonObject();
+    {
+        QMutexLocker lock(&m_loggedMutex);
+        m_logged.clear();
+    }
     QFile file(filePath());
     if (!file.exists())
         return;
@@ -49,48 +55,95 @@ bool SiteSettings::contains(const QString &key) const
     return m_values.contains(key);
 }
 
+void SiteSettings::rejected(const QString &key, const QString &why) const
+{
+    {
+        QMutexLocker lock(&m_loggedMutex);
+        if (m_logged.contains(key))
+            return;
+        m_logged.insert(key);
+    }
+    qWarning().noquote() << "site settings:" << key << why << "- using the default";
+}
+
+namespace {
+
+QString shown(const QJsonValue &v)
+{
+    switch (v.type()) {
+    case QJsonValue::Bool:
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double:
+        return QString::number(v.toDouble(), 'g', 17);
+    case QJsonValue::String:
+        return QLatin1Char('"') + v.toString().left(40) + QLatin1Char('"');
+    case QJsonValue::Array:
+        return QStringLiteral("an array");
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    default:
+        return QStringLiteral("null");
+    }
+}
+
+} // namespace
+
 bool SiteSettings::boolValue(const QString &key, bool defaultValue) const
 {
     const QJsonValue v = m_values.value(key);
+    if (v.isUndefined())
+        return defaultValue;
     if (v.isBool())
         return v.toBool();
-    if (v.isDouble())
-        return v.toDouble() != 0;
+    rejected(key, QStringLiteral("is %1, not true or false").arg(shown(v)));
     return defaultValue;
 }
 
-int SiteSettings::intValue(const QString &key, int defaultValue) const
+int SiteSettings::intValue(const QString &key, int defaultValue, int minimum, int maximum) const
 {
     const QJsonValue v = m_values.value(key);
-    if (v.isDouble())
-        return v.toInt(defaultValue);
-    if (v.isString()) {
-        bool ok = false;
-        const int n = v.toString().toInt(&ok);
-        if (ok)
-            return n;
+    if (v.isUndefined())
+        return defaultValue;
+    if (!v.isDouble()) {
+        rejected(key, QStringLiteral("is %1, not a number").arg(shown(v)));
+        return defaultValue;
     }
-    return defaultValue;
+    const double d = v.toDouble();
+    if (d != std::floor(d) || d < double(minimum) || d > double(maximum)) {
+        rejected(key, QStringLiteral("is %1, not a whole number from %2 to %3").arg(shown(v)).arg(minimum).arg(maximum));
+        return defaultValue;
+    }
+    return int(d);
 }
 
 QString SiteSettings::stringValue(const QString &key, const QString &defaultValue) const
 {
     const QJsonValue v = m_values.value(key);
+    if (v.isUndefined())
+        return defaultValue;
     if (v.isString())
         return v.toString();
-    if (v.isDouble())
-        return QString::number(v.toDouble());
+    rejected(key, QStringLiteral("is %1, not a text").arg(shown(v)));
     return defaultValue;
 }
 
 QStringList SiteSettings::stringList(const QString &key, const QStringList &defaultValue) const
 {
     const QJsonValue v = m_values.value(key);
-    if (!v.isArray())
+    if (v.isUndefined())
         return defaultValue;
+    if (!v.isArray()) {
+        rejected(key, QStringLiteral("is %1, not a list of texts").arg(shown(v)));
+        return defaultValue;
+    }
     QStringList out;
-    for (const QJsonValue &item : v.toArray())
+    for (const QJsonValue &item : v.toArray()) {
+        if (!item.isString()) {
+            rejected(key, QStringLiteral("holds %1, not only texts").arg(shown(item)));
+            return defaultValue;
+        }
         out << item.toString();
+    }
     return out;
 }
 

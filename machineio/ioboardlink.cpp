@@ -11,6 +11,22 @@ QString ioBoardPortName(int ioComPort)
     return QStringLiteral("COM%1").arg(ioComPort + 1);
 }
 
+namespace {
+
+bool openAndConfigure(QSerialPort *port)
+{
+    if (!port->open(QIODevice::ReadWrite))
+        return false;
+    port->setBaudRate(QSerialPort::Baud115200);
+    port->setDataBits(QSerialPort::Data8);
+    port->setParity(QSerialPort::NoParity);
+    port->setStopBits(QSerialPort::OneStop);
+    port->setFlowControl(QSerialPort::NoFlowControl);
+    return true;
+}
+
+} // namespace
+
 QSerialPort *openIOBoardPort()
 {
     const int index = g_liveParams ? g_liveParams->ioComPort : 0;
@@ -19,18 +35,30 @@ QSerialPort *openIOBoardPort()
 
     auto *port = new QSerialPort;
     port->setPortName(device);
-    if (!port->open(QIODevice::ReadWrite)) {
+    // A line that goes away (an adapter unplugged) is closed at once: left
+    // open, its read notifier would fire without end in whatever thread owns
+    // the port. The I/O thread opens it again.
+    QObject::connect(port, &QSerialPort::errorOccurred, port, [port](QSerialPort::SerialPortError error) {
+        if ((error == QSerialPort::ResourceError || error == QSerialPort::ReadError) && port->isOpen())
+            port->close();
+    });
+    if (!openAndConfigure(port)) {
         qWarning() << "io board: cannot open serial port" << device << "(" << comName << "):" << port->errorString()
-                   << "- no machine signals in this run";
+                   << "- trying again every second";
         return port;
     }
-    port->setBaudRate(QSerialPort::Baud115200);
-    port->setDataBits(QSerialPort::Data8);
-    port->setParity(QSerialPort::NoParity);
-    port->setStopBits(QSerialPort::OneStop);
-    port->setFlowControl(QSerialPort::NoFlowControl);
     qInfo() << "io board: serial port" << device << "(" << comName << ") open";
+    // The I/O thread tells a loss only of a line that was up.
+    port->setProperty("ioBoardOpened", true);
     return port;
+}
+
+bool reopenIOBoardPort(QSerialPort *port)
+{
+    if (port->isOpen())
+        port->close();
+    port->clearError();
+    return openAndConfigure(port);
 }
 
 uint8_t ioFrameChecksum(const uint8_t *bytes, int count)
@@ -51,12 +79,14 @@ void buildIOBoardFrame(uint8_t command, uint16_t value, uint8_t frame[IOBoard::k
     frame[5] = IOBoard::kFrameEnd;
 }
 
-void sendIOBoardFrame(QSerialPort *port, uint8_t command, uint16_t value)
+bool sendIOBoardFrame(QSerialPort *port, uint8_t command, uint16_t value)
 {
     uint8_t frame[IOBoard::kCommandFrameSize];
     buildIOBoardFrame(command, value, frame);
-    port->write(reinterpret_cast<const char *>(frame), IOBoard::kCommandFrameSize);
+    if (port->write(reinterpret_cast<const char *>(frame), IOBoard::kCommandFrameSize) < 0)
+        return false;
     // The thread runs no event loop: hand the bytes to the driver now
     // (the board link's 1 ms time-out).
     port->waitForBytesWritten(1);
+    return port->isOpen();
 }

@@ -34,11 +34,16 @@ QString ioBoardPortName(int ioComPort);
 // logged and stays closed. The port has no parent; the caller owns it.
 QSerialPort *openIOBoardPort();
 
+// Opens an existing port object again (after the line was lost) with the
+// same settings; true when it is open afterwards. Logs nothing.
+bool reopenIOBoardPort(QSerialPort *port);
+
 // 8-bit sum of count bytes, carry dropped.
 uint8_t ioFrameChecksum(const uint8_t *bytes, int count);
 
 // Fills frame with the 6-byte command frame.
 void buildIOBoardFrame(uint8_t command, uint16_t value, uint8_t frame[IOBoard::kCommandFrameSize]);
 
-// Writes one command frame in one write. Only the I/O thread calls this.
-void sendIOBoardFrame(QSerialPort *port, uint8_t command, uint16_t value);
+// Writes one command frame in one write; false when the port refused it.
+// Only the I/O thread calls this.
+bool sendIOBoardFrame(QSerialPort *port, uint8_t command, uint16_t value);

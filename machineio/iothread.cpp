@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QMutexLocker>
 #include <QSerialPort>
 
@@ -15,7 +17,10 @@
 namespace {
 constexpr int kWatchdogSeconds = 10;
 constexpr int kIterationSleepMs = 5;
-constexpr int kClosedPortSleepMs = 30;
+constexpr int kReopenIntervalMs = 1000;
+// Bytes the port may hold unsent before they are dropped (a line that takes
+// nothing would otherwise grow the buffer without end).
+constexpr qint64 kMaxUnsentBytes = 4096;
 constexpr int kWatchdogSleepMs = 1000;
 constexpr int kFirstRequestAt = 200;
 constexpr int kSecondRequestAt = 210;
@@ -25,6 +30,21 @@ IOThread::IOThread(QSerialPort *port, QObject *parent)
     : QThread(parent)
     , port_(port)
 {
+    if (port_) {
+        const QString name = port_->portName();
+        devicePath_ = name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name;
+    }
+}
+
+void IOThread::loseLine(const QString &reason)
+{
+    if (lineUp_)
+        qWarning().noquote() << "io board: serial line" << devicePath_ << "lost (" + reason + ")"
+                             << "- no machine signals until it is back; trying to open it every second";
+    lineUp_ = false;
+    if (port_->isOpen())
+        port_->close();
+    fill_ = 0;
 }
 
 int IOThread::nowSeconds()
@@ -41,14 +61,48 @@ void IOThread::pause(int ms)
 void IOThread::run()
 {
     heartbeat.storeRelaxed(nowSeconds());
+    // A port that did not open at start-up was logged by its opener; one
+    // that was open and has been closed since (the line failed before this
+    // thread ran) is a loss still to be told.
+    lineUp_ = port_ && (port_->isOpen() || port_->property("ioBoardOpened").toBool());
+    QElapsedTimer clock;
+    clock.start();
+    qint64 nextReopen = 0;
+    qint64 nextPresenceCheck = kReopenIntervalMs;
     while (!isInterruptionRequested()) {
         if (nowSeconds() - heartbeat.loadRelaxed() > kWatchdogSeconds) {
             qWarning() << "controlport_thread - main_thread > 10s will timeout exit";
             pause(kWatchdogSleepMs);
             continue;
         }
-        if (!port_ || !port_->isOpen()) {
-            pause(kClosedPortSleepMs);
+        if (!port_) {
+            pause(kReopenIntervalMs);
+            continue;
+        }
+        // An unplugged adapter takes its device node away; the open file
+        // may not report anything for a while.
+        if (port_->isOpen() && clock.elapsed() >= nextPresenceCheck) {
+            nextPresenceCheck = clock.elapsed() + kReopenIntervalMs;
+            if (!QFile::exists(devicePath_))
+                loseLine(QStringLiteral("the device is gone"));
+        }
+        if (!port_->isOpen()) {
+            if (lineUp_)
+                loseLine(port_->errorString());
+            const qint64 now = clock.elapsed();
+            if (now >= nextReopen) {
+                nextReopen = now + kReopenIntervalMs;
+                if (QFile::exists(devicePath_) && reopenIOBoardPort(port_)) {
+                    qInfo().noquote() << "io board: serial line" << devicePath_ << "open again";
+                    lineUp_ = true;
+                    fill_ = 0;
+                    nextPresenceCheck = now + kReopenIntervalMs;
+                    continue;
+                }
+                if (port_->isOpen())
+                    port_->close();
+            }
+            pause(int(qBound<qint64>(1, nextReopen - clock.elapsed(), kReopenIntervalMs)));
             continue;
         }
 
@@ -71,18 +125,36 @@ void IOThread::run()
                 if (takeFrames(outputSnapshot))
                     sendOutputs = true;
             } while (got > 0 && port_->bytesAvailable() > 0);
-            if (sendOutputs)
-                sendIOBoardFrame(port_, IOBoard::kSetOutputs, uint16_t(outputSnapshot));
+            if (got < 0) {
+                loseLine(QStringLiteral("read: ") + port_->errorString());
+                continue;
+            }
+            if (sendOutputs && !sendIOBoardFrame(port_, IOBoard::kSetOutputs, uint16_t(outputSnapshot))) {
+                loseLine(QStringLiteral("write: ") + port_->errorString());
+                continue;
+            }
         }
+        if (!port_->isOpen())
+            continue;
+        if (port_->error() == QSerialPort::ResourceError || port_->error() == QSerialPort::ReadError
+            || port_->error() == QSerialPort::WriteError) {
+            loseLine(port_->errorString());
+            continue;
+        }
+        if (port_->bytesToWrite() > kMaxUnsentBytes)
+            port_->clear(QSerialPort::Output);
 
         ++iterations_;
+        uint8_t command = IOBoard::kPollInputs;
         if (iterations_ == kFirstRequestAt) {
-            sendIOBoardFrame(port_, IOBoard::kFirstDataRequest, 0);
+            command = IOBoard::kFirstDataRequest;
         } else if (iterations_ == kSecondRequestAt) {
-            sendIOBoardFrame(port_, IOBoard::kSecondDataRequest, 0);
+            command = IOBoard::kSecondDataRequest;
             iterations_ = 0;
-        } else {
-            sendIOBoardFrame(port_, IOBoard::kPollInputs, 0);
+        }
+        if (!sendIOBoardFrame(port_, command, 0)) {
+            loseLine(QStringLiteral("write: ") + port_->errorString());
+            continue;
         }
         msleep(kIterationSleepMs);
     }

@@ -2,6 +2,7 @@
 
 #include "app/sitesettings.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QEventLoop>
 #include <QMetaType>
@@ -10,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThreadPool>
+#include <QTimer>
 
 namespace {
 
@@ -21,6 +23,13 @@ constexpr quint8 kWriteMultipleRegisters = 0x10;
 constexpr int kMinLength = 2;
 constexpr int kMaxLength = 7 + 2 * ModbusServer::kMaxRequestCount;
 constexpr int kHeaderSize = 6; // transaction, protocol, length
+// Exception codes.
+constexpr quint8 kIllegalFunction = 0x01;
+constexpr quint8 kIllegalDataAddress = 0x02;
+constexpr quint8 kIllegalDataValue = 0x03;
+// A peer that leaves this much of our replies unread is not reading them.
+constexpr qint64 kMaxUnreadReplyBytes = 1 << 20;
+constexpr qint64 kDroppedSummaryMs = 60000;
 
 quint16 be16(const uchar *p)
 {
@@ -49,6 +58,7 @@ ModbusServer::ModbusServer()
     qRegisterMetaType<chg_WriteData_index>("chg_WriteData_index");
     readRegisters_.fill(0, kRegisterCount);
     writeRegisters_.fill(0, kRegisterCount);
+    pendingWrites_.fill(false, kRegisterCount);
 
     socketThreadPool_ = std::make_shared<QThreadPool>();
     socketThreadPool_->setMaxThreadCount(1);
@@ -56,16 +66,12 @@ ModbusServer::ModbusServer()
 
     stop();
     address_ = QHostAddress::Any;
-    const int port = SiteSettings::instance().intValue(QStringLiteral("modbusPort"), 502);
-    if (port < 1 || port > 65535) {
-        qWarning() << "modbus: site setting modbusPort" << port << "is not a port, using 502";
-        port_ = 502;
-    } else {
-        port_ = quint16(port);
-    }
+    const SiteSettings &site = SiteSettings::instance();
+    port_ = quint16(site.intValue(QStringLiteral("modbusPort"), 502, 1, 65535));
+    maxConnections_ = site.intValue(QStringLiteral("modbusMaxConnections"), 16, 1, 1000);
+    idleSeconds_ = site.intValue(QStringLiteral("modbusIdleSeconds"), 60, 1, 86400);
 
-    const QStringList clients = SiteSettings::instance().stringList(
-        QStringLiteral("modbusWriteClients"), {QStringLiteral("127.0.0.1")});
+    const QStringList clients = site.stringList(QStringLiteral("modbusWriteClients"), {QStringLiteral("127.0.0.1")});
     for (const QString &text : clients) {
         QHostAddress address;
         if (address.setAddress(text.trimmed()))
@@ -112,15 +118,23 @@ void ModbusServer::serverTask(QSemaphore *ready)
         ready->release();
         return;
     }
-    qInfo() << "modbus: listening on port" << port_;
+    qInfo() << "modbus: listening on port" << port_ << "- at most" << maxConnections_ << "clients, idle ones closed after"
+            << idleSeconds_ << "s";
     listening_.store(true);
+
+    // Idle connections are looked for a few times per time-out.
+    QTimer sweeper;
+    sweeper.setInterval(qBound(100, idleSeconds_ * 250, 1000));
+    connect(&sweeper, &QTimer::timeout, tcpServer_, [this] { sweep(); }, Qt::DirectConnection);
+    sweeper.start();
     ready->release();
 
     loop.exec();
 
+    sweeper.stop();
     disconnect(quit);
     listening_.store(false);
-    recvBuffers_.clear();
+    connections_.clear();
     delete tcpServer_; // its sockets are its children
     openConnections_.store(0);
     tcpServer_ = nullptr;
@@ -129,31 +143,111 @@ void ModbusServer::serverTask(QSemaphore *ready)
 void ModbusServer::onNewConnection()
 {
     while (QTcpSocket *socket = tcpServer_->nextPendingConnection()) {
-        qInfo() << QStringLiteral("modbus: connect ip: %1, port:%2")
-                       .arg(plainAddress(socket->peerAddress()).toString())
-                       .arg(socket->peerPort());
-        recvBuffers_.insert(socket, QByteArray());
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (connections_.size() >= maxConnections_) {
+            // The client that has gone longest without a request makes room.
+            QTcpSocket *oldest = nullptr;
+            qint64 oldestMs = 0;
+            for (auto it = connections_.cbegin(); it != connections_.cend(); ++it) {
+                if (!oldest || it.value().lastRequestMs < oldestMs) {
+                    oldest = it.key();
+                    oldestMs = it.value().lastRequestMs;
+                }
+            }
+            if (oldest)
+                closeConnection(oldest, "closed for a new client (connection limit)");
+        }
+        Connection c;
+        c.peer = plainAddress(socket->peerAddress());
+        c.lastRequestMs = now;
+        qDebug().noquote() << QStringLiteral("modbus: connect ip: %1, port:%2").arg(c.peer.toString()).arg(socket->peerPort());
+        connections_.insert(socket, c);
         ++openConnections_;
         connect(socket, &QObject::destroyed, tcpServer_, [this] { --openConnections_; }, Qt::DirectConnection);
         connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { onReadyRead(socket); });
-        connect(socket, &QTcpSocket::disconnected, socket, [this, socket] { onDisconnected(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket,
+                [this, socket] { closeConnection(socket, "closed by the client"); });
     }
 }
 
-void ModbusServer::onDisconnected(QTcpSocket *socket)
+void ModbusServer::closeConnection(QTcpSocket *socket, const char *why)
 {
-    recvBuffers_.remove(socket);
+    auto it = connections_.find(socket);
+    if (it == connections_.end())
+        return;
+    qDebug().noquote() << QStringLiteral("modbus: %1 port %2 %3")
+                              .arg(it.value().peer.toString())
+                              .arg(socket->peerPort())
+                              .arg(QLatin1String(why));
+    connections_.erase(it);
+    socket->disconnect(socket); // the socket's own handlers; its count on destruction stays
+    socket->abort();
     socket->deleteLater();
+}
+
+void ModbusServer::sweep()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QList<QTcpSocket *> idle;
+    for (auto it = connections_.cbegin(); it != connections_.cend(); ++it) {
+        if (now - it.value().lastRequestMs > qint64(idleSeconds_) * 1000)
+            idle << it.key();
+    }
+    for (QTcpSocket *socket : idle)
+        closeConnection(socket, "closed: no request within the idle time-out");
+
+    for (auto it = dropped_.begin(); it != dropped_.end();) {
+        const bool due = now - it.value().lastInfoMs >= kDroppedSummaryMs;
+        if (due && it.value().any()) {
+            logDropped(it.key(), it.value(), now);
+            ++it;
+        } else if (due) {
+            it = dropped_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void ModbusServer::noteDropped(const QHostAddress &peer, qint64 junkBytes, int refusedWrites, int exceptions)
+{
+    const QString key = peer.toString();
+    Dropped &d = dropped_[key];
+    d.junkBytes += junkBytes;
+    d.refusedWrites += refusedWrites;
+    d.exceptions += exceptions;
+    // The first of a peer is told at once, then one summary a minute.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (d.lastInfoMs < 0 || now - d.lastInfoMs >= kDroppedSummaryMs)
+        logDropped(key, d, now);
+}
+
+void ModbusServer::logDropped(const QString &peer, Dropped &d, qint64 now)
+{
+    QStringList parts;
+    if (d.junkBytes > 0)
+        parts << QStringLiteral("%1 bytes that start no request dropped").arg(d.junkBytes);
+    if (d.refusedWrites > 0)
+        parts << QStringLiteral("%1 writes refused (address not in modbusWriteClients)").arg(d.refusedWrites);
+    if (d.exceptions > 0)
+        parts << QStringLiteral("%1 requests answered with an exception").arg(d.exceptions);
+    qInfo().noquote() << QStringLiteral("modbus: from %1%2: %3")
+                             .arg(peer, d.lastInfoMs < 0 ? QString() : QStringLiteral(" in the last minute"),
+                                  parts.join(QStringLiteral(", ")));
+    d.junkBytes = 0;
+    d.refusedWrites = 0;
+    d.exceptions = 0;
+    d.lastInfoMs = now;
 }
 
 namespace {
 
 enum class Head { Request, NotARequest, Incomplete };
 
-// Whether the bytes at p can start a request this server serves: an MBAP
-// header (protocol 0) for unit 1 with function 03 or 0x10 and a length that
-// fits the function. Decided from as few bytes as possible, so that junk is
-// skipped without waiting for more data.
+// Whether the bytes at p can start a request for this server: an MBAP
+// header (protocol 0) for unit 1 with a length a request can have. Decided
+// from as few bytes as possible, so that junk is skipped without waiting
+// for more data. The frame is then as long as its header says.
 Head requestHead(const uchar *p, int available, int *frameSize)
 {
     if (available >= 4 && be16(p + 2) != 0)
@@ -164,32 +258,37 @@ Head requestHead(const uchar *p, int available, int *frameSize)
         return Head::NotARequest;
     if (available < 8)
         return Head::Incomplete;
-    const int length = be16(p + 4);
-    *frameSize = kHeaderSize + length;
-    if (p[7] == kReadHoldingRegisters)
-        return length == 6 ? Head::Request : Head::NotARequest;
-    if (p[7] != kWriteMultipleRegisters || length < 7)
-        return Head::NotARequest;
-    if (available < 13)
-        return Head::Incomplete;
-    return length == 7 + p[12] ? Head::Request : Head::NotARequest;
+    *frameSize = kHeaderSize + be16(p + 4);
+    return Head::Request;
+}
+
+QByteArray exceptionReply(const QByteArray &frame, quint8 code)
+{
+    QByteArray reply = frame.left(4); // transaction and protocol id
+    appendBe16(reply, 3);
+    reply.append(char(kUnitId));
+    reply.append(char(quint8(frame[7]) | 0x80));
+    reply.append(char(code));
+    return reply;
 }
 
 } // namespace
 
 void ModbusServer::onReadyRead(QTcpSocket *socket)
 {
-    auto it = recvBuffers_.find(socket);
-    if (it == recvBuffers_.end())
+    auto it = connections_.find(socket);
+    if (it == connections_.end())
         return;
-    QByteArray &buffer = it.value();
+    QByteArray &buffer = it.value().buffer;
     buffer.append(socket->readAll());
 
-    const QHostAddress peer = plainAddress(socket->peerAddress());
+    const QHostAddress peer = it.value().peer;
     QByteArray replies;
     int pos = 0;
     int dropped = 0;
-    int dropStart = 0;
+    int refused = 0;
+    int exceptions = 0;
+    bool requested = false;
     // Requests are framed by their MBAP header; bytes that cannot start a
     // request are skipped one at a time until one can.
     while (pos < buffer.size()) {
@@ -198,27 +297,35 @@ void ModbusServer::onReadyRead(QTcpSocket *socket)
         int frameSize = 0;
         const Head head = requestHead(p, available, &frameSize);
         if (head == Head::NotARequest) {
-            // A sound header of a request we do not serve (another unit or
-            // function) is worth naming; the bytes inside a run are not.
-            if (pos == dropStart && available >= 8 && be16(p + 2) == 0 && be16(p + 4) >= kMinLength
-                && be16(p + 4) <= kMaxLength)
-                qWarning() << "modbus: frame for unit" << p[6] << "function" << p[7] << "from"
-                           << peer.toString() << "is not a request this server answers";
             ++pos;
             ++dropped;
             continue;
         }
         if (head == Head::Incomplete || available < frameSize)
             break; // the rest has not arrived yet
-        replies += handleFrame(buffer.mid(pos, frameSize), peer);
+        const QByteArray frame = buffer.mid(pos, frameSize);
+        const QByteArray reply = handleFrame(frame, peer);
+        requested = true;
+        if (reply.isEmpty())
+            ++refused;
+        else if (quint8(reply[7]) & 0x80)
+            ++exceptions;
+        replies += reply;
         pos += frameSize;
-        dropStart = pos;
     }
     buffer.remove(0, pos);
-    if (dropped > 0)
-        qWarning() << "modbus:" << dropped << "bytes that do not start a request dropped from" << peer.toString();
-    if (!replies.isEmpty())
+    if (requested)
+        it.value().lastRequestMs = QDateTime::currentMSecsSinceEpoch();
+    if (dropped > 0 || refused > 0 || exceptions > 0) {
+        qDebug() << "modbus:" << dropped << "junk bytes," << refused << "refused writes," << exceptions
+                 << "exception replies from" << peer.toString();
+        noteDropped(peer, dropped, refused, exceptions);
+    }
+    if (!replies.isEmpty()) {
         socket->write(replies);
+        if (socket->bytesToWrite() > kMaxUnreadReplyBytes)
+            closeConnection(socket, "closed: it does not read its replies");
+    }
 }
 
 bool ModbusServer::writeAllowed(const QHostAddress &peer) const
@@ -230,20 +337,21 @@ bool ModbusServer::writeAllowed(const QHostAddress &peer) const
     return false;
 }
 
-// frame is a whole request for unit 1, function 03 or 0x10 (requestHead).
+// frame is a whole request for unit 1 (requestHead), at least 8 bytes.
 QByteArray ModbusServer::handleFrame(const QByteArray &frame, const QHostAddress &peer)
 {
     const uchar *f = reinterpret_cast<const uchar *>(frame.constData());
-    const int start = be16(f + 8);
-    const int count = be16(f + 10);
-    const QString from = peer.toString();
+    const int length = be16(f + 4);
 
     if (f[7] == kReadHoldingRegisters) {
-        if (count < 1 || count > kMaxRequestCount || start + count > kRegisterCount) {
-            qWarning() << "modbus: read of" << count << "registers from" << start << "by" << from
-                       << "is outside the table, ignored";
-            return {};
-        }
+        if (length != 6)
+            return exceptionReply(frame, kIllegalDataValue);
+        const int start = be16(f + 8);
+        const int count = be16(f + 10);
+        if (count < 1 || count > kMaxRequestCount)
+            return exceptionReply(frame, kIllegalDataValue);
+        if (start + count > kRegisterCount)
+            return exceptionReply(frame, kIllegalDataAddress);
         QVector<quint16> values;
         {
             QMutexLocker lock(&tableMutex_);
@@ -259,30 +367,35 @@ QByteArray ModbusServer::handleFrame(const QByteArray &frame, const QHostAddress
         return reply;
     }
 
+    if (f[7] != kWriteMultipleRegisters)
+        return exceptionReply(frame, kIllegalFunction);
+
+    // A writer not allowed learns nothing, not even whether its request was sound.
+    if (!writeAllowed(peer))
+        return {};
+    if (length < 7)
+        return exceptionReply(frame, kIllegalDataValue);
+    const int start = be16(f + 8);
+    const int count = be16(f + 10);
     const int byteCount = f[12];
-    if (count < 1 || count > kMaxRequestCount || byteCount != 2 * count) {
-        qWarning() << "modbus: malformed write request from" << from << "ignored";
-        return {};
-    }
-    if (start + count > kRegisterCount) {
-        qWarning() << "modbus: write of" << count << "registers from" << start << "by" << from
-                   << "is outside the table, ignored";
-        return {};
-    }
-    if (!writeAllowed(peer)) {
-        qWarning() << "modbus: write from" << from
-                   << "refused: the address is not in the site setting modbusWriteClients";
-        return {};
-    }
-    chg_WriteData_index written;
+    if (count < 1 || count > kMaxRequestCount || byteCount != 2 * count || length != 7 + byteCount)
+        return exceptionReply(frame, kIllegalDataValue);
+    if (start + count > kRegisterCount)
+        return exceptionReply(frame, kIllegalDataAddress);
+    bool queue = false;
     {
         QMutexLocker lock(&tableMutex_);
         for (int i = 0; i < count; ++i) {
             writeRegisters_[start + i] = be16(f + 13 + 2 * i);
-            written.append(start + i);
+            pendingWrites_[start + i] = true;
         }
+        if (!deliveryQueued_)
+            queue = deliveryQueued_ = true;
     }
-    emit sigWriteChange(written);
+    // One delivery waits in the GUI thread's queue at most; writes arriving
+    // meanwhile join it, so a flood of writes cannot flood that queue.
+    if (queue)
+        QMetaObject::invokeMethod(this, [this] { deliverWrites(); }, Qt::QueuedConnection);
     QByteArray reply = frame.left(4);
     appendBe16(reply, 6);
     reply.append(char(kUnitId));
@@ -290,6 +403,23 @@ QByteArray ModbusServer::handleFrame(const QByteArray &frame, const QHostAddress
     appendBe16(reply, quint16(start));
     appendBe16(reply, quint16(count));
     return reply;
+}
+
+void ModbusServer::deliverWrites()
+{
+    chg_WriteData_index written;
+    {
+        QMutexLocker lock(&tableMutex_);
+        for (int i = 0; i < kRegisterCount; ++i) {
+            if (pendingWrites_[i]) {
+                written.append(i);
+                pendingWrites_[i] = false;
+            }
+        }
+        deliveryQueued_ = false;
+    }
+    if (!written.isEmpty())
+        emit sigWriteChange(written);
 }
 
 void ModbusServer::setReadRegister(int index, quint16 value)

@@ -2,7 +2,8 @@
 // Modbus TCP server for plant systems: a read table the main window fills
 // (state, counters, results, temperatures) and a write table clients fill
 // (clear counters, select the parameter group). Function 03 on the read
-// table and 0x10 on the write table, unit id 1; anything else gets no reply.
+// table and 0x10 on the write table, unit id 1; other functions and
+// requests outside the tables get the standard exception reply.
 
 #include <QByteArray>
 #include <QHash>
@@ -47,26 +48,53 @@ public:
     quint16 port() const { return port_; }
     // Client connections whose socket still exists.
     int connectionCount() const { return openConnections_.load(); }
+    int maxConnections() const { return maxConnections_; }
+    int idleSeconds() const { return idleSeconds_; }
 
 signals:
+    // Emitted in the thread the server object lives in (the GUI thread):
+    // every write register written since the last emission, once, however
+    // many requests wrote it. Never more than one emission is pending.
     void sigWriteChange(chg_WriteData_index indexes);
     void readyToClose();
 
 private:
+    struct Connection {
+        QByteArray buffer;
+        QHostAddress peer;
+        qint64 lastRequestMs = 0;
+    };
+    // What a peer sent that was not served, summed for the log.
+    struct Dropped {
+        qint64 lastInfoMs = -1;
+        qint64 junkBytes = 0;
+        int refusedWrites = 0;
+        int exceptions = 0;
+        bool any() const { return junkBytes > 0 || refusedWrites > 0 || exceptions > 0; }
+    };
+
     void serverTask(class QSemaphore *ready);
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
-    void onDisconnected(QTcpSocket *socket);
+    void closeConnection(QTcpSocket *socket, const char *why);
+    void sweep();
     // Handles one whole request frame; returns the reply (empty: none).
     QByteArray handleFrame(const QByteArray &frame, const QHostAddress &peer);
     bool writeAllowed(const QHostAddress &peer) const;
+    void noteDropped(const QHostAddress &peer, qint64 junkBytes, int refusedWrites, int exceptions);
+    void logDropped(const QString &peer, Dropped &d, qint64 now);
+    // GUI thread: hands the written indexes on.
+    void deliverWrites();
 
     QHostAddress address_;
     quint16 port_ = 502;
+    int maxConnections_ = 16;
+    int idleSeconds_ = 60;
     std::shared_ptr<QThreadPool> socketThreadPool_;
     // Owned and used by the server task only.
     QTcpServer *tcpServer_ = nullptr;
-    QHash<QTcpSocket *, QByteArray> recvBuffers_;
+    QHash<QTcpSocket *, Connection> connections_;
+    QHash<QString, Dropped> dropped_;
     std::atomic<bool> listening_{false};
     std::atomic<int> openConnections_{0};
 
@@ -74,5 +102,9 @@ private:
 
     QVector<quint16> readRegisters_;
     QVector<quint16> writeRegisters_;
+    // Under tableMutex_: written since the last delivery, and whether a
+    // delivery is already queued.
+    QVector<bool> pendingWrites_;
+    bool deliveryQueued_ = false;
     mutable QMutex tableMutex_;
 };

@@ -5,6 +5,7 @@
 #include "mainwindow/mojuwizard.h"
 
 #include "app/commandrunner.h"
+#include "app/filesafety.h"
 #include "app/messagetable.h"
 #include "app/params/parametermanager.h"
 #include "app/params/sysparams.h"
@@ -14,6 +15,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTextStream>
 #include <QThread>
@@ -61,29 +63,39 @@ void MoJuWizard::CountRead()
     QFile file(QStringLiteral("count.txt"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
-    QTextStream in(&file);
-    const auto bounded = [](qint64 v) { return v > 100000000 || v < 0 ? 0 : int(v); };
+    // 18 numbers; a damaged file must not give wrapped or negative counts.
+    const QList<QByteArray> words = file.read(4096).simplified().split(' ');
+    int *targets[18];
     for (int c = 0; c < 8; ++c) {
-        qint64 total = 0, ng = 0;
-        in >> total >> ng;
-        g_cameraTotal[c] = bounded(total);
-        g_cameraNg[c] = bounded(ng);
+        targets[2 * c] = &g_cameraTotal[c];
+        targets[2 * c + 1] = &g_cameraNg[c];
     }
-    in >> g_totalCount >> g_ngCount;
+    targets[16] = &g_totalCount;
+    targets[17] = &g_ngCount;
+    QStringList rejected;
+    for (int i = 0; i < 18; ++i) {
+        const QByteArray word = i < words.size() ? words[i] : QByteArray();
+        bool ok = false;
+        const qint64 v = word.toLongLong(&ok);
+        if (!ok || v < 0 || v > 2147483647) {
+            rejected << QStringLiteral("%1 (\"%2\")").arg(i + 1).arg(QString::fromLatin1(word.left(20)));
+            continue;
+        }
+        // A per-camera value above 100000000 is no count this monitor made.
+        *targets[i] = i < 16 && v > 100000000 ? 0 : int(v);
+    }
+    if (!rejected.isEmpty())
+        qWarning().noquote() << "count.txt: values" << rejected.join(QStringLiteral(", "))
+                             << "are not counts; they read as 0";
 }
 
 void MoJuWizard::CountWrite()
 {
-    QFile file(QStringLiteral("count.txt"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qWarning() << "cannot write count.txt:" << file.errorString();
-        return;
-    }
     QByteArray line;
     for (int c = 0; c < 8; ++c)
         line += QByteArray::number(g_cameraTotal[c]) + ' ' + QByteArray::number(g_cameraNg[c]) + ' ';
     line += QByteArray::number(g_totalCount) + ' ' + QByteArray::number(g_ngCount) + ' ';
-    file.write(line);
+    writeStateFile(QStringLiteral("count.txt"), line);
 }
 
 void MoJuWizard::PublishCounters()
@@ -116,9 +128,22 @@ void MoJuWizard::AddTemperatureValue(int value)
 
 void MoJuWizard::SlotModbusDataChange(chg_WriteData_index indexes)
 {
+    // A clear sent again and again (a client retrying, a loop in a PLC)
+    // clears and records once a second at most.
+    static QElapsedTimer lastClear;
+    const bool clearTooSoon = lastClear.isValid() && lastClear.elapsed() < 1000;
+    if (indexes == chg_WriteData_index{0} && clearTooSoon) {
+        qDebug() << "clear count repeated within a second; ignored";
+        return;
+    }
     qInfo() << "MoJuWizard::SlotModbusDataChange";
     for (int index : indexes) {
         if (index == 0) {
+            if (clearTooSoon) {
+                qDebug() << "clear count repeated within a second; ignored";
+                continue;
+            }
+            lastClear.start();
             qInfo() << "clear count";
             for (int c = 0; c < 8; ++c)
                 g_cameraTotal[c] = g_cameraNg[c] = 0;

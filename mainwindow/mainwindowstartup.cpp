@@ -5,6 +5,8 @@
 #include "mainwindow/mojuwizard.h"
 
 #include "app/commandrunner.h"
+#include "app/filesafety.h"
+#include "app/logmanager.h"
 #include "app/messagetable.h"
 #include "app/params/parametermanager.h"
 #include "app/params/sysparams.h"
@@ -15,6 +17,7 @@
 #include "machineio/modbusserver.h"
 #include "machineio/publish/communicatemanager.h"
 #include "mainwindow/cammerwidget.h"
+#include "mainwindow/menubtnwidget.h"
 #include "records/statisticsdata.h"
 #include "uikit/inputbox.h"
 #include "uikit/keypads.h"
@@ -48,6 +51,19 @@ QString readRecordDay()
 
 } // namespace
 
+// A warning of the start-up that must not hold the start-up up: shown
+// window-modal, `confirmed` runs when the operator closes it.
+void MoJuWizard::showStartupWarning(const QString &text, std::function<void()> confirmed)
+{
+    auto *box = new Warnbox(this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setText(text);
+    setFramelessFlags(box, true);
+    if (confirmed)
+        connect(box, &QDialog::finished, this, [confirmed](int) { confirmed(); });
+    box->open();
+}
+
 void MoJuWizard::startMonitor()
 {
     // 2. The statistics file must exist before the first cycle.
@@ -78,7 +94,22 @@ void MoJuWizard::startMonitor()
         inputTriggered[i] = false;
     }
 
-    // 6. Operator record.
+    // 6. Operator record. A damaged file is kept aside and a fresh one
+    // started, so that today's entries are stored again.
+    QStringList fileRecords = ParameterManager::instance()->startupRecords;
+    ParameterManager::instance()->startupRecords.clear();
+    {
+        QString why;
+        if (checkDatabaseFile(QStringLiteral("RECORD.db"), QString(), &why) == DatabaseFileState::Broken) {
+            const QString moved = moveAsideBrokenFile(QStringLiteral("RECORD.db"));
+            if (!moved.isEmpty()) {
+                qCritical().noquote() << "RECORD.db" << why << "- kept as" << moved;
+                fileRecords << messageText(MSG_REC_FILE_MOVED_ASIDE).arg(QStringLiteral("RECORD.db"), moved);
+            } else {
+                qCritical().noquote() << "RECORD.db" << why << "and cannot be moved aside";
+            }
+        }
+    }
     if (!QFile::exists(QStringLiteral("RECORD.db")))
         createRecordDatabase();
     dbRecord = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dbRecord"));
@@ -209,9 +240,7 @@ void MoJuWizard::startMonitor()
     recordDay = readRecordDay();
     if (recordDay.isEmpty()) {
         recordDay = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-        QFile day(QStringLiteral("time.txt"));
-        if (day.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            day.write(recordDay.toLatin1());
+        writeStateFile(QStringLiteral("time.txt"), recordDay.toLatin1());
     }
     SlotCheckDate();
 
@@ -225,11 +254,21 @@ void MoJuWizard::startMonitor()
     writeLed(1, 1);
     writeLed(0, 1);
 
-    // 25. Detection runs from the first moment.
-    StartDetect();
-    if (g_liveParams->cutClampAfterCavityOk && g_liveParams->clampPulse > 0) {
-        g_controlPort->SetOutput(0, true);
-        g_controlPort->ApplyOutputs();
+    // 25. Detection runs from the first moment, unless the parameters are
+    // only the built-in defaults: then it waits for the operator.
+    const bool paramFileError = ParameterManager::instance()->paramFileError;
+    if (paramFileError) {
+        StopDetect();
+        writeLed(3, 0);
+        writeLed(2, 1);
+        if (sideMenu && sideMenu->mainButtons)
+            sideMenu->mainButtons->updateStartStopCaption();
+    } else {
+        StartDetect();
+        if (g_liveParams->cutClampAfterCavityOk && g_liveParams->clampPulse > 0) {
+            g_controlPort->SetOutput(0, true);
+            g_controlPort->ApplyOutputs();
+        }
     }
 
     // 26.
@@ -248,6 +287,27 @@ void MoJuWizard::startMonitor()
 
     // 28.
     InsertRecord(messageText(MSG_REC_SYSTEM_READY_CAMERAS).arg(g_cameraCount));
+    for (const QString &text : qAsConst(fileRecords))
+        InsertRecord(text);
+    if (!logFolderWritable()) {
+        InsertRecord(messageText(MSG_LOG_FOLDER_NOT_WRITABLE));
+        showStartupWarning(messageText(MSG_LOG_FOLDER_NOT_WRITABLE), {});
+    }
+    if (paramFileError) {
+        InsertRecord(messageText(MSG_SYSTEM_PARAM_FILE_ERROR));
+        showStartupWarning(messageText(MSG_SYSTEM_PARAM_FILE_ERROR), [this] {
+            if (runState != 3)
+                return;
+            StartDetect();
+            if (modbusServer)
+                modbusServer->setReadRegister(0, 1);
+            writeLed(3, 1);
+            writeLed(2, 0);
+            if (sideMenu && sideMenu->mainButtons)
+                sideMenu->mainButtons->updateStartStopCaption();
+            update();
+        });
+    }
 
     // 29. Run lamp.
     fpsTimer = new QTimer(this);
@@ -275,7 +335,7 @@ void MoJuWizard::startMonitor()
     g_passwordBox->setParent(this);
 
     // 34. Modbus: running, the group in force, the counters.
-    modbusServer->setReadRegister(0, 1);
+    modbusServer->setReadRegister(0, paramFileError ? 0 : 1);
     modbusServer->setReadRegister(2, quint16(g_liveParams->paramGroupIndex & 0xFFFF));
     PublishCounters();
 

@@ -225,6 +225,7 @@ protected:
 private:
     void createSharedBoxesAndKeyboards();
     void startMonitor();
+    void showStartupWarning(const QString &text, std::function<void()> confirmed);
     void buildLayout(const QList<CameraInterface *> &drivers);
     void connectMenu();
     void createZoomSlider();

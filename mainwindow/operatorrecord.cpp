@@ -4,6 +4,7 @@
 
 #include "mainwindow/mojuwizard.h"
 
+#include "app/filesafety.h"
 #include "app/messagetable.h"
 #include "machineio/publish/communicatemanager.h"
 
@@ -63,7 +64,7 @@ void MoJuWizard::InsertRecord(const QString &text)
         dbRecord.setDatabaseName(QStringLiteral("RECORD.db"));
     }
     if (!dbRecord.isOpen() && !dbRecord.open()) {
-        qWarning() << "RECORD.db: cannot open, entry dropped:" << dbRecord.lastError().text();
+        reportWriteFailure(QStringLiteral("RECORD.db"), QStringLiteral("cannot open, entry dropped: ") + dbRecord.lastError().text());
         return;
     }
     const QString time = QTime::currentTime().toString(QStringLiteral("hh.mm.ss"));
@@ -76,7 +77,7 @@ void MoJuWizard::InsertRecord(const QString &text)
     q.addBindValue(level);
     q.addBindValue(text);
     if (!q.exec())
-        qWarning() << "RECORD.db: cannot insert:" << q.lastError().text();
+        reportWriteFailure(QStringLiteral("RECORD.db"), QStringLiteral("entry dropped: ") + q.lastError().text());
 }
 
 void MoJuWizard::ClearRecord()
@@ -101,9 +102,5 @@ void MoJuWizard::SlotCheckDate()
     createRecordDatabase();
     QThread::msleep(300);
     recordDay = today;
-    QFile day(QStringLiteral("time.txt"));
-    if (day.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        day.write(today.toLatin1());
-    else
-        qWarning() << "cannot write time.txt:" << day.errorString();
+    writeStateFile(QStringLiteral("time.txt"), today.toLatin1());
 }

@@ -2,6 +2,7 @@
 
 #include "app/appglobals.h"
 #include "app/commandrunner.h"
+#include "app/filesafety.h"
 #include "app/messagetable.h"
 #include "app/params/sysparams.h"
 #include "records/recordclock.h"
@@ -158,11 +159,10 @@ void StatisticsData::reportOpenFailure()
         qWarning() << "统计数据库重启后仍打不开，不再重启，本次运行不保存统计";
         return;
     }
-    if (!marker.open(QIODevice::WriteOnly | QIODevice::Truncate) || marker.write(QByteArray::number(now)) <= 0) {
+    if (!writeStateFile(marker.fileName(), QByteArray::number(now))) {
         qWarning() << "重启记录写不进去，不重启，本次运行不保存统计";
         return;
     }
-    marker.close();
     runSystemCommand(QStringLiteral("reboot"), {});
 }
 
@@ -314,7 +314,5 @@ void StatisticsData::loadRollTime()
 
 void StatisticsData::writeRollTime()
 {
-    QFile file(kRollTimeFile);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(QByteArray::number(rollTime));
+    writeStateFile(kRollTimeFile, QByteArray::number(rollTime));
 }

@@ -1,10 +1,12 @@
 #include "app/params/parametermanager.h"
 
 #include "app/commandrunner.h"
+#include "app/filesafety.h"
 #include "app/messagetable.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
@@ -251,10 +253,16 @@ bool constantTimeEqual(const QByteArray &a, const QByteArray &b)
 
 // Copies the factory file in place of the missing one. True when the file is
 // there afterwards.
-bool recoverFromFactory(const char *factory, const QString &target)
+bool recoverFromFactory(const char *factory, const QString &target, const QString &requiredTable)
 {
-    if (!QFile::exists(QString::fromLatin1(factory))) {
+    QString why;
+    const DatabaseFileState state = checkDatabaseFile(QString::fromLatin1(factory), requiredTable, &why);
+    if (state == DatabaseFileState::Missing) {
         qCritical().noquote() << "factory copy" << factory << "is missing; going on with defaults";
+        return false;
+    }
+    if (state == DatabaseFileState::Broken) {
+        qCritical().noquote() << "factory copy" << factory << why << "; going on with defaults";
         return false;
     }
     QFile::remove(target);
@@ -289,13 +297,37 @@ ParameterManager::ParameterManager(QObject *parent)
 {
 }
 
+// A file that is not a sound database is kept aside for inspection and
+// treated as missing, so the recovery below takes over.
+void ParameterManager::setAsideIfBroken(const QString &file, const QString &requiredTable)
+{
+    QString why;
+    if (checkDatabaseFile(file, requiredTable, &why) != DatabaseFileState::Broken)
+        return;
+    const QString moved = moveAsideBrokenFile(file);
+    if (moved.isEmpty()) {
+        qCritical().noquote() << file << why << "and cannot be moved aside";
+        if (file == QLatin1String("PARAM.db"))
+            paramFileError = true;
+        return;
+    }
+    qCritical().noquote() << file << why << "- kept as" << moved;
+    startupRecords << messageText(MSG_REC_FILE_MOVED_ASIDE).arg(file, moved);
+}
+
 void ParameterManager::openDatabases()
 {
-    if (!QFile::exists(QStringLiteral("PARAM.db"))) {
+    paramFileError = false;
+    setAsideIfBroken(QStringLiteral("PARAM.db"), QStringLiteral("sysparam"));
+    if (!paramFileError && !QFile::exists(QStringLiteral("PARAM.db"))) {
         qCritical() << "PARAM.db is missing; restoring the factory copy";
-        if (recoverFromFactory(kFactoryParamDb, QStringLiteral("PARAM.db")))
+        if (recoverFromFactory(kFactoryParamDb, QStringLiteral("PARAM.db"), QStringLiteral("sysparam")))
             runSystemCommand(QStringLiteral("reboot"), {});
+        else
+            paramFileError = true;
     }
+    if (paramFileError)
+        qCritical() << "no sound PARAM.db: running on the built-in defaults, detection held until the operator confirms";
     QSqlDatabase paramDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kParamConnection));
     paramDb.setDatabaseName(QStringLiteral("PARAM.db"));
     if (!paramDb.open())
@@ -304,15 +336,16 @@ void ParameterManager::openDatabases()
 
     // A missing SN.db is taken from the factory copy before it is opened, so
     // the bindings can be stored from the first run on.
+    setAsideIfBroken(QStringLiteral("SN.db"), QString());
     if (!QFile::exists(QStringLiteral("SN.db"))) {
         qWarning() << "SN.db is missing; taking the factory copy";
-        recoverFromFactory(kFactorySerialDb, QStringLiteral("SN.db"));
+        recoverFromFactory(kFactorySerialDb, QStringLiteral("SN.db"), QString());
     }
     QSqlDatabase serialDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kSerialConnection));
     serialDb.setDatabaseName(QStringLiteral("SN.db"));
     if (!serialDb.open()) {
         qCritical() << "cannot open SN.db:" << serialDb.lastError().text();
-        if (recoverFromFactory(kFactorySerialDb, QStringLiteral("SN.db"))) {
+        if (recoverFromFactory(kFactorySerialDb, QStringLiteral("SN.db"), QString())) {
             QThread::msleep(1000);
             runSystemCommand(QStringLiteral("reboot"), {});
         }
@@ -325,7 +358,9 @@ void ParameterManager::loadParams()
     openDatabases();
     liveParams = new SysParams;
     initSysParamDefaults(liveParams);
-    loadSysParams(liveParams, paramQuery);
+    // Default rows go only into a sound file: an empty stand-in that gained
+    // a few rows would pass for a good one at the next start.
+    loadSysParams(liveParams, paramQuery, !paramFileError);
     loadCameraSerials(liveParams, serialQuery);
     workingParams = new SysParams;
     initSysParamDefaults(workingParams);
@@ -339,25 +374,40 @@ void ParameterManager::closeParamDb()
 
 // ---- load and save ----------------------------------------------------------
 
-void loadSysParams(SysParams *p, QSqlQuery query)
+int readParamGroupIndex()
 {
-    p->paramGroupIndex = 0;
     QFile groupFile(QStringLiteral("sysadd.txt"));
-    if (groupFile.open(QIODevice::ReadOnly)) {
-        bool ok = false;
-        const int index = QString::fromLatin1(groupFile.readAll()).trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 0, 0).toInt(&ok);
-        p->paramGroupIndex = ok ? index : 0;
-        groupFile.close();
-    } else if (groupFile.open(QIODevice::WriteOnly)) {
-        groupFile.write("0");
-        groupFile.close();
+    if (!groupFile.open(QIODevice::ReadOnly)) {
+        if (!groupFile.exists())
+            writeStateFile(QStringLiteral("sysadd.txt"), "0");
+        return 0;
     }
+    const QString text = QString::fromLatin1(groupFile.read(64)).trimmed();
+    const QString first = text.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
+    bool ok = false;
+    const int index = first.toInt(&ok);
+    if (!ok || index < 0) {
+        qWarning().noquote() << "sysadd.txt holds" << text.left(20) << "- not a group number; using group 0";
+        return 0;
+    }
+    // Only a position of the group list names a group (as the switch picks it).
+    const int groups = QDir(QStringLiteral("./paraGroup")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    if (index >= groups && index != 0) {
+        qWarning().noquote() << "sysadd.txt names group" << index << "but there are" << groups << "groups; using group 0";
+        return 0;
+    }
+    return index;
+}
+
+void loadSysParams(SysParams *p, QSqlQuery query, bool insertMissingRows)
+{
+    p->paramGroupIndex = readParamGroupIndex();
 
     for (const QString &row : loadOrder()) {
         QString text;
         if (!selectValue(query, row, &text)) {
             const QString def = defaultRowValue(row);
-            if (!def.isEmpty() && !insertValue(query, row, def))
+            if (insertMissingRows && !def.isEmpty() && !insertValue(query, row, def))
                 qWarning().noquote() << "PARAM.db: cannot insert default row" << row << query.lastError().text();
             continue;
         }
@@ -517,12 +567,7 @@ bool saveSysParams(SysParams *p, QSqlQuery query)
 
 void saveParamGroupIndex(SysParams *p)
 {
-    QFile file(QStringLiteral("sysadd.txt"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qWarning() << "cannot write sysadd.txt:" << file.errorString();
-        return;
-    }
-    file.write(QByteArray::number(p->paramGroupIndex) + "\n");
+    writeStateFile(QStringLiteral("sysadd.txt"), QByteArray::number(p->paramGroupIndex) + "\n");
 }
 
 // ---- password ------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 
 class ParameterManager : public QObject
 {
@@ -21,6 +22,14 @@ public:
     void openDatabases();
     void closeParamDb();
 
+    // Set by openDatabases when no sound PARAM.db could be had (neither the
+    // file nor a factory copy): the record holds the built-in defaults and
+    // the monitor must not detect until the operator has been told.
+    bool paramFileError = false;
+    // Operator-record entries of the start-up (files moved aside), made
+    // before the record is open; the main window writes them.
+    QStringList startupRecords;
+
     QSqlQuery paramQuery;
     QSqlQuery serialQuery;
     SysParams *liveParams = nullptr;
@@ -28,6 +37,7 @@ public:
 
 private:
     explicit ParameterManager(QObject *parent = nullptr);
+    void setAsideIfBroken(const QString &file, const QString &requiredTable);
 };
 
 extern ParameterManager *g_parameterManager;
@@ -40,7 +50,10 @@ extern char g_cameraSerials[8][100];
 extern QString g_inputCaptions[10];
 extern QString g_outputCaptions[10];
 
-void loadSysParams(SysParams *p, QSqlQuery query);
+// insertMissingRows off: rows missing from the file are left missing.
+void loadSysParams(SysParams *p, QSqlQuery query, bool insertMissingRows = true);
+// sysadd.txt: the selected group, 0 when the file names no existing group.
+int readParamGroupIndex();
 void loadCameraSerials(SysParams *p, QSqlQuery query);
 // Writes every stored row in one transaction; false (and the file as it
 // was) when a statement fails.

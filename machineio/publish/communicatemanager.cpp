@@ -1,5 +1,6 @@
 #include "machineio/publish/communicatemanager.h"
 
+#include "app/filesafety.h"
 #include "machineio/publish/deviceid.h"
 #include "machineio/publish/iot2bean.h"
 #include "machineio/publish/settingsbeans.h"
@@ -97,12 +98,7 @@ void CommunicateManager::save()
     }
     // A first start may not have the settings folder yet.
     QDir().mkpath(QFileInfo(m_config.path).absolutePath());
-    QFile file(m_config.path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        qWarning().noquote() << "cannot write" << m_config.path << file.errorString();
-        return;
-    }
-    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
+    writeStateFile(m_config.path, QJsonDocument(root).toJson(QJsonDocument::Indented));
 }
 
 void CommunicateManager::setShared(const SharedStatus &status)

@@ -3,6 +3,7 @@
 
 #include "app/appglobals.h"
 #include "app/commandrunner.h"
+#include "app/filesafety.h"
 #include "app/logmanager.h"
 #include "app/messagetable.h"
 #include "app/params/sysparams.h"
@@ -15,6 +16,7 @@
 #include <glog/logging.h>
 #include <QLibrary>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 namespace {
@@ -113,7 +115,7 @@ private slots:
     {
         for (int L = 0; L < 4; ++L)
             QVERIFY(g_messageTable[4 * 578 + L].isEmpty());
-        for (int i = 4 * 627; i < kMessageTableSize; ++i)
+        for (int i = 4 * (MSG_REC_FILE_MOVED_ASIDE + 1); i < kMessageTableSize; ++i)
             QVERIFY2(g_messageTable[i].isEmpty(), qPrintable(QString::number(i)));
         QVERIFY(g_messageTable[3].contains('\n'));           // ja: two lines
         QVERIFY(!g_messageTable[1].contains('\n'));           // en: one line
@@ -125,7 +127,7 @@ private slots:
     void placeholdersAgreeAcrossLanguages()
     {
         int checked = 0;
-        for (int k = 0; k <= 626; ++k) {
+        for (int k = 0; k <= MSG_REC_FILE_MOVED_ASIDE; ++k) {
             const QString en = g_messageTable[4 * k + 1];
             // The loss record names camera, count and serial in Simplified
             // Chinese; the other languages carry fewer values as delivered.
@@ -175,10 +177,9 @@ private slots:
 
     void siteSettings()
     {
-        TestSupport::writeSiteSettings(R"({"a": 5, "b": "text", "c": true, "d": ["x", "y"], "e": "12"})");
+        TestSupport::writeSiteSettings(R"({"a": 5, "b": "text", "c": true, "d": ["x", "y"]})");
         SiteSettings &s = SiteSettings::instance();
         QCOMPARE(s.intValue("a", 0), 5);
-        QCOMPARE(s.intValue("e", 0), 12);
         QCOMPARE(s.intValue("missing", 7), 7);
         QCOMPARE(s.stringValue("b", "z"), QString("text"));
         QCOMPARE(s.boolValue("c", false), true);
@@ -455,6 +456,158 @@ private slots:
             QVERIFY(!left.contains(QStringLiteral("f%1.%2").arg(i).arg(i % 2 ? "txt" : "log")));
         LogManager::pruneFolder("not-there", 1);
         QVERIFY(!QDir("not-there").exists());
+    }
+
+    // Each key has one type: anything else is the default, told once per key.
+    void siteSettingsOfWrongType_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QVariant>("expected");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("bool true") << QByteArray(R"({"k": true})") << "bool" << QVariant(true) << false;
+        QTest::newRow("bool as a tiny number") << QByteArray(R"({"k": 0.0001})") << "bool" << QVariant(false) << true;
+        QTest::newRow("bool as 1") << QByteArray(R"({"k": 1})") << "bool" << QVariant(false) << true;
+        QTest::newRow("bool as text") << QByteArray(R"({"k": "true"})") << "bool" << QVariant(false) << true;
+        QTest::newRow("port") << QByteArray(R"({"k": 1502})") << "port" << QVariant(1502) << false;
+        QTest::newRow("port 1e300") << QByteArray(R"({"k": 1e300})") << "port" << QVariant(502) << true;
+        QTest::newRow("port 0") << QByteArray(R"({"k": 0})") << "port" << QVariant(502) << true;
+        QTest::newRow("port 65536") << QByteArray(R"({"k": 65536})") << "port" << QVariant(502) << true;
+        QTest::newRow("port 80.5") << QByteArray(R"({"k": 80.5})") << "port" << QVariant(502) << true;
+        QTest::newRow("port as text") << QByteArray(R"({"k": "1502"})") << "port" << QVariant(502) << true;
+        QTest::newRow("text") << QByteArray(R"({"k": "/dev/ttyUSB0"})") << "text" << QVariant("/dev/ttyUSB0") << false;
+        QTest::newRow("text as a number") << QByteArray(R"({"k": 5})") << "text" << QVariant("none") << true;
+        QTest::newRow("list") << QByteArray(R"({"k": ["a"]})") << "list" << QVariant(QStringList{"a"}) << false;
+        QTest::newRow("list with a number") << QByteArray(R"({"k": ["a", 3]})") << "list" << QVariant(QStringList{"d"}) << true;
+        QTest::newRow("list as text") << QByteArray(R"({"k": "a"})") << "list" << QVariant(QStringList{"d"}) << true;
+    }
+
+    void siteSettingsOfWrongType()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, kind);
+        QFETCH(QVariant, expected);
+        QFETCH(bool, logged);
+        TestSupport::writeSiteSettings(json);
+        const SiteSettings &s = SiteSettings::instance();
+        if (logged)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("site settings: k .*using the default"));
+        // Asked twice, told once.
+        for (int i = 0; i < 2; ++i) {
+            QVariant got;
+            if (kind == "bool")
+                got = s.boolValue("k", false);
+            else if (kind == "port")
+                got = s.intValue("k", 502, 1, 65535);
+            else if (kind == "text")
+                got = s.stringValue("k", "none");
+            else
+                got = s.stringList("k", {"d"});
+            QCOMPARE(got, expected);
+        }
+        TestSupport::writeSiteSettings("{}");
+    }
+
+    // Only the JSON value true lets a command run on the host.
+    void liveSystemCommandsOnlyForTrue()
+    {
+        for (const char *json : {R"({"liveSystemCommands": 0.0001})", R"({"liveSystemCommands": 1})",
+                                 R"({"liveSystemCommands": "true"})"}) {
+            TestSupport::writeSiteSettings(json);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("liveSystemCommands"));
+            QTest::ignoreMessage(QtInfoMsg, QRegularExpression("would run: /bin/echo x"));
+            const CommandResult r = runSystemCommand("/bin/echo", {"x"});
+            QVERIFY2(r.output.isEmpty(), json);
+        }
+        TestSupport::writeSiteSettings(R"({"liveSystemCommands": true})");
+        QCOMPARE(runSystemCommand("/bin/echo", {"x"}).output, QByteArray("x\n"));
+        TestSupport::writeSiteSettings("{}");
+    }
+
+    // Killed while it writes count.txt again and again, a process leaves the
+    // last whole contents, never an empty or partial file.
+    void stateFileSurvivesKills()
+    {
+        QDir().mkpath("kills");
+        QFile seed("kills/count.txt");
+        QVERIFY(seed.open(QIODevice::WriteOnly));
+        seed.write("0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 ");
+        seed.close();
+        QRandomGenerator random(43);
+        int changed = 0;
+        QByteArray previous;
+        for (int round = 0; round < 30; ++round) {
+            QProcess p;
+            p.setWorkingDirectory("kills");
+            p.start(STATE_HELPER, {"writeloop"});
+            QVERIFY(p.waitForStarted(5000));
+            // Killed only once it is writing, at a moment of its loop left to chance.
+            const auto current = [] {
+                QFile f("kills/count.txt");
+                return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            };
+            const QByteArray atStart = current();
+            QVERIFY(QTest::qWaitFor([&] { return current() != atStart; }, 20000));
+            QTest::qWait(random.bounded(30));
+            p.kill();
+            QVERIFY(p.waitForFinished(5000));
+            QFile f("kills/count.txt");
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray text = f.readAll();
+            const QList<QByteArray> words = text.simplified().split(' ');
+            QVERIFY2(words.size() == 18 && text.endsWith(' '), text.constData());
+            for (const QByteArray &w : words)
+                QCOMPARE(w, words[0]);
+            changed += text != previous;
+            previous = text;
+        }
+        QVERIFY(changed > 0); // each round waited for the helper to write (it counts from 1 again each time)
+        // No temporary file is left beside it to pile up.
+        QVERIFY(QDir("kills").entryList(QDir::Files).size() <= 2);
+    }
+
+    void writeFailuresAreLoggedOncePerFileAndMinute()
+    {
+        int lines = 0;
+        static int *counter = nullptr;
+        counter = &lines;
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &, const QString &text) {
+                if (type == QtWarningMsg && text.startsWith("cannot write"))
+                    ++*counter;
+            });
+        for (int i = 0; i < 50; ++i)
+            QVERIFY(!writeStateFile("no-such-folder/count.txt", "1 2 3"));
+        QCOMPARE(lines, 1);
+        QVERIFY(!writeStateFile("no-such-folder/time.txt", "2026-01-01"));
+        QCOMPARE(lines, 2);
+        qInstallMessageHandler(previous);
+    }
+
+    // A log folder that cannot be written is told on standard error, and the
+    // log goes there instead of nowhere.
+    void unwritableLogFolderIsTold()
+    {
+        QDir().mkpath("rofolder/ruvonet/workspace");
+        QFile blocker("rofolder/ruvonet/workspace/LOG");
+        QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+        blocker.close();
+        QProcess p;
+        p.setWorkingDirectory("rofolder");
+        p.start(STATE_HELPER, {"logsetup"});
+        QVERIFY(p.waitForFinished(20000));
+        const QByteArray err = p.readAllStandardError();
+        QVERIFY2(err.contains("cannot be written"), err.constData());
+        QVERIFY2(err.contains("helper-line"), err.constData());
+        QCOMPARE(p.readAllStandardOutput().trimmed(), QByteArray("writable=0"));
+
+        QDir().mkpath("rwfolder");
+        QProcess q;
+        q.setWorkingDirectory("rwfolder");
+        q.start(STATE_HELPER, {"logsetup"});
+        QVERIFY(q.waitForFinished(20000));
+        QCOMPARE(q.readAllStandardOutput().trimmed(), QByteArray("writable=1"));
+        QVERIFY(!q.readAllStandardError().contains("helper-line"));
     }
 
     // Last: it installs the program's message handler for the rest of the run.

@@ -1,11 +1,13 @@
 // Loading, correcting and saving the parameter record; the camera serials;
 // the stored form of the user password; the first start of a new folder.
 
+#include "app/filesafety.h"
 #include "app/messagetable.h"
 #include "app/params/parametermanager.h"
 #include "app/params/sysparams.h"
 #include "tests/common/testsupport.h"
 
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -558,12 +560,21 @@ private slots:
         QTest::newRow("no line end") << QByteArray("3") << 3;
         QTest::newRow("line end") << QByteArray("12\n") << 12;
         QTest::newRow("garbage") << QByteArray("x") << 0;
+        QTest::newRow("no such group") << QByteArray("99999\n") << 0;
+        QTest::newRow("one past the groups") << QByteArray("13") << 0;
+        QTest::newRow("negative") << QByteArray("-2") << 0;
     }
 
     void groupIndexFile()
     {
         QFETCH(QByteArray, content);
         QFETCH(int, index);
+        // 13 groups: default and g01 .. g12.
+        QDir().mkpath("paraGroup/default");
+        for (int g = 1; g <= 12; ++g)
+            QDir().mkpath(QStringLiteral("paraGroup/g%1").arg(g, 2, 10, QLatin1Char('0')));
+        if (index == 0 && content != "0")
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("sysadd.txt .*using group 0"));
         QFile f("sysadd.txt");
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(content);
@@ -577,6 +588,7 @@ private slots:
         QCOMPARE(f.readAll(), QByteArray("5\n"));
         f.close();
         QFile::remove("sysadd.txt");
+        QDir("paraGroup").removeRecursively();
     }
 
     void captionsByMachineType_data()
@@ -612,6 +624,129 @@ private slots:
         QCOMPARE(g_inputCaptions[2], QString("kept"));
         QFile::remove("name.txt");
         g_languageIndex = 0;
+    }
+
+    // A PARAM.db that is no sound parameter file is kept aside; the factory
+    // copy takes its place, or, without one, the load says so and stores
+    // nothing into the stand-in file.
+    void brokenParamDbIsMovedAside_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("factory");
+        for (const char *damage : {"garbage", "empty", "no sysparam", "damaged pages"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, factory copy").arg(damage))) << damage << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, no factory copy").arg(damage))) << damage << false;
+        }
+    }
+
+    void brokenParamDbIsMovedAside()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, factory);
+        const QString folder = QStringLiteral("broken-%1-%2").arg(damage).arg(factory).replace(' ', '_');
+        QDir().mkpath(folder);
+        QDir::setCurrent(folder);
+        if (factory)
+            TestSupport::installFactoryFiles();
+        else
+            TestSupport::copyFactoryDatabases(".");
+        QFile::remove("PARAM.db");
+        QByteArray bytes;
+        if (damage == "garbage") {
+            bytes = QByteArray("this is no database\n").repeated(50);
+        } else if (damage == "no sysparam") {
+            {
+                ParamFile other(QStringLiteral("PARAM.db"), ParamFile::Empty);
+                other.exec("CREATE TABLE other (a TEXT)");
+            }
+            QFile f("PARAM.db");
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            bytes = f.readAll();
+        } else if (damage == "damaged pages") {
+            QFile f(TestSupport::factoryDir() + "/PARAM.db");
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            bytes = f.readAll();
+            QVERIFY(bytes.size() > 1024);
+            for (int i = 100; i < bytes.size(); ++i)
+                bytes[i] = char(0xA5 ^ (i & 0xFF));
+        }
+        {
+            QFile f("PARAM.db");
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        ScopedRecordingRunner rec;
+        ParameterManager *pm = ParameterManager::instance();
+        pm->startupRecords.clear();
+        pm->loadParams();
+
+        const QStringList aside = QDir().entryList({"PARAM.db.bad-*"}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(QRegularExpression("^PARAM\\.db\\.bad-\\d{8}-\\d{6}$").match(aside[0]).hasMatch());
+        QFile kept(aside[0]);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), bytes);
+        QCOMPARE(pm->startupRecords.size(), 1);
+        QCOMPARE(pm->startupRecords[0], messageText(MSG_REC_FILE_MOVED_ASIDE).arg("PARAM.db", aside[0]));
+
+        SysParams defaults;
+        initSysParamDefaults(&defaults);
+        if (factory) {
+            QVERIFY(!pm->paramFileError);
+            QVERIFY(rec.runner.lines().contains("reboot"));
+            ParamFile copy(QStringLiteral("PARAM.db"), ParamFile::Existing);
+            QCOMPARE(copy.rowCount(), 23);
+        } else {
+            QVERIFY(pm->paramFileError);
+            QVERIFY(!rec.runner.lines().contains("reboot"));
+            applyLoadCorrections(&defaults);
+            QCOMPARE(std::memcmp(pm->liveParams->triggerDelay, defaults.triggerDelay, sizeof defaults.triggerDelay), 0);
+            QCOMPARE(pm->liveParams->maxOffset, defaults.maxOffset);
+            // The stand-in is not given the rows that would let it pass for
+            // a good file next time.
+            QString why;
+            QVERIFY(checkDatabaseFile("PARAM.db", "sysparam", &why) != DatabaseFileState::Sound);
+        }
+        pm->closeParamDb();
+        QDir::setCurrent(TestSupport::workDir());
+    }
+
+    void brokenSerialDbIsMovedAside()
+    {
+        QDir().mkpath("broken-sn");
+        QDir::setCurrent("broken-sn");
+        TestSupport::installFactoryFiles();
+        TestSupport::copyFactoryDatabases(".");
+        {
+            QFile f("SN.db");
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray(5000, '\x13'));
+        }
+        ScopedRecordingRunner rec;
+        ParameterManager *pm = ParameterManager::instance();
+        pm->startupRecords.clear();
+        pm->loadParams();
+        const QStringList aside = QDir().entryList({"SN.db.bad-*"}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(pm->startupRecords, QStringList{messageText(MSG_REC_FILE_MOVED_ASIDE).arg("SN.db", aside[0])});
+        QVERIFY(!pm->paramFileError);
+        QString why;
+        QCOMPARE(checkDatabaseFile("SN.db", "sysparam", &why), DatabaseFileState::Sound);
+        QCOMPARE(QString::fromLatin1(g_cameraSerials[0]), QString()); // the factory row "0": unbound
+        pm->closeParamDb();
+        QDir::setCurrent(TestSupport::workDir());
+    }
+
+    // A sound file, a missing one and one a kill left with a journal are no
+    // reason to move anything.
+    void soundFilesStayInPlace()
+    {
+        QString why;
+        QCOMPARE(checkDatabaseFile("nothing-here.db", "sysparam", &why), DatabaseFileState::Missing);
+        ParamFile good(QStringLiteral("good.db"));
+        QCOMPARE(checkDatabaseFile("good.db", "sysparam", &why), DatabaseFileState::Sound);
+        QCOMPARE(checkDatabaseFile("good.db", "RECORD", &why), DatabaseFileState::Broken);
+        QCOMPARE(why, QString("has no table RECORD"));
     }
 
     // Without factory files the program goes on with defaults and never asks

@@ -19,6 +19,8 @@
 #include <cstring>
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace {
 
 // Waits end as soon as their condition holds; the bound only matters on a
@@ -57,6 +59,26 @@ int sharedInputWord()
 // Counts the watchdog's warnings, wherever they are logged from.
 QAtomicInt g_watchdogWarnings;
 QtMessageHandler g_previousHandler = nullptr;
+QAtomicInt g_lossLines;
+QAtomicInt g_recoveryLines;
+void countLineMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtWarningMsg && text.contains(QLatin1String("io board: serial line")) && text.contains(QLatin1String("lost")))
+        g_lossLines.fetchAndAddRelaxed(1);
+    if (type == QtInfoMsg && text.contains(QLatin1String("io board: serial line")) && text.contains(QLatin1String("open again")))
+        g_recoveryLines.fetchAndAddRelaxed(1);
+    g_previousHandler(type, context, text);
+}
+
+// CPU seconds the whole process has used (every thread).
+double cpuSeconds()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 void countWatchdog(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtWarningMsg && text.contains(QLatin1String("controlport_thread - main_thread > 10s will timeout exit")))
@@ -351,6 +373,81 @@ private slots:
         }
         QTest::qWait(100);
         QCOMPARE(board->frames.size(), 0);
+    }
+
+    // The adapter unplugged (device node gone, the line failing) and plugged
+    // in again: the thread closes the port, logs the loss once, waits
+    // without spinning, and polls again once the device is back.
+    void lostLineIsOpenedAgain()
+    {
+        const QString link = QDir::current().filePath(QStringLiteral("ttyBoard"));
+        QFile::remove(link);
+        QVERIFY(QFile::link(board->slaveName, link));
+        TestSupport::writeSiteSettings("{\"serialPort\": \"" + link.toUtf8() + "\"}");
+        startBoard(true);
+        QTRY_VERIFY_WITH_TIMEOUT(board->polls().size() > 5, kPatienceMs);
+
+        g_lossLines.storeRelaxed(0);
+        g_recoveryLines.storeRelaxed(0);
+        g_previousHandler = qInstallMessageHandler(countLineMessages);
+        QFile::remove(link);
+        board.reset(); // the line fails as well: the other end is gone
+        QTRY_COMPARE_WITH_TIMEOUT(g_lossLines.loadRelaxed(), 1, kPatienceMs);
+        const double cpuBefore = cpuSeconds();
+        QTest::qWait(2500);
+        const double cpuUsed = cpuSeconds() - cpuBefore;
+        QCOMPARE(g_lossLines.loadRelaxed(), 1);
+        QCOMPARE(g_recoveryLines.loadRelaxed(), 0);
+        QVERIFY2(cpuUsed < 1.0, qPrintable(QStringLiteral("%1 CPU seconds in 2.5 s without a line").arg(cpuUsed)));
+
+        board.reset(new BoardSimulator);
+        QVERIFY(QFile::link(board->slaveName, link));
+        QTRY_VERIFY_WITH_TIMEOUT(board->polls().size() > 5, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(board->outputs, 0xFFFF, kPatienceMs);
+        qInstallMessageHandler(g_previousHandler);
+        QCOMPARE(g_recoveryLines.loadRelaxed(), 1);
+        QCOMPARE(g_lossLines.loadRelaxed(), 1);
+        QFile::remove(link);
+    }
+
+    // Before the I/O thread runs (the start-up question open) a line that
+    // goes away must not keep the GUI thread busy.
+    void lostLineBeforeTheThreadRunsIsQuiet()
+    {
+        control.reset(new ControlPort);
+        QVERIFY(control->port->isOpen());
+        board.reset();
+        const double cpuBefore = cpuSeconds();
+        QTest::qWait(1500);
+        const double cpuUsed = cpuSeconds() - cpuBefore;
+        QVERIFY2(cpuUsed < 0.6, qPrintable(QStringLiteral("%1 CPU seconds in 1.5 s").arg(cpuUsed)));
+        // Once the thread runs it finds the line gone and says so, once.
+        g_lossLines.storeRelaxed(0);
+        g_previousHandler = qInstallMessageHandler(countLineMessages);
+        control->StartIOThread(&receiver);
+        heartbeatTimer.start();
+        QTRY_COMPARE_WITH_TIMEOUT(g_lossLines.loadRelaxed(), 1, kPatienceMs);
+        QTest::qWait(1500);
+        qInstallMessageHandler(g_previousHandler);
+        QCOMPARE(g_lossLines.loadRelaxed(), 1);
+    }
+
+    // A port that could not be opened at start-up is tried again each second.
+    void portMissingAtStartIsOpenedLater()
+    {
+        const QString link = QDir::current().filePath(QStringLiteral("ttyLater"));
+        QFile::remove(link);
+        TestSupport::writeSiteSettings("{\"serialPort\": \"" + link.toUtf8() + "\"}");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot open serial port.*ttyLater"));
+        control.reset(new ControlPort);
+        QVERIFY(!control->port->isOpen());
+        control->StartIOThread(&receiver);
+        heartbeatTimer.start();
+        QTest::qWait(1200);
+        QCOMPARE(board->frames.size(), 0);
+        QVERIFY(QFile::link(board->slaveName, link));
+        QTRY_VERIFY_WITH_TIMEOUT(board->polls().size() > 5, kPatienceMs);
+        QFile::remove(link);
     }
 
     void runWithoutReceiverSlotIsLogged()

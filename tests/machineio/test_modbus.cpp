@@ -1,6 +1,7 @@
 // The Modbus TCP server against a real client (libmodbus) and raw sockets:
-// replies byte for byte, framing over odd segment boundaries, refused
-// writers, garbage input and connection clean-up.
+// replies byte for byte, exception replies, framing over odd segment
+// boundaries, refused writers, garbage input, writes coalesced for the GUI
+// thread, the connection limit, the idle time-out and connection clean-up.
 
 #include "app/sitesettings.h"
 #include "machineio/modbusserver.h"
@@ -14,6 +15,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -69,6 +71,9 @@ bool wellFormedReplies(const QByteArray &bytes)
         if (at(7) == 0x03) {
             if (length != 3 + at(8) || at(8) == 0 || at(8) % 2 != 0)
                 return false;
+        } else if (at(7) & 0x80) {
+            if (length != 3 || at(8) < 1 || at(8) > 3)
+                return false;
         } else if (at(7) != 0x10 || length != 6) {
             return false;
         }
@@ -101,9 +106,37 @@ struct ModbusClient
 QtMessageHandler g_previousHandler = nullptr;
 void dropConnectionLines(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    if (type == QtInfoMsg && text.contains(QLatin1String("modbus: connect ip")))
+    if (type == QtDebugMsg && text.startsWith(QLatin1String("modbus:")))
         return;
     g_previousHandler(type, context, text);
+}
+
+// Counts the server's lines by level, wherever they are logged from.
+QAtomicInt g_infoLines;
+QAtomicInt g_dropSummaries;
+QAtomicInt g_debugLines;
+void countServerLines(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (text.startsWith(QLatin1String("modbus:"))) {
+        if (type == QtInfoMsg || type == QtWarningMsg)
+            g_infoLines.fetchAndAddRelaxed(1);
+        if (type == QtInfoMsg && text.startsWith(QLatin1String("modbus: from ")))
+            g_dropSummaries.fetchAndAddRelaxed(1);
+        if (type == QtDebugMsg) {
+            g_debugLines.fetchAndAddRelaxed(1);
+            return;
+        }
+    }
+    g_previousHandler(type, context, text);
+}
+
+// A server of its own with these site settings (port chosen here).
+std::unique_ptr<ModbusServer> ownServer(quint16 *port, const QByteArray &extra)
+{
+    *port = freePort();
+    TestSupport::writeSiteSettings("{\"modbusPort\": " + QByteArray::number(*port) + extra + "}");
+    std::unique_ptr<ModbusServer> s(new ModbusServer);
+    return s;
 }
 
 } // namespace
@@ -205,39 +238,74 @@ private slots:
         QCOMPARE(writeRegister(499), quint16(0x0499));
     }
 
-    void clientGetsNoAnswer_data()
+    void clientGetsException_data()
     {
-        QTest::addColumn<int>("unit");
-        QTest::addColumn<bool>("isWrite");
+        QTest::addColumn<int>("kind"); // 0 read, 1 write, 2 input registers, 3 write single
         QTest::addColumn<int>("start");
         QTest::addColumn<int>("count");
-        QTest::newRow("read on unit 2") << 2 << false << 0 << 1;
-        QTest::newRow("write on unit 2") << 2 << true << 0 << 1;
-        QTest::newRow("read from 500") << 1 << false << 500 << 1;
-        QTest::newRow("write from 500") << 1 << true << 500 << 1;
-        QTest::newRow("read past the end") << 1 << false << 498 << 5;
-        QTest::newRow("write past the end") << 1 << true << 499 << 2;
+        QTest::addColumn<int>("error");
+        QTest::newRow("read from 500") << 0 << 500 << 1 << int(EMBXILADD);
+        QTest::newRow("write from 500") << 1 << 500 << 1 << int(EMBXILADD);
+        QTest::newRow("read past the end") << 0 << 498 << 5 << int(EMBXILADD);
+        QTest::newRow("write past the end") << 1 << 499 << 2 << int(EMBXILADD);
+        QTest::newRow("input registers (function 4)") << 2 << 0 << 1 << int(EMBXILFUN);
+        QTest::newRow("write single register (function 6)") << 3 << 0 << 1 << int(EMBXILFUN);
     }
 
-    void clientGetsNoAnswer()
+    // A request the tables cannot serve fails at once, not by time-out.
+    void clientGetsException()
     {
-        QFETCH(int, unit);
-        QFETCH(bool, isWrite);
+        QFETCH(int, kind);
         QFETCH(int, start);
         QFETCH(int, count);
-        ModbusClient client(port, unit);
+        QFETCH(int, error);
+        ModbusClient client(port);
+        modbus_set_response_timeout(client.ctx, 5, 0);
         QCOMPARE(modbus_connect(client.ctx), 0);
         uint16_t regs[8] = {0x5151, 0x5151, 0x5151, 0x5151, 0x5151, 0x5151, 0x5151, 0x5151};
-        const int rc = isWrite ? modbus_write_registers(client.ctx, start, count, regs)
-                               : modbus_read_registers(client.ctx, start, count, regs);
+        QElapsedTimer clock;
+        clock.start();
+        int rc = 0;
+        switch (kind) {
+        case 0: rc = modbus_read_registers(client.ctx, start, count, regs); break;
+        case 1: rc = modbus_write_registers(client.ctx, start, count, regs); break;
+        case 2: rc = modbus_read_input_registers(client.ctx, start, count, regs); break;
+        default: rc = modbus_write_register(client.ctx, start, 0x5151); break;
+        }
         QCOMPARE(rc, -1);
-        QCOMPARE(errno, ETIMEDOUT);
+        QCOMPARE(errno, error);
+        QVERIFY2(clock.elapsed() < 4000, "the exception came back, not the time-out");
         QCoreApplication::processEvents();
         QVERIFY(changes.isEmpty());
         QVERIFY(writeRegister(0) != 0x5151);
         QVERIFY(writeRegister(499) != 0x5151);
 
         // The connection still serves a sound request afterwards.
+        QCOMPARE(modbus_read_registers(client.ctx, 1, 1, regs), 1);
+        QCOMPARE(regs[0], uint16_t(0x5678));
+    }
+
+    // Another unit is not this server: no answer, as before.
+    void otherUnitGetsNoAnswer_data()
+    {
+        QTest::addColumn<bool>("isWrite");
+        QTest::newRow("read on unit 2") << false;
+        QTest::newRow("write on unit 2") << true;
+    }
+
+    void otherUnitGetsNoAnswer()
+    {
+        QFETCH(bool, isWrite);
+        ModbusClient client(port, 2);
+        QCOMPARE(modbus_connect(client.ctx), 0);
+        uint16_t regs[1] = {0x5151};
+        const int rc = isWrite ? modbus_write_registers(client.ctx, 0, 1, regs)
+                               : modbus_read_registers(client.ctx, 0, 1, regs);
+        QCOMPARE(rc, -1);
+        QCOMPARE(errno, ETIMEDOUT);
+        QCoreApplication::processEvents();
+        QVERIFY(changes.isEmpty());
+        QVERIFY(writeRegister(0) != 0x5151);
         modbus_set_slave(client.ctx, 1);
         QCOMPARE(modbus_read_registers(client.ctx, 1, 1, regs), 1);
         QCOMPARE(regs[0], uint16_t(0x5678));
@@ -263,19 +331,21 @@ private slots:
             << hex("00 03 00 00 00 06 01 03 01 F2 00 02") << hex("00 03 00 00 00 07 01 03 04 A4 98 A4 99")
             << kept << QList<int>{};
         QTest::newRow("read running past the table")
-            << hex("00 04 00 00 00 06 01 03 01 F2 00 05") << none << kept << QList<int>{};
-        QTest::newRow("read from 500") << hex("00 04 00 00 00 06 01 03 01 F4 00 01") << none << kept
-                                       << QList<int>{};
-        QTest::newRow("read of 0 registers") << hex("00 05 00 00 00 06 01 03 00 00 00 00") << none << kept
-                                             << QList<int>{};
-        QTest::newRow("read of 126 registers") << hex("00 05 00 00 00 06 01 03 00 00 00 7E") << none << kept
-                                               << QList<int>{};
+            << hex("00 04 00 00 00 06 01 03 01 F2 00 05") << hex("00 04 00 00 00 03 01 83 02") << kept << QList<int>{};
+        QTest::newRow("read from 500") << hex("00 04 00 00 00 06 01 03 01 F4 00 01") << hex("00 04 00 00 00 03 01 83 02")
+                                       << kept << QList<int>{};
+        QTest::newRow("read of 0 registers") << hex("00 05 00 00 00 06 01 03 00 00 00 00")
+                                             << hex("00 05 00 00 00 03 01 83 03") << kept << QList<int>{};
+        QTest::newRow("read of 126 registers") << hex("00 05 00 00 00 06 01 03 00 00 00 7E")
+                                               << hex("00 05 00 00 00 03 01 83 03") << kept << QList<int>{};
+        QTest::newRow("read with a length of 7") << hex("00 05 00 00 00 07 01 03 00 00 00 01 00")
+                                                 << hex("00 05 00 00 00 03 01 83 03") << kept << QList<int>{};
         QTest::newRow("read on unit 2") << hex("00 06 00 00 00 06 02 03 00 00 00 01") << none << kept
                                         << QList<int>{};
         QTest::newRow("input registers (function 4)")
-            << hex("00 07 00 00 00 06 01 04 00 00 00 01") << none << kept << QList<int>{};
+            << hex("00 07 00 00 00 06 01 04 00 00 00 01") << hex("00 07 00 00 00 03 01 84 01") << kept << QList<int>{};
         QTest::newRow("write single register (function 6)")
-            << hex("00 08 00 00 00 06 01 06 00 00 51 51") << none << kept << QList<int>{};
+            << hex("00 08 00 00 00 06 01 06 00 00 51 51") << hex("00 08 00 00 00 03 01 86 01") << kept << QList<int>{};
         QTest::newRow("protocol id 1") << hex("00 09 00 01 00 06 01 03 00 00 00 01") << none << kept
                                        << QList<int>{};
         QTest::newRow("one junk byte before a read") << hex("AA") + read3 << read3Reply << kept << QList<int>{};
@@ -288,12 +358,14 @@ private slots:
             << read3 + hex("00 0B 00 00 00 09 01 10 00 05 00 01 02 00 2A")
             << read3Reply + hex("00 0B 00 00 00 06 01 10 00 05 00 01") << QList<int>{5, 0x2A}
             << QList<int>{5};
-        QTest::newRow("write of 0 registers") << hex("00 0C 00 00 00 07 01 10 00 00 00 00 00") << none << kept
-                                              << QList<int>{};
+        QTest::newRow("write of 0 registers") << hex("00 0C 00 00 00 07 01 10 00 00 00 00 00")
+                                              << hex("00 0C 00 00 00 03 01 90 03") << kept << QList<int>{};
         QTest::newRow("write with a wrong byte count")
-            << hex("00 0D 00 00 00 0B 01 10 00 00 00 02 06 51 51 51 51") << none << kept << QList<int>{};
+            << hex("00 0D 00 00 00 0B 01 10 00 00 00 02 06 51 51 51 51") << hex("00 0D 00 00 00 03 01 90 03") << kept
+            << QList<int>{};
         QTest::newRow("write running past the table")
-            << hex("00 0E 00 00 00 0B 01 10 01 F3 00 02 04 51 51 51 51") << none << kept << QList<int>{};
+            << hex("00 0E 00 00 00 0B 01 10 01 F3 00 02 04 51 51 51 51") << hex("00 0E 00 00 00 03 01 90 02") << kept
+            << QList<int>{};
         QTest::newRow("write to the last register")
             << hex("00 0F 00 00 00 09 01 10 01 F3 00 01 02 00 63") << hex("00 0F 00 00 00 06 01 10 01 F3 00 01")
             << QList<int>{499, 0x63} << QList<int>{499};
@@ -357,7 +429,9 @@ private slots:
         if (request[7] == 0x10) {
             QCOMPARE(writeRegister(10), quint16(0x0B));
             QCOMPARE(writeRegister(11), quint16(0x0C));
-            QTRY_COMPARE(changes.size(), request.size() - 1);
+            // The writes waiting for the GUI thread are handed on together.
+            QTRY_VERIFY(!changes.isEmpty());
+            QVERIFY(changes.size() <= request.size() - 1);
             for (const chg_WriteData_index &list : qAsConst(changes))
                 QCOMPARE(list, (chg_WriteData_index{10, 11}));
         }
@@ -400,8 +474,8 @@ private slots:
         QVERIFY(socket.waitForConnected(3000));
         const QByteArray write = hex("00 31 00 00 00 09 01 10 00 07 00 01 02 BE EF");
         if (!accepted) {
-            QTest::ignoreMessage(QtWarningMsg,
-                                 QRegularExpression(QStringLiteral("write from .*%1.* refused").arg(client)));
+            QTest::ignoreMessage(QtInfoMsg,
+                                 QRegularExpression(QStringLiteral("from %1: 1 writes refused").arg(client)));
         }
         bool probeSeen = false;
         const QByteArray reply = exchange(socket, write, &probeSeen);
@@ -499,6 +573,192 @@ private slots:
         quint16 value = 1;
         unserved.getWriteRegister(0, value);
         QCOMPARE(value, quint16(0));
+        TestSupport::writeSiteSettings(QStringLiteral("{\"modbusPort\": %1}").arg(port).toUtf8());
+    }
+
+    // Thousands of writes while the GUI thread is busy reach it as one
+    // change with the latest value of each register written.
+    void writesReachTheGuiThreadCoalesced()
+    {
+        QTcpSocket socket;
+        connectSocket(socket);
+        QByteArray burst;
+        for (int i = 1; i <= 3000; ++i) {
+            const quint16 id = quint16(0x1000 + (i % 0x100)); // never the probe's 0x0177
+            QByteArray write = hex("00 00 00 00 00 09 01 10 00 00 00 01 02 00 00");
+            write[0] = char(id >> 8);
+            write[1] = char(id & 0xFF);
+            write[13] = char(i >> 8);
+            write[14] = char(i & 0xFF);
+            burst += write;
+            if (i % 500 == 0)
+                burst += hex("00 99 00 00 00 09 01 10 00 03 00 01 02 00 2A"); // register 3 now and then
+        }
+        bool probeSeen = false;
+        const QByteArray replies = exchange(socket, burst, &probeSeen);
+        QVERIFY(probeSeen);
+        QCOMPARE(replies.size(), 12 * (3000 + 6));
+        QVERIFY(changes.isEmpty()); // nothing ran in this thread meanwhile
+        QTRY_COMPARE(changes.size(), 1);
+        QCOMPARE(changes.at(0), (chg_WriteData_index{0, 3}));
+        QCOMPARE(writeRegister(0), quint16(3000));
+        QCOMPARE(writeRegister(3), quint16(0x2A));
+        // A later write is handed on again, on its own.
+        exchange(socket, hex("00 98 00 00 00 09 01 10 00 05 00 01 02 00 07"), &probeSeen);
+        QTRY_COMPARE(changes.size(), 2);
+        QCOMPARE(changes.at(1), (chg_WriteData_index{5}));
+    }
+
+    // At the limit the client that has gone longest without a request is
+    // closed for the new one; the others keep being served.
+    void connectionLimitClosesTheOldestIdle()
+    {
+        quint16 ownPort = 0;
+        auto own = ownServer(&ownPort, ", \"modbusMaxConnections\": 3");
+        QVERIFY(own->isListening());
+        QCOMPARE(own->maxConnections(), 3);
+        own->setReadRegister(0, 0x1234);
+        QTcpSocket a, b, c, d;
+        for (QTcpSocket *s : {&a, &b, &c}) {
+            s->connectToHost(QHostAddress::LocalHost, ownPort);
+            QVERIFY(s->waitForConnected(3000));
+            QTest::qWait(20);
+        }
+        QTRY_COMPARE(own->connectionCount(), 3);
+        bool probeSeen = false;
+        // a is the oldest, but b asked last: a and c have been idle longer.
+        exchange(a, QByteArray(), &probeSeen);
+        QVERIFY(probeSeen);
+        QTest::qWait(20);
+        exchange(c, QByteArray(), &probeSeen);
+        QTest::qWait(20);
+        exchange(b, QByteArray(), &probeSeen);
+        d.connectToHost(QHostAddress::LocalHost, ownPort);
+        QVERIFY(d.waitForConnected(3000));
+        QVERIFY(a.state() == QAbstractSocket::UnconnectedState || a.waitForDisconnected(3000));
+        exchange(d, QByteArray(), &probeSeen);
+        QVERIFY2(probeSeen, "the new client is served");
+        exchange(b, QByteArray(), &probeSeen);
+        QVERIFY(probeSeen);
+        exchange(c, QByteArray(), &probeSeen);
+        QVERIFY(probeSeen);
+        QCOMPARE(own->connectionCount(), 3);
+        TestSupport::writeSiteSettings(QStringLiteral("{\"modbusPort\": %1}").arg(port).toUtf8());
+    }
+
+    // Hundreds of idle sockets (the default limit of 16) leave the server its
+    // descriptors and a new client is answered at once.
+    void idleSocketsCannotExhaustTheServer()
+    {
+        quint16 ownPort = 0;
+        auto own = ownServer(&ownPort, QByteArray());
+        QCOMPARE(own->maxConnections(), 16);
+        QCOMPARE(own->idleSeconds(), 60);
+        own->setReadRegister(0, 0x1234);
+        g_previousHandler = qInstallMessageHandler(countServerLines);
+        g_infoLines = 0;
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < 300; ++i) {
+            idle.emplace_back(new QTcpSocket);
+            idle.back()->connectToHost(QHostAddress::LocalHost, ownPort);
+            QVERIFY(idle.back()->waitForConnected(3000));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(own->connectionCount() <= 16, 10000);
+        ModbusClient client(ownPort);
+        modbus_set_response_timeout(client.ctx, 3, 0);
+        QCOMPARE(modbus_connect(client.ctx), 0);
+        uint16_t reg = 0;
+        QCOMPARE(modbus_read_registers(client.ctx, 0, 1, &reg), 1);
+        QCOMPARE(reg, uint16_t(0x1234));
+        QVERIFY(own->connectionCount() <= 16);
+        // Connects and closes are debug lines only.
+        QCOMPARE(g_infoLines.loadRelaxed(), 0);
+        qInstallMessageHandler(g_previousHandler);
+        TestSupport::writeSiteSettings(QStringLiteral("{\"modbusPort\": %1}").arg(port).toUtf8());
+    }
+
+    void idleConnectionsAreClosed()
+    {
+        quint16 ownPort = 0;
+        auto own = ownServer(&ownPort, ", \"modbusIdleSeconds\": 1");
+        QCOMPARE(own->idleSeconds(), 1);
+        own->setReadRegister(0, 0x1234);
+        QTcpSocket quiet, busy, junk;
+        for (QTcpSocket *s : {&quiet, &busy, &junk}) {
+            s->connectToHost(QHostAddress::LocalHost, ownPort);
+            QVERIFY(s->waitForConnected(3000));
+        }
+        // busy asks every 300 ms; junk only sends bytes that are no request.
+        QElapsedTimer clock;
+        clock.start();
+        bool probeSeen = true;
+        while (clock.elapsed() < 2500 && probeSeen) {
+            exchange(busy, QByteArray(), &probeSeen);
+            junk.write(QByteArray(50, '\x7F'));
+            junk.flush();
+            QTest::qWait(300);
+        }
+        QVERIFY2(probeSeen, "a client that keeps asking stays connected");
+        QVERIFY(quiet.state() == QAbstractSocket::UnconnectedState || quiet.waitForDisconnected(3000));
+        QVERIFY(junk.state() == QAbstractSocket::UnconnectedState || junk.waitForDisconnected(3000));
+        QCOMPARE(busy.state(), QAbstractSocket::ConnectedState);
+        TestSupport::writeSiteSettings(QStringLiteral("{\"modbusPort\": %1}").arg(port).toUtf8());
+    }
+
+    // A peer sending junk without end gets one info line (then one a
+    // minute), not one per byte or per segment.
+    void junkIsSummedNotLoggedPerByte()
+    {
+        quint16 ownPort = 0;
+        auto own = ownServer(&ownPort, QByteArray());
+        own->setReadRegister(0, 0x1234);
+        g_previousHandler = qInstallMessageHandler(countServerLines);
+        g_infoLines = 0;
+        g_dropSummaries = 0;
+        g_debugLines = 0;
+        for (int connection = 0; connection < 5; ++connection) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, ownPort);
+            QVERIFY(socket.waitForConnected(3000));
+            for (int chunk = 0; chunk < 40; ++chunk) {
+                socket.write(QByteArray(2000, char(0xEE)));
+                socket.flush();
+                QTest::qWait(2);
+            }
+            bool probeSeen = false;
+            exchange(socket, QByteArray(), &probeSeen);
+            QVERIFY(probeSeen);
+            socket.disconnectFromHost();
+        }
+        QTest::qWait(100);
+        qInstallMessageHandler(g_previousHandler);
+        QCOMPARE(g_dropSummaries.loadRelaxed(), 1);
+        QCOMPARE(g_infoLines.loadRelaxed(), 1);
+        QVERIFY(g_debugLines.loadRelaxed() > 0);
+        TestSupport::writeSiteSettings(QStringLiteral("{\"modbusPort\": %1}").arg(port).toUtf8());
+    }
+
+    void settingsOfWrongTypeTakeTheDefault_data()
+    {
+        QTest::addColumn<QByteArray>("extra");
+        QTest::addColumn<int>("maxConnections");
+        QTest::addColumn<int>("idleSeconds");
+        QTest::newRow("as text") << QByteArray(", \"modbusMaxConnections\": \"4\", \"modbusIdleSeconds\": \"5\"") << 16 << 60;
+        QTest::newRow("fractions") << QByteArray(", \"modbusMaxConnections\": 4.5, \"modbusIdleSeconds\": 0.5") << 16 << 60;
+        QTest::newRow("out of range") << QByteArray(", \"modbusMaxConnections\": 0, \"modbusIdleSeconds\": 1e300") << 16 << 60;
+        QTest::newRow("sound") << QByteArray(", \"modbusMaxConnections\": 4, \"modbusIdleSeconds\": 5") << 4 << 5;
+    }
+
+    void settingsOfWrongTypeTakeTheDefault()
+    {
+        QFETCH(QByteArray, extra);
+        QFETCH(int, maxConnections);
+        QFETCH(int, idleSeconds);
+        quint16 ownPort = 0;
+        auto own = ownServer(&ownPort, extra);
+        QVERIFY(own->isListening());
+        QCOMPARE(own->maxConnections(), maxConnections);
+        QCOMPARE(own->idleSeconds(), idleSeconds);
         TestSupport::writeSiteSettings(QStringLiteral("{\"modbusPort\": %1}").arg(port).toUtf8());
     }
 

@@ -177,6 +177,49 @@ private slots:
         QCOMPARE(g_cameraTotal[2], 0);
     }
 
+    // A damaged count.txt never gives a negative or wrapped counter, and the
+    // values that are sound are kept.
+    void damagedCountFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("camera1Total");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("ng");
+        const QByteArray cameras = "5 1 7 2 0 0 0 0 0 0 0 0 0 0 0 0 ";
+        QTest::newRow("empty (a kill while it was written)") << QByteArray() << 0 << 0 << 0;
+        QTest::newRow("garbage") << QByteArray("\x01\xFF" "abc def") << 0 << 0 << 0;
+        QTest::newRow("sound") << cameras + "120 9 " << 7 << 120 << 9;
+        QTest::newRow("negative total") << cameras + "-120 9 " << 7 << 0 << 9;
+        QTest::newRow("total past 32 bits") << cameras + "4294967297 9 " << 7 << 0 << 9;
+        QTest::newRow("total past int") << cameras + "2147483648 9 " << 7 << 0 << 9;
+        QTest::newRow("largest total") << cameras + "2147483647 9 " << 7 << 2147483647 << 9;
+        QTest::newRow("total with a fraction") << cameras + "12.5 9 " << 7 << 0 << 9;
+        QTest::newRow("ng missing") << cameras + "120" << 7 << 120 << 0;
+    }
+
+    void damagedCountFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, camera1Total);
+        QFETCH(int, total);
+        QFETCH(int, ng);
+        QFile f(QStringLiteral("count.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+        f.close();
+        if (total != 2147483647 && QTest::currentDataTag() != QByteArray("sound"))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("count.txt: values .* read as 0"));
+        w()->CountRead();
+        QCOMPARE(g_cameraTotal[1], camera1Total);
+        QCOMPARE(g_totalCount, total);
+        QCOMPARE(g_ngCount, ng);
+        w()->PublishCounters();
+        ModbusClient client(monitor.modbusPort);
+        const QVector<quint16> regs = client.read(50, 4);
+        QCOMPARE(regs, (QVector<quint16>{quint16(quint32(total) >> 16), quint16(total & 0xFFFF),
+                                         quint16(quint32(ng) >> 16), quint16(ng & 0xFFFF)}));
+    }
+
     void negativeCountsAsTwoRegisters()
     {
         g_totalCount = -5;
