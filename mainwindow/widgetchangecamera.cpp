@@ -98,6 +98,9 @@ bool WidgetChangeCamera::SlotOK()
         const QString text = messageText(MSG_DUPLICATE_NUMBER).arg(number);
         if (g_msgBox) {
             g_msgBox->setText(text);
+            // The shared box was made before this dialog: bring it in front.
+            g_msgBox->show();
+            g_msgBox->raise();
             g_msgBox->exec();
         } else {
             Warnbox box(this);

@@ -126,8 +126,12 @@ CameraParamWidget::CameraParamWidget(QWidget *parent)
     autoExposeButton->setObjectName(QStringLiteral("pCButtonOpenAutoExposeTime"));
     restoreButton = new ColorButton(messageText(MSG_RESTORE_DEFAULTS), this);
     restoreButton->setObjectName(QStringLiteral("pCButtonRestoreDefaultSettings"));
-    for (ColorButton *b : {showModeButton, nextCameraButton, autoExposeButton, restoreButton})
+    // Room for the picture at the left of the caption; longer captions widen
+    // the button.
+    for (ColorButton *b : {showModeButton, nextCameraButton, autoExposeButton, restoreButton}) {
+        b->setMinimumWidth(250);
         b->setFixedHeight(60);
+    }
 
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addWidget(enableBox);

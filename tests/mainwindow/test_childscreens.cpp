@@ -411,7 +411,7 @@ private slots:
     }
 
     // Both screens grabbed for a look (artefacts/cameraorder_<language>.png,
-    // artefacts/hardwaresummary.png).
+    // artefacts/hardwaresummary_<language>.png).
     void grabsForTheEye_data()
     {
         QTest::addColumn<int>("language");
@@ -433,8 +433,8 @@ private slots:
             QCOMPARE(dialog.titleLabel->text(), language == 1 ? QStringLiteral("Camera order") : QStringLiteral("相机排序"));
             QVERIFY(dialog.grab().save(artefactDir() + QStringLiteral("/cameraorder_%1.png").arg(language == 1 ? "en" : "zh")));
         }
-        if (language == 0) {
-            writeFile(QStringLiteral("conf.txt"), "Cameras\t\nCamera_model\tMV-CA050-10GM\nCount\t\nLens\t12_mm\n"
+        {
+            writeFile(QStringLiteral("conf.txt"), "Cameras\t\nCamera_model\tMV-CA050-10GM\nCount\t1\nLens\t12_mm\n"
                                                   "Computer\t\nBoard\tIO_board_10_in_10_out\n");
             MoJuWizard window;
             window.resize(1920, 1080);
@@ -442,7 +442,7 @@ private slots:
             window.show();
             summary.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
-            QVERIFY(summary.grab().save(artefactDir() + QStringLiteral("/hardwaresummary.png")));
+            QVERIFY(summary.grab().save(artefactDir() + QStringLiteral("/hardwaresummary_%1.png").arg(language == 1 ? "en" : "zh")));
         }
     }
 };
