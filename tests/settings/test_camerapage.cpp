@@ -361,6 +361,35 @@ private slots:
         QCOMPARE(modes[1][0].toInt(), 0);
     }
 
+    // ---- through the settings dialog's OK ---------------------------------
+
+    // The page's values were pushed already: declining the apply sets the
+    // camera back to its live value, accepting makes the value the live one.
+    void applyAfterMovingExposure_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("declined") << false;
+        QTest::newRow("accepted") << true;
+    }
+
+    void applyAfterMovingExposure()
+    {
+        QFETCH(bool, accept);
+        m_window->selectedCamera = 0;
+        SystemParamDialog dialog(nullptr);
+        dialog.cameraPage->valueBoxes[0]->setValue(77);
+        QCOMPARE(driver(0).calls, QStringList{"setExposure 77"});
+        driver(0).calls.clear();
+        BoxScript script;
+        script.answers = {accept};
+        dialog.acceptDialog();
+        QCOMPARE(script.seen, QStringList{messageText(MSG_CONFIRM_SAVE_SYSTEM_PARAMS)});
+        QCOMPARE(L->exposureTime[0], accept ? 77 : 30);
+        QCOMPARE(W->exposureTime[0], accept ? 77 : 30);
+        QCOMPARE(driver(0).calls.contains("setExposure 30"), !accept);
+        QVERIFY(!driver(0).calls.contains("setExposure 77"));
+    }
+
     // ---- camera order from the settings dialog ----------------------------
 
     // The reorder button runs the camera-order dialog over the settings
