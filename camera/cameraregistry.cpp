@@ -6,6 +6,7 @@
 #include "app/params/sysparams.h"
 #include "camera/do3thinkcamera.h"
 #include "camera/hikcamera.h"
+#include "camera/hikircamera.h"
 #include "camera/mindcamera.h"
 #include "camera/simulatecamera.h"
 
@@ -52,7 +53,7 @@ struct DriverType {
 // The fixed registration order. A factory gives no prototype when its
 // maker's SDK library is not installed (it logs which part is missing).
 DriverType g_driverTypes[] = {
-    {DRIVER_HIKIR, "HikIRCamera", nullptr},
+    {DRIVER_HIKIR, "HikIRCamera", &createHikIRPrototype},
     {DRIVER_FOTRIC, "CameraFotric", nullptr},
     {DRIVER_HIK, "HikCamera", &createHikPrototype},
     {DRIVER_MIND, "MindCamera", &createMindPrototype},

@@ -12,7 +12,8 @@ namespace VendorSdk {
 QLibrary *load(const QString &settingKey, const QString &windowsName)
 {
     // GUI thread only (driver registration), so the cache needs no lock.
-    static QHash<QString, QLibrary *> loaded;
+    // Never destroyed, like the libraries it holds.
+    static auto &loaded = *new QHash<QString, QLibrary *>;
     const QString name = Platform::libraryName(
         SiteSettings::instance().stringValue(settingKey, windowsName));
     if (QLibrary *lib = loaded.value(name, nullptr))

@@ -1,1 +1,1 @@
-list(APPEND SUBSYSTEM_SOURCES roishapes.cpp cammersingleton.cpp)
+list(APPEND SUBSYSTEM_SOURCES roishapes.cpp cammersingleton.cpp regionediting.cpp)

@@ -11,9 +11,12 @@
 #include "inspection/roishapes.h"
 #include "mainwindow/mojuwizard.h"
 
+#include "app/messagetable.h"
+
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <cmath>
 #include <cstring>
 
 void CammerWidget::fillCanvas()
@@ -49,6 +52,9 @@ void CammerWidget::paintContent(QPainter &painter)
     fillCanvas();
     if (showMode == 2 && liveSource && blinkState == 1 && set)
         markFailingPixels(*set, group);
+    // 4, 5. Ignored and previewed pixels while editing.
+    if (templateSource && set)
+        markEditingPixels(*set, group);
 
     // 6.
     painter.drawImage(QRect(0, 0, width(), height()), picture);
@@ -60,8 +66,96 @@ void CammerWidget::paintContent(QPainter &painter)
     if (overlay && set)
         drawRegionOverlay(painter, *set, group, showMode, templateSource);
 
+    // 8. The shape being drawn.
+    if (templateSource && editState == 1)
+        drawShapeInProgress(painter);
+
     // 9.
     painter.restore();
+
+    // 10.
+    if (templateSource)
+        drawLegend(painter);
+}
+
+void CammerWidget::markEditingPixels(const CammerSingleton &set, int group)
+{
+    if (pictureBuffer.size() < size_t(4) * size_t(pixelCount))
+        return;
+    auto *pixels = reinterpret_cast<uint32_t *>(pictureBuffer.data());
+    const QRect image(0, 0, imageWidth, imageHeight);
+    auto paintCyan = [&](const QRect &rect, const std::vector<uint8_t> &mask) {
+        if (mask.size() < size_t(pixelCount))
+            return;
+        const QRect box = rect.normalized().intersected(image);
+        for (int y = box.top(); y <= box.bottom() && !box.isEmpty(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const size_t i = size_t(y) * size_t(imageWidth) + size_t(x);
+                if (mask[i])
+                    pixels[i] = 0xFF00FFFFu;
+            }
+    };
+    const int count = qBound(0, set.regionCount[group], CammerSingleton::kRegionsPerGroup);
+    for (int i = 0; i < count && i < set.shapes[group].size(); ++i)
+        if (set.shapes[group][i])
+            paintCyan(set.shapes[group][i]->rect(), ignoreMasks[group]);
+    const ROIInterface *selected = findSelectedRoi();
+    if (previewShown && selected)
+        paintCyan(selected->rect(), resultMask);
+}
+
+void CammerWidget::drawSizeHints(QPainter &painter, const CammerSingleton &set, int G, const ROIInterface &shape)
+{
+    const SysParams *p = g_liveParams;
+    if (!p || set.funcType[G] != FUNC_DEFECT)
+        return;
+    const bool details = p->showAlgorithmDetails != 0;
+    const int s1 = details ? set.paramA[G] : p->filterSize;
+    const int s2 = int(std::sqrt(double(std::max(0, details ? set.upperLimit[G] : p->alarmArea))));
+    const QRect r = shape.rect();
+    const int cx = r.x() + r.width() / 2, cy = r.y() + r.height() / 2, quarter = r.width() / 4;
+    const int y = int(float(cy) * scaleY);
+    const int x1 = int(float(cx - quarter) * scaleX), x2 = int(float(cx + quarter) * scaleX);
+    painter.fillRect(QRect(x1 - s1 / 2, y - s1 / 2, s1, s1), QColor(Qt::blue));
+    painter.fillRect(QRect(x2 - s2 / 2, y - s2 / 2, s2, s2), QColor(QStringLiteral("#E9967A")));
+}
+
+void CammerWidget::drawShapeInProgress(QPainter &painter)
+{
+    const int tool = g_mainWindow ? g_mainWindow->drawTool : 0;
+    if ((tool == 1 || tool == 4) && newShape) {
+        painter.setPen(QPen(Qt::magenta));
+        newShape->drawScaled(painter, scaleX, scaleY);
+    } else if (tool == 2) {
+        painter.setPen(QPen(Qt::magenta, 2));
+        for (int i = 1; i < polygonCount; ++i) {
+            const QPoint a = polygonPoints[size_t(i - 1)], b = polygonPoints[size_t(i)];
+            painter.drawLine(int(a.x() * scaleX), int(a.y() * scaleY), int(b.x() * scaleX), int(b.y() * scaleY));
+        }
+        if (polygonCount > 0) {
+            const QPoint first = polygonPoints[0];
+            painter.setPen(QPen(Qt::cyan, 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(QPoint(int(first.x() * scaleX), int(first.y() * scaleY)), 5, 5);
+        }
+    }
+}
+
+void CammerWidget::drawLegend(QPainter &painter)
+{
+    QFont font(QStringLiteral("SimHei"));
+    font.setPixelSize(30);
+    painter.setFont(font);
+    const int h = height();
+    const QColor salmon(QStringLiteral("#E9967A"));
+    painter.setPen(QPen(Qt::blue));
+    painter.drawText(QRect(10, h - 80, 150, 25), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("%1 :").arg(messageText(MSG_FILTER_SIZE)));
+    painter.fillRect(QRect(160, h - 80, 25, 25), QColor(Qt::blue));
+    painter.setPen(QPen(salmon));
+    painter.drawText(QRect(10, h - 40, 150, 25), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("%1 :").arg(messageText(MSG_ALARM_AREA)));
+    painter.fillRect(QRect(160, h - 40, 25, 25), salmon);
 }
 
 void CammerWidget::markFailingPixels(const CammerSingleton &set, int group)
@@ -89,10 +183,14 @@ void CammerWidget::drawRegionOverlay(QPainter &painter, const CammerSingleton &s
     font.setPixelSize(30);
     painter.setFont(font);
     const int count = qBound(0, set.regionCount[group], CammerSingleton::kRegionsPerGroup);
+    // While editing: the selected region alone, unless all are moved together.
+    const int selected = templateSource && findSelectedRoi() ? selectedRoi : -1;
     for (int i = 0; i < count && i < set.shapes[group].size(); ++i) {
         const int G = group * CammerSingleton::kRegionsPerGroup + i;
         const ROIInterface *shape = set.shapes[group][i];
         if (!shape || (!templateSource && set.funcType[G] == FUNC_LOCATE))
+            continue;
+        if (selected >= 0 && i != selected && moveMode != 2)
             continue;
         QColor colour = Qt::darkBlue;
         if (showMode != 0)
@@ -111,7 +209,14 @@ void CammerWidget::drawRegionOverlay(QPainter &painter, const CammerSingleton &s
         int y = int(anchor.y() * scaleY);
         if (y >= 27)
             y -= 26;
-        painter.drawText(QRect(int(anchor.x() * scaleX) + 10, y, 400, 25), Qt::AlignLeft | Qt::AlignVCenter, label);
+        // The selected region's label stands at the top centre (the panel
+        // may cover the region's own place).
+        const QRect labelBox = i == selected ? QRect(width() / 2 - 100, 5, 400, 25)
+                                             : QRect(int(anchor.x() * scaleX) + 10, y, 400, 25);
+        painter.drawText(labelBox, Qt::AlignLeft | Qt::AlignVCenter, label);
+
+        if (templateSource && (selected < 0 || i == selected))
+            drawSizeHints(painter, set, G, *shape);
 
         // The measured point of a temperature region.
         if ((showMode == 1 || showMode == 2) && set.funcType[G] == FUNC_TEMPERATURE) {

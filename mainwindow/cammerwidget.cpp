@@ -5,6 +5,7 @@
 #include "camera/camerainterface.h"
 #include "inspection/cammerdetector.h"
 #include "inspection/cammersingleton.h"
+#include "inspection/roishapes.h"
 
 #include <QDebug>
 
@@ -19,8 +20,11 @@ CammerWidget::CammerWidget(QWidget *parent, int index, CameraInterface *cameraDr
 {
     connected = true;
     lossCount = 1;
-    if (!driver)
+    polygonPoints.assign(size_t(kPolygonCapacity), QPoint());
+    if (!driver) {
+        createRegionControls();
         return;
+    }
 
     driverKey = driver->iid();
     const QByteArray serial = driver->serialNumber().toLocal8Bit();
@@ -51,6 +55,8 @@ CammerWidget::CammerWidget(QWidget *parent, int index, CameraInterface *cameraDr
     // Templates only for the groups of the machine type: a colour camera's
     // slots are the largest buffers of the program.
     allocateBuffers(width, height, colour, std::clamp(g_detectGroupCount, 1, 8));
+    selectedRoi = lastSelectedRoi = -1;
+    createRegionControls();
     cameraOk = true;
     blinkState = 0;
     std::fill(std::begin(resampled), std::end(resampled), false);
@@ -65,6 +71,7 @@ CammerWidget::CammerWidget(QWidget *parent, int index, CameraInterface *cameraDr
     liveSingleton = new CammerSingleton(cameraIndex);
     liveSingleton->load(ParameterManager::instance()->paramQuery, this);
     editSingleton = new CammerSingleton(cameraIndex);
+    ensureEditLists();
     detector = new CammerDetector(liveSingleton, this, [this] { update(); });
 
     if (isThermal) {
@@ -83,11 +90,17 @@ CammerWidget::CammerWidget(QWidget *parent, int index, CameraInterface *cameraDr
     fpsTimer->setInterval(1000);
     connect(fpsTimer, &QTimer::timeout, this, &CammerWidget::TimerFPS);
     fpsTimer->start();
+    moveMode = 0;
+    showSecondParams = false;
     show();
 }
 
-// Buffers, region sets, engine and driver live until the process ends.
-CammerWidget::~CammerWidget() = default;
+// Buffers, region sets, engine and driver live until the process ends; the
+// shape being drawn is the view's own.
+CammerWidget::~CammerWidget()
+{
+    delete newShape;
+}
 
 void CammerWidget::allocateBuffers(int width, int height, bool colour, int templateGroups)
 {

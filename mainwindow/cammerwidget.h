@@ -20,7 +20,12 @@
 class CameraInterface;
 class CammerSingleton;
 class CammerDetector;
+class ColorButton;
+class ComboBox;
+class QLabel;
 class QPainter;
+class ROIInterface;
+class Slider;
 struct SysParams;
 
 
@@ -91,6 +96,32 @@ public:
 
     // The normal painting of the view (frame; overlays with region editing).
     void paintContent(QPainter &painter);
+    // The zoom centre of the window from a press or move on the camera
+    // shown alone.
+    void mapToZoomCentre(int x, int y);
+
+    // Region editing on the edit set (template source only).
+    // Removes a region of the edit group; clears the group's ignore mask
+    // inside its rectangle and writes the mask file.
+    void DeleteRoi(int region);
+    // Ends any drawing and clears the selection and the tool.
+    void ClearEditState();
+    // Edit masks from the live masks, and back (the groups the station copy
+    // derives are left out of the way back).
+    void ResetEditMasks();
+    void CommitEditMasks();
+    // The selected shape of the edit group, or null.
+    ROIInterface *findSelectedRoi() const;
+    // The first region of the edit group, from the selection on, under the
+    // point; -1 none.
+    int hitTest(const QPoint &point) const;
+    int defaultFuncType() const;
+    // Places, fills and shows or hides the region parameter panel.
+    void RefreshRegionControls();
+    // The group being edited (the window's edit group, 0..7).
+    int editGroup() const;
+    // Vertices of the polygon being drawn; capacity of the store.
+    static constexpr int kPolygonCapacity = 8096;
 
     CameraInterface *driver = nullptr;
     QString driverKey;
@@ -123,6 +154,43 @@ public:
     QTimer *alarmTimer = nullptr;
     QTimer *fpsTimer = nullptr;
 
+    // Touch-editing state.
+    int selectedRoi = -1;
+    int lastSelectedRoi = -1;
+    // 0 idle, 1 drawing a new shape, 2 moving, 3 dragging a handle or
+    // vertex, 5 new rectangle or circle pressed and not yet dragged.
+    int editState = 0;
+    bool shapeDragging = false;
+    bool polygonActive = false;
+    bool touchDown = false;
+    int handleIndex = -1;
+    QPoint dragStart;
+    QPoint dragCurrent;
+    QPoint pressPoint;
+    ROIInterface *newShape = nullptr;
+    std::vector<QPoint> polygonPoints;  // kPolygonCapacity
+    int polygonCount = 0;
+    QPoint panelAnchor;
+
+    // Region parameter panel.
+    int pointIndex = 0;
+    // 0 single region with settings, 1 single region moved, 2 all regions.
+    int moveMode = 0;
+    bool showSecondParams = false;
+    Slider *paramSlider = nullptr;
+    Slider *lowerSlider = nullptr;
+    Slider *upperSlider = nullptr;
+    QLabel *funcLabel = nullptr;
+    ColorButton *funcButton = nullptr;
+    ColorButton *paramSwitch = nullptr;
+    ComboBox *outputSelector = nullptr;
+    ColorButton *regionSwitch = nullptr;
+    ColorButton *pointButton = nullptr;
+    ColorButton *stepButtons[4] = {};
+    // Up, down, left, right.
+    ColorButton *moveButtons[4] = {};
+    ColorButton *moveModeButton = nullptr;
+
 signals:
     void click(int cameraIndex);
 
@@ -139,7 +207,42 @@ public slots:
     // Blink of the failing pixels while the camera is NG.
     void TimerShowAlarm();
 
+    // The drawn rectangle or circle, or the traced polygon, becomes a region
+    // of the edit group.
+    void SaveNewROI();
+    void SavePolygon();
+    // Copy of the selected (or last) region centred on the point.
+    void SlotCopyArea(QPoint point);
+    // The second station's regions (or the cavity's) from the first's, on
+    // the live set.
+    void CopyPara();
+    // Region parameter panel.
+    void SlotMinWH(int value);
+    void SlotSensitivity(int value);
+    void SlotArea(int value);
+    void SlotOutN(int index);
+    void SlotChangeFunc();
+    void SlotChangeParaShow();
+    void SlotChangeObject();
+    void SlotAdd10();
+    void SlotAdd1();
+    void SlotSub1();
+    void SlotSub10();
+    void SlotSize(int step);
+    // The next region under the last pressed point.
+    void SlotNextROI();
+    void SlotMove(int dx, int dy);
+    void SlotMoveT();
+    void SlotMoveB();
+    void SlotMoveL();
+    void SlotMoveR();
+    void SlotMoveAll();
+
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -152,6 +255,30 @@ private:
     void markFailingPixels(const CammerSingleton &set, int group);
     void drawRegionOverlay(QPainter &painter, const CammerSingleton &set, int group, int showMode,
                            bool templateSource);
+    // Cyan over the ignored pixels inside the regions, and over the
+    // previewed pixels of the selected region (template source).
+    void markEditingPixels(const CammerSingleton &set, int group);
+    void drawSizeHints(QPainter &painter, const CammerSingleton &set, int G, const ROIInterface &shape);
+    void drawShapeInProgress(QPainter &painter);
+    void drawLegend(QPainter &painter);
+    // The parameter panel's widgets, hidden (construction).
+    void createRegionControls();
+    void hideRegionControls();
+    // The image point under a widget position (zoom of the camera shown
+    // alone included).
+    QPoint imagePointAt(const QPoint &widgetPos) const;
+    bool shownAlone() const;
+    bool thermalOrSimulated() const;
+    // After a region's shape changed: geometry, its edit mask, the anchor.
+    void shapeChanged(int region);
+    // Selects a region of the edit group (deselecting the others).
+    void selectRegion(int region);
+    // Gives the edit set its eight group lists when it has none yet.
+    void ensureEditLists();
+    // The group's regions count as full (50); the warning is shown.
+    bool warnWhenGroupFull(int group);
+    // Preview and the window's size-hint timer after a slider change.
+    void previewSelected(bool startHint);
     // One operator-record entry through the main window.
     void record(const QString &text);
 };

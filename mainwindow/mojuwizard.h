@@ -94,6 +94,12 @@ public:
     int currentDetect = 0;
     int shownDetect = 0;
     int editDetect = 0;
+    // Region tool of the editing panel: 0 select and edit, 1 rectangle,
+    // 2 polygon, 4 circle; a polygon by freehand tracing instead of
+    // vertices; the next press on the view places a copy of a region.
+    int drawTool = 0;
+    bool freehandDraw = false;
+    bool copyAreaPending = false;
     // 1 detecting, 2 re-sampling, 3 stopped.
     int runState = 1;
     // 0 monitoring, 1 result shown, 2 NG review, 3 area adjusting.

@@ -123,4 +123,49 @@
         <translation>The parameters could not be saved; the old ones come back at the next start!</translation>
     </message>
 </context>
+<context>
+    <name>VersionDownloadDialog</name>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>上一页</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>下一页</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>是否开始下载该版本?</source>
+        <translation>Download this version?</translation>
+    </message>
+    <message>
+        <source>下载中...</source>
+        <translation>Downloading...</translation>
+    </message>
+    <message>
+        <source>下载成功
+重启后自动更新</source>
+        <translation>Download complete
+Applied at restart</translation>
+    </message>
+    <message>
+        <source>下载失败</source>
+        <translation>Download failed</translation>
+    </message>
+    <message>
+        <source>未设置更新包签名公钥</source>
+        <translation>No update signing key set</translation>
+    </message>
+    <message>
+        <source>版本库</source>
+        <translation>Version library</translation>
+    </message>
+    <message>
+        <source>网络异常无法访问</source>
+        <translation>Network error: server unreachable</translation>
+    </message>
+</context>
 </TS>

@@ -8,3 +8,6 @@ add_dependencies(test_cameraviewimages factory_databases)
 ruvo_test(test_cameraviewpaint SOURCES test_cameraviewpaint.cpp fakedriver.h
           LIBS ruvo_mainwindow)
 add_dependencies(test_cameraviewpaint factory_databases sample_pictures)
+ruvo_test(test_cameraviewedit SOURCES test_cameraviewedit.cpp fakedriver.h
+          LIBS ruvo_mainwindow)
+add_dependencies(test_cameraviewedit factory_databases)
