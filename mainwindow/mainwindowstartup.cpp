@@ -18,6 +18,8 @@
 #include "machineio/publish/communicatemanager.h"
 #include "mainwindow/cammerwidget.h"
 #include "mainwindow/menubtnwidget.h"
+#include "mainwindow/hardwareconfigurationwidget.h"
+#include "mainwindow/widgetchangecamera.h"
 #include "records/statisticsdata.h"
 #include "uikit/inputbox.h"
 #include "uikit/keypads.h"
@@ -174,7 +176,11 @@ void MoJuWizard::startMonitor()
     connect(modbusServer, &ModbusServer::sigWriteChange, this, &MoJuWizard::SlotModbusDataChange);
 
     // 17. Hidden child screens and the zoom slider; the password box.
+    cameraOrderDialog = new WidgetChangeCamera(this);
+    cameraOrderDialog->hide();
     createZoomSlider();
+    hardwareSummary = new HardwareConfigurationWidget(this);
+    hardwareSummary->hide();
     g_passwordBox->hide();
 
     // 18.

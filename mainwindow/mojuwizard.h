@@ -25,12 +25,14 @@ class CammerWidget;
 class DottomDockWidget;
 class Edit;
 class FloatSlider;
+class HardwareConfigurationWidget;
 class MenuBtnWidget;
 class ModbusServer;
 class inputbox;
 class tipbox;
 class Warnbox;
 class TemperatureChartWidget;
+class WidgetChangeCamera;
 class MainScreenState;
 
 typedef QList<int> chg_WriteData_index;
@@ -140,6 +142,12 @@ public:
     QPointF zoomCentre;
     int lastPanPoint[2] = {0, 0};
     FloatSlider *zoomSlider = nullptr;
+    // Hidden child screens made at start-up: the camera-order dialog, the
+    // hardware summary, and the paged settings screen the summary leads to
+    // (null while no such screen is built).
+    WidgetChangeCamera *cameraOrderDialog = nullptr;
+    HardwareConfigurationWidget *hardwareSummary = nullptr;
+    QWidget *wizardScreen = nullptr;
     int screenWidth = 1920;
     int screenHeight = 1080;
     QTimer statusTimer;

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>WidgetChangeCamera</name>
+    <message>
+        <source>相机排序</source>
+        <translation>Camera order</translation>
+    </message>
+</context>
+<context>
     <name>CameraWgt_DataWidget</name>
     <message>
         <source>模板数 %1 / %2   %3</source>

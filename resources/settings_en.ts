@@ -2,6 +2,77 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>CameraParamWidget</name>
+    <message>
+        <source>启用</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>曝光时间</source>
+        <translation>Exposure</translation>
+    </message>
+    <message>
+        <source>发射率</source>
+        <translation>Emissivity</translation>
+    </message>
+    <message>
+        <source>增益调节</source>
+        <translation>Gain</translation>
+    </message>
+    <message>
+        <source>反射温度</source>
+        <translation>Reflected temp.</translation>
+    </message>
+    <message>
+        <source>清晰度</source>
+        <translation>Clarity</translation>
+    </message>
+    <message>
+        <source>大气温度</source>
+        <translation>Ambient temp.</translation>
+    </message>
+    <message>
+        <source>真实度</source>
+        <translation>Truth</translation>
+    </message>
+    <message>
+        <source>温度范围</source>
+        <translation>Temp. range</translation>
+    </message>
+    <message>
+        <source>Gamma</source>
+        <translation>Gamma</translation>
+    </message>
+    <message>
+        <source>目标距离</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>参数开关</source>
+        <translation>Switches</translation>
+    </message>
+    <message>
+        <source>水平镜像</source>
+        <translation>Mirror horizontally</translation>
+    </message>
+    <message>
+        <source>垂直镜像</source>
+        <translation>Mirror vertically</translation>
+    </message>
+    <message>
+        <source>连续采集定时检测</source>
+        <translation>Timed detection on continuous capture</translation>
+    </message>
+    <message>
+        <source>排序</source>
+        <translation>Order</translation>
+    </message>
+    <message>
+        <source>%1 号相机</source>
+        <translation>Camera %1</translation>
+    </message>
+</context>
+<context>
     <name>SystemParamDialog</name>
     <message>
         <source>参数设置</source>

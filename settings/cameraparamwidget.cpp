@@ -1,14 +1,456 @@
 #include "settings/cameraparamwidget.h"
 
+#include "app/appglobals.h"
+#include "app/messagetable.h"
+#include "app/params/sysparams.h"
+#include "camera/camerainterface.h"
+#include "mainwindow/cammerwidget.h"
+#include "mainwindow/mojuwizard.h"
+#include "mainwindow/widgetchangecamera.h"
+#include "settings/settingsresources.h"
+#include "settings/systemparamdialog.h"
+#include "uikit/buttons.h"
+#include "uikit/dialogframe.h"
+#include "uikit/edit.h"
+#include "uikit/messagebox.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPair>
+#include <QVBoxLayout>
+
+// Outside any namespace: the resource initialiser is a global symbol.
+static int registerCameraPageResources()
+{
+    Q_INIT_RESOURCE(camerapage);
+    return 1;
+}
+
+namespace {
+
+// Blocks the signals of the widgets for its lifetime.
+class SignalsBlocked
+{
+public:
+    explicit SignalsBlocked(const QList<QWidget *> &widgets)
+    {
+        for (QWidget *w : widgets)
+            if (w)
+                m_previous.append(qMakePair(w, w->blockSignals(true)));
+    }
+    ~SignalsBlocked()
+    {
+        for (const auto &p : m_previous)
+            p.first->blockSignals(p.second);
+    }
+    SignalsBlocked(const SignalsBlocked &) = delete;
+    SignalsBlocked &operator=(const SignalsBlocked &) = delete;
+
+private:
+    QList<QPair<QWidget *, bool>> m_previous;
+};
+
+const char *const kTitleStyle = "QLabel{color: #2687F2;background-color:transparent;}";
+const char *const kHiddenTitleStyle = "QLabel{color: transparent;background-color:transparent;}";
+
+QString iconButtonStyle(const QString &name, const QString &icon)
+{
+    return QStringLiteral("QPushButton#%1{background-image: url(%2);background-repeat: no-repeat;"
+                          "background-origin: content;background-position: left;background-color: #2687F2;"
+                          "font-size: 24px;text-align: bottom;color: #FFFFFF;font-weight: 400;"
+                          "padding-left: 40px;padding-right: 20px}")
+        .arg(name, icon);
+}
+
+// Switches for all cameras, stored by the page as 1 or 0.
+struct StoredSwitch {
+    CheckBox *CameraParamWidget::*box;
+    int32_t SysParams::*word;
+};
+
+const StoredSwitch kStoredSwitches[] = {
+    {&CameraParamWidget::autoShadingBox, &SysParams::autoShading},
+    {&CameraParamWidget::noLensOptimizationBox, &SysParams::disableLensOptimization},
+    {&CameraParamWidget::grayChannelBox, &SysParams::grayChannel},
+    {&CameraParamWidget::externalTriggerBox, &SysParams::useExternalTrigger},
+    {&CameraParamWidget::algorithmDetailsBox, &SysParams::showAlgorithmDetails},
+    {&CameraParamWidget::defectBox, &SysParams::defectDetectEnabled},
+    {&CameraParamWidget::spotBox, &SysParams::spotDetectEnabled},
+    {&CameraParamWidget::ignoreAreaBox, &SysParams::ignoreAreaEnabled},
+    {&CameraParamWidget::targetLocationBox, &SysParams::manualLocateAreaEnabled},
+    {&CameraParamWidget::blackAreaBox, &SysParams::blackAreaEnabled},
+    {&CameraParamWidget::whiteAreaBox, &SysParams::whiteAreaEnabled},
+    {&CameraParamWidget::similarityBox, &SysParams::similarityEnabled},
+    {&CameraParamWidget::whiteCountBox, &SysParams::whiteCountEnabled},
+    {&CameraParamWidget::temperatureBox, &SysParams::temperatureAlarmEnabled},
+    {&CameraParamWidget::matchBrightnessBox, &SysParams::matchTemplateBrightness},
+    {&CameraParamWidget::angleCorrectionBox, &SysParams::angleCorrection},
+    {&CameraParamWidget::timedDetectionBox, &SysParams::continuousTimedDetect},
+};
+
+// The five per-camera words behind the value boxes.
+int32_t (SysParams::*const kValueWords[5])[8] = {
+    &SysParams::exposureTime, &SysParams::gain, &SysParams::sharpness, &SysParams::contrast, &SysParams::gamma,
+};
+
+} // namespace
+
 CameraParamWidget::CameraParamWidget(QWidget *parent)
     : TabParamWidget(parent)
 {
+    static const int once = registerCameraPageResources();
+    Q_UNUSED(once);
+    initSettingsResources();
+
+    // 1. The page works on one camera, shown alone in the main window.
+    cameraIndex = 0;
+    simpleDisplay = true;
+    if (g_mainWindow) {
+        if (g_mainWindow->selectedCamera >= g_cameraCount || g_mainWindow->selectedCamera < 0)
+            g_mainWindow->selectedCamera = 0;
+        g_mainWindow->ChangeCammer();
+        cameraIndex = g_mainWindow->selectedCamera;
+    }
+
+    // 2. Title, enable box and the four buttons.
+    titleLabel = new QLabel(this);
+    titleLabel->setFixedHeight(50);
+    titleLabel->setStyleSheet(QLatin1String(kTitleStyle));
+    enableBox = new CheckBox(this, tr("启用"));
+    showModeButton = new ColorButton(messageText(MSG_SIMPLE_DISPLAY), this);
+    showModeButton->setObjectName(QStringLiteral("pCButtonShowMode"));
+    nextCameraButton = new ColorButton(messageText(MSG_SWITCH_CAMERA), this);
+    nextCameraButton->setObjectName(QStringLiteral("pCButtonCamera"));
+    autoExposeButton = new ColorButton(messageText(MSG_ONE_KEY_EXPOSURE), this);
+    autoExposeButton->setObjectName(QStringLiteral("pCButtonOpenAutoExposeTime"));
+    restoreButton = new ColorButton(messageText(MSG_RESTORE_DEFAULTS), this);
+    restoreButton->setObjectName(QStringLiteral("pCButtonRestoreDefaultSettings"));
+    // Room for the picture at the left of the caption; longer captions widen
+    // the button.
+    for (ColorButton *b : {showModeButton, nextCameraButton, autoExposeButton, restoreButton}) {
+        b->setMinimumWidth(250);
+        b->setFixedHeight(60);
+    }
+
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(enableBox);
+    buttonRow->addSpacing(30);
+    for (ColorButton *b : {restoreButton, autoExposeButton, showModeButton, nextCameraButton})
+        buttonRow->addWidget(b);
+    buttonRow->addStretch();
+
+    // The value boxes; their labels and ranges follow the camera kind.
+    static const int maxima[5] = {100, 64, 100, 200, 250};
+    static const int minima[5] = {1, 0, 0, 0, 0};
+    auto *valueColumn = new QVBoxLayout;
+    for (int i = 0; i < 5; ++i) {
+        valueBoxes[i] = new EditBox(minima[i], maxima[i], this, QString(), QString(), 0, 1);
+        valueBoxes[i]->setObjectName(QStringLiteral("cameraValue%1").arg(i + 1));
+        valueBoxes[i]->label->setFixedWidth(240);
+        connect(valueBoxes[i], &EditBox::valueChanged, this, [this, i](int v) { onValueChanged(i, v); });
+        valueColumn->addWidget(valueBoxes[i]);
+    }
+    speedBox = new EditBox(0, 32, this, messageText(MSG_CAPTURE_SPEED), QString(), 0, 1);
+    speedBox->setObjectName(QStringLiteral("captureSpeed"));
+    speedBox->label->setFixedWidth(240);
+    valueColumn->addWidget(speedBox);
+
+    // 2. The switches in a column under their heading.
+    switchHeading = new QLabel(tr("参数开关"), this);
+    switchHeading->setStyleSheet(QLatin1String(kTitleStyle));
+    autoShadingBox = new CheckBox(this, messageText(MSG_AUTO_SHADING));
+    noLensOptimizationBox = new CheckBox(this, messageText(MSG_NO_LENS_OPTIMIZATION));
+    colorCameraBox = new CheckBox(this, messageText(MSG_COLOR_CAMERA));
+    grayChannelBox = new CheckBox(this, messageText(MSG_GRAY_CHANNEL));
+    externalTriggerBox = new CheckBox(this, messageText(MSG_USE_EXTERNAL_TRIGGER));
+    algorithmDetailsBox = new CheckBox(this, messageText(MSG_SHOW_ALGORITHM_PARAMS));
+    defectBox = new CheckBox(this, messageText(MSG_ENABLE_DEFECT_ALGORITHM));
+    spotBox = new CheckBox(this, messageText(MSG_ENABLE_SPOT_ALGORITHM));
+    ignoreAreaBox = new CheckBox(this, messageText(MSG_ENABLE_IGNORE_AREA_ALGORITHM));
+    targetLocationBox = new CheckBox(this, messageText(MSG_ENABLE_MANUAL_LOCATE_AREA));
+    blackAreaBox = new CheckBox(this, messageText(MSG_ENABLE_BLACK_AREA));
+    whiteAreaBox = new CheckBox(this, messageText(MSG_ENABLE_WHITE_AREA));
+    similarityBox = new CheckBox(this, messageText(MSG_ENABLE_SIMILARITY));
+    whiteCountBox = new CheckBox(this, messageText(MSG_ENABLE_WHITE_COUNT));
+    temperatureBox = new CheckBox(this, messageText(MSG_TEMPERATURE_ALARM));
+    matchBrightnessBox = new CheckBox(this, messageText(MSG_MATCH_TEMPLATE_BRIGHTNESS));
+    angleCorrectionBox = new CheckBox(this, messageText(MSG_ANGLE_CORRECTION));
+    auto *switches = new QVBoxLayout;
+    switches->addWidget(switchHeading);
+    for (CheckBox *box : switchColumn())
+        switches->addWidget(box);
+    switches->addStretch();
+
+    // Mirrors and timed detection; the reorder row.
+    mirrorHorizontalBox = new CheckBox(this, tr("水平镜像"));
+    mirrorVerticalBox = new CheckBox(this, tr("垂直镜像"));
+    timedDetectionBox = new CheckBox(this, tr("连续采集定时检测"));
+    auto *mirrorRow = new QHBoxLayout;
+    mirrorRow->setContentsMargins(40, 0, 0, 0);
+    mirrorRow->addWidget(mirrorHorizontalBox);
+    mirrorRow->addSpacing(40);
+    mirrorRow->addWidget(mirrorVerticalBox);
+    mirrorRow->addStretch();
+    auto *timedRow = new QHBoxLayout;
+    timedRow->setContentsMargins(40, 0, 0, 0);
+    timedRow->addWidget(timedDetectionBox);
+    timedRow->addStretch();
+
+    reorderRow = new QWidget(this);
+    reorderLabel = new QLabel(messageText(MSG_REORDER_CAMERAS), reorderRow);
+    reorderButton = new ColorButton(tr("排序"), reorderRow);
+    reorderButton->setFixedSize(170, 50);
+    auto *reorderLayout = new QHBoxLayout(reorderRow);
+    reorderLayout->setContentsMargins(40, 0, 0, 0);
+    reorderLayout->addWidget(reorderLabel);
+    reorderLayout->addSpacing(20);
+    reorderLayout->addWidget(reorderButton);
+    reorderLayout->addStretch();
+
+    valueColumn->addSpacing(10);
+    valueColumn->addLayout(mirrorRow);
+    valueColumn->addLayout(timedRow);
+    valueColumn->addWidget(reorderRow);
+    valueColumn->addStretch();
+
+    auto *columns = new QHBoxLayout;
+    columns->addLayout(valueColumn);
+    columns->addSpacing(30);
+    columns->addLayout(switches);
+    columns->addStretch();
+
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(20, 0, 20, 10);
+    page->addWidget(titleLabel);
+    page->addLayout(buttonRow);
+    page->addSpacing(10);
+    page->addLayout(columns, 1);
+
+    // Per-camera words change at once; the mirrors also reach the camera.
+    connect(enableBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (g_workingParams && cameraIndex >= 0 && cameraIndex < 8)
+            g_workingParams->cameraEnabled[cameraIndex] = on ? 1 : 0;
+    });
+    connect(colorCameraBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (g_workingParams && cameraIndex >= 0 && cameraIndex < 8)
+            g_workingParams->colorCamera[cameraIndex] = on ? 1 : 0;
+    });
+    connect(mirrorHorizontalBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (!g_workingParams || cameraIndex < 0 || cameraIndex >= 8)
+            return;
+        g_workingParams->mirrorHorizontal[cameraIndex] = on ? 1 : 0;
+        if (CammerWidget *view = cameraView())
+            view->ApplyMirror(true);
+    });
+    connect(mirrorVerticalBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (!g_workingParams || cameraIndex < 0 || cameraIndex >= 8)
+            return;
+        g_workingParams->mirrorVertical[cameraIndex] = on ? 1 : 0;
+        if (CammerWidget *view = cameraView())
+            view->ApplyMirror(true);
+    });
+    // Shading is one word for all cameras, pushed to every one of them.
+    connect(autoShadingBox, &QCheckBox::stateChanged, this, [](int state) {
+        if (!g_workingParams)
+            return;
+        g_workingParams->autoShading = state;
+        for (int c = 0; g_mainWindow && c < qMin(g_cameraCount, 8); ++c)
+            if (CammerWidget *view = g_mainWindow->cameraViews[c])
+                view->ApplyWideDynamicRange(true);
+    });
+    connect(showModeButton, &QPushButton::clicked, this, &CameraParamWidget::SlotChangeShowMode);
+    connect(nextCameraButton, &QPushButton::clicked, this, &CameraParamWidget::switchCamera);
+    connect(autoExposeButton, &QPushButton::clicked, this, [this] {
+        CammerWidget *view = cameraView();
+        if (view && view->driver && view->cameraOpen)
+            view->driver->autoExpose(true);
+    });
+    connect(restoreButton, &QPushButton::clicked, this, &CameraParamWidget::restoreDefaults);
+    connect(reorderButton, &QPushButton::clicked, this, &CameraParamWidget::openCameraOrder);
+
+    // 3. Styles; the kind of the page's camera decides the value boxes.
+    setDarkStyleSheet(this, iconButtonStyle(QStringLiteral("pCButtonRestoreDefaultSettings"), QStringLiteral(":/Resume.png"))
+                                + iconButtonStyle(QStringLiteral("pCButtonOpenAutoExposeTime"), QStringLiteral(":/Exposure.png"))
+                                + iconButtonStyle(QStringLiteral("pCButtonShowMode"), QStringLiteral(":/Display.png"))
+                                + iconButtonStyle(QStringLiteral("pCButtonCamera"), QStringLiteral(":/CameraSwitch.png")));
+    showCameraKind();
+
+    // 4. The page opens in full display.
+    SlotChangeShowMode();
+}
+
+CammerWidget *CameraParamWidget::cameraView() const
+{
+    if (!g_mainWindow || cameraIndex < 0 || cameraIndex >= qMin(g_cameraCount, 8))
+        return nullptr;
+    return g_mainWindow->cameraViews[cameraIndex];
+}
+
+QList<CheckBox *> CameraParamWidget::switchColumn() const
+{
+    return {autoShadingBox, noLensOptimizationBox, colorCameraBox, grayChannelBox, externalTriggerBox,
+            algorithmDetailsBox, defectBox, spotBox, ignoreAreaBox, targetLocationBox, blackAreaBox,
+            whiteAreaBox, similarityBox, whiteCountBox, temperatureBox, matchBrightnessBox,
+            angleCorrectionBox};
+}
+
+void CameraParamWidget::showCameraKind()
+{
+    const CammerWidget *view = cameraView();
+    const bool thermal = view && view->isThermal;
+    const QString labels[5] = {
+        thermal ? tr("发射率") : tr("曝光时间"),
+        thermal ? tr("反射温度") : tr("增益调节"),
+        thermal ? tr("大气温度") : tr("清晰度"),
+        thermal ? tr("温度范围") : tr("真实度"),
+        thermal ? tr("目标距离") : tr("Gamma"),
+    };
+    for (int i = 0; i < 5; ++i)
+        valueBoxes[i]->setText(labels[i]);
+    valueBoxes[3]->setRange(0, thermal ? 2 : 200);
+    // A thermal camera is set by its temperature range and target distance.
+    for (int i = 0; i < 3; ++i)
+        valueBoxes[i]->setVisible(!thermal);
+    speedBox->setVisible(!thermal);
+}
+
+void CameraParamWidget::setTitle()
+{
+    titleLabel->setText(tr("%1 号相机").arg(cameraIndex + 1));
+}
+
+void CameraParamWidget::fillValueBoxes()
+{
+    if (!g_workingParams || cameraIndex < 0 || cameraIndex >= 8)
+        return;
+    for (int i = 0; i < 5; ++i)
+        valueBoxes[i]->setValue((g_workingParams->*kValueWords[i])[cameraIndex]);
+}
+
+void CameraParamWidget::onValueChanged(int box, int value)
+{
+    if (!g_workingParams || cameraIndex < 0 || cameraIndex >= 8)
+        return;
+    (g_workingParams->*kValueWords[box])[cameraIndex] = value;
+    CammerWidget *view = cameraView();
+    if (!view)
+        return;
+    switch (box) {
+    case 0: view->ApplyExposure(true); break;
+    case 1: view->ApplyGain(true); break;
+    case 2: view->ApplySharpness(true); break;
+    case 3: view->ApplyContrast(true); break;
+    default: view->ApplyGamma(true); break;
+    }
+}
+
+void CameraParamWidget::switchCamera()
+{
+    const int count = qBound(1, g_cameraCount, 8);
+    cameraIndex = cameraIndex + 1 >= count ? 0 : cameraIndex + 1;
+    if (g_mainWindow) {
+        g_mainWindow->selectedCamera = cameraIndex;
+        g_mainWindow->ChangeCammer();
+    }
+    setTitle();
+    showCameraKind();
+    if (!g_workingParams)
+        return;
+    // Showing another camera changes nothing of it.
+    QList<QWidget *> fields = {enableBox, mirrorHorizontalBox, mirrorVerticalBox, colorCameraBox};
+    for (EditBox *b : valueBoxes)
+        fields << b;
+    const SignalsBlocked blocked(fields);
+    fillValueBoxes();
+    const int c = cameraIndex;
+    enableBox->setCheckedState(g_workingParams->cameraEnabled[c] != 0);
+    mirrorHorizontalBox->setCheckedState(g_workingParams->mirrorHorizontal[c] != 0);
+    mirrorVerticalBox->setCheckedState(g_workingParams->mirrorVertical[c] != 0);
+    colorCameraBox->setCheckedState(g_workingParams->colorCamera[c] != 0);
+    update();
+}
+
+void CameraParamWidget::restoreDefaults()
+{
+    tipbox ask(2, this, 600, 420);
+    ask.setText(messageText(MSG_CONFIRM_RESTORE_DEFAULTS));
+    if (ask.exec() != 1)
+        return;
+    if (CammerWidget *view = cameraView())
+        view->ReadCameraDefaults();
+    if (!g_workingParams)
+        return;
+    // The boxes write what they show back and push it to the camera.
+    fillValueBoxes();
+    speedBox->setValue(g_workingParams->acquisitionSpeed);
+}
+
+void CameraParamWidget::openCameraOrder()
+{
+    auto *settings = qobject_cast<SystemParamDialog *>(window());
+    WidgetChangeCamera::PowerOffFlow powerOff;
+    if (settings) {
+        powerOff = [settings] {
+            settings->saveAndPowerOff();
+            return settings->result() == QDialog::Accepted;
+        };
+    }
+    WidgetChangeCamera order(settings ? static_cast<QWidget *>(settings) : window(), powerOff);
+    order.exec();
 }
 
 void CameraParamWidget::loadPage()
 {
+    if (!g_workingParams)
+        return;
+    const SysParams &w = *g_workingParams;
+    const int c = qBound(0, cameraIndex, 7);
+    {
+        QList<QWidget *> boxes = {speedBox};
+        for (EditBox *b : valueBoxes)
+            boxes << b;
+        const SignalsBlocked blocked(boxes);
+        setTitle();
+        enableBox->setCheckedState(w.cameraEnabled[c] != 0);
+        fillValueBoxes();
+        speedBox->setValue(w.acquisitionSpeed);
+    }
+    // Loading shows the record; it pushes nothing to the cameras.
+    const SignalsBlocked blocked({colorCameraBox, mirrorHorizontalBox, mirrorVerticalBox, autoShadingBox});
+    colorCameraBox->setCheckedState(w.colorCamera[c] != 0);
+    mirrorHorizontalBox->setCheckedState(w.mirrorHorizontal[c] != 0);
+    mirrorVerticalBox->setCheckedState(w.mirrorVertical[c] != 0);
+    for (const StoredSwitch &s : kStoredSwitches)
+        (this->*s.box)->setCheckedState(w.*s.word != 0);
 }
 
 void CameraParamWidget::storePage()
 {
+    if (!g_workingParams)
+        return;
+    SysParams &w = *g_workingParams;
+    w.acquisitionSpeed = speedBox->value();
+    for (const StoredSwitch &s : kStoredSwitches)
+        w.*s.word = (this->*s.box)->isCheckedState() ? 1 : 0;
+    // The spot, area, count and temperature checks need the details shown.
+    if (w.spotDetectEnabled || w.whiteAreaEnabled || w.blackAreaEnabled || w.whiteCountEnabled
+        || w.temperatureAlarmEnabled)
+        algorithmDetailsBox->setCheckedState(true);
+    w.showAlgorithmDetails = algorithmDetailsBox->isCheckedState() ? 1 : 0;
+}
+
+void CameraParamWidget::SlotChangeShowMode()
+{
+    simpleDisplay = !simpleDisplay;
+    const bool full = !simpleDisplay;
+    showModeButton->setText(messageText(simpleDisplay ? MSG_FULL_DISPLAY : MSG_SIMPLE_DISPLAY));
+    for (CheckBox *box : switchColumn())
+        box->setVisible(full);
+    mirrorHorizontalBox->setVisible(full);
+    mirrorVerticalBox->setVisible(full);
+    switchHeading->setVisible(full);
+    reorderRow->setVisible(full);
+    titleLabel->setStyleSheet(QLatin1String(simpleDisplay ? kHiddenTitleStyle : kTitleStyle));
+    emit showModeChange(simpleDisplay ? 1 : 0);
 }

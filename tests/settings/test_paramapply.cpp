@@ -214,6 +214,9 @@ private slots:
         L->defectDetectEnabled = 1;
         L->cameraEnabled[0] = L->cameraEnabled[1] = 1;
         L->passwordEnabled = 0;
+        // The camera page stores its switches on every way out; with the spot
+        // checks on it also turns the algorithm details on.
+        L->showAlgorithmDetails = 1;
         m_window->accessLevel = 0;
         m_window->showMode = 0;
         g_languageIndex = 0;
