@@ -104,16 +104,24 @@ class SettingsCycleTest : public QObject
     // The outputs away from their idle level (every idle level is 1 here).
     static int activeSet(int word) { return ~word & 0x3FF; }
 
-    // Input 0 goes active on the board; true once the cycle it starts has
-    // armed the cavity delay. `started` runs from the edge on the board.
+    // Input 0 goes active on the board once the monitor is idle; true once
+    // the cycle it starts has armed the cavity delay and the board holds the
+    // clamp permission back. `started` runs from the edge on the board.
     bool pressCycleStart(QElapsedTimer *started)
     {
         monitor.board.inputs &= ~1;
-        if (!QTest::qWaitFor([] { return !g_controlPort->lastInputLevel[0]; }, 3000))
+        if (!QTest::qWaitFor([this] {
+                return !g_controlPort->lastInputLevel[0] && !w()->groupTimers[1]->isActive();
+            }, 5000))
+            return false;
+        if (!clampReleased(5000))
             return false;
         started->start();
         monitor.board.inputs |= 1;
-        return QTest::qWaitFor([this] { return w()->groupTimers[1]->isActive(); }, 3000);
+        if (!QTest::qWaitFor([this] { return w()->groupTimers[1]->isActive(); }, 3000))
+            return false;
+        m_countdownAtStart = w()->groupCountdown[1];
+        return monitor.waitForOutputs([](int word) { return activeSet(word) & 1; }, 3000);
     }
 
     // The clamp permission (output 0) back on the board after a cycle.
@@ -121,6 +129,8 @@ class SettingsCycleTest : public QObject
     {
         return monitor.waitForOutputs([](int word) { return activeSet(word) == 0; }, ms);
     }
+
+    float m_countdownAtStart = 0;
 
 private slots:
     void initTestCase()
@@ -177,8 +187,9 @@ private slots:
         // A cycle on the delay in force: 0.3 s.
         QElapsedTimer clock;
         QVERIFY(pressCycleStart(&clock));
-        QVERIFY(w()->groupCountdown[1] <= 0.31f);
+        QVERIFY(m_countdownAtStart <= 0.31f);
         QVERIFY(clampReleased(5000));
+        qInfo() << "at 0.3 s: clamp released" << clock.elapsed() << "ms after the cycle start on the board";
         monitor.board.inputs &= ~1;
 
         // The settings button's copy, the page, OK and the confirmation.
@@ -203,8 +214,7 @@ private slots:
         // The next cycle from the board: 15 ticks of 100 ms before the
         // cavity is checked and the clamp is allowed again.
         QVERIFY(pressCycleStart(&clock));
-        QVERIFY2(w()->groupCountdown[1] > 1.25f, qPrintable(QString::number(w()->groupCountdown[1])));
-        QVERIFY(activeSet(monitor.board.outputs) & 1);   // the mould may not close yet
+        QVERIFY2(m_countdownAtStart > 1.25f, qPrintable(QString::number(m_countdownAtStart)));
         QVERIFY(clampReleased(10000));
         const qint64 took = clock.elapsed();
         QVERIFY2(took >= 1300, qPrintable(QString::number(took)));

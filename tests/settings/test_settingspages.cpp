@@ -137,6 +137,9 @@ private slots:
     void init()
     {
         initSysParamDefaults(&m_working);
+        // As the parameter load leaves them: inside the pages' ranges.
+        m_working.filterSize = 3;
+        m_working.alarmArea = 100;
         g_languageIndex = 0;
     }
 
