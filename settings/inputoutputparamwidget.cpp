@@ -16,7 +16,13 @@ using namespace SettingsPage;
 namespace {
 
 constexpr int kLabelPixels = 22;
-constexpr int kSwitchPixels = 21;
+
+// The switch texts of the message table run much longer outside Chinese;
+// eleven rows and a second column must fit the right half of the page.
+int switchPixels()
+{
+    return g_languageIndex == 0 || g_languageIndex == 2 ? 21 : 16;
+}
 
 EditBox *numberField(QWidget *parent, const QString &label, int max, const QString &unit, int type, int scale)
 {
@@ -39,7 +45,7 @@ ComboBox *list(QWidget *parent, const QStringList &items)
 CheckBox *switchBox(QWidget *parent, const QString &text)
 {
     auto *box = new CheckBox(parent, text);
-    box->setFont(pixelFont(kSwitchPixels));
+    box->setFont(pixelFont(switchPixels()));
     QPalette p = box->palette();
     p.setColor(QPalette::WindowText, Qt::white);
     box->setPalette(p);

@@ -6,6 +6,7 @@
 #include "app/messagetable.h"
 #include "app/params/parametermanager.h"
 #include "inspection/cammersingleton.h"
+#include "machineio/publish/communicatemanager.h"
 #include "mainwindow/cammerwidget.h"
 #include "settings/systemparamdialog.h"
 #include "settings/systemparamwidget.h"
@@ -235,6 +236,16 @@ private slots:
         QFETCH(int, language);
         const QString dir = qEnvironmentVariable("RUVO_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/artefacts");
         QDir().mkpath(dir);
+        // A key for the device id, so that the network page shows its QR code.
+        TestSupport::writeSiteSettings(
+            QStringLiteral("{\"serialPort\": \"%1\", \"modbusPort\": %2, \"modbusWriteClients\": [\"127.0.0.1\"], "
+                           "\"deviceIdKey\": \"qwertyuiopasdfgh\"}")
+                .arg(monitor.board.slaveName)
+                .arg(monitor.modbusPort)
+                .toUtf8());
+        if (Publish::BaseBean *bean = CommunicateManager::instance()->findBean(QStringLiteral("Iot2Bean")))
+            if (bean->deviceId().isEmpty())
+                bean->setDeviceId(CommunicateManager::deviceId());
         g_languageIndex = language;
         w()->accessLevel = 2;
         w()->InsertRecord(language ? QStringLiteral("grabbed in English") : QStringLiteral("中文截图"));
