@@ -21,7 +21,7 @@ constexpr int kLabelPixels = 22;
 // eleven rows and a second column must fit the right half of the page.
 int switchPixels()
 {
-    return g_languageIndex == 0 || g_languageIndex == 2 ? 21 : 16;
+    return g_languageIndex == 0 || g_languageIndex == 2 ? 21 : 18;
 }
 
 EditBox *numberField(QWidget *parent, const QString &label, int max, const QString &unit, int type, int scale)
@@ -46,6 +46,8 @@ CheckBox *switchBox(QWidget *parent, const QString &text)
 {
     auto *box = new CheckBox(parent, text);
     box->setFont(pixelFont(switchPixels()));
+    // The dialog's style sheet sizes every check box; these need less.
+    box->setStyleSheet(QStringLiteral("QCheckBox{font-size:%1px;}").arg(switchPixels()));
     QPalette p = box->palette();
     p.setColor(QPalette::WindowText, Qt::white);
     box->setPalette(p);
