@@ -16,16 +16,23 @@ using namespace SettingsPage;
 
 namespace {
 
-// Field label fonts sized so that four characters fit the box's 120-pixel label.
+// Field label fonts sized so that four characters fit the box's 120-pixel
+// label; other languages' captions wrap onto two lines.
 constexpr int kFieldLabelPixels = 26;
 constexpr int kSwitchPixels = 26;
+
+int boxLabelPixels()
+{
+    return g_languageIndex == 0 || g_languageIndex == 2 ? kFieldLabelPixels : 19;
+}
 
 EditBox *numberField(QWidget *parent, const QString &label, int min, int max, bool seconds)
 {
     auto *box = seconds ? new EditBox(min, max, parent, label, messageText(MSG_SECONDS_SUFFIX), 2, 10)
                         : new EditBox(min, max, parent, label, QString(), 0, 1);
     box->setLabelColor(Qt::white);
-    box->label->setFont(pixelFont(kFieldLabelPixels));
+    box->label->setFont(pixelFont(boxLabelPixels()));
+    box->label->setWordWrap(true);
     return box;
 }
 
@@ -101,7 +108,8 @@ SystemParamWidget::SystemParamWidget(QWidget *parent)
         row->setSpacing(20);
         if (!caption.isEmpty()) {
             QLabel *label = fieldLabel(caption, this, kFieldLabelPixels);
-            label->setFixedWidth(160);
+            label->setFixedWidth(200);
+            label->setWordWrap(true);
             row->addWidget(label);
         }
         row->addWidget(control);

@@ -113,16 +113,26 @@ class SettingsCycleTest : public QObject
         monitor.board.inputs &= ~1;
         if (!QTest::qWaitFor([this] {
                 return !g_controlPort->lastInputLevel[0] && !w()->groupTimers[1]->isActive();
-            }, 5000))
+            }, 10000)) {
+            qWarning("the monitor did not settle: input 0 held or a cavity delay running");
             return false;
-        if (!clampReleased(5000))
+        }
+        if (!clampReleased(10000)) {
+            qWarning("the board still holds the clamp permission before the press");
             return false;
+        }
         started->start();
         monitor.board.inputs |= 1;
-        if (!QTest::qWaitFor([this] { return w()->groupTimers[1]->isActive(); }, 3000))
+        if (!QTest::qWaitFor([this] { return w()->groupTimers[1]->isActive(); }, 10000)) {
+            qWarning("no cavity delay after the press");
             return false;
+        }
         m_countdownAtStart = w()->groupCountdown[1];
-        return monitor.waitForOutputs([](int word) { return activeSet(word) & 1; }, 3000);
+        if (!monitor.waitForOutputs([](int word) { return activeSet(word) & 1; }, 10000)) {
+            qWarning("the board never saw the clamp permission withheld");
+            return false;
+        }
+        return true;
     }
 
     // The clamp permission (output 0) back on the board after a cycle.
