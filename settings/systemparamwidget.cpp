@@ -23,7 +23,7 @@ constexpr int kSwitchPixels = 26;
 
 int boxLabelPixels()
 {
-    return g_languageIndex == 0 || g_languageIndex == 2 ? kFieldLabelPixels : 19;
+    return g_languageIndex == 0 || g_languageIndex == 2 ? kFieldLabelPixels : 17;
 }
 
 EditBox *numberField(QWidget *parent, const QString &label, int min, int max, bool seconds)
