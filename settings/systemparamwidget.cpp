@@ -32,6 +32,8 @@ EditBox *numberField(QWidget *parent, const QString &label, int min, int max, bo
                         : new EditBox(min, max, parent, label, QString(), 0, 1);
     box->setLabelColor(Qt::white);
     box->label->setFont(pixelFont(boxLabelPixels()));
+    // The dialog's style sheet sizes every label; this one must fit its box.
+    box->label->setStyleSheet(QStringLiteral("QLabel{font-size:%1px;color:white;}").arg(boxLabelPixels()));
     box->label->setWordWrap(true);
     return box;
 }
