@@ -1,14 +1,259 @@
 #include "settings/inputoutputparamwidget.h"
 
+#include "app/messagetable.h"
+#include "app/params/sysparams.h"
+#include "settings/pagestyle.h"
+#include "uikit/buttons.h"
+#include "uikit/edit.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace SettingsPage;
+
+namespace {
+
+constexpr int kLabelPixels = 22;
+
+// The switch texts of the message table run much longer outside Chinese;
+// eleven rows and a second column must fit the right half of the page.
+int switchPixels()
+{
+    return g_languageIndex == 0 || g_languageIndex == 2 ? 21 : 18;
+}
+
+EditBox *numberField(QWidget *parent, const QString &label, int max, const QString &unit, int type, int scale)
+{
+    auto *box = new EditBox(0, max, parent, label, unit, type, scale);
+    box->setLabelColor(Qt::white);
+    box->label->setFont(pixelFont(kLabelPixels));
+    box->label->setWordWrap(true);
+    return box;
+}
+
+ComboBox *list(QWidget *parent, const QStringList &items)
+{
+    auto *box = new ComboBox(parent);
+    box->addItems(items);
+    box->setFixedSize(150, 50);
+    styleList(box, 17);
+    return box;
+}
+
+CheckBox *switchBox(QWidget *parent, const QString &text)
+{
+    auto *box = new CheckBox(parent, text);
+    box->setFont(pixelFont(switchPixels()));
+    // The dialog's style sheet sizes every check box; these need less.
+    box->setStyleSheet(QStringLiteral("QCheckBox{font-size:%1px;}").arg(switchPixels()));
+    QPalette p = box->palette();
+    p.setColor(QPalette::WindowText, Qt::white);
+    box->setPalette(p);
+    return box;
+}
+
+// The words of the check boxes, in the order of InputOutputParamWidget::switchBoxes.
+int32_t *switchWord(SysParams *p, int i)
+{
+    int32_t *words[13] = {&p->stopClampOnStop,
+                          &p->cutEjectorWhenClamping,
+                          &p->noEjectorControlInProduct,
+                          &p->ejectorPulseOnProductNg,
+                          &p->okNgOutputPulses,
+                          &p->cutClampAfterCavityOk,
+                          &p->cutEjectorAfterProductOk,
+                          &p->safetyDoorTriggersDetect,
+                          &p->safetyDoorClearsAlarm,
+                          &p->cutEjectorOnProductAlarm,
+                          &p->cutClampOnCavityAlarm,
+                          &p->separateDetectSignals,
+                          &p->temperatureAlarmNoStop};
+    return words[i];
+}
+
+} // namespace
+
 InputOutputParamWidget::InputOutputParamWidget(QWidget *parent)
     : TabParamWidget(parent)
 {
+    const QString seconds = messageText(MSG_SECONDS_SUFFIX);
+    inputTimeoutBox = numberField(this, messageText(MSG_INPUT_TIMEOUT), 10000, seconds, 2, 1);
+    ejectorPulseBox = numberField(this, messageText(MSG_EJECTOR_PULSE), 1000, seconds, 2, 10);
+    clampPulseBox = numberField(this, messageText(MSG_CLAMP_PULSE), 1000, seconds, 2, 10);
+    preCutClampBox = numberField(this, messageText(MSG_PRE_CUT_CLAMP), 100, seconds, 2, 10);
+    preCutClampBox->hide();
+    recheckBox = numberField(this, tr("复检次数"), 100, tr("次"), 0, 1);
+    debounceBox = numberField(this, messageText(MSG_DEBOUNCE_TIME), 100, seconds, 2, 10);
+    alarmDurationBox = numberField(this, tr("报警时长"), 100, seconds, 2, 10);
+
+    spareInputList = list(this, {messageText(MSG_SIGNAL_RESERVED_PADDED), messageText(MSG_SIGNAL_MOLD_OPEN_PADDED),
+                                 messageText(MSG_SIGNAL_SAFETY_DOOR_PADDED),
+                                 messageText(MSG_SIGNAL_EJECTOR_BACK_PADDED)});
+    spareOutputList = list(this, {messageText(MSG_SIGNAL_RESERVED_PADDED), messageText(MSG_SIGNAL_CLAMP_PADDED),
+                                  messageText(MSG_SIGNAL_EJECTOR_PADDED), messageText(MSG_SIGNAL_ALARM_PADDED)});
+    const QStringList levels{messageText(MSG_CONTACT_BREAK), messageText(MSG_CONTACT_CLOSE)};
+    for (ComboBox *&l : idleLevelLists)
+        l = list(this, levels);
+
+    const int switchTexts[11] = {MSG_NO_CLAMP_WHEN_DETECTION_STOPPED, MSG_CUT_EJECTOR_WHEN_CLAMPING,
+                                 MSG_NO_EJECTOR_CONTROL_PRODUCT,      MSG_NG_PRODUCT_EJECTOR_PULSE_NO_ALARM,
+                                 MSG_OK_NG_OUTPUT_PULSES,             MSG_TIMED_CLAMP_CUT_AFTER_MOLD_OK,
+                                 MSG_TIMED_EJECTOR_CUT_AFTER_PRODUCT_OK, MSG_SAFETY_DOOR_TRIGGER,
+                                 MSG_OPEN_DOOR_TO_CLEAR_ALARM,        MSG_CUT_EJECTOR_ON_PRODUCT_ALARM,
+                                 MSG_CUT_CLAMP_ON_MOLD_ALARM};
+    for (int i = 0; i < 11; ++i)
+        switchBoxes[i] = switchBox(this, messageText(switchTexts[i]));
+    switchBoxes[11] = switchBox(this, tr("检测信号分离"));
+    switchBoxes[12] = switchBox(this, tr("温度检测报警不停机"));
+
+    machineTypeList = list(this, {tr("  标准"), tr(" 双色机"), tr(" 转盘机")});
+    stationList = list(this, {messageText(MSG_LEFT_MOLD), messageText(MSG_RIGHT_MOLD), messageText(MSG_BOTH_MOLDS)});
+    QStringList ports;
+    for (int i = 1; i <= 9; ++i)
+        ports << QStringLiteral("  COM%1").arg(i);
+    portList = list(this, ports);
+    connect(machineTypeList, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &InputOutputParamWidget::machineTypeChanged);
+
+    // Left column: the time fields, then the spare channels and idle levels.
+    auto *left = new QVBoxLayout;
+    left->setSpacing(17);
+    left->addWidget(sectionHeading(messageText(MSG_DELAY_PARAMS), this));
+    for (EditBox *box : {inputTimeoutBox, ejectorPulseBox, clampPulseBox, preCutClampBox, recheckBox, debounceBox,
+                         alarmDurationBox})
+        left->addWidget(box);
+    left->addWidget(sectionHeading(messageText(MSG_DELAY_PARAMS), this));
+    const auto pairRow = [this](int margin, const QString &firstLabel, QWidget *first, const QString &secondLabel,
+                                QWidget *second) {
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(margin, 0, 0, 0);
+        row->setSpacing(12);
+        for (int k = 0; k < 2; ++k) {
+            QWidget *control = k == 0 ? first : second;
+            if (!control)
+                break;
+            QLabel *label = fieldLabel(k == 0 ? firstLabel : secondLabel, this, kLabelPixels);
+            label->setFixedWidth(190);
+            label->setWordWrap(true);
+            row->addWidget(label);
+            row->addWidget(control);
+            if (k == 0)
+                row->addSpacing(20);
+        }
+        row->addStretch();
+        return row;
+    };
+    left->addLayout(pairRow(60, messageText(MSG_INPUT4_USED_FOR), spareInputList, messageText(MSG_OUTPUT4_USED_FOR),
+                            spareOutputList));
+    left->addLayout(pairRow(48, messageText(MSG_OUTPUT1_INITIAL_STATE), idleLevelLists[0],
+                            messageText(MSG_OUTPUT2_INITIAL_STATE), idleLevelLists[1]));
+    left->addLayout(pairRow(60, messageText(MSG_ALARM_INITIAL_STATE), idleLevelLists[2],
+                            messageText(MSG_OUTPUT4_INITIAL_STATE), idleLevelLists[3]));
+    left->addLayout(pairRow(47, messageText(MSG_OUTPUT_N_INITIAL_STATE).arg(5), idleLevelLists[4], QString(), nullptr));
+    left->addStretch();
+
+    // Right column: the switches, then the machine type, station and port.
+    auto *switches = new QGridLayout;
+    switches->setContentsMargins(40, 0, 0, 0);
+    switches->setVerticalSpacing(14);
+    switches->setHorizontalSpacing(30);
+    for (int i = 0; i < 11; ++i)
+        switches->addWidget(switchBoxes[i], i, 0);
+    switches->addWidget(switchBoxes[11], 0, 1);
+    switches->addWidget(switchBoxes[12], 1, 1);
+
+    auto *typeRow = new QHBoxLayout;
+    typeRow->setContentsMargins(40, 0, 0, 0);
+    typeRow->setSpacing(20);
+    typeRow->addWidget(fieldLabel(tr("系统功能"), this, kLabelPixels));
+    typeRow->addWidget(machineTypeList);
+    typeRow->addWidget(stationList);
+    typeRow->addStretch();
+    auto *portRow = new QHBoxLayout;
+    portRow->setContentsMargins(40, 0, 0, 0);
+    portRow->setSpacing(20);
+    portRow->addWidget(fieldLabel(tr("通讯端口"), this, kLabelPixels));
+    portRow->addWidget(portList);
+    portRow->addStretch();
+
+    auto *right = new QVBoxLayout;
+    right->setSpacing(20);
+    right->addWidget(sectionHeading(tr("参数开关"), this));
+    right->addLayout(switches);
+    right->addWidget(sectionHeading(tr("参数调整"), this));
+    right->addLayout(typeRow);
+    right->addLayout(portRow);
+    right->addStretch();
+
+    auto *columns = new QHBoxLayout(this);
+    columns->setContentsMargins(10, 0, 10, 0);
+    columns->setSpacing(20);
+    columns->addLayout(left);
+    columns->addLayout(right);
+}
+
+void InputOutputParamWidget::machineTypeChanged(int index)
+{
+    stationList->setVisible(index == 1 || index == 2);
 }
 
 void InputOutputParamWidget::loadPage()
 {
+    const SysParams *w = g_workingParams;
+    if (!w)
+        return;
+    inputTimeoutBox->setValue(w->inputTimeout);
+    ejectorPulseBox->setValue(w->ejectorPulse);
+    clampPulseBox->setValue(w->clampPulse);
+    preCutClampBox->setValue(w->preCutClamp);
+    recheckBox->setValue(w->recheckCount);
+    debounceBox->setValue(w->debounceTime);
+    alarmDurationBox->setValue(w->alarmDuration);
+
+    showIndex(spareInputList, w->spareInputFunction);
+    showIndex(spareOutputList, w->spareOutputFunction);
+    for (int i = 0; i < 5; ++i)
+        showIndex(idleLevelLists[i], w->outputInitialState[i]);
+
+    SysParams copy = *w;
+    for (int i = 0; i < 13; ++i)
+        switchBoxes[i]->setCheckedState(*switchWord(&copy, i) != 0);
+
+    showIndex(machineTypeList, w->machineTypeSelected);
+    machineTypeChanged(machineTypeList->currentIndex());
+    showIndex(stationList, w->machineSubMode);
+    showIndex(portList, w->ioComPort);
 }
 
 void InputOutputParamWidget::storePage()
 {
+    SysParams *w = g_workingParams;
+    if (!w)
+        return;
+    w->inputTimeout = inputTimeoutBox->value();
+    w->ejectorPulse = ejectorPulseBox->value();
+    w->clampPulse = clampPulseBox->value();
+    w->preCutClamp = preCutClampBox->value();
+    w->recheckCount = recheckBox->value();
+    w->debounceTime = debounceBox->value();
+    w->alarmDuration = alarmDurationBox->value();
+
+    storeIndex(spareInputList, &w->spareInputFunction);
+    storeIndex(spareOutputList, &w->spareOutputFunction);
+    for (int i = 0; i < 4; ++i)
+        storeIndex(idleLevelLists[i], &w->outputInitialState[i]);
+    // One list stands for outputs 5 to 10.
+    if (idleLevelLists[4]->currentIndex() >= 0) {
+        for (int i = 4; i < 10; ++i)
+            w->outputInitialState[i] = idleLevelLists[4]->currentIndex();
+    }
+
+    for (int i = 0; i < 13; ++i)
+        *switchWord(w, i) = switchBoxes[i]->isChecked() ? 1 : 0;
+
+    storeIndex(machineTypeList, &w->machineTypeSelected);
+    storeIndex(stationList, &w->machineSubMode);
+    storeIndex(portList, &w->ioComPort);
 }

@@ -1,8 +1,58 @@
 #include "settings/recordwidget.h"
 
+#include "app/messagetable.h"
+#include "mainwindow/mojuwizard.h"
+
+#include <QDate>
+#include <QDebug>
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QSqlError>
+#include <QSqlTableModel>
+#include <QTableView>
+
+namespace {
+
+// The paged settings screen lists days through a connection of its own.
+const char kDayConnection[] = "recordPageDay";
+const char kTodayConnection[] = "dbRecord";
+
+} // namespace
+
 RecordWidget::RecordWidget(QWidget *parent)
     : TabParamWidget(parent)
 {
+    const QFont font(QStringLiteral("SimHei"), 25);
+    table = new QTableView(this);
+    table->setFont(font);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    dayList = new QListWidget(this);
+    dayList->setFont(font);
+    dayList->setFixedWidth(200);
+    dayList->setStyleSheet(QStringLiteral("QListView{background: #353D45;border: 1px solid #707070;}"
+                                          "QListView::item{height: 40px;padding-left: 20px;}"));
+    connect(dayList, &QListWidget::itemClicked, this, &RecordWidget::UpdateRecord);
+
+    const QString name = QLatin1String(kDayConnection);
+    dbList = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+
+    auto *row = new QHBoxLayout(this);
+    row->setSpacing(0);
+    row->addWidget(dayList);
+    row->addWidget(table);
+}
+
+RecordWidget::~RecordWidget()
+{
+    table->setModel(nullptr);
+    delete model;
+    model = nullptr;
+    if (dbList.isOpen())
+        dbList.close();
 }
 
 void RecordWidget::loadPage()
@@ -11,4 +61,79 @@ void RecordWidget::loadPage()
 
 void RecordWidget::storePage()
 {
+}
+
+QDir RecordWidget::recordFolder() const
+{
+    return g_mainWindow ? g_mainWindow->recordDir : QDir(QStringLiteral("./RECORD"));
+}
+
+QStringList RecordWidget::dayNames(const QDir &folder, const QDate &today)
+{
+    QStringList days{today.toString(QStringLiteral("yyyy-MM-dd"))};
+    const QStringList files = folder.exists()
+                                  ? folder.entryList({QStringLiteral("*.db")}, QDir::Files, QDir::Name)
+                                  : QStringList();
+    for (auto it = files.crbegin(); it != files.crend(); ++it)
+        days << it->left(it->size() - 3);
+    return days;
+}
+
+void RecordWidget::showEvent(QShowEvent *event)
+{
+    dayList->clear();
+    dayList->addItems(dayNames(recordFolder(), QDate::currentDate()));
+    dayList->setCurrentRow(0);
+    UpdateRecord(dayList->item(0));
+    TabParamWidget::showEvent(event);
+}
+
+void RecordWidget::UpdateRecord(QListWidgetItem *item)
+{
+    table->setModel(nullptr);
+    delete model;
+    model = nullptr;
+    if (!item)
+        return;
+
+    QSqlDatabase db;
+    if (dayList->row(item) == 0) {
+        db = g_mainWindow ? g_mainWindow->dbRecord : QSqlDatabase::database(QLatin1String(kTodayConnection));
+    } else {
+        dbList.close();
+        dbList.setDatabaseName(QStringLiteral("%1//%2.db").arg(recordFolder().absolutePath(), item->text()));
+        // Only looked at: never create or change an archive.
+        dbList.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!dbList.open()) {
+            qWarning().noquote() << "operator record: cannot open the day" << item->text() << ":"
+                                 << dbList.lastError().text();
+            return;
+        }
+        db = dbList;
+    }
+
+    model = new QSqlTableModel(this, db);
+    model->setEditStrategy(QSqlTableModel::OnManualSubmit);
+    model->setTable(QStringLiteral("RECORD"));
+    model->setSort(0, Qt::DescendingOrder);
+    if (!model->select())
+        qWarning().noquote() << "operator record: no rows for" << item->text() << ":" << model->lastError().text();
+    model->setHeaderData(0, Qt::Horizontal, messageText(MSG_RECORD_TIME_COLUMN));
+    model->setHeaderData(1, Qt::Horizontal, messageText(MSG_RECORD_USER_COLUMN));
+    model->setHeaderData(2, Qt::Horizontal, messageText(MSG_RECORD_CONTENT_COLUMN));
+
+    table->setModel(model);
+    table->verticalHeader()->hide();
+    table->setColumnWidth(0, 267);
+    table->setColumnWidth(1, 250);
+    table->setColumnWidth(2, 1030);
+    table->setAlternatingRowColors(true);
+    table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    table->horizontalHeader()->setSectionsClickable(false);
+    table->verticalHeader()->setDefaultSectionSize(50);
+    table->setStyleSheet(QStringLiteral(
+        "QTableView{color: white;background-color: #262E34;alternate-background-color: #3D4449;font-size: 20px;}"
+        "QTableView::item{padding-left: 10px;border: 1px solid #707070;}"
+        "QHeaderView::section{font-size: 18px;color: #2687F2;background-color: rgba(38, 135, 242, 0.5);"
+        "height: 40px;opacity: 0.2;}"));
 }

@@ -1,15 +1,185 @@
 #include "settings/systemparamwidget.h"
 
+#include "app/messagetable.h"
+#include "app/params/sysparams.h"
+#include "settings/pagestyle.h"
+#include "uikit/buttons.h"
+#include "uikit/edit.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+using namespace SettingsPage;
+
+namespace {
+
+// Field label fonts sized so that four characters fit the box's 120-pixel
+// label; other languages' captions wrap onto two lines.
+constexpr int kFieldLabelPixels = 26;
+constexpr int kSwitchPixels = 26;
+
+int boxLabelPixels()
+{
+    return g_languageIndex == 0 || g_languageIndex == 2 ? kFieldLabelPixels : 17;
+}
+
+EditBox *numberField(QWidget *parent, const QString &label, int min, int max, bool seconds)
+{
+    auto *box = seconds ? new EditBox(min, max, parent, label, messageText(MSG_SECONDS_SUFFIX), 2, 10)
+                        : new EditBox(min, max, parent, label, QString(), 0, 1);
+    box->setLabelColor(Qt::white);
+    box->label->setFont(pixelFont(boxLabelPixels()));
+    // The dialog's style sheet sizes every label; this one must fit its box.
+    box->label->setStyleSheet(QStringLiteral("QLabel{font-size:%1px;color:white;}").arg(boxLabelPixels()));
+    box->label->setWordWrap(true);
+    return box;
+}
+
+CheckBox *switchBox(QWidget *parent, const QString &text)
+{
+    auto *box = new CheckBox(parent, text);
+    box->setFont(pixelFont(kSwitchPixels));
+    QPalette p = box->palette();
+    p.setColor(QPalette::WindowText, Qt::white);
+    box->setPalette(p);
+    return box;
+}
+
+} // namespace
+
 SystemParamWidget::SystemParamWidget(QWidget *parent)
     : TabParamWidget(parent)
 {
     setObjectName(QStringLiteral("systemWgt"));
+
+    productDelayBox = numberField(this, tr("成品延時"), 0, 10000, true);
+    cavityDelayBox = numberField(this, tr("模腔延时"), 0, 10000, true);
+    firstDelayBox = numberField(this, tr("一次延时"), 0, 10000, true);
+    secondDelayBox = numberField(this, tr("二次延时"), 0, 10000, true);
+    cavityRecheckBox = numberField(this, tr("模腔重检"), 0, 10, false);
+    filterSizeBox = numberField(this, tr("过滤尺寸"), 1, 10, false);
+    // The parameter load puts an alarm area of 0 back to 100, so the page
+    // starts at 1: a value shown here is the one the next start keeps.
+    alarmAreaBox = numberField(this, tr("报警面积"), 1, 1000, false);
+
+    productDetectBox = switchBox(this, tr("启用成品检测"));
+    semiAutoBox = switchBox(this, tr("半自动"));
+    motionCorrectionBox = switchBox(this, tr("运动矫正"));
+    syncCavityBox = switchBox(this, tr("模腔参数同步成品参数"));
+    passwordBox = switchBox(this, tr("启用密码保护"));
+    templateUpdateBox = switchBox(this, tr("模板自动更新"));
+
+    clearCountButton = new ColorButton(tr("清零"), this, 0);
+    clearCountButton->setFixedSize(150, 50);
+    languageList = new ComboBox(this);
+    languageList->setFixedSize(150, 50);
+    const QStringList languages{tr("简体中文"), QStringLiteral("English"), tr("繁體中文"), tr("日文")};
+    for (int i = 0; i < languages.size(); ++i)
+        languageList->addItem(languages[i], i);
+    styleList(languageList);
+    powerButton = new ColorButton(tr("关闭电源"), this, 1);
+    powerButton->setFixedSize(150, 50);
+
+    auto *left = new QVBoxLayout;
+    left->setSpacing(12);
+    left->addWidget(sectionHeading(tr("延时参数"), this));
+    for (EditBox *box : {productDelayBox, cavityDelayBox, firstDelayBox, secondDelayBox})
+        left->addWidget(box);
+    left->addWidget(sectionHeading(tr("NG时自动重检次数"), this));
+    left->addWidget(cavityRecheckBox);
+    left->addWidget(sectionHeading(tr("功能设置"), this));
+    left->addWidget(filterSizeBox);
+    left->addWidget(alarmAreaBox);
+    left->addStretch();
+
+    auto *switches = new QGridLayout;
+    switches->setContentsMargins(40, 0, 0, 0);
+    switches->setHorizontalSpacing(40);
+    switches->setVerticalSpacing(20);
+    const QList<CheckBox *> boxes{productDetectBox, semiAutoBox, motionCorrectionBox,
+                                  syncCavityBox, passwordBox, templateUpdateBox};
+    for (int i = 0; i < boxes.size(); ++i)
+        switches->addWidget(boxes[i], i / 2, i % 2);
+
+    const auto actionRow = [this](const QString &caption, QWidget *control) {
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(40, 0, 0, 0);
+        row->setSpacing(20);
+        if (!caption.isEmpty()) {
+            QLabel *label = fieldLabel(caption, this, kFieldLabelPixels);
+            label->setFixedWidth(200);
+            label->setWordWrap(true);
+            row->addWidget(label);
+        }
+        row->addWidget(control);
+        row->addStretch();
+        return row;
+    };
+
+    auto *right = new QVBoxLayout;
+    right->setSpacing(20);
+    right->addWidget(sectionHeading(tr("参数开关"), this));
+    right->addLayout(switches);
+    right->addWidget(sectionHeading(tr("参数管理"), this));
+    right->addLayout(actionRow(tr("计数清零"), clearCountButton));
+    right->addLayout(actionRow(tr("系统语言"), languageList));
+    right->addWidget(sectionHeading(tr("电源管理"), this));
+    right->addLayout(actionRow(QString(), powerButton));
+    right->addStretch();
+
+    auto *columns = new QHBoxLayout(this);
+    columns->setContentsMargins(20, 10, 20, 10);
+    columns->setSpacing(40);
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
 }
 
 void SystemParamWidget::loadPage()
 {
+    const SysParams *w = g_workingParams;
+    if (!w)
+        return;
+    productDelayBox->setValue(w->triggerDelay[0]);
+    cavityDelayBox->setValue(w->triggerDelay[1]);
+    firstDelayBox->setValue(w->firstDelay);
+    secondDelayBox->setValue(w->secondDelay);
+    cavityRecheckBox->setValue(w->cavityRecheckCount);
+    filterSizeBox->setValue(w->filterSize);
+    alarmAreaBox->setValue(w->alarmArea);
+
+    productDetectBox->setCheckedState(w->productDetectEnabled != 0);
+    semiAutoBox->setCheckedState(w->semiAuto != 0);
+    // The word is 0 for on and -1 for off.
+    motionCorrectionBox->setCheckedState(w->motionCorrection + 1 != 0);
+    syncCavityBox->setCheckedState(w->syncCavityWithProduct != 0);
+    passwordBox->setCheckedState(w->passwordEnabled != 0);
+    templateUpdateBox->setCheckedState(w->templateAutoUpdate != 0);
+
+    // Showing the language in use is no request to change it.
+    const QSignalBlocker blocker(languageList);
+    languageList->setCurrentIndex(g_languageIndex);
 }
 
 void SystemParamWidget::storePage()
 {
+    SysParams *w = g_workingParams;
+    if (!w)
+        return;
+    w->triggerDelay[0] = productDelayBox->value();
+    w->triggerDelay[1] = cavityDelayBox->value();
+    w->firstDelay = firstDelayBox->value();
+    w->secondDelay = secondDelayBox->value();
+    w->cavityRecheckCount = cavityRecheckBox->value();
+    w->filterSize = filterSizeBox->value();
+    w->alarmArea = alarmAreaBox->value();
+
+    w->productDetectEnabled = productDetectBox->isChecked() ? 1 : 0;
+    w->semiAuto = semiAutoBox->isChecked() ? 1 : 0;
+    w->motionCorrection = (motionCorrectionBox->isChecked() ? 1 : 0) - 1;
+    w->syncCavityWithProduct = syncCavityBox->isChecked() ? 1 : 0;
+    w->passwordEnabled = passwordBox->isChecked() ? 1 : 0;
+    w->templateAutoUpdate = templateUpdateBox->isChecked() ? 1 : 0;
 }

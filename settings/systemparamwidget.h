@@ -1,7 +1,14 @@
 #pragma once
-// The first page of the settings dialog: delays, re-checks, switches and the power button.
+// The first page of the settings dialog: delays, the cavity re-check count,
+// two region-check settings and six switches of the working record, with
+// the counter, language and power controls.
 
 #include "settings/tabparamwidget.h"
+
+class CheckBox;
+class ColorButton;
+class ComboBox;
+class EditBox;
 
 class SystemParamWidget : public TabParamWidget
 {
@@ -11,4 +18,26 @@ public:
 
     void loadPage() override;
     void storePage() override;
+
+    // Delays in tenths of a second.
+    EditBox *productDelayBox = nullptr;
+    EditBox *cavityDelayBox = nullptr;
+    EditBox *firstDelayBox = nullptr;
+    EditBox *secondDelayBox = nullptr;
+    EditBox *cavityRecheckBox = nullptr;
+    EditBox *filterSizeBox = nullptr;
+    EditBox *alarmAreaBox = nullptr;
+
+    CheckBox *productDetectBox = nullptr;
+    CheckBox *semiAutoBox = nullptr;
+    CheckBox *motionCorrectionBox = nullptr;   // checked: the word is 0 (on)
+    CheckBox *syncCavityBox = nullptr;
+    CheckBox *passwordBox = nullptr;
+    CheckBox *templateUpdateBox = nullptr;
+
+    // The maintenance actions hang on these; the page only shows them and
+    // loads the current language without signalling a change.
+    ColorButton *clearCountButton = nullptr;
+    ComboBox *languageList = nullptr;
+    ColorButton *powerButton = nullptr;
 };
