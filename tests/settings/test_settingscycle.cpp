@@ -203,7 +203,10 @@ private slots:
         qInfo() << "at 0.3 s: clamp released" << clock.elapsed() << "ms after the cycle start on the board";
         monitor.board.inputs &= ~1;
 
-        // The settings button's copy, the page, OK and the confirmation.
+        // The settings button's copy, the page, OK and the confirmation. The
+        // camera page turns algorithm details on while spot checks are on;
+        // start from a record it stores unchanged, so only the delay differs.
+        g_liveParams->showAlgorithmDetails = 1;
         std::memcpy(g_workingParams, g_liveParams, sizeof(SysParams));
         {
             SystemParamDialog dialog;
