@@ -160,7 +160,7 @@ int main(int argc, char **argv)
     // The same measurements in plain OpenCV calls (the models' references
     // taken from the trained engine): crops, masks, inRange, compare,
     // morphology, findContours with contourArea and boundingRect, and the
-    // similarity as a masked TM_CCOEFF_NORMED matchTemplate per template.
+    // similarity from masked means, deviations and mean products per template.
     std::vector<int> plainValues(20, 0);
     std::vector<cv::Mat> simTemplates[20];
     for (int i = 0; i < 20; ++i)
@@ -190,10 +190,19 @@ int main(int argc, char **argv)
                 cv::bitwise_and(W, tm.mask, W);
                 d = params.filterSize;
             } else if (kind == FUNC_SIMILARITY) {
+                // Pearson's correlation over the masked pixels from masked
+                // means, deviations and the mean product.
                 double best = 0;
+                cv::Scalar mL, sL, mT, sT;
+                cv::meanStdDev(L, mL, sL, M);
+                L.convertTo(a, CV_32F);
                 for (const cv::Mat &t : simTemplates[i]) {
-                    cv::matchTemplate(L, t, result, cv::TM_CCOEFF_NORMED, M);
-                    best = std::max(best, double(result.at<float>(0, 0)));
+                    cv::meanStdDev(t, mT, sT, M);
+                    t.convertTo(b, CV_32F);
+                    cv::multiply(a, b, result);
+                    const double cov = cv::mean(result, M)[0] - mL[0] * mT[0];
+                    const double den = sL[0] * sT[0];
+                    best = std::max(best, den > 0 ? cov / den : 0.0);
                 }
                 score = float(100 * best);
                 W = cv::Mat::zeros(R.size(), CV_8UC1);

@@ -36,11 +36,9 @@ void FrameAligner::computeFeatures(const cv::Mat &image, cv::detail::ImageFeatur
     if (scale == 1.0f) {
         work = grey;  // resizing by 1 is the identity
     } else {
-        // Into the kept buffer (the target size of resize's factors).
-        const cv::Size size(cvRound(grey.cols * double(scale)), cvRound(grey.rows * double(scale)));
-        if (m_work.size() != size || m_work.type() != grey.type())
-            m_work.create(size, grey.type());
-        cv::resize(grey, m_work, size, double(scale), double(scale), cv::INTER_LINEAR_EXACT);
+        // Into the kept buffer: resize reuses it when the size is the same.
+        // The size comes from the factors (a given size would change them).
+        cv::resize(grey, m_work, cv::Size(), double(scale), double(scale), cv::INTER_LINEAR_EXACT);
         work = m_work;
     }
     if (!mask.empty() && mask.type() == CV_8UC1 && mask.size() == work.size())
