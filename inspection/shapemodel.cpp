@@ -290,7 +290,7 @@ cv::Rect levelWindow(const cv::Mat &img, int modelCols, int modelRows, bool top,
 // A rotated search carries several candidates down from its top level,
 // where a template of a few pixels tells angles apart poorly: every angle's
 // best within this fraction of the top score may be one.
-const float kCandidateShare = 0.8f;
+const float kCandidateShare = 0.9f;
 const int kCandidates = 5;
 
 struct RotatedCandidate {
@@ -749,13 +749,12 @@ bool ShapeModel::find(const cv::Mat &image, const ShapeModel &model, ShapeSearch
     else
         match(image, model, params, &p, &a, &best);
     // The search's own window is the positions at which the whole template
-    // lies in the image. A best on its edge or past it (the finer levels may
-    // step a few pixels past it) is where the search met its border while
-    // the target lies beyond: not found, however well the visible part
-    // scores. A target must so lie strictly inside its window.
-    const bool inside = model.levels > 0 && p.x > float(model.cols[0] / 2)
-                        && p.x < float(image.cols - model.cols[0] / 2) && p.y > float(model.rows[0] / 2)
-                        && p.y < float(image.rows - model.rows[0] / 2);
+    // lies in the image; the finer levels may step a few pixels past it when
+    // the target lies beyond. A best past it is not the target (it left the
+    // search window), however well its visible part scores.
+    const bool inside = model.levels > 0 && p.x >= float(model.cols[0] / 2)
+                        && p.x <= float(image.cols - model.cols[0] / 2) && p.y >= float(model.rows[0] / 2)
+                        && p.y <= float(image.rows - model.rows[0] / 2);
     if (params.minScore > best || !inside) {
         position[0] = position[1] = 0.0f;
         *angle = 0.0f;

@@ -43,9 +43,9 @@ public:
     // copy). The mask may be empty; one of another size is not used.
     static void create(cv::Mat &templ, const cv::Mat &mask, ShapeModel &model);
     // True when the best score reaches minScore and the best position lies
-    // strictly inside the positions where the whole template fits in the
-    // image (a best on that border or beyond means the target lies outside
-    // the search window: not found): position = the template centre in the
+    // where the whole template fits in the image (a best the finer levels
+    // took past that border is a target beyond the search window: not
+    // found): position = the template centre in the
     // image, angle = the best angle (0 unrotated); otherwise position (0, 0)
     // and angle 0.
     static bool find(const cv::Mat &image, const ShapeModel &model, ShapeSearchParameters params, bool rotate,

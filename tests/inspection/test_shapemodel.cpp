@@ -154,7 +154,7 @@ Best literalAngle(const ShapeModel &m, int l, const Grad &g, float a, int x0, in
 
 // The rotated search as its rule reads: every angle's best at the top
 // level; up to 5 of them by falling score (the earlier angle first), each at
-// least 0.8 of the best, none within two top steps and one pixel of a better
+// least 0.9 of the best, none within two top steps and one pixel of a better
 // one; each refined down the levels; the first best of them at level 0.
 Best literalMatchRotated(const cv::Mat &image, const ShapeModel &m, ShapeSearchParameters prm)
 {
@@ -176,7 +176,7 @@ Best literalMatchRotated(const cv::Mat &image, const ShapeModel &m, ShapeSearchP
     if (sorted.empty() || !(sorted[0].score > 0.0f)) {
         candidates.push_back(Best());
     } else {
-        const float floor = sorted[0].score * 0.8f;
+        const float floor = sorted[0].score * 0.9f;
         for (const Best &c : sorted) {
             if (c.score < floor || candidates.size() >= 5)
                 break;

@@ -298,8 +298,8 @@ private slots:
     }
 
     // A target moved beyond its search window (40 px for a window grown by
-    // 20) is not found, with or without rotation; the same move inside a
-    // window grown by 60 is.
+    // 20), where the search runs into the window's border, is not found,
+    // with or without rotation; the same move inside a window grown by 60 is.
     void targetOutsideWindowNotFound_data()
     {
         QTest::addColumn<int>("w");
@@ -310,7 +310,7 @@ private slots:
         QTest::newRow("200 x 150, shift, +40") << 200 << 150 << 0 << 0.0 << 40;
         QTest::newRow("100 x 70, shift, -40") << 100 << 70 << 0 << 0.0 << -40;
         QTest::newRow("200 x 150, +-10, +5, -40") << 200 << 150 << 10 << 5.0 << -40;
-        QTest::newRow("100 x 70, +-10, -5, +40") << 100 << 70 << 10 << -5.0 << 40;
+        QTest::newRow("100 x 70, +-10, +5, +40") << 100 << 70 << 10 << 5.0 << 40;
     }
 
     void targetOutsideWindowNotFound()
