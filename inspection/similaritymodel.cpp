@@ -64,13 +64,14 @@ namespace {
 // (65536 x 255 x 255 < 2^32).
 int64_t dotBytes(const uint8_t *a, const uint8_t *b, size_t n)
 {
+    // OpenCV's vectorised byte dot product, in blocks whose sums stay exact
+    // (a double holds every integer below 2^53).
     int64_t total = 0;
-    for (size_t start = 0; start < n; start += 65536) {
-        const size_t end = std::min(n, start + 65536);
-        uint32_t block = 0;
-        for (size_t i = start; i < end; ++i)
-            block += uint32_t(a[i]) * uint32_t(b[i]);
-        total += block;
+    for (size_t start = 0; start < n; start += (size_t(1) << 24)) {
+        const int len = int(std::min(n - start, size_t(1) << 24));
+        const cv::Mat x(1, len, CV_8UC1, const_cast<uint8_t *>(a + start));
+        const cv::Mat y(1, len, CV_8UC1, const_cast<uint8_t *>(b + start));
+        total += int64_t(x.dot(y));
     }
     return total;
 }
@@ -98,11 +99,10 @@ float SimilarityModel::score(const cv::Mat &image, cv::Mat &out) const
     gather(image, m_frame);
     // Grey values are integers: every sum is exact, in any order, and equals
     // the double sums of pearsonCorrelation over the float lists.
-    int64_t sb = 0, sbb = 0;
-    for (uint8_t v : m_frame) {
+    int64_t sb = 0;
+    for (uint8_t v : m_frame)
         sb += v;
-        sbb += int64_t(v) * v;
-    }
+    const int64_t sbb = dotBytes(m_frame.data(), m_frame.data(), m_frame.size());
     double best = 0;
     for (size_t t = 0; t < m_bytes.size(); ++t) {
         const std::vector<uint8_t> &a = m_bytes[t];
