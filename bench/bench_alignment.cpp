@@ -16,6 +16,7 @@
 #include "inspection/cammerdetector.h"
 #include "inspection/cammersingleton.h"
 #include "inspection/framealigner.h"
+#include "inspection/imageutils.h"
 #include "inspection/roishapes.h"
 #include "tests/common/mouldplate.h"
 #include "tests/common/rotateshift.h"
@@ -188,6 +189,13 @@ void runSize(int W, int H, int runs)
         params.maxAngle = v.maxAngle;
         engine->initLocator(0);
         row(v.name, [&] { engine->compensatePosition(); });
+    }
+    // The rotated move alone, into the compensated buffer.
+    {
+        cv::Mat compensated(H, W, CV_8UC1, view.compensatedFrame.data());
+        row("rotateShiftImage 1.5 deg (the move alone)", [&] {
+            rotateShiftImage(aligned, compensated, cv::Point(7, -5), cv::Point(W / 2, H / 2), 1.5);
+        });
     }
     // The whole evaluation front: alignment, then compensation.
     params.maxOffset = 20;
