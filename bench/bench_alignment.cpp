@@ -5,7 +5,9 @@
 // 2448 x 2048 grey frames whose content is the template rotated by 1.5
 // degrees and shifted. Median of 20 runs, single-threaded and with OpenCV's
 // default threads; beside alignFrame the same OpenCV pipeline with a
-// brute-force matcher and a ratio test.
+// brute-force matcher and a ratio test (one direction), and beside the
+// engine's exact ratio test OpenCV's best-of-two-nearest matcher (an
+// approximate index, built per call) that it replaced.
 // Usage: bench_alignment [runs]
 
 #include "app/params/sysparams.h"
@@ -14,6 +16,7 @@
 #include "inspection/cammerdetector.h"
 #include "inspection/cammersingleton.h"
 #include "inspection/framealigner.h"
+#include "inspection/imageutils.h"
 #include "inspection/roishapes.h"
 #include "tests/common/mouldplate.h"
 #include "tests/common/rotateshift.h"
@@ -143,14 +146,21 @@ void runSize(int W, int H, int runs)
         cv::setNumThreads(-1);
         std::printf("%-44s %10.1f %10.1f\n", name, t[0], t[1]);
     };
-    row("alignFrame (SIFT, best-of-two-nearest)", [&] { engine->alignFrame(0); });
+    row("alignFrame (SIFT, two-nearest ratio test)", [&] { engine->alignFrame(0); });
     row("same pipeline, brute force + ratio test", [&] { bf.align(frame, bfOut); });
     // Where alignFrame's time goes.
     FrameAligner *aligner = engine->aligners[0];
     cv::detail::ImageFeatures frameFeatures;
     row("  of which: frame features (SIFT)", [&] { aligner->computeFeatures(frame, frameFeatures, 0); });
     std::vector<cv::detail::ImageFeatures> pair{frameFeatures, aligner->features[1]};
-    row("  of which: best-of-two-nearest matching", [&] {
+    std::vector<cv::DMatch> matches;
+    const cv::Mat frameDescriptors = frameFeatures.descriptors.getMat(cv::ACCESS_READ).clone();
+    const cv::Mat referenceDescriptors = aligner->features[1].descriptors.getMat(cv::ACCESS_READ).clone();
+    row("  of which: exact ratio test, both directions", [&] {
+        aligner->matchRatio(frameDescriptors, referenceDescriptors, 0.4f, matches);
+    });
+    std::printf("%-44s %10zu\n", "  pairs", matches.size());
+    row("  (OpenCV's best-of-two-nearest matcher)", [&] {
         std::vector<cv::detail::MatchesInfo> pairwise;
         cv::detail::BestOf2NearestMatcher matcher(false, 0.4f, 6, 6);
         matcher(pair, pairwise);
@@ -179,6 +189,13 @@ void runSize(int W, int H, int runs)
         params.maxAngle = v.maxAngle;
         engine->initLocator(0);
         row(v.name, [&] { engine->compensatePosition(); });
+    }
+    // The rotated move alone, into the compensated buffer.
+    {
+        cv::Mat compensated(H, W, CV_8UC1, view.compensatedFrame.data());
+        row("rotateShiftImage 1.5 deg (the move alone)", [&] {
+            rotateShiftImage(aligned, compensated, cv::Point(7, -5), cv::Point(W / 2, H / 2), 1.5);
+        });
     }
     // The whole evaluation front: alignment, then compensation.
     params.maxOffset = 20;

@@ -156,6 +156,104 @@ int main(int argc, char **argv)
                    cv::Scalar(rng.uniform(0, 2) ? 240 : 15), cv::FILLED);
     report("CammerDetector::inspectGroup, 20 mixed regions, 1920 x 1080",
            medianMs(runs, [&] { engine.inspectGroup(1); }, WarmUp::Skip));
+
+    // The same measurements in plain OpenCV calls (the models' references
+    // taken from the trained engine): crops, masks, inRange, compare,
+    // morphology, findContours with contourArea and boundingRect, and the
+    // similarity from masked means, deviations and mean products per template.
+    std::vector<int> plainValues(20, 0);
+    std::vector<cv::Mat> simTemplates[20];
+    for (int i = 0; i < 20; ++i)
+        if (regions.funcType[50 + i] == FUNC_SIMILARITY) {
+            const ROIInterface *sh = regions.shapes[1][i];
+            const cv::Rect R(sh->x(), sh->y(), sh->width(), sh->height());
+            for (int t = 0; t < 5; ++t)
+                simTemplates[i].push_back(templates[size_t(t)](R).clone());
+        }
+    auto plain = [&] {
+        const cv::Mat &I = compensated;
+        std::vector<std::vector<cv::Point>> contours;
+        cv::Mat M, W, F, a, b, result;
+        for (int i = 0; i < 20; ++i) {
+            const int G = 50 + i, kind = regions.funcType[G];
+            const ROIInterface *sh = regions.shapes[1][i];
+            const cv::Rect R(sh->x(), sh->y(), sh->width(), sh->height());
+            const cv::Mat L = I(R);
+            cv::bitwise_and(engine.groupMasks[1](R), view.liveMasks[size_t(G)], M);
+            int d = params.minSpotSize;
+            float score = 0;
+            if (kind == FUNC_DEFECT) {
+                const TemplateModel &tm = engine.templateModels[size_t(G)];
+                cv::compare(L, tm.lower, a, cv::CMP_LT);
+                cv::compare(L, tm.upper, b, cv::CMP_GT);
+                cv::bitwise_or(a, b, W);
+                cv::bitwise_and(W, tm.mask, W);
+                d = params.filterSize;
+            } else if (kind == FUNC_SIMILARITY) {
+                // Pearson's correlation over the masked pixels from masked
+                // means, deviations and the mean product.
+                double best = 0;
+                cv::Scalar mL, sL, mT, sT;
+                cv::meanStdDev(L, mL, sL, M);
+                L.convertTo(a, CV_32F);
+                for (const cv::Mat &t : simTemplates[i]) {
+                    cv::meanStdDev(t, mT, sT, M);
+                    t.convertTo(b, CV_32F);
+                    cv::multiply(a, b, result);
+                    const double cov = cv::mean(result, M)[0] - mL[0] * mT[0];
+                    const double den = sL[0] * sT[0];
+                    best = std::max(best, den > 0 ? cov / den : 0.0);
+                }
+                score = float(100 * best);
+                W = cv::Mat::zeros(R.size(), CV_8UC1);
+                d = 1;
+            } else if (kind == FUNC_NONE) {
+                W = cv::Mat::zeros(R.size(), CV_8UC1);
+                d = 1;
+            } else if (kind == FUNC_TEMPERATURE) {
+                continue;
+            } else {
+                const int P = regions.paramA[G], Lo = regions.lowerLimit[G];
+                int lo = Lo & 255, hi = 255;
+                if (kind == FUNC_BLOB) {
+                    lo = std::min(P & 255, (P >> 8) & 255);
+                    hi = std::max(P & 255, (P >> 8) & 255);
+                } else if (kind == FUNC_BLACK_AREA) {
+                    lo = 0;
+                    hi = Lo & 255;
+                }
+                cv::inRange(L, lo, hi, W);
+                cv::bitwise_and(W, M, W);
+                if (kind == FUNC_WHITE_COUNT) {
+                    d = std::max(1, P);
+                    cv::morphologyEx(W, W, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_ELLIPSE, {d, d}));
+                }
+            }
+            cv::morphologyEx(W, F, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_ELLIPSE, {d, d}));
+            cv::findContours(F, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+            int value = 0;
+            for (size_t j = 0; j < contours.size(); ++j) {
+                value = int(value + cv::contourArea(contours[j]));
+                if (j < 99)
+                    (void)cv::boundingRect(contours[j]);
+            }
+            if (kind == FUNC_WHITE_COUNT)
+                value = int(std::min<size_t>(contours.size(), 99));
+            if (kind == FUNC_SIMILARITY)
+                value = int(score);
+            plainValues[size_t(i)] = value;
+        }
+    };
+    report("  the same measurements in plain OpenCV", medianMs(runs, plain, WarmUp::Skip));
+    engine.inspectGroup(1);
+    int same = 0, compared = 0;
+    for (int i = 0; i < 20; ++i) {
+        if (regions.funcType[50 + i] == FUNC_TEMPERATURE)
+            continue;
+        ++compared;
+        same += plainValues[size_t(i)] == view.roiValues[50 + i];
+    }
+    std::printf("  values equal to the engine's in %d of %d regions\n", same, compared);
     params.matchTemplateBrightness = 1;
     report("  the same with brightness matching",
            medianMs(runs, [&] { engine.inspectGroup(1); }, WarmUp::Skip));

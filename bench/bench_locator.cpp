@@ -1,9 +1,16 @@
 // Times the template locator on synthetic 1920 x 1080 grey frames: every
 // mode with a 200 x 150 and a 100 x 70 target, the frame shifted by +-40 px
-// and rotated by +-5 degrees, with a search window grown by 20 px and the
-// whole image (maxOffset 20 and 8000), single-threaded and with OpenCV's
-// default threads. Beside each case: OpenCV's matchTemplate over the same
-// window. Prints the median of 20 runs per case.
+// (and, for the rotated search, turned by +-5 degrees), with a search window grown by 20 px (the
+// target then lies outside its window and must be reported not found) and
+// the whole image (maxOffset 20 and 8000), single-threaded and with
+// OpenCV's default threads. Every case checks the found position and angle
+// against the ones it planted and prints the error. Beside each case: a
+// plain OpenCV search doing the same work, a coarse-to-fine matchTemplate
+// (TM_CCOEFF_NORMED) over the same pyramid levels and, rotated, over the
+// same angles (the template turned by warpAffine per angle). Prints the
+// median of 20 runs per case. The correlation mode (not used by the
+// engine) searches only inside its window and cannot tell a target beyond
+// it from one at its edge.
 // Usage: bench_locator [runs]
 
 #include "bench/median.h"
@@ -36,7 +43,7 @@ cv::Rect grow(cv::Rect r, int m)
 }
 
 struct Case {
-    const char *name;
+    std::string name;
     int mode;      // locator mode
     int angleMax;  // for mode 4
     cv::Size target;
@@ -44,6 +51,85 @@ struct Case {
     double rotation;
     cv::Point shift;
 };
+
+// The plain OpenCV search: coarse-to-fine matchTemplate over `levels`
+// halvings; rotated, the angles -A..A by 0.1 x 2^level at the top and the
+// ones within two coarser steps of the best below, the template turned
+// about its centre for every angle.
+struct PlainSearch {
+    int levels = 1;
+    double angleMax = 0;
+    std::vector<cv::Mat> tpl;  // per level
+
+    void init(const cv::Mat &templ, double A)
+    {
+        const int d = std::min(templ.rows, templ.cols);
+        levels = 1;  // the shape model's level count
+        while (15 * (1 << levels) <= d)
+            ++levels;
+        angleMax = A;
+        tpl.assign(size_t(levels), cv::Mat());
+        tpl[0] = templ.clone();
+        for (int i = 1; i < levels; ++i)
+            cv::pyrDown(tpl[size_t(i - 1)], tpl[size_t(i)]);
+    }
+    // Centre of the best match in the window and its angle.
+    void locate(const cv::Mat &window, cv::Point2f *centre, double *angle, double *score)
+    {
+        std::vector<cv::Mat> pyr(static_cast<size_t>(levels));
+        pyr[0] = window;
+        for (int i = 1; i < levels; ++i)
+            cv::pyrDown(pyr[size_t(i - 1)], pyr[size_t(i)]);
+        cv::Point best(0, 0);
+        double bestAngle = 0, bestScore = -2;
+        cv::Mat turned, result;
+        for (int i = levels - 1; i >= 0; --i) {
+            const cv::Mat &t = tpl[size_t(i)];
+            const double step = 0.1 * (1 << i);
+            double a0 = -angleMax, a1 = angleMax;
+            cv::Rect area(0, 0, pyr[size_t(i)].cols, pyr[size_t(i)].rows);
+            if (i != levels - 1) {
+                const double coarse = 0.1 * (1 << (i + 1));
+                a0 = bestAngle - 2 * coarse;
+                a1 = bestAngle + 2 * coarse;
+                area = cv::Rect(2 * best.x - 2, 2 * best.y - 2, t.cols + 4, t.rows + 4)
+                       & cv::Rect(0, 0, pyr[size_t(i)].cols, pyr[size_t(i)].rows);
+            }
+            if (angleMax == 0)
+                a0 = a1 = 0;
+            const cv::Point keep = best;
+            bestScore = -2;
+            for (double a = a0; a <= a1 + 1e-9; a += step) {
+                if (area.width < t.cols || area.height < t.rows)
+                    break;
+                if (a == 0) {
+                    turned = t;
+                } else {
+                    // The model's sense: x' = x c - y s (getRotationMatrix2D turns the other way).
+                    const cv::Mat m = cv::getRotationMatrix2D(cv::Point2f((t.cols - 1) / 2.0f, (t.rows - 1) / 2.0f),
+                                                              -a, 1.0);
+                    cv::warpAffine(t, turned, m, t.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+                }
+                cv::matchTemplate(pyr[size_t(i)](area), turned, result, cv::TM_CCOEFF_NORMED);
+                double s;
+                cv::Point at;
+                cv::minMaxLoc(result, nullptr, &s, nullptr, &at);
+                if (s > bestScore) {
+                    bestScore = s;
+                    bestAngle = a;
+                    best = area.tl() + at;
+                }
+            }
+            if (bestScore == -2)
+                best = keep * 2;
+        }
+        *centre = cv::Point2f(float(best.x + tpl[0].cols / 2), float(best.y + tpl[0].rows / 2));
+        *angle = bestAngle;
+        *score = bestScore;
+    }
+};
+
+int g_wrong = 0;
 
 void runCase(const Case &c, const cv::Mat &frame, int runs)
 {
@@ -54,18 +140,26 @@ void runCase(const Case &c, const cv::Mat &frame, int runs)
                                           cv::Point2f(float(c.shift.x), float(c.shift.y)));
     const cv::Rect S = grow(r, c.maxOffset);
     const cv::Mat window = search(S).clone();
+    // The planted target: its centre moved by the shift; found is expected
+    // while the whole target still lies in the window.
+    const cv::Point truth = centre + c.shift;
+    const cv::Rect moved(truth.x - r.width / 2, truth.y - r.height / 2, r.width, r.height);
+    const bool inWindow = (moved & S) == moved;
 
     TemplateLocator loc;
     const int method = c.mode == 0 ? 0 : 255;
     const int A = c.mode == 4 ? c.angleMax : 0;
     loc.init(frame(r).clone(), 0, 0, A, centre.x - S.x, centre.y - S.y, method, cv::Mat(), 0);
+    PlainSearch plain;
+    plain.init(frame(r), A);
 
     int dx = 0, dy = 0;
     double score = 0, angle = 0;
     bool found = false;
     auto locate = [&] { found = loc.locate(window, &dx, &dy, &score, &angle); };
-    cv::Mat result;
-    auto reference = [&] { cv::matchTemplate(window, frame(r), result, cv::TM_CCOEFF_NORMED); };
+    cv::Point2f pc;
+    double pa = 0, ps = 0;
+    auto reference = [&] { plain.locate(window, &pc, &pa, &ps); };
 
     double t[2], m[2];
     for (int k = 0; k < 2; ++k) {
@@ -74,13 +168,30 @@ void runCase(const Case &c, const cv::Mat &frame, int runs)
         m[k] = medianMs(runs, reference);
     }
     cv::setNumThreads(-1);
-    char got[64];
-    if (c.mode == 0 || c.mode == 3 || c.mode == 4)
-        std::snprintf(got, sizeof got, "%s dx %4d dy %4d a %5.1f", found ? "found" : "miss ", dx, dy, angle);
-    else
+    const double trueAngle = c.mode == 4 ? c.rotation : 0.0;  // modes 0 and 3 report 0
+    char got[160];
+    if (c.mode == 0 || c.mode == 3 || c.mode == 4) {
+        // dx = reference - found, the reference being the taught centre
+        // (mode 0: the taught top-left corner): the truth is -shift.
+        const int ex = dx + c.shift.x, ey = dy + c.shift.y;
+        const double ea = angle - trueAngle;
+        const bool right = inWindow ? (found && std::abs(ex) <= 1 && std::abs(ey) <= 1 && std::abs(ea) <= 0.3)
+                                    : !found;
+        if (!right)
+            ++g_wrong;
+        const float pex = pc.x - float(truth.x - S.x), pey = pc.y - float(truth.y - S.y);
+        if (found)
+            std::snprintf(got, sizeof got, "found  err %3d %3d %5.1f   %s | cv err %4.0f %4.0f %5.1f",
+                          ex, ey, ea, right ? "ok" : (inWindow ? "WRONG" : "WRONG: outside, found"), double(pex),
+                          double(pey), pa - trueAngle);
+        else
+            std::snprintf(got, sizeof got, "not found             %s | cv err %4.0f %4.0f %5.1f",
+                          right ? "ok (outside)" : "WRONG: missed", double(pex), double(pey), pa - trueAngle);
+    } else {
         std::snprintf(got, sizeof got, "no search");
-    std::printf("%-34s %4dx%-4d %9.2f %9.2f   %9.2f %9.2f   %s\n", c.name, S.width, S.height, t[0], t[1], m[0],
-                m[1], got);
+    }
+    std::printf("%-34s %4dx%-4d %9.2f %9.2f   %9.2f %9.2f   %s\n", c.name.c_str(), S.width, S.height, t[0], t[1],
+                m[0], m[1], got);
 }
 
 } // namespace
@@ -91,8 +202,9 @@ int main(int argc, char **argv)
     const cv::Mat frame = mouldFrame();
     std::printf("template locator on 1920 x 1080, median of %d runs, ms (threads: 1 / default = %d)\n", runs,
                 cv::getNumberOfCPUs());
-    std::printf("%-34s %-9s %9s %9s   %9s %9s   %s\n", "case", "window", "loc 1", "loc all", "mT 1", "mT all",
-                "result (expected dx,dy = -shift)");
+    std::printf("errors: found minus planted dx, dy (px) and angle (deg); cv: the plain OpenCV search\n");
+    std::printf("%-34s %-9s %9s %9s   %9s %9s   %s\n", "case", "window", "loc 1", "loc all", "cv 1", "cv all",
+                "result");
 
     std::vector<Case> cases;
     const cv::Size sizes[2] = {{200, 150}, {100, 70}};
@@ -101,41 +213,42 @@ int main(int argc, char **argv)
     for (int si = 0; si < 2; ++si) {
         for (int oi = 0; oi < 2; ++oi) {
             for (int sign : {1, -1}) {
-                static std::vector<std::string> names;
                 struct M { int mode; int a; const char *n; } modes[] = {
                     {0, 0, "corr"}, {3, 0, "shape"}, {4, 10, "shape+-10"}};
                 for (const M &mo : modes) {
-                    names.push_back(std::string(mo.n) + " " + sizeNames[si] + " off" + std::to_string(offsets[oi])
-                                    + (sign > 0 ? " +40/+5" : " -40/-5"));
-                    cases.push_back({names.back().c_str(), mo.mode, mo.a, sizes[si], offsets[oi],
-                                     5.0 * sign, cv::Point(40 * sign, 40 * sign)});
+                    // Modes 0 and 3 search no angle: their targets are only shifted.
+                    const bool turns = mo.mode == 4;
+                    cases.push_back({std::string(mo.n) + " " + sizeNames[si] + " off" + std::to_string(offsets[oi])
+                                         + (sign > 0 ? " +40" : " -40") + (turns ? (sign > 0 ? "/+5" : "/-5") : ""),
+                                     mo.mode, mo.a, sizes[si], offsets[oi], turns ? 5.0 * sign : 0.0,
+                                     cv::Point(40 * sign, 40 * sign)});
                 }
             }
         }
     }
-    // Modes 1 and 2 search nothing; timed once for completeness.
-    cases.push_back({"no search (mode 1) 200x150 off20", 1, 0, {200, 150}, 20, 0.0, {40, 40}});
-    for (const Case &c : cases) {
-        if (c.mode == 1) {
-            TemplateLocator loc;
-            loc.init(frame(cv::Rect(860, 465, 200, 150)).clone(), 0, 0, 0, 100, 75, 7, cv::Mat(), 0);
-            int dx, dy;
-            double s, a;
-            cv::Mat w = frame(cv::Rect(840, 445, 240, 190)).clone();
-            const double t = medianMs(runs, [&] { loc.locate(w, &dx, &dy, &s, &a); });
-            std::printf("%-34s %4dx%-4d %9.4f\n", c.name, 240, 190, t);
-            continue;
-        }
+    for (const Case &c : cases)
         runCase(c, frame, runs);
+    {
+        // Modes 1 and 2 search nothing; timed once for completeness.
+        TemplateLocator loc;
+        loc.init(frame(cv::Rect(860, 465, 200, 150)).clone(), 0, 0, 0, 100, 75, 7, cv::Mat(), 0);
+        int dx, dy;
+        double s, a;
+        cv::Mat w = frame(cv::Rect(840, 445, 240, 190)).clone();
+        const double t = medianMs(runs, [&] { loc.locate(w, &dx, &dy, &s, &a); });
+        std::printf("%-34s %4dx%-4d %9.4f\n", "no search (mode 1) 200x150 off20", 240, 190, t);
     }
 
     std::printf("\ntargets\n");
-    // A rotated search over +-30 degrees in a 200 x 200 window.
-    runCase({"shape+-30 160x160 in 200x200", 4, 30, {160, 160}, 20, 12.0, {10, -10}}, frame, runs);
-    runCase({"shape+-30 100x70 in 140x110", 4, 30, {100, 70}, 20, -20.0, {8, 5}}, frame, runs);
+    // Rotated searches over +-30 degrees (the factory maximum angle).
+    runCase({"shape+-30 160x160 in 200x200 12deg", 4, 30, {160, 160}, 20, 12.0, {10, -10}}, frame, runs);
+    runCase({"shape+-30 100x70 in 140x110 -20deg", 4, 30, {100, 70}, 20, -20.0, {8, 5}}, frame, runs);
+    runCase({"shape+-5 100x70 in 140x110 3.5deg", 4, 5, {100, 70}, 20, 3.5, {6, -4}}, frame, runs);
+    runCase({"shape+-30 200x150 in 240x190 -7.3deg", 4, 30, {200, 150}, 20, -7.3, {-12, 9}}, frame, runs);
     // Whole-image searches.
     runCase({"shape whole image 200x150", 3, 0, {200, 150}, 8000, 0.0, {40, -40}}, frame, runs);
     runCase({"shape whole image 100x70", 3, 0, {100, 70}, 8000, 0.0, {-40, 40}}, frame, runs);
-    runCase({"shape+-5 whole image 200x150", 4, 5, {200, 150}, 8000, 3.0, {40, -40}}, frame, runs);
+    runCase({"shape+-5 whole image 200x150 3deg", 4, 5, {200, 150}, 8000, 3.0, {40, -40}}, frame, runs);
+    std::printf("\n%d case(s) wrong\n", g_wrong);
     return 0;
 }

@@ -1,26 +1,50 @@
 #pragma once
 // The benchmarks' timing: the median wall time of repeated runs of a piece
-// of work.
+// of work. With RUVO_BENCH_CPU=1 in the environment it is the median CPU
+// time of the calling thread instead: on a machine busy with other work the
+// wall time of single-threaded work mostly measures the others; its CPU time
+// does not (it says nothing of work done on other threads).
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
 enum class WarmUp { Run, Skip };
 
+inline bool benchCpuTime()
+{
+    const char *v = std::getenv("RUVO_BENCH_CPU");
+    return v && std::strcmp(v, "1") == 0;
+}
+
+inline double benchNowMs(bool cpu)
+{
+    if (cpu) {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 // Median in ms of `runs` timed calls (runs >= 1), after one untimed call
 // unless the warm-up is skipped.
 inline double medianMs(int runs, const std::function<void()> &work, WarmUp warmUp = WarmUp::Run)
 {
+    const bool cpu = benchCpuTime();
     std::vector<double> t;
     if (warmUp == WarmUp::Run)
         work();
     for (int i = 0; i < runs; ++i) {
-        const auto a = std::chrono::steady_clock::now();
+        const double a = benchNowMs(cpu);
         work();
-        const auto b = std::chrono::steady_clock::now();
-        t.push_back(std::chrono::duration<double, std::milli>(b - a).count());
+        const double b = benchNowMs(cpu);
+        t.push_back(b - a);
     }
     std::sort(t.begin(), t.end());
     return t[t.size() / 2];

@@ -15,6 +15,7 @@
 
 class CammerSingleton;
 struct CameraFrames;
+class InspectionSink;
 class FrameAligner;
 class TemplateLocator;
 
@@ -51,6 +52,11 @@ public:
     CammerSingleton *regions = nullptr;
     CameraFrames *view = nullptr;
     std::function<void()> repaint;
+    // Where this engine hands its results and reads the current group; null
+    // means InspectionSink::instance(). An evaluation on a worker thread gets
+    // a sink of its own (see DeferredInspectionSink).
+    InspectionSink *sink = nullptr;
+    InspectionSink *resultSink() const;
     cv::Mat rawImage;
     cv::Mat compensatedImage;
     cv::Mat groupMasks[8];
@@ -76,6 +82,18 @@ private:
     // colour slot is converted into the view's grey buffer); empty when the
     // slot cannot be used.
     cv::Mat templateAsGrey(int group, int slot) const;
+
+    // Working memory of the region checks, kept between calls so that an
+    // evaluation allocates nothing for its images: byte buffers of the
+    // largest region seen so far (headers of each region's size are put over
+    // them), the opening kernels by size, and the contour lists.
+    enum { BufMask, BufWindow, BufOpened, BufScaled, BufCount };
+    std::vector<uint8_t> m_buffers[BufCount];
+    cv::Mat regionBuffer(int which, cv::Size size);
+    std::vector<cv::Mat> m_kernels;  // up to 255
+    cv::Mat m_otherKernel;
+    const cv::Mat &kernel(int size);
+    std::vector<std::vector<cv::Point>> m_contours;
 };
 
 // 255 where low <= source <= high, else 0 (8-bit single channel).

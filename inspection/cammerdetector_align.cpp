@@ -185,7 +185,7 @@ void CammerDetector::compensatePosition()
 {
     if (!view)
         return;
-    const int g = InspectionSink::instance()->currentGroup();
+    const int g = resultSink()->currentGroup();
     const bool on = g >= 0 && g <= 7 && g_liveParams && g_liveParams->motionCorrection != -1
                     && locators[g] && locators[g]->ready && !view->colorOutput;
     if (on) {
@@ -194,7 +194,8 @@ void CammerDetector::compensatePosition()
         const cv::Rect S = locatorSearch[g];
         if (!aligned.empty() && !compensated.empty() && !S.empty()
             && (S & cv::Rect(0, 0, aligned.cols, aligned.rows)) == S) {
-            const cv::Mat search = aligned(S).clone();
+            // The locator only reads the window: a header, no copy.
+            const cv::Mat search = aligned(S);
             int dx = 0, dy = 0;
             double score = 0.0, angle = 0.0;
             if (locators[g]->locate(search, &dx, &dy, &score, &angle)) {

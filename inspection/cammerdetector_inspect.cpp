@@ -17,6 +17,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdint>
 #include <vector>
 
@@ -40,12 +41,6 @@ int secondByte(int v)
     return int((uint32_t(v) >> 8) & 0xFFu);
 }
 
-cv::Mat ellipse(int d)
-{
-    d = std::max(1, d);
-    return cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(d, d));
-}
-
 // The opening size of a kind (below 1 taken as 1).
 int openingSize(int kind, int paramA, const SysParams &p)
 {
@@ -60,40 +55,45 @@ int openingSize(int kind, int paramA, const SysParams &p)
     return std::max(1, d);
 }
 
-// W for the grey-window kinds (blob, spot areas, white-spot count and any
-// kind without its own check): the window AND the region's mask, closed for
-// the white-spot count.
-void windowImage(int kind, int paramA, int lowerLimit, const cv::Mat &L, const cv::Mat &M, cv::Mat &W)
+// The grey window low..high (both ends included) as a table: 255 inside.
+void windowTable(uint8_t table[256], int low, int high)
 {
-    int lo, hi;
+    for (int v = 0; v < 256; ++v)
+        table[v] = (low <= v && v <= high) ? 255 : 0;
+}
+
+// The grey window of the grey-window kinds (blob, spot areas, white-spot
+// count and any kind without its own check).
+void windowRange(int kind, int paramA, int lowerLimit, int *lo, int *hi)
+{
     switch (kind) {
     case FUNC_BLOB:
-        lo = std::min(lowByte(paramA), secondByte(paramA));
-        hi = std::max(lowByte(paramA), secondByte(paramA));
+        *lo = std::min(lowByte(paramA), secondByte(paramA));
+        *hi = std::max(lowByte(paramA), secondByte(paramA));
         break;
     case FUNC_BLACK_AREA:
-        lo = 0;
-        hi = lowByte(lowerLimit);
+        *lo = 0;
+        *hi = lowByte(lowerLimit);
         break;
     default:
-        lo = lowByte(lowerLimit);
-        hi = 255;
+        *lo = lowByte(lowerLimit);
+        *hi = 255;
         break;
-    }
-    inRangeMask(L, W, lo, hi);
-    cv::bitwise_and(W, M, W);
-    if (kind == FUNC_WHITE_COUNT) {
-        cv::morphologyEx(W, W, cv::MORPH_CLOSE, ellipse(paramA), cv::Point(-1, -1), 1,
-                         cv::BORDER_CONSTANT, cv::morphologyDefaultBorderValue());
     }
 }
 
-cv::Mat opened(const cv::Mat &W, int d)
+// W := the window of L AND M in one pass (W has L's size; it may not be L).
+void windowAndMask(const cv::Mat &L, const cv::Mat &M, cv::Mat &W, int lo, int hi)
 {
-    cv::Mat F;
-    cv::morphologyEx(W, F, cv::MORPH_OPEN, ellipse(d), cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
-                     cv::morphologyDefaultBorderValue());
-    return F;
+    uint8_t table[256];
+    windowTable(table, lo, hi);
+    for (int y = 0; y < L.rows; ++y) {
+        const uint8_t *l = L.ptr<uint8_t>(y);
+        const uint8_t *m = M.ptr<uint8_t>(y);
+        uint8_t *w = W.ptr<uint8_t>(y);
+        for (int x = 0; x < L.cols; ++x)
+            w[x] = table[l[x]] & m[x];
+    }
 }
 
 bool usesWindow(int kind)
@@ -113,10 +113,41 @@ int pointFromFraction(const QJsonValue &v, int size)
 
 void inRangeMask(const cv::Mat &source, cv::Mat &destination, int low, int high)
 {
-    cv::Mat below, above;
-    cv::threshold(255 - source, below, 255 - low, 255, cv::THRESH_BINARY_INV);
-    cv::threshold(source, above, high, 255, cv::THRESH_BINARY_INV);
-    cv::bitwise_and(below, above, destination);
+    // The AND of the two inverse thresholds, 255 - s <= 255 - low and
+    // s <= high, is the window low <= s <= high; one table look-up per pixel.
+    CV_Assert(source.type() == CV_8UC1);
+    cv::Mat table(1, 256, CV_8UC1);
+    windowTable(table.ptr<uint8_t>(), low, high);
+    cv::LUT(source, table, destination);
+}
+
+InspectionSink *CammerDetector::resultSink() const
+{
+    return sink ? sink : InspectionSink::instance();
+}
+
+cv::Mat CammerDetector::regionBuffer(int which, cv::Size size)
+{
+    std::vector<uint8_t> &buffer = m_buffers[which];
+    const size_t bytes = size_t(std::max(0, size.width)) * size_t(std::max(0, size.height));
+    if (buffer.size() < bytes)
+        buffer.resize(bytes);
+    return cv::Mat(size, CV_8UC1, buffer.data());
+}
+
+const cv::Mat &CammerDetector::kernel(int d)
+{
+    d = std::max(1, d);
+    if (d > 255) {
+        m_otherKernel = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(d, d));
+        return m_otherKernel;
+    }
+    if (size_t(d) >= m_kernels.size())
+        m_kernels.resize(size_t(d) + 1);
+    cv::Mat &k = m_kernels[size_t(d)];
+    if (k.empty())
+        k = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(d, d));
+    return k;
 }
 
 void CammerDetector::inspectGroup(int g)
@@ -131,7 +162,7 @@ void CammerDetector::inspectGroup(int g)
     if (!g_liveParams || c < 0 || c >= 8 || g_liveParams->cameraEnabled[c] == 0)
         return;
     const SysParams &p = *g_liveParams;
-    InspectionSink *sink = InspectionSink::instance();
+    InspectionSink *sink = resultSink();
 
     ResultRecord row = sink->currentRecord();
     row.group = g;
@@ -152,11 +183,15 @@ void CammerDetector::inspectGroup(int g)
         I = cv::Mat(h, w, CV_8UC1, view->compensatedFrame.data());
     }
     // A norm of 0 (group never trained with a template) would scale the
-    // frame to black; the frame is used as it is then.
+    // frame to black; the frame is used as it is then. normalize scales every
+    // pixel by alpha / norm of the whole frame; only the regions are read, so
+    // only they are scaled, pixel for pixel the same.
+    bool scaleRegions = false;
+    double brightnessScale = 1.0;
     if (!I.empty() && p.matchTemplateBrightness && groupNorms[g] > 0) {
-        cv::Mat scaled;
-        cv::normalize(I, scaled, groupNorms[g], 0, cv::NORM_L2, -1);
-        I = scaled;
+        const double norm = cv::norm(I, cv::NORM_L2);
+        brightnessScale = norm > DBL_EPSILON ? groupNorms[g] / norm : 0.0;
+        scaleRegions = true;
     }
     cv::Mat defectMask;
     if (view->resultMask.size() >= pixels && pixels > 0) {
@@ -210,10 +245,15 @@ void CammerDetector::inspectGroup(int g)
         const int P = regions->paramA[G];
         const int Lo = regions->lowerLimit[G];
         const int Up = regions->upperLimit[G];
-        const cv::Mat L = I(R);
-        cv::Mat M;
+        cv::Mat L = I(R);
+        if (scaleRegions) {
+            cv::Mat scaled = regionBuffer(BufScaled, R.size());
+            L.convertTo(scaled, CV_8U, brightnessScale, 0);
+            L = scaled;
+        }
+        cv::Mat M = regionBuffer(BufMask, R.size());
         cv::bitwise_and(groupMask(R), regionMask, M);
-        cv::Mat W = cv::Mat::zeros(R.size(), CV_8UC1);
+        cv::Mat W = regionBuffer(BufWindow, R.size());
 
         float score = 0;
         int boxCount = 0;
@@ -233,19 +273,32 @@ void CammerDetector::inspectGroup(int g)
             }
         } else {
             if (kind == FUNC_DEFECT) {
+                W.setTo(0);
                 TemplateModel &model = templateModels[size_t(G)];
                 if (model.isReady())
                     model.compare(L, W);
             } else if (kind == FUNC_SIMILARITY) {
-                score = similarityModels[size_t(G)].score(L.clone(), W);
+                // The model only reads the image: no copy needed.
+                score = similarityModels[size_t(G)].score(L, W);
             } else if (usesWindow(kind)) {
-                windowImage(kind, P, Lo, L, M, W);
+                int lo, hi;
+                windowRange(kind, P, Lo, &lo, &hi);
+                windowAndMask(L, M, W, lo, hi);
+                if (kind == FUNC_WHITE_COUNT)
+                    cv::morphologyEx(W, W, cv::MORPH_CLOSE, kernel(P), cv::Point(-1, -1), 1,
+                                     cv::BORDER_CONSTANT, cv::morphologyDefaultBorderValue());
+            } else {
+                W.setTo(0);
             }
-            const cv::Mat F = opened(W, openingSize(kind, P, p));
-            if (!defectMask.empty())
-                F.copyTo(defectMask(R));
-            std::vector<std::vector<cv::Point>> contours;
-            cv::findContours(F, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+            // The opened blobs go straight into the defect mask, where the
+            // contours are then read.
+            cv::Mat F = defectMask.empty() ? regionBuffer(BufOpened, R.size()) : defectMask(R);
+            cv::morphologyEx(W, F, cv::MORPH_OPEN, kernel(openingSize(kind, P, p)), cv::Point(-1, -1), 1,
+                             cv::BORDER_CONSTANT, cv::morphologyDefaultBorderValue());
+            // The simple chain keeps every corner of a contour: the same
+            // areas and boxes as the full chain, with fewer points.
+            cv::findContours(F, m_contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+            const std::vector<std::vector<cv::Point>> &contours = m_contours;
             int value = 0;
             for (size_t j = 0; j < contours.size(); ++j) {
                 value = int(value + cv::contourArea(contours[j]));
@@ -407,9 +460,15 @@ void CammerDetector::previewROI(int g, int r)
     cv::bitwise_and(groupMask(R), regionMask, M);
     cv::Mat F = cv::Mat::zeros(R.size(), CV_8UC1);
     if (kind != FUNC_NONE && kind != FUNC_TEMPERATURE) {
-        cv::Mat W;
-        windowImage(kind, P, edit->lowerLimit[G], source(R), M, W);
-        F = opened(W, openingSize(kind, P, p));
+        cv::Mat W = cv::Mat::zeros(R.size(), CV_8UC1);
+        int lo, hi;
+        windowRange(kind, P, edit->lowerLimit[G], &lo, &hi);
+        windowAndMask(source(R), M, W, lo, hi);
+        if (kind == FUNC_WHITE_COUNT)
+            cv::morphologyEx(W, W, cv::MORPH_CLOSE, kernel(P), cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
+                             cv::morphologyDefaultBorderValue());
+        cv::morphologyEx(W, F, cv::MORPH_OPEN, kernel(openingSize(kind, P, p)), cv::Point(-1, -1), 1,
+                         cv::BORDER_CONSTANT, cv::morphologyDefaultBorderValue());
         if (!defectMask.empty())
             F.copyTo(defectMask(R));
     }

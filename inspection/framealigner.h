@@ -1,10 +1,12 @@
 #pragma once
 // Registers a grey frame onto a detection group's reference (its first
 // template): SIFT features of both at a working scale of about 500000
-// pixels, best-of-two-nearest matching, a RANSAC homography at full
-// resolution and a perspective warp. The reference's features are
+// pixels, the best-of-two-nearest ratio test (computed exactly, by brute
+// force over the descriptors, in both directions), a RANSAC homography at
+// full resolution and a perspective warp. The reference's features are
 // computed once, by setReference; every frame costs one feature pass, one
-// matching and one warp. GUI thread only.
+// matching and one warp, in working buffers kept between frames. One
+// thread at a time per aligner.
 
 #include <opencv2/core.hpp>
 #include <opencv2/features2d.hpp>
@@ -39,6 +41,28 @@ public:
     std::vector<cv::detail::ImageFeatures> features;
     float scale = 1.0f;
 
+    // The pairs frame -> reference of the ratio test at confidence conf, as
+    // the best-of-two-nearest matcher forms them: every frame descriptor
+    // whose nearest reference descriptor is nearer than (1 - conf) x the
+    // second nearest, then every reference descriptor passing the same test
+    // towards the frame whose pair is not already listed (queryIdx: frame,
+    // trainIdx: reference). Exact L2 distances; ties go to the lower index.
+    void matchRatio(const cv::Mat &frameDescriptors, const cv::Mat &referenceDescriptors, float conf,
+                    std::vector<cv::DMatch> &matches);
+
 private:
     cv::Ptr<cv::SIFT> m_sift;
+    // Working buffers, kept between frames.
+    cv::Mat m_work;
+    cv::Mat m_referenceDescriptors;
+    std::vector<cv::DMatch> m_matches;
+    std::vector<cv::Point2f> m_src, m_dst;
+    struct Nearest2 {
+        float d0, d1;  // squared distances, d0 <= d1
+        int i0, i1;
+    };
+    std::vector<Nearest2> m_rowBest;                // per frame descriptor
+    std::vector<std::vector<Nearest2>> m_colBest;   // per block of frame rows, per reference descriptor
+    std::vector<cv::Mat> m_tiles;                   // per block: its distance tile buffer
+    std::vector<int> m_pairOf;                      // frame descriptor -> reference of its 1->2 match
 };

@@ -185,21 +185,16 @@ void rotateShiftImage(const cv::Mat &src, cv::Mat &dst, const cv::Point &shift,
 {
     if (!sameGeometry(src, dst, "rotateShiftImage"))
         return;
-    const int w = src.cols, h = src.rows;
-    const int side = int(std::max(w, h) * 1.414);
-    const int padX = (side - w) / 2;
-    const int padY = (side - h) / 2;
-
-    cv::Mat padded;
-    cv::copyMakeBorder(src, padded, padY, padY, padX, padX, cv::BORDER_CONSTANT, cv::Scalar(0));
-    cv::Mat shifted(padded.size(), CV_8UC1);
-    shiftImage(padded, shifted, shift.x, shift.y);
-
-    const cv::Point2f pivot(float(centre.x + padX), float(centre.y + padY));
-    const cv::Mat m = cv::getRotationMatrix2D(pivot, angle, 1.0);
-    cv::Mat rotated;
-    cv::warpAffine(shifted, rotated, m, padded.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
-                   cv::Scalar(0));
-    // copyTo keeps dst's buffer: same size and type.
-    rotated(cv::Rect(padX, padY, w, h)).copyTo(dst);
+    // The shift, then the turn about the (unshifted) centre, as one map:
+    // p -> R (p + shift - c) + c, R the turn of getRotationMatrix2D. One
+    // warp straight into dst: no padded copies, nothing allocated for the
+    // frame (pixels from outside the source are 0, as the padding gave).
+    const cv::Mat source = (src.data == dst.data) ? src.clone() : src;
+    const cv::Point2f c(float(centre.x), float(centre.y));
+    cv::Mat m = cv::getRotationMatrix2D(c, angle, 1.0);
+    const double sx = shift.x, sy = shift.y;
+    m.at<double>(0, 2) += m.at<double>(0, 0) * sx + m.at<double>(0, 1) * sy;
+    m.at<double>(1, 2) += m.at<double>(1, 0) * sx + m.at<double>(1, 1) * sy;
+    // warpAffine keeps dst's buffer: it already has the size and type.
+    cv::warpAffine(source, dst, m, dst.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
 }

@@ -44,7 +44,8 @@ bool pointsWithinTolerance(const QPoint &p, const QPoint &q, int tolerance);
 // dst(x, y) = src(x - dx, y - dy), 0 where that lies outside. Both 8-bit
 // single channel, different images of the same size (dst is not resized).
 void shiftImage(const cv::Mat &src, cv::Mat &dst, int dx, int dy);
-// The shift, then a rotation by angle degrees about centre, on a padded
-// canvas so that the corners survive; same requirements as shiftImage.
+// The shift, then a rotation by angle degrees about centre (one affine warp
+// into dst; pixels from outside the source are 0); same requirements as
+// shiftImage. At angle 0 it is exactly shiftImage.
 void rotateShiftImage(const cv::Mat &src, cv::Mat &dst, const cv::Point &shift,
                       const cv::Point &centre, double angle);

@@ -1,1 +1,1 @@
-list(APPEND SUBSYSTEM_SOURCES cammerdetector_inspect.cpp inspectionsink.cpp)
+list(APPEND SUBSYSTEM_SOURCES cammerdetector_inspect.cpp inspectionsink.cpp deferredinspectionsink.cpp)

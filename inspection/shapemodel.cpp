@@ -109,6 +109,10 @@ void accumulateRow(const ShapeLevelPoints &p, const ShapeGradientField &f, int y
 // a pruning bound (every value in it is an exact score already reached).
 struct SharedBest {
     std::atomic<float> value{0.0f};
+    // The bound is factor x value: below 1 it keeps, exactly, every
+    // candidate within that fraction of the best (the candidates a search
+    // carries down), not only the best.
+    float factor = 1.0f;
     void raise(float v)
     {
         float cur = value.load(std::memory_order_relaxed);
@@ -152,7 +156,7 @@ ShapeCandidate scoreWindow(const ShapeLevelPoints &p, const ShapeGradientField &
         std::vector<uint8_t> dead(size_t(window.width));
         for (int row = r.start; row < r.end; ++row) {
             const int y = window.y + row;
-            float bound = bestSoFar->value.load(std::memory_order_relaxed);
+            float bound = bestSoFar->value.load(std::memory_order_relaxed) * bestSoFar->factor;
             if (greedy)
                 bound = std::max(bound, threshold);
             accumulateRow(p, f, y, window.x, window.width, bound, acc.data(), dead.data());
@@ -281,6 +285,54 @@ cv::Rect levelWindow(const cv::Mat &img, int modelCols, int modelRows, bool top,
         return cv::Rect(x0, y0, std::max(0, x1 - x0 + 1), std::max(0, y1 - y0 + 1));
     }
     return cv::Rect(2 * bx - 2, 2 * by - 2, 5, 5);
+}
+
+// A rotated search carries several candidates down from its top level,
+// where a template of a few pixels tells angles apart poorly: every angle's
+// best within this fraction of the top score may be one.
+const float kCandidateShare = 0.9f;
+const int kCandidates = 5;
+
+struct RotatedCandidate {
+    int x, y;
+    float angle;
+    float score;
+};
+
+// Up to kCandidates of the angles' bests, by falling score (the earlier
+// angle first among equal scores), each at least kCandidateShare of the
+// best, leaving out one whose refinement a better one already covers: an
+// angle within two top steps at a position within one pixel.
+std::vector<RotatedCandidate> topCandidates(const std::vector<RotatedCandidate> &perAngle, float topStep)
+{
+    std::vector<int> order(perAngle.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = int(k);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return perAngle[size_t(a)].score > perAngle[size_t(b)].score; });
+    std::vector<RotatedCandidate> chosen;
+    if (order.empty())
+        return chosen;
+    const RotatedCandidate &first = perAngle[size_t(order[0])];
+    if (!(first.score > 0.0f)) {
+        // Nothing scored: the level's answer is (0, 0), angle 0.
+        chosen.push_back(RotatedCandidate{0, 0, 0.0f, 0.0f});
+        return chosen;
+    }
+    const float floor = first.score * kCandidateShare;
+    for (int k : order) {
+        const RotatedCandidate &c = perAngle[size_t(k)];
+        if (c.score < floor || int(chosen.size()) >= kCandidates)
+            break;
+        bool covered = false;
+        for (const RotatedCandidate &p : chosen)
+            covered = covered
+                      || (std::abs(c.angle - p.angle) <= 2.0f * topStep + 1e-4f && std::abs(c.x - p.x) <= 1
+                          && std::abs(c.y - p.y) <= 1);
+        if (!covered)
+            chosen.push_back(c);
+    }
+    return chosen;
 }
 
 bool usableImage(const cv::Mat &image)
@@ -592,58 +644,97 @@ void ShapeModel::matchRotated(const cv::Mat &image, const ShapeModel &model, Sha
         return;
     const int L = model.levels;
     const std::vector<cv::Mat> pyr = searchPyramid(image, L);
-    ShapeCandidate best;
-    float bestAngle = 0.0f;
-    for (int i = L - 1; i >= 0; --i) {
-        const cv::Mat &img = pyr[size_t(i)];
-        const bool top = i == L - 1;
-        const float step = params.angleStep * float(1 << i);
-        float start, end;
-        if (top) {
-            start = params.angleStart;
-            end = params.angleEnd;
-        } else {
-            const float coarse = params.angleStep * float(1 << (i + 1));
-            start = bestAngle - 2.0f * coarse;
-            end = bestAngle + 2.0f * coarse;
-        }
-        // k = 0 .. trunc((end - start) / step)
-        const int last = int((end - start) / step);
-        const int count = last >= 0 ? last + 1 : 0;
 
-        const cv::Rect window = levelWindow(img, model.cols[size_t(i)], model.rows[size_t(i)], top, best.x, best.y);
-        const int R = modelRadius(model, i);
+    // The top level: every angle's best position over the whole window.
+    const int top = L - 1;
+    const cv::Mat &topImage = pyr[size_t(top)];
+    const float topStep = params.angleStep * float(1 << top);
+    const int topLast = int((params.angleEnd - params.angleStart) / topStep);
+    const int topCount = topLast >= 0 ? topLast + 1 : 0;
+    std::vector<RotatedCandidate> perAngle(static_cast<size_t>(topCount));
+    {
+        const cv::Rect window = levelWindow(topImage, model.cols[size_t(top)], model.rows[size_t(top)], true, 0, 0);
+        const int R = modelRadius(model, top);
         ShapeGradientField field;
-        field.build(img, cv::Rect(window.x - R, window.y - R, std::max(0, window.width + 2 * R),
-                                  std::max(0, window.height + 2 * R)));
-
-        std::vector<ShapeCandidate> results(size_t(std::max(count, 0)));
+        field.build(topImage, cv::Rect(window.x - R, window.y - R, std::max(0, window.width + 2 * R),
+                                       std::max(0, window.height + 2 * R)));
         SharedBest shared;
+        shared.factor = kCandidateShare;
         auto doAngles = [&](const cv::Range &r) {
             for (int k = r.start; k < r.end; ++k) {
-                const ShapeLevelPoints pts = rotatedPoints(model, i, start + float(k) * step);
-                // Rows are scored one after the other; the angles run side by side.
-                results[size_t(k)] = scoreWindow(pts, field, window, top, 0.0f, false, &shared);
+                const float a = params.angleStart + float(k) * topStep;
+                const ShapeCandidate c = scoreWindow(rotatedPoints(model, top, a), field, window, true, 0.0f,
+                                                     false, &shared);
+                perAngle[size_t(k)] = RotatedCandidate{c.x, c.y, a, c.score};
             }
         };
-        if (count > 1)
-            cv::parallel_for_(cv::Range(0, count), doAngles);
+        if (topCount > 1)
+            cv::parallel_for_(cv::Range(0, topCount), doAngles);
         else
-            doAngles(cv::Range(0, count));
-
-        ShapeCandidate levelBest;  // (0, 0), score 0
-        float levelAngle = 0.0f;
-        for (int k = 0; k < count; ++k) {
-            if (results[size_t(k)].score > levelBest.score) {
-                levelBest = results[size_t(k)];
-                levelAngle = start + float(k) * step;
-            }
-        }
-        best = levelBest;
-        bestAngle = levelAngle;
+            doAngles(cv::Range(0, topCount));
     }
+    std::vector<RotatedCandidate> candidates = topCandidates(perAngle, topStep);
+
+    // Each candidate refined level by level: 5 x 5 positions around its
+    // doubled position and the angles within two coarser steps of its angle.
+    for (int i = top - 1; i >= 0; --i) {
+        const cv::Mat &img = pyr[size_t(i)];
+        const float step = params.angleStep * float(1 << i);
+        const float coarse = params.angleStep * float(1 << (i + 1));
+        const int R = modelRadius(model, i);
+        const int nc = int(candidates.size());
+        std::vector<ShapeGradientField> fields(static_cast<size_t>(nc));
+        std::vector<cv::Rect> windows(static_cast<size_t>(nc));
+        std::vector<float> starts(static_cast<size_t>(nc));
+        std::vector<int> counts(static_cast<size_t>(nc));
+        int count = 0;  // angles per candidate, at most
+        for (int c = 0; c < nc; ++c) {
+            windows[size_t(c)] = levelWindow(img, model.cols[size_t(i)], model.rows[size_t(i)], false,
+                                             candidates[size_t(c)].x, candidates[size_t(c)].y);
+            const cv::Rect &w = windows[size_t(c)];
+            fields[size_t(c)].build(img, cv::Rect(w.x - R, w.y - R, w.width + 2 * R, w.height + 2 * R));
+            const float start = candidates[size_t(c)].angle - 2.0f * coarse;
+            const float end = candidates[size_t(c)].angle + 2.0f * coarse;
+            // k = 0 .. trunc((end - start) / step)
+            const int last = int((end - start) / step);
+            starts[size_t(c)] = start;
+            counts[size_t(c)] = last >= 0 ? last + 1 : 0;
+            count = std::max(count, counts[size_t(c)]);
+        }
+        std::vector<ShapeCandidate> results(static_cast<size_t>(nc * count));
+        auto doPairs = [&](const cv::Range &r) {
+            for (int t = r.start; t < r.end; ++t) {
+                const int c = t / count, k = t % count;
+                if (k >= counts[size_t(c)])
+                    continue;
+                const float a = starts[size_t(c)] + float(k) * step;
+                results[size_t(t)] = scoreWindow(rotatedPoints(model, i, a), fields[size_t(c)], windows[size_t(c)],
+                                                 false, 0.0f, false, nullptr);
+            }
+        };
+        if (nc * count > 1)
+            cv::parallel_for_(cv::Range(0, nc * count), doPairs);
+        else
+            doPairs(cv::Range(0, nc * count));
+        for (int c = 0; c < nc; ++c) {
+            RotatedCandidate best{0, 0, 0.0f, 0.0f};  // the first angle strictly above 0 and the rest wins
+            for (int k = 0; k < counts[size_t(c)]; ++k) {
+                const ShapeCandidate &r = results[size_t(c * count + k)];
+                if (r.score > best.score)
+                    best = RotatedCandidate{r.x, r.y, starts[size_t(c)] + float(k) * step, r.score};
+            }
+            candidates[size_t(c)] = best;
+        }
+    }
+
+    // The first candidate strictly above the others (the one the top level
+    // ranked first keeps a tie).
+    RotatedCandidate best{0, 0, 0.0f, 0.0f};
+    for (const RotatedCandidate &c : candidates)
+        if (c.score > best.score)
+            best = c;
     *position = cv::Point2f(float(best.x), float(best.y));
-    *angle = bestAngle;
+    *angle = best.angle;
     *score = best.score;
 }
 
@@ -657,7 +748,14 @@ bool ShapeModel::find(const cv::Mat &image, const ShapeModel &model, ShapeSearch
         matchRotated(image, model, params, &p, &a, &best);
     else
         match(image, model, params, &p, &a, &best);
-    if (params.minScore > best) {
+    // The search's own window is the positions at which the whole template
+    // lies in the image; the finer levels may step a few pixels past it when
+    // the target lies beyond. A best past it is not the target (it left the
+    // search window), however well its visible part scores.
+    const bool inside = model.levels > 0 && p.x >= float(model.cols[0] / 2)
+                        && p.x <= float(image.cols - model.cols[0] / 2) && p.y >= float(model.rows[0] / 2)
+                        && p.y <= float(image.rows - model.rows[0] / 2);
+    if (params.minScore > best || !inside) {
         position[0] = position[1] = 0.0f;
         *angle = 0.0f;
         return false;

@@ -5,7 +5,9 @@
 // gradient at each; a candidate scores the mean dot product of those
 // gradients with the image's unit gradients at the shifted points.
 //
-// The search walks the pyramid from the coarsest level down. Each score is
+// The search walks the pyramid from the coarsest level down; a rotated
+// search carries its few best candidates (position and angle) from the
+// coarsest level down and keeps the best of them at the finest. Each score is
 // the plain float sum over the points in model order divided by the point
 // count; the fast paths below keep that order for every candidate and only
 // skip candidates that provably cannot become the reported best, so the
@@ -40,9 +42,12 @@ public:
     // Builds the model; the template is median-filtered in place (pass a
     // copy). The mask may be empty; one of another size is not used.
     static void create(cv::Mat &templ, const cv::Mat &mask, ShapeModel &model);
-    // True when the best score reaches minScore: position = the template
-    // centre in the image, angle = the best angle (0 unrotated); otherwise
-    // position (0, 0) and angle 0.
+    // True when the best score reaches minScore and the best position lies
+    // where the whole template fits in the image (a best the finer levels
+    // took past that border is a target beyond the search window: not
+    // found): position = the template centre in the
+    // image, angle = the best angle (0 unrotated); otherwise position (0, 0)
+    // and angle 0.
     static bool find(const cv::Mat &image, const ShapeModel &model, ShapeSearchParameters params, bool rotate,
                      float position[2], float *angle);
     static void match(const cv::Mat &image, const ShapeModel &model, ShapeSearchParameters params,

@@ -25,25 +25,70 @@ void SimilarityModel::build(int)
             qWarning() << "相似度模板尺寸不符:" << t.cols << t.rows << mask.cols << mask.rows;
             continue;
         }
-        pixelLists.push_back(pixelList(t));
+        std::vector<float> list;
+        gather(t, list);
+        pixelLists.push_back(std::move(list));
+        std::vector<uint8_t> bytes;
+        gather(t, bytes);
+        int64_t sum = 0, squares = 0;
+        for (uint8_t v : bytes) {
+            sum += v;
+            squares += int64_t(v) * v;
+        }
+        m_bytes.push_back(std::move(bytes));
+        m_sums.push_back(sum);
+        m_squares.push_back(squares);
     }
     templates.clear();
 }
 
-std::vector<float> SimilarityModel::pixelList(const cv::Mat &image) const
+template <typename T>
+void SimilarityModel::gather(const cv::Mat &image, std::vector<T> &list) const
 {
-    std::vector<float> list;
-    list.reserve(size_t(mask.total()));
+    list.resize(size_t(mask.total()));
+    size_t n = 0;
     // Row by row, so that a sub-image works as well as a continuous copy.
     for (int y = 0; y < mask.rows; ++y) {
         const uint8_t *m = mask.ptr<uint8_t>(y);
         const uint8_t *p = image.ptr<uint8_t>(y);
         for (int x = 0; x < mask.cols; ++x)
             if (m[x])
-                list.push_back(float(p[x]));
+                list[n++] = T(p[x]);
     }
-    return list;
+    list.resize(n);
 }
+
+namespace {
+
+// Sum of products of two byte lists; 32-bit blocks cannot overflow
+// (65536 x 255 x 255 < 2^32).
+int64_t dotBytes(const uint8_t *a, const uint8_t *b, size_t n)
+{
+    // OpenCV's vectorised byte dot product, in blocks whose sums stay exact
+    // (a double holds every integer below 2^53).
+    int64_t total = 0;
+    for (size_t start = 0; start < n; start += (size_t(1) << 24)) {
+        const int len = int(std::min(n - start, size_t(1) << 24));
+        const cv::Mat x(1, len, CV_8UC1, const_cast<uint8_t *>(a + start));
+        const cv::Mat y(1, len, CV_8UC1, const_cast<uint8_t *>(b + start));
+        total += int64_t(x.dot(y));
+    }
+    return total;
+}
+
+// The correlation from the five sums, as pearsonCorrelation forms it.
+double correlationFromSums(double n, double sa, double sb, double saa, double sbb, double sab)
+{
+    if (n == 0)
+        return 0;
+    const double A = saa - sa * sa / n;
+    const double B = sbb - sb * sb / n;
+    if (std::abs(A * B) > DBL_EPSILON)
+        return (sab - sa * sb / n) / std::sqrt(A * B);
+    return (std::abs(A) < DBL_EPSILON && std::abs(B) < DBL_EPSILON) ? 1.0 : 0.0;
+}
+
+} // namespace
 
 float SimilarityModel::score(const cv::Mat &image, cv::Mat &out) const
 {
@@ -51,16 +96,35 @@ float SimilarityModel::score(const cv::Mat &image, cv::Mat &out) const
         out.setTo(0);
     if (image.size() != mask.size() || image.type() != CV_8UC1 || mask.type() != CV_8UC1)
         return 0.0f;
-    const std::vector<float> v = pixelList(image);
+    gather(image, m_frame);
+    // Grey values are integers: every sum is exact, in any order, and equals
+    // the double sums of pearsonCorrelation over the float lists.
+    int64_t sb = 0;
+    for (uint8_t v : m_frame)
+        sb += v;
+    const int64_t sbb = dotBytes(m_frame.data(), m_frame.data(), m_frame.size());
     double best = 0;
-    for (const std::vector<float> &list : pixelLists)
-        best = std::max(best, pearsonCorrelation(list, v));
+    for (size_t t = 0; t < m_bytes.size(); ++t) {
+        const std::vector<uint8_t> &a = m_bytes[t];
+        const size_t n = std::min(a.size(), m_frame.size());
+        const double sab = double(dotBytes(a.data(), m_frame.data(), n));
+        double r;
+        if (n == a.size() && n == m_frame.size()) {
+            r = correlationFromSums(double(n), double(m_sums[t]), double(sb), double(m_squares[t]), double(sbb), sab);
+        } else {
+            r = pearsonCorrelation(pixelLists[t], std::vector<float>(m_frame.begin(), m_frame.end()));
+        }
+        best = std::max(best, r);
+    }
     return 100.0f * float(best);
 }
 
 void SimilarityModel::reset()
 {
     pixelLists.clear();
+    m_bytes.clear();
+    m_sums.clear();
+    m_squares.clear();
 }
 
 double pearsonCorrelation(const std::vector<float> &a, const std::vector<float> &b)
@@ -78,10 +142,5 @@ double pearsonCorrelation(const std::vector<float> &a, const std::vector<float> 
         sbb += y * y;
         sab += x * y;
     }
-    const double dn = double(n);
-    const double A = saa - sa * sa / dn;
-    const double B = sbb - sb * sb / dn;
-    if (std::abs(A * B) > DBL_EPSILON)
-        return (sab - sa * sb / dn) / std::sqrt(A * B);
-    return (std::abs(A) < DBL_EPSILON && std::abs(B) < DBL_EPSILON) ? 1.0 : 0.0;
+    return correlationFromSums(double(n), sa, sb, saa, sbb, sab);
 }

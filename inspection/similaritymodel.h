@@ -1,9 +1,13 @@
 #pragma once
 // Reference of one similarity region: the masked grey values of every
 // template; a frame scores 100 x its best Pearson correlation, at least 0.
+// build keeps, beside each template's list, its sums, so that a score reads
+// the frame's masked pixels once and makes one multiply-add pass per
+// template, without allocating.
 
 #include <opencv2/core.hpp>
 
+#include <cstdint>
 #include <vector>
 
 class SimilarityModel
@@ -16,7 +20,8 @@ public:
     // flag is always 0 and not used.
     void build(int flag = 0);
     // 0..100; out (same size, 8-bit) is cleared. A frame of another size than
-    // the mask scores 0.
+    // the mask scores 0. The image may be a sub-image (it is only read). Not
+    // for two threads on one model at once (it reuses a buffer).
     float score(const cv::Mat &image, cv::Mat &out) const;
     void reset();
 
@@ -25,7 +30,16 @@ public:
     std::vector<std::vector<float>> pixelLists;
 
 private:
-    std::vector<float> pixelList(const cv::Mat &image) const;
+    // The masked pixels of an image, row-major, into list (resized).
+    template <typename T>
+    void gather(const cv::Mat &image, std::vector<T> &list) const;
+
+    // Per pixel list: the same values as bytes, and their sum and sum of
+    // squares (exact integers).
+    std::vector<std::vector<uint8_t>> m_bytes;
+    std::vector<int64_t> m_sums;
+    std::vector<int64_t> m_squares;
+    mutable std::vector<uint8_t> m_frame;
 };
 
 // Correlation of the first n entries, n the length of the shorter list.

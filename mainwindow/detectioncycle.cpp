@@ -39,6 +39,15 @@ void apply()
     g_controlPort->ApplyOutputs();
 }
 
+// Every camera slot in use, in order.
+QList<int> allCameras()
+{
+    QList<int> cameras;
+    for (int c = 0; c < g_cameraCount; ++c)
+        cameras << c;
+    return cameras;
+}
+
 qint64 nowTenths()
 {
     return QDateTime::currentMSecsSinceEpoch() / 100;
@@ -156,8 +165,7 @@ void MoJuWizard::Run()
             if (p->detectGroupEnabled[currentDetect]) {
                 for (int c = 0; c < g_cameraCount; ++c)
                     pendingCameras[pidx] |= 1 << c;
-                for (int c = 0; c < g_cameraCount; ++c)
-                    RunAlgorithm(c, currentDetect);
+                RunAlgorithms(allCameras(), currentDetect);
             }
             CheckNG(false);
         }
@@ -500,8 +508,7 @@ void MoJuWizard::TimerUp(int value)
     // 4. The evaluation of the group on every camera.
     groupTimers[value]->stop();
     cycleTemperatures.clear();
-    for (int c = 0; c < g_cameraCount; ++c)
-        RunAlgorithm(c, currentDetect);
+    RunAlgorithms(allCameras(), currentDetect);
     PublishTemperatures();
     bool allOk = true;
     for (int c = 0; c < g_cameraCount; ++c)

@@ -6,6 +6,7 @@
 
 #include "app/params/sysparams.h"
 #include "inspection/cammerdetector.h"
+#include "inspection/deferredinspectionsink.h"
 #include "inspection/cammersingleton.h"
 #include "machineio/controlport.h"
 #include "mainwindow/camerareportform.h"
@@ -14,9 +15,14 @@
 #include "records/temperaturechartdata.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QImage>
+#include <QThreadPool>
 
 #include <cstring>
+#include <exception>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -32,10 +38,31 @@ int regionOutputIndex(int slot)
 
 void MoJuWizard::RunAlgorithm(int c, int g)
 {
+    CammerWidget *view = beginEvaluation(c, g);
+    if (!view)
+        return;
+    if (runState == 2) {
+        completeResampling(view, g);
+    } else {
+        // 4., 5.
+        evaluateFront(view, g);
+        // 6.
+        setResultCamera(c);
+        // 7.
+        if (view->detector)
+            view->detector->inspectGroup(g);
+        // 8.
+        withholdPermissions(c, g);
+    }
+    // 9.
+    finishEvaluation(view);
+}
+
+CammerWidget *MoJuWizard::beginEvaluation(int c, int g)
+{
     CammerWidget *view = c >= 0 && c < 8 ? cameraViews[c] : nullptr;
     if (!view || g < 0 || g > 7)
-        return;
-    const SysParams *p = g_liveParams;
+        return nullptr;
     const int parity = g % 2;
 
     // 1.
@@ -58,107 +85,219 @@ void MoJuWizard::RunAlgorithm(int c, int g)
                        .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"))),
                    "BMP");
     }
+    return view;
+}
 
-    if (runState == 2) {
-        // 3. Re-sampling: the current frame becomes the group's template.
-        if (view->resampled[g]) {
-            if (p->detectGroupEnabled[g])
-                view->SaveReTrainImage(g);
-            view->resampled[g] = false;
-            view->cameraOk = true;
-            bool more = false;
-            for (int k = 0; k < g_cameraCount && !more; ++k)
-                for (int gg = 0; gg < g_detectGroupCount && gg < 8; ++gg)
-                    if (cameraViews[k] && p->detectGroupEnabled[gg] && cameraViews[k]->resampled[gg])
-                        more = true;
-            if (!more) {
-                StartDetect();
-                if (!p->okNgOutputPulses) {
-                    g_controlPort->SetOutput(0, true);
-                    g_controlPort->ApplyOutputs();
-                }
-                runState = 2;
-                if (CheckOperator() == 0) {
-                    runState = 1;
+void MoJuWizard::completeResampling(CammerWidget *view, int g)
+{
+    const SysParams *p = g_liveParams;
+    // 3. Re-sampling: the current frame becomes the group's template.
+    if (!view->resampled[g])
+        return;
+    if (p->detectGroupEnabled[g])
+        view->SaveReTrainImage(g);
+    view->resampled[g] = false;
+    view->cameraOk = true;
+    bool more = false;
+    for (int k = 0; k < g_cameraCount && !more; ++k)
+        for (int gg = 0; gg < g_detectGroupCount && gg < 8; ++gg)
+            if (cameraViews[k] && p->detectGroupEnabled[gg] && cameraViews[k]->resampled[gg])
+                more = true;
+    if (!more) {
+        StartDetect();
+        if (!p->okNgOutputPulses) {
+            g_controlPort->SetOutput(0, true);
+            g_controlPort->ApplyOutputs();
+        }
+        runState = 2;
+        if (CheckOperator() == 0) {
+            runState = 1;
+        } else {
+            // The operator checks the regions on the new templates
+            // in the region editing panel; BackTrain ends it.
+            showMode = 3;
+            SetShowMode(3);
+            g_areaCheckPending = 1;
+        }
+    }
+}
+
+void MoJuWizard::evaluateFront(CammerWidget *view, int g)
+{
+    // 4.
+    if (view->detector) {
+        view->detector->alignFrame(g);
+        view->detector->compensatePosition();
+    }
+    // 5. Display copy.
+    const std::vector<uint8_t> &source = g_simulateMode ? view->compensatedFrame : view->rawFrame;
+    if (view->displayFrame.size() >= size_t(view->frameBytes) && source.size() >= size_t(view->frameBytes))
+        std::memcpy(view->displayFrame.data(), source.data(), size_t(view->frameBytes));
+}
+
+void MoJuWizard::setResultCamera(int c)
+{
+    ResultRecord record = TemperatureChartData::instance()->currentRecord();
+    record.camera = c;
+    TemperatureChartData::instance()->setCurrentRecord(record);
+}
+
+void MoJuWizard::withholdPermissions(int c, int g)
+{
+    CammerWidget *view = cameraViews[c];
+    const SysParams *p = g_liveParams;
+    const int parity = g % 2;
+    // 8. An NG camera withholds the machine's permissions.
+    if (view->cameraOk)
+        return;
+    if (!p->okNgOutputPulses) {
+        bool skip = false;
+        if (parity == 0) {
+            if (!p->noEjectorControlInProduct) {
+                if (p->ejectorPulseOnProductNg) {
+                    skip = true;
                 } else {
-                    // The operator checks the regions on the new templates
-                    // in the region editing panel; BackTrain ends it.
-                    showMode = 3;
-                    SetShowMode(3);
-                    g_areaCheckPending = 1;
+                    g_controlPort->SetOutput(1, true);
+                    if (!p->preCutClamp && !p->cutClampOnCavityAlarm && !p->separateDetectSignals)
+                        g_controlPort->SetOutput(0, true);
                 }
             }
+            if (p->ejectorPulseOnProductNg)
+                skip = true;
+        } else if (p->preCutClamp == 0 || recheckLeft[1] == 0) {
+            g_controlPort->SetOutput(0, true);
         }
-    } else {
-        // 4.
-        if (view->detector) {
-            view->detector->alignFrame(g);
-            view->detector->compensatePosition();
-        }
+        if (!skip && recheckLeft[parity] == 0)
+            g_controlPort->SetOutput(2, true);
+    }
 
-        // 5. Display copy.
-        const std::vector<uint8_t> &source = g_simulateMode ? view->compensatedFrame : view->rawFrame;
-        if (view->displayFrame.size() >= size_t(view->frameBytes) && source.size() >= size_t(view->frameBytes))
-            std::memcpy(view->displayFrame.data(), source.data(), size_t(view->frameBytes));
-
-        // 6.
-        ResultRecord record = TemperatureChartData::instance()->currentRecord();
-        record.camera = c;
-        TemperatureChartData::instance()->setCurrentRecord(record);
-
-        // 7.
-        if (view->detector)
-            view->detector->inspectGroup(g);
-
-        // 8. An NG camera withholds the machine's permissions.
-        if (!view->cameraOk) {
-            if (!p->okNgOutputPulses) {
-                bool skip = false;
-                if (parity == 0) {
-                    if (!p->noEjectorControlInProduct) {
-                        if (p->ejectorPulseOnProductNg) {
-                            skip = true;
-                        } else {
-                            g_controlPort->SetOutput(1, true);
-                            if (!p->preCutClamp && !p->cutClampOnCavityAlarm && !p->separateDetectSignals)
-                                g_controlPort->SetOutput(0, true);
-                        }
-                    }
-                    if (p->ejectorPulseOnProductNg)
-                        skip = true;
-                } else if (p->preCutClamp == 0 || recheckLeft[1] == 0) {
-                    g_controlPort->SetOutput(0, true);
-                }
-                if (!skip && recheckLeft[parity] == 0)
-                    g_controlPort->SetOutput(2, true);
-            }
-
-            // 8.2 Region outputs of the NG regions, from the evaluated
-            // group's own regions (the second station has its own).
-            if ((parity == 1 || p->ejectorPulseOnProductNg) && view->liveSingleton) {
-                const CammerSingleton *regions = view->liveSingleton;
-                const int count = qMin(regions->regionCount[g], 50);
-                for (int i = 0; i < count; ++i) {
-                    const int G = g * 50 + i;
-                    const int out = regions->outputNo[G];
-                    if (!view->roiOk[G] && out >= 0 && out < 10)
-                        regionOutputs[out] = true;
-                }
-            }
-
-            // 8.3 The latest NG frames of the group.
-            if (pictureState[c][g] == 1 && recheckLeft[parity] == 0 && view->recentFrames[g].size() == 3) {
-                std::vector<uint8_t> &slot = view->recentFrames[g][size_t(view->recentFrameCount[g] % 3)];
-                slot = view->compensatedFrame;
-                ++view->recentFrameCount[g];
-            }
+    // 8.2 Region outputs of the NG regions, from the evaluated
+    // group's own regions (the second station has its own).
+    if ((parity == 1 || p->ejectorPulseOnProductNg) && view->liveSingleton) {
+        const CammerSingleton *regions = view->liveSingleton;
+        const int count = qMin(regions->regionCount[g], 50);
+        for (int i = 0; i < count; ++i) {
+            const int G = g * 50 + i;
+            const int out = regions->outputNo[G];
+            if (!view->roiOk[G] && out >= 0 && out < 10)
+                regionOutputs[out] = true;
         }
     }
 
+    // 8.3 The latest NG frames of the group.
+    if (pictureState[c][g] == 1 && recheckLeft[parity] == 0 && view->recentFrames[g].size() == 3) {
+        std::vector<uint8_t> &slot = view->recentFrames[g][size_t(view->recentFrameCount[g] % 3)];
+        slot = view->compensatedFrame;
+        ++view->recentFrameCount[g];
+    }
+}
+
+void MoJuWizard::finishEvaluation(CammerWidget *view)
+{
     // 9.
     g_controlPort->ApplyOutputs();
     if (g_imageSource == -1 || g_imageSource == 1)
         view->update();
+}
+
+namespace {
+
+// The evaluations of a group's cameras: one task per camera, OpenCV's own
+// threads inside each (shared with the others).
+QThreadPool &evaluationPool()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(8);
+        pool.setExpiryTimeout(60000);
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
+}
+
+// A camera whose driver may be asked for temperatures in this group is
+// evaluated on the GUI thread: the drivers answer there only.
+bool asksDriver(const CammerWidget *view, int g)
+{
+    if (view->isThermal)
+        return true;
+    const CammerSingleton *regions = view->liveSingleton;
+    if (!regions)
+        return false;
+    const int count = qMin(regions->regionCount[g], 50);
+    for (int i = 0; i < count; ++i)
+        if (regions->funcType[g * 50 + i] == FUNC_TEMPERATURE)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void MoJuWizard::RunAlgorithms(const QList<int> &cameras, int g)
+{
+    if (runState == 2 || cameras.size() < 2 || !parallelEvaluation) {
+        for (int c : cameras)
+            RunAlgorithm(c, g);
+        return;
+    }
+    // 1., 2. in camera order.
+    QList<CammerWidget *> views;
+    for (int c : cameras)
+        views << beginEvaluation(c, g);
+
+    // 4. to 7. side by side. Each engine hands its results to a sink of its
+    // own, which starts from the record step 6 would give it.
+    startGrayChannel();  // taken once, before any worker reads it
+    InspectionSink *target = InspectionSink::instance();
+    const int currentGroup = target->currentGroup();
+    const ResultRecord base = TemperatureChartData::instance()->currentRecord();
+    std::vector<std::unique_ptr<DeferredInspectionSink>> sinks(size_t(cameras.size()));
+    QList<int> onGuiThread;
+    for (int k = 0; k < cameras.size(); ++k) {
+        CammerWidget *view = views[k];
+        if (!view)
+            continue;
+        ResultRecord start = base;
+        start.camera = cameras[k];
+        const bool gui = asksDriver(view, g);
+        sinks[size_t(k)].reset(new DeferredInspectionSink(start, currentGroup, gui ? target : nullptr));
+        if (gui)
+            onGuiThread << k;
+    }
+    auto evaluate = [this, g, &views, &sinks](int k) {
+        CammerWidget *view = views[k];
+        if (view->detector)
+            view->detector->sink = sinks[size_t(k)].get();
+        try {
+            evaluateFront(view, g);
+            if (view->detector)
+                view->detector->inspectGroup(g);
+        } catch (const std::exception &e) {
+            qWarning() << "相机检测异常:" << view->cameraIndex << e.what();
+        }
+        if (view->detector)
+            view->detector->sink = nullptr;
+    };
+    QThreadPool &pool = evaluationPool();
+    for (int k = 0; k < cameras.size(); ++k)
+        if (views[k] && !onGuiThread.contains(k))
+            pool.start([evaluate, k] { evaluate(k); });
+    for (int k : onGuiThread)
+        evaluate(k);
+    pool.waitForDone();
+
+    // 6. to 9. in camera order, with everything handed on as one
+    // evaluation after the other hands it.
+    for (int k = 0; k < cameras.size(); ++k) {
+        CammerWidget *view = views[k];
+        if (!view)
+            continue;
+        setResultCamera(cameras[k]);
+        sinks[size_t(k)]->replay(InspectionSink::instance());
+        withholdPermissions(cameras[k], g);
+        finishEvaluation(view);
+    }
 }
 
 void MoJuWizard::UpdateReportForms()

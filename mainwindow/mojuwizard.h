@@ -91,6 +91,8 @@ public:
     // Bit c set: camera c still has to evaluate the product ([0]) or the
     // cavity ([1]) group of the running cycle.
     int pendingCameras[2] = {};
+    // Off: RunAlgorithms evaluates one camera after the other.
+    bool parallelEvaluation = true;
     // Result picture state of each camera and group.
     int pictureState[8][8] = {};
     QRgb greyColorTable[256] = {};
@@ -192,6 +194,10 @@ public slots:
     void StopDetect();
     void SetStopDetect();
     void RunAlgorithm(int camera, int detect);
+    // RunAlgorithm of the cameras in that order, evaluated side by side: the
+    // results, outputs and everything handed on come in camera order, as
+    // the one-after-the-other calls give them.
+    void RunAlgorithms(const QList<int> &cameras, int detect);
     void ReCheck();
     void InCheck();
     void TimerUp(int value);
@@ -231,6 +237,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The pieces of RunAlgorithm (its steps 1-2, 3, 4-5, 6, 8 and 9).
+    CammerWidget *beginEvaluation(int camera, int detect);
+    void completeResampling(CammerWidget *view, int detect);
+    void evaluateFront(CammerWidget *view, int detect);
+    void setResultCamera(int camera);
+    void withholdPermissions(int camera, int detect);
+    void finishEvaluation(CammerWidget *view);
+
     void createSharedBoxesAndKeyboards();
     void startMonitor();
     void showStartupWarning(const QString &text, std::function<void()> confirmed);

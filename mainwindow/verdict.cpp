@@ -441,10 +441,12 @@ void MoJuWizard::ReCheck()
         output(0, true);
     apply();
     if (p->detectGroupEnabled[g]) {
-        for (int c = 0; c < g_cameraCount; ++c)
+        QList<int> cameras;
+        for (int c = 0; c < g_cameraCount; ++c) {
             pendingCameras[parity] |= 1 << c;
-        for (int c = 0; c < g_cameraCount; ++c)
-            RunAlgorithm(c, g);
+            cameras << c;
+        }
+        RunAlgorithms(cameras, g);
     }
     CheckNG(false);
 }
@@ -471,8 +473,7 @@ void MoJuWizard::reviewRecheck()
             pictureState[c][g] = 7;
         cameras << c;
     }
-    for (int c : cameras)
-        RunAlgorithm(c, g);
+    RunAlgorithms(cameras, g);
     CheckNG(true);
     const int level = accessLevel;
     const QString levelText = messageText(level == 2 ? MSG_USER_ADVANCED

@@ -9,6 +9,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -149,6 +150,63 @@ private slots:
     }
 
     // The minimum only decides the answer: a sparse reference stays in use.
+    // The ratio test, computed exactly in both directions, gives the pairs
+    // an exact two-nearest search (OpenCV's brute-force matcher) gives under
+    // the best-of-two-nearest rule: frame -> reference first, then reference
+    // -> frame pairs not already listed. Descriptor counts across the block
+    // sizes, and near-duplicates so that the test passes and fails.
+    void ratioTestIsExact_data()
+    {
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<int>("reference");
+        QTest::newRow("small") << 7 << 5;
+        QTest::newRow("blocks") << 300 << 700;
+        QTest::newRow("one reference descriptor") << 20 << 1;
+    }
+    void ratioTestIsExact()
+    {
+        QFETCH(int, frame);
+        QFETCH(int, reference);
+        cv::RNG rng(uint64(frame * 1000 + reference));
+        cv::Mat ref(reference, 128, CV_32F), cur(frame, 128, CV_32F);
+        rng.fill(ref, cv::RNG::UNIFORM, 0, 60);
+        rng.fill(cur, cv::RNG::UNIFORM, 0, 60);
+        // Half the frame descriptors are noisy copies of reference ones.
+        for (int i = 0; i < frame; i += 2) {
+            cv::Mat noise(1, 128, CV_32F);
+            rng.fill(noise, cv::RNG::NORMAL, 0, 3);
+            const cv::Mat copy = ref.row(rng.uniform(0, reference)) + noise;
+            copy.copyTo(cur.row(i));
+        }
+        std::vector<cv::DMatch> expected;
+        cv::BFMatcher bf(cv::NORM_L2);
+        std::vector<std::vector<cv::DMatch>> knn;
+        std::set<std::pair<int, int>> listed;
+        bf.knnMatch(cur, ref, knn, 2);
+        for (const auto &m : knn)
+            if (m.size() == 2 && m[0].distance < 0.6f * m[1].distance) {
+                expected.push_back(m[0]);
+                listed.insert({m[0].queryIdx, m[0].trainIdx});
+            }
+        knn.clear();
+        bf.knnMatch(ref, cur, knn, 2);
+        for (const auto &m : knn)
+            if (m.size() == 2 && m[0].distance < 0.6f * m[1].distance && !listed.count({m[0].trainIdx, m[0].queryIdx}))
+                expected.emplace_back(m[0].trainIdx, m[0].queryIdx, m[0].distance);
+
+        FrameAligner aligner;
+        std::vector<cv::DMatch> got;
+        aligner.matchRatio(cur, ref, 0.4f, got);
+        QCOMPARE(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            QCOMPARE(got[i].queryIdx, expected[i].queryIdx);
+            QCOMPARE(got[i].trainIdx, expected[i].trainIdx);
+            QVERIFY(std::abs(got[i].distance - expected[i].distance) <= 1e-3f * (1 + expected[i].distance));
+        }
+        if (reference > 1)
+            QVERIFY(!got.empty());
+    }
+
     void minimumKeypoints()
     {
         FrameAligner a;

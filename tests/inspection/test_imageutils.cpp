@@ -47,6 +47,7 @@ private slots:
     void rotateShiftIdentity();
     void rotateShiftWithoutAngleIsShift();
     void rotateShiftQuarterTurn();
+    void rotateShiftMatchesPaddedWarp();
 };
 
 void TestImageUtils::grayTables()
@@ -332,6 +333,37 @@ void TestImageUtils::rotateShiftWithoutAngleIsShift()
     rotateShiftImage(src, dst, cv::Point(6, -4), cv::Point(32, 24), 0.0);
     shiftImage(src, reference, 6, -4);
     QCOMPARE(cv::countNonZero(dst != reference), 0);
+}
+
+void TestImageUtils::rotateShiftMatchesPaddedWarp()
+{
+    // The one warp against the shift-then-turn on a padded canvas it
+    // replaces: interpolation differences only (a few grey levels, rare).
+    cv::Mat src = randomImage(640, 480, CV_8UC1, 12);
+    cv::GaussianBlur(src, src, cv::Size(5, 5), 0);
+    for (double angle : {3.7, -12.5, 30.0}) {
+        const cv::Point shift(13, -7), centre(300, 200);
+        cv::Mat dst(src.size(), CV_8UC1);
+        rotateShiftImage(src, dst, shift, centre, angle);
+
+        const int side = int(std::max(src.cols, src.rows) * 1.414);
+        const int padX = (side - src.cols) / 2, padY = (side - src.rows) / 2;
+        cv::Mat padded, shifted, rotated;
+        cv::copyMakeBorder(src, padded, padY, padY, padX, padX, cv::BORDER_CONSTANT, cv::Scalar(0));
+        shifted = cv::Mat::zeros(padded.size(), CV_8UC1);
+        shiftImage(padded, shifted, shift.x, shift.y);
+        const cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(float(centre.x + padX), float(centre.y + padY)), angle, 1.0);
+        cv::warpAffine(shifted, rotated, m, padded.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
+        const cv::Mat reference = rotated(cv::Rect(padX, padY, src.cols, src.rows));
+
+        cv::Mat diff;
+        cv::absdiff(dst, reference, diff);
+        double maxDiff = 0;
+        cv::minMaxLoc(diff, nullptr, &maxDiff);
+        const int differing = cv::countNonZero(diff);
+        QVERIFY2(maxDiff <= 7, qPrintable(QString::number(maxDiff)));
+        QVERIFY2(differing < int(src.total() / 100), qPrintable(QString::number(differing)));
+    }
 }
 
 void TestImageUtils::rotateShiftQuarterTurn()

@@ -9,6 +9,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -151,36 +152,64 @@ Best literalAngle(const ShapeModel &m, int l, const Grad &g, float a, int x0, in
     return best;
 }
 
+// The rotated search as its rule reads: every angle's best at the top
+// level; up to 5 of them by falling score (the earlier angle first), each at
+// least 0.9 of the best, none within two top steps and one pixel of a better
+// one; each refined down the levels; the first best of them at level 0.
 Best literalMatchRotated(const cv::Mat &image, const ShapeModel &m, ShapeSearchParameters prm)
 {
-    Best b;
     const std::vector<cv::Mat> p = pyramid(image, m.levels);
-    for (int i = m.levels - 1; i >= 0; --i) {
-        const Grad g = grads(p[size_t(i)]);
-        const bool top = i == m.levels - 1;
-        const float step = prm.angleStep * float(1 << i);
-        float start = prm.angleStart, end = prm.angleEnd;
-        int x0, x1, y0, y1;
-        if (top) {
-            x0 = m.cols[size_t(i)] / 2; x1 = p[size_t(i)].cols - m.cols[size_t(i)] / 2;
-            y0 = m.rows[size_t(i)] / 2; y1 = p[size_t(i)].rows - m.rows[size_t(i)] / 2;
-        } else {
-            const float coarse = prm.angleStep * float(1 << (i + 1));
-            start = b.angle - 2.0f * coarse;
-            end = b.angle + 2.0f * coarse;
-            x0 = 2 * b.x - 2; x1 = 2 * b.x + 2; y0 = 2 * b.y - 2; y1 = 2 * b.y + 2;
-        }
-        Best lb;  // (0, 0), angle 0, score 0
-        const int last = int((end - start) / step);
-        for (int k = 0; k <= last; ++k) {
-            const float a = start + float(k) * step;
-            const Best r = literalAngle(m, i, g, a, x0, x1, y0, y1, top, top ? lb.score : 0.0f);
-            if (r.score > lb.score)
-                lb = r;
-        }
-        b = lb;
+    const int top = m.levels - 1;
+    std::vector<Best> perAngle;
+    const float topStep = prm.angleStep * float(1 << top);
+    {
+        const Grad g = grads(p[size_t(top)]);
+        const int x0 = m.cols[size_t(top)] / 2, x1 = p[size_t(top)].cols - m.cols[size_t(top)] / 2;
+        const int y0 = m.rows[size_t(top)] / 2, y1 = p[size_t(top)].rows - m.rows[size_t(top)] / 2;
+        const int last = int((prm.angleEnd - prm.angleStart) / topStep);
+        for (int k = 0; k <= last; ++k)
+            perAngle.push_back(literalAngle(m, top, g, prm.angleStart + float(k) * topStep, x0, x1, y0, y1, false, 0));
     }
-    return b;
+    std::vector<Best> candidates;
+    std::vector<Best> sorted = perAngle;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Best &a, const Best &b) { return a.score > b.score; });
+    if (sorted.empty() || !(sorted[0].score > 0.0f)) {
+        candidates.push_back(Best());
+    } else {
+        const float floor = sorted[0].score * 0.9f;
+        for (const Best &c : sorted) {
+            if (c.score < floor || candidates.size() >= 5)
+                break;
+            bool covered = false;
+            for (const Best &q : candidates)
+                covered = covered || (std::abs(c.angle - q.angle) <= 2.0f * topStep + 1e-4f
+                                      && std::abs(c.x - q.x) <= 1 && std::abs(c.y - q.y) <= 1);
+            if (!covered)
+                candidates.push_back(c);
+        }
+    }
+    for (int i = top - 1; i >= 0; --i) {
+        const Grad g = grads(p[size_t(i)]);
+        const float step = prm.angleStep * float(1 << i);
+        const float coarse = prm.angleStep * float(1 << (i + 1));
+        for (Best &b : candidates) {
+            const float start = b.angle - 2.0f * coarse, end = b.angle + 2.0f * coarse;
+            const int last = int((end - start) / step);
+            Best lb;  // (0, 0), angle 0, score 0
+            for (int k = 0; k <= last; ++k) {
+                const Best r = literalAngle(m, i, g, start + float(k) * step, 2 * b.x - 2, 2 * b.x + 2, 2 * b.y - 2,
+                                            2 * b.y + 2, false, 0.0f);
+                if (r.score > lb.score)
+                    lb = r;
+            }
+            b = lb;
+        }
+    }
+    Best best;
+    for (const Best &c : candidates)
+        if (c.score > best.score)
+            best = c;
+    return best;
 }
 
 } // namespace

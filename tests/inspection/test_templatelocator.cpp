@@ -3,6 +3,7 @@
 // rotated synthetic targets.
 
 #include "inspection/templatelocator.h"
+#include "tests/common/mouldplate.h"
 #include "tests/common/rotateshift.h"
 #include "tests/common/testsupport.h"
 
@@ -247,6 +248,98 @@ private slots:
         QCOMPARE(dy, -shiftY);
         QFETCH(double, tolerance);
         QVERIFY2(std::abs(angle - rotation) <= tolerance + 1e-6, qPrintable(QString::number(angle)));
+    }
+
+    // The rotated search carries its best candidates down from the coarsest
+    // level: on the benchmark's cases (its plate, targets, windows and
+    // turns) the angle lies within 0.3 degrees of the planted one and the
+    // position is exact.
+    void rotatedAngleOnBenchCases_data()
+    {
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        QTest::addColumn<int>("maxAngle");
+        QTest::addColumn<int>("maxOffset");
+        QTest::addColumn<double>("rotation");
+        QTest::addColumn<int>("shiftX");
+        QTest::addColumn<int>("shiftY");
+        QTest::newRow("160 x 160, +-30, 12") << 160 << 160 << 30 << 20 << 12.0 << 10 << -10;
+        QTest::newRow("100 x 70, +-30, -20") << 100 << 70 << 30 << 20 << -20.0 << 8 << 5;
+        QTest::newRow("100 x 70, +-5, 3.5") << 100 << 70 << 5 << 20 << 3.5 << 6 << -4;
+        QTest::newRow("200 x 150, +-30, -7.3") << 200 << 150 << 30 << 20 << -7.3 << -12 << 9;
+        QTest::newRow("100 x 70, +-10, -5, whole image") << 100 << 70 << 10 << 8000 << -5.0 << -40 << -40;
+        QTest::newRow("200 x 150, +-10, +5, whole image") << 200 << 150 << 10 << 8000 << 5.0 << 40 << 40;
+    }
+
+    void rotatedAngleOnBenchCases()
+    {
+        QFETCH(int, w);
+        QFETCH(int, h);
+        QFETCH(int, maxAngle);
+        QFETCH(int, maxOffset);
+        QFETCH(double, rotation);
+        QFETCH(int, shiftX);
+        QFETCH(int, shiftY);
+        static const cv::Mat plate = mouldPlate(1920, 1080, 2024, kBenchPlate);
+        const cv::Point c(960, 540);
+        const cv::Rect r(c.x - w / 2, c.y - h / 2, w, h);
+        const cv::Rect S = cv::Rect(r.x - maxOffset, r.y - maxOffset, w + 2 * maxOffset, h + 2 * maxOffset)
+                           & cv::Rect(0, 0, plate.cols, plate.rows);
+        const cv::Mat search = rotatedShifted(plate, cv::Point2f(float(c.x), float(c.y)), rotation,
+                                              cv::Point2f(float(shiftX), float(shiftY)));
+        TemplateLocator loc;
+        QVERIFY(loc.init(plate(r).clone(), 0, 0, maxAngle, c.x - S.x, c.y - S.y, 255, cv::Mat(), 0));
+        int dx = 0, dy = 0;
+        double score = 0, angle = 99;
+        QVERIFY(loc.locate(search(S), &dx, &dy, &score, &angle));
+        QCOMPARE(dx, -shiftX);
+        QCOMPARE(dy, -shiftY);
+        QVERIFY2(std::abs(angle - rotation) <= 0.3 + 1e-6, qPrintable(QString::number(angle)));
+    }
+
+    // A target moved beyond its search window (40 px for a window grown by
+    // 20), where the search runs into the window's border, is not found,
+    // with or without rotation; the same move inside a window grown by 60 is.
+    void targetOutsideWindowNotFound_data()
+    {
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        QTest::addColumn<int>("maxAngle");
+        QTest::addColumn<double>("rotation");
+        QTest::addColumn<int>("shift");
+        QTest::newRow("200 x 150, shift, +40") << 200 << 150 << 0 << 0.0 << 40;
+        QTest::newRow("100 x 70, shift, -40") << 100 << 70 << 0 << 0.0 << -40;
+        QTest::newRow("200 x 150, +-10, +5, -40") << 200 << 150 << 10 << 5.0 << -40;
+        QTest::newRow("100 x 70, +-10, +5, +40") << 100 << 70 << 10 << 5.0 << 40;
+    }
+
+    void targetOutsideWindowNotFound()
+    {
+        QFETCH(int, w);
+        QFETCH(int, h);
+        QFETCH(int, maxAngle);
+        QFETCH(double, rotation);
+        QFETCH(int, shift);
+        static const cv::Mat plate = mouldPlate(1920, 1080, 2024, kBenchPlate);
+        const cv::Point c(960, 540);
+        const cv::Rect r(c.x - w / 2, c.y - h / 2, w, h);
+        const cv::Mat search = rotatedShifted(plate, cv::Point2f(float(c.x), float(c.y)), rotation,
+                                              cv::Point2f(float(shift), float(shift)));
+        for (int m : {20, 60}) {
+            const cv::Rect S(r.x - m, r.y - m, w + 2 * m, h + 2 * m);
+            TemplateLocator loc;
+            QVERIFY(loc.init(plate(r).clone(), 0, 0, maxAngle, c.x - S.x, c.y - S.y, 255, cv::Mat(), 0));
+            int dx = 0, dy = 0;
+            double score = 0, angle = 0;
+            const bool found = loc.locate(search(S), &dx, &dy, &score, &angle);
+            if (m == 20) {
+                QVERIFY2(!found, qPrintable(QStringLiteral("dx %1 dy %2").arg(dx).arg(dy)));
+            } else {
+                QVERIFY(found);
+                QCOMPARE(dx, -shift);
+                QCOMPARE(dy, -shift);
+            }
+        }
     }
 
     // Not found: position (0, 0), so dx, dy are the reference itself.

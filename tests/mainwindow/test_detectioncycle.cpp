@@ -25,6 +25,7 @@
 #include "uikit/messagebox.h"
 
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <QSqlError>
 
 #include <modbus/modbus.h>
@@ -39,10 +40,69 @@ class CountingSink : public WindowInspectionSink
 {
 public:
     QMap<QPair<int, int>, int> evaluations;
+    // While set: every call handed on, in order, with what it carries.
+    QStringList *log = nullptr;
     void detectResult(const QString &key, const DetectionResultRecord &record) override
     {
         evaluations[qMakePair(record.camera, record.group)] += 1;
+        if (log) {
+            QString text = QStringLiteral("detect %1 %2 %3 ok=%4").arg(key).arg(record.camera).arg(record.group).arg(record.ok);
+            for (auto it = record.regions.cbegin(); it != record.regions.cend(); ++it)
+                text += QStringLiteral(" [%1 %2 %3 %4 %5 %6 %7 %8]")
+                            .arg(it.key())
+                            .arg(it->region)
+                            .arg(it->kind)
+                            .arg(it->value)
+                            .arg(it->lower)
+                            .arg(it->upper)
+                            .arg(it->extra)
+                            .arg(it->cameraOk);
+            *log << text;
+        }
         WindowInspectionSink::detectResult(key, record);
+    }
+    void setCurrentRecord(const ResultRecord &r) override
+    {
+        if (log) {
+            QString details;
+            for (const QList<int> &d : r.regionDetails)
+                for (int v : d)
+                    details += QString::number(v) + QLatin1Char(',');
+            QString results;
+            for (int v : r.regionResults)
+                results += QString::number(v) + QLatin1Char(',');
+            *log << QStringLiteral("current %1 %2 %3 %4 %5 %6 start=%7")
+                        .arg(r.camera)
+                        .arg(r.group)
+                        .arg(r.result)
+                        .arg(details, results, r.description)
+                        .arg(r.roundStart.toMSecsSinceEpoch());
+        }
+        WindowInspectionSink::setCurrentRecord(r);
+    }
+    void appendTemperaturePoints() override
+    {
+        if (log)
+            *log << QStringLiteral("points");
+        WindowInspectionSink::appendTemperaturePoints();
+    }
+    void insertRecord() override
+    {
+        if (log)
+            *log << QStringLiteral("insert");
+        WindowInspectionSink::insertRecord();
+    }
+    void addTemperatureValue(int value) override
+    {
+        if (log)
+            *log << QStringLiteral("temperature %1").arg(value);
+        WindowInspectionSink::addTemperatureValue(value);
+    }
+    void insertOperatorRecord(const QString &text) override
+    {
+        if (log)
+            *log << QStringLiteral("record ") + text;
+        WindowInspectionSink::insertOperatorRecord(text);
     }
 };
 
@@ -1462,6 +1522,80 @@ private slots:
             w()->OutTimerNotAllowThimble();
         QCOMPARE(activeNow(), after);
         QVERIFY(!timer->isActive());
+    }
+
+    // The cameras of a group evaluated side by side hand on the same calls in
+    // the same order, and leave the same flags, values, boxes, masks, frames
+    // and outputs, as one camera after the other.
+    void parallelEvaluationEqualsSequential_data()
+    {
+        QTest::addColumn<int>("picture");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<bool>("regionError");
+        QTest::newRow("good mould, product") << 0 << 0 << false;
+        QTest::newRow("defects, cavity") << 1 << 1 << false;
+        QTest::newRow("defects, product, a broken region") << 1 << 0 << true;
+    }
+    void parallelEvaluationEqualsSequential()
+    {
+        QFETCH(int, picture);
+        QFETCH(int, group);
+        QFETCH(bool, regionError);
+        const int broken = 0 * 50 + 0;  // camera 1: group 0, region 0
+        const cv::Mat keptMask = view(1)->liveMasks[size_t(broken)];
+        if (regionError)
+            view(1)->liveMasks[size_t(broken)] = cv::Mat();
+        auto pass = [&](bool parallel, QStringList *log) {
+            idle();
+            showPicture(picture);
+            w()->currentDetect = group;
+            w()->ResetRun();
+            w()->parallelEvaluation = parallel;
+            sink.log = log;
+            w()->RunAlgorithms({0, 1}, group);
+            sink.log = nullptr;
+            w()->parallelEvaluation = true;
+            QStringList state;
+            state << QStringLiteral("outputs %1").arg(g_controlPort->outputWord);
+            QString outs;
+            for (bool o : w()->regionOutputs)
+                outs += o ? QLatin1Char('1') : QLatin1Char('0');
+            state << outs;
+            for (int c = 0; c < 2; ++c) {
+                CammerWidget *v = view(c);
+                state << QStringLiteral("camera %1 %2 %3 %4").arg(c).arg(v->cameraOk).arg(v->inspectionOk).arg(v->temperatureOk);
+                for (int i = 0; i < 50; ++i) {
+                    const int G = group * 50 + i;
+                    QString boxes;
+                    for (int k = 0; k < 4 * 100; ++k)
+                        boxes += QString::number(v->roiFindings[size_t(G)][size_t(k)]) + QLatin1Char(',');
+                    state << QStringLiteral("region %1 %2 %3 %4").arg(G).arg(v->roiOk[G]).arg(v->roiValues[G]).arg(boxes);
+                }
+                state << QString::number(qHash(QByteArray(reinterpret_cast<const char *>(v->resultMask.data()),
+                                                          int(v->resultMask.size()))))
+                      << QString::number(qHash(QByteArray(reinterpret_cast<const char *>(v->compensatedFrame.data()),
+                                                          int(v->compensatedFrame.size()))))
+                      << QString::number(qHash(QByteArray(reinterpret_cast<const char *>(v->displayFrame.data()),
+                                                          int(v->displayFrame.size()))));
+            }
+            const ResultRecord last = TemperatureChartData::instance()->currentRecord();
+            state << QStringLiteral("last %1 %2 %3").arg(last.camera).arg(last.group).arg(last.result);
+            w()->ResetRun();
+            return state;
+        };
+        QStringList sequentialLog, parallelLog;
+        const QStringList sequential = pass(false, &sequentialLog);
+        const QStringList parallel = pass(true, &parallelLog);
+        view(1)->liveMasks[size_t(broken)] = keptMask;
+        QVERIFY(!sequentialLog.isEmpty());
+        QCOMPARE(parallelLog, sequentialLog);
+        QCOMPARE(parallel, sequential);
+        // Both cameras were handed on, camera 0 first.
+        const int first = sequentialLog.indexOf(QRegularExpression(QStringLiteral("detect 0;.*")));
+        const int second = sequentialLog.indexOf(QRegularExpression(QStringLiteral("detect 1;.*")));
+        QVERIFY(first >= 0 && second > first);
+        if (regionError)
+            QVERIFY(sequentialLog.contains(QStringLiteral("record REG RUN ERROR = 1, 0, -1")));
     }
 
     // Re-sampling: each evaluation takes the frame as the group's template;
