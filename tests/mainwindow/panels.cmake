@@ -15,3 +15,8 @@ ruvo_test(test_mainscreenmonitor SOURCES test_mainscreenmonitor.cpp monitorfixtu
           ${CMAKE_SOURCE_DIR}/tests/machineio/boardsimulator.h
           LIBS ruvo_mainwindow)
 add_dependencies(test_mainscreenmonitor factory_databases sample_pictures)
+# The region editing panel with the template management, the image picker
+# and the help viewer.
+ruvo_test(test_editingpanel SOURCES test_editingpanel.cpp fakedriver.h
+          LIBS ruvo_mainwindow)
+add_dependencies(test_editingpanel factory_databases)
