@@ -80,11 +80,53 @@ void DrawROIWidget::stepTemplate(int step)
     }
 }
 
+void DrawROIWidget::showRecentFrame(bool announce)
+{
+    MoJuWizard *w = g_mainWindow;
+    CammerWidget *view = selectedView();
+    const int g = w ? w->editDetect : -1;
+    if (!view || g < 0 || g >= 8)
+        return;
+    const int k = view->recentFrameIndex;
+    if (k >= 0 && size_t(k) < view->recentFrames[g].size()) {
+        const std::vector<uint8_t> &frame = view->recentFrames[g][size_t(k)];
+        if (frame.size() >= view->displayFrame.size() && !view->displayFrame.empty())
+            std::memcpy(view->displayFrame.data(), frame.data(), view->displayFrame.size());
+    }
+    if (announce) {
+        const int type = g_liveParams ? g_liveParams->machineType : 0;
+        static const int twoStation[] = {MSG_LEFT_PRODUCT, MSG_LEFT_MOLD_CAVITY, MSG_RIGHT_PRODUCT,
+                                         MSG_RIGHT_MOLD_CAVITY};
+        QString name;
+        if (type == 1 || type == 2)
+            name = g < 4 ? messageText(twoStation[g]) : QString();
+        else
+            name = g == 0 ? messageText(MSG_PRODUCT) : g == 1 ? messageText(MSG_MOLD) : QString();
+        const int shown = std::min(view->recentFrameCount[g], 3);
+        emit recentNgImg(messageText(MSG_RECENT_NG_PAGE).arg(name).arg(1).arg(shown));
+    }
+    view->update();
+}
+
+void DrawROIWidget::stepRecentFrame(int step)
+{
+    MoJuWizard *w = g_mainWindow;
+    CammerWidget *view = selectedView();
+    const int g = w ? w->editDetect : -1;
+    if (!view || g < 0 || g >= 8)
+        return;
+    const int shown = std::min(view->recentFrameCount[g], 3);
+    view->recentFrameIndex = shown <= 0 ? 0 : (view->recentFrameIndex + step + shown) % shown;
+    showRecentFrame(false);
+}
+
 void DrawROIWidget::SlotTempLast()
 {
     if (g_imageSource == 0)
         stepTemplate(-1);
-    else if (g_imageSource >= 2 && g_imageSource <= 4)
+    else if (g_imageSource == 2)
+        stepRecentFrame(-1);
+    else if (g_imageSource == 3 || g_imageSource == 4)
         LoadPic();
 }
 
@@ -92,7 +134,9 @@ void DrawROIWidget::SlotTempNext()
 {
     if (g_imageSource == 0)
         stepTemplate(+1);
-    else if (g_imageSource >= 2 && g_imageSource <= 4)
+    else if (g_imageSource == 2)
+        stepRecentFrame(+1);
+    else if (g_imageSource == 3 || g_imageSource == 4)
         LoadPic();
 }
 

@@ -77,17 +77,18 @@ const ToolButton kButtons[] = {
     {QT_TRANSLATE_NOOP("DrawROIWidget", "重新检测"), "pCButtonReCheck", ":/Retest.png"},
 };
 
+// The side column's button rules (icon on top, caption below). A negative
+// bottom padding hides the caption under Qt's style sheets, so it is 0 here
+// as on the main buttons.
 QString buttonRules(const QString &name, const QString &icon, const QString &normal)
 {
-    const QString common = QStringLiteral(
-        "padding-top:5px;padding-bottom:-20px;background-image:url(%1);background-repeat:no-repeat;"
-        "background-origin:content;background-position:top;font-size:16px;text-align:bottom;"
-        "color:#FFFFFF;font-weight:400;")
-                               .arg(icon);
-    return QStringLiteral("QPushButton#%1{%2background-color:%3;}"
-                          "QPushButton#%1:!hover{%2background-color:%3;}"
-                          "QPushButton#%1:pressed{%2background-color:#2687F2;}")
-        .arg(name, common, normal);
+    return QStringLiteral("QPushButton#%1{padding-top:5px;padding-bottom:0px;background-image:url(%2);"
+                          "background-repeat:no-repeat;background-origin:content;background-position:top;"
+                          "font-size:16px;text-align:bottom;color:white;font-weight:400;"
+                          "background-color:%3;}"
+                          "QPushButton#%1:!hover{background-color:%3;}"
+                          "QPushButton#%1:pressed{background-color:#2687F2;}")
+        .arg(name, icon, normal);
 }
 
 MoJuWizard *win() { return g_mainWindow; }
@@ -320,13 +321,14 @@ void DrawROIWidget::SlotChangeSource(int source)
         emit recentNgImg(tr("实时画面"));
         break;
     case 2:
+        if (view)
+            view->recentFrameIndex = 0;
+        showRecentFrame(true);
+        break;
     case 3:
     case 4:
-        // The latest NG frames and the saved pictures are paged by LoadPic.
-        if (source != 2) {
-            recordKind = source == 3 ? 1 : 0;
-            recordIndex = 0;
-        }
+        recordKind = source == 3 ? 1 : 0;
+        recordIndex = 0;
         LoadPic();
         if (source == 4 && view)
             view->update();

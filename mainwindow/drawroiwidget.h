@@ -113,6 +113,10 @@ private:
     void showTemplate();
     // Steps from the slot on display to the next used slot (step +1 or -1).
     void stepTemplate(int step);
+    // The latest NG frame recentFrameIndex of the edit group on the
+    // selected view; the caption only when the source was just chosen.
+    void showRecentFrame(bool announce);
+    void stepRecentFrame(int step);
     // Runs the training of every camera whose templates changed.
     void retrainPendingCameras();
     bool confirm(const QString &text);
