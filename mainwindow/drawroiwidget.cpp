@@ -298,6 +298,11 @@ void DrawROIWidget::SlotChangeSource(int source)
         const QSignalBlocker block(cameraCombo);
         cameraCombo->setCurrentIndex(w->selectedCamera);
     }
+    // A source picked in the image picker shows in the source combo too.
+    if (sourceCombo->currentIndex() != source && source >= 0 && source < sourceCombo->count()) {
+        const QSignalBlocker block(sourceCombo);
+        sourceCombo->setCurrentIndex(source);
+    }
     w->MScaleSetToMin();
     w->setZoomSliderVisible(g_liveParams && g_liveParams->imageZoom && source != 1
                             && w->selectedCamera != g_cameraCount);

@@ -109,7 +109,7 @@ ImagePickForm_Source::ImagePickForm_Source(QWidget *parent)
     grid->setContentsMargins(10, 20, 10, 20);
     int row = 0;
     const auto place = [&](QLabel *caption, QButtonGroup *group) {
-        grid->addWidget(caption, row++, 0);
+        grid->addWidget(caption, row++, 0, 1, 3);
         const QList<QAbstractButton *> buttons = group->buttons();
         for (int i = 0; i < buttons.size(); ++i)
             grid->addWidget(buttons[i], row + i / 3, i % 3);
