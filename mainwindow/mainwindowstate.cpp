@@ -1,4 +1,5 @@
 #include "mainwindow/mainwindowstate.h"
+#include "mainwindow/imagepickform.h"
 
 #include "mainwindow/mojuwizard.h"
 
@@ -33,6 +34,5 @@ int MainWindowState::cameraTotal(int camera) const
 
 QWidget *MainWindowState::imagePicker() const
 {
-    // The image picker comes with the region editing panel.
-    return nullptr;
+    return m_window->imagePickerForm;
 }

@@ -23,6 +23,9 @@ class CameraInterface;
 class CameraWgtBox;
 class CammerWidget;
 class DottomDockWidget;
+class DrawROIWidget;
+class HelpWidget;
+class ImagePickForm;
 class Edit;
 class FloatSlider;
 class HardwareConfigurationWidget;
@@ -53,6 +56,11 @@ public:
     CammerWidget *cameraViews[8] = {};
     DottomDockWidget *bottomDock = nullptr;
     MenuBtnWidget *sideMenu = nullptr;
+    // The region editing panel (page 1 of the side menu), the image picker
+    // (a top-level window) and the help viewer, made with the layout.
+    DrawROIWidget *roiEditor = nullptr;
+    ImagePickForm *imagePickerForm = nullptr;
+    HelpWidget *helpViewer = nullptr;
     // Made on the first opening and kept for the whole run.
     TemperatureChartWidget *temperatureChart = nullptr;
     ModbusServer *modbusServer = nullptr;
@@ -221,6 +229,8 @@ public slots:
     void TimerCheckInput7();
     void ClearRecord();
     void SlotStartStop();
+    void SlotAdjustArea();
+    void SlotHelp();
     void SlotSystemPara();
     void SlotTemperatureChart();
     void SlotShowStatisticsWidget();
@@ -250,6 +260,10 @@ private:
     void showStartupWarning(const QString &text, std::function<void()> confirmed);
     void buildLayout(const QList<CameraInterface *> &drivers);
     void connectMenu();
+    // The editing panel, the image picker and the help viewer.
+    void createEditingScreens();
+    // The caption of what the selected view shows, on the picture titles.
+    void showPictureInfo(const QString &text);
     void createZoomSlider();
     void startPictureWriter();
     void checkInputAt(int index);

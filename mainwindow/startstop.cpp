@@ -1,6 +1,7 @@
 // Start and stop of detection and the start/stop button.
 
 #include "mainwindow/mojuwizard.h"
+#include "mainwindow/drawroiwidget.h"
 
 #include "app/params/sysparams.h"
 #include "app/sysutils.h"
@@ -59,9 +60,9 @@ void MoJuWizard::SetStopDetect()
 bool MoJuWizard::editingScreenVisible() const
 {
     // The paged settings screen and the region editing panel are the
-    // screens that edit what the cycle reads; neither is part of this
-    // window yet.
-    return false;
+    // screens that edit what the cycle reads; the settings screen is not
+    // part of this window yet.
+    return roiEditor && roiEditor->isVisible();
 }
 
 void MoJuWizard::SlotStartStop()

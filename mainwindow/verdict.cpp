@@ -3,6 +3,9 @@
 // counting, hourly statistics and the result pictures.
 
 #include "mainwindow/mojuwizard.h"
+#include "mainwindow/drawroiwidget.h"
+#include "mainwindow/helpwidget.h"
+#include "mainwindow/imagepickform.h"
 
 #include "app/appglobals.h"
 #include "app/messagetable.h"
@@ -99,6 +102,8 @@ void MoJuWizard::CheckNG(bool isClearNG)
                 // Leaving NG review.
                 if (modbusServer)
                     modbusServer->setReadRegister(1, 0);
+                if (roiEditor)
+                    roiEditor->closeReview();
                 SetShowMode(0);
                 recheckCount = 0;
                 if (role == 0) {
@@ -304,7 +309,15 @@ void MoJuWizard::stopIntoReview(int role)
         modbusServer->setReadRegister(1, quint16(role + 1));
     SetStopDetect();
     selectedCamera = g_cameraCount == 1 ? 0 : g_cameraCount;
+    if (helpViewer)
+        helpViewer->hide();
     showMode = 2;
+    if (imagePickerForm) {
+        imagePickerForm->setSource(1);
+        imagePickerForm->setCamera(selectedCamera);
+    }
+    if (roiEditor)
+        roiEditor->openPanel();
     SetShowMode(2);
     autoRecheck = 0;
     setLampPattern(0, 1);

@@ -8,7 +8,11 @@
 #include "machineio/publish/communicatemanager.h"
 #include "mainwindow/camerawgtbox.h"
 #include "mainwindow/cammerwidget.h"
+#include "mainwindow/cameratitle.h"
 #include "mainwindow/dottomdockwidget.h"
+#include "mainwindow/drawroiwidget.h"
+#include "mainwindow/helpwidget.h"
+#include "mainwindow/imagepickform.h"
 #include "mainwindow/menubtnwidget.h"
 #include "mainwindow/savefialimagethread.h"
 #include "uikit/sliders.h"
@@ -37,6 +41,7 @@ void MoJuWizard::buildLayout(const QList<CameraInterface *> &drivers)
     bottomDock->setObjectName(QStringLiteral("pWgtDottomDock"));
     outer->addWidget(bottomDock);
 
+    createEditingScreens();
     connectMenu();
 }
 
@@ -130,6 +135,64 @@ void MoJuWizard::connectMenu()
     connect(buttons, &Main_MenuBtnWidget::systemParaClicked, this, &MoJuWizard::SlotSystemPara);
     connect(buttons, &Main_MenuBtnWidget::temperatureChartClicked, this, &MoJuWizard::SlotTemperatureChart);
     connect(buttons, &Main_MenuBtnWidget::statisticsClicked, this, &MoJuWizard::SlotShowStatisticsWidget);
+    connect(buttons, &Main_MenuBtnWidget::adjustAreaClicked, this, &MoJuWizard::SlotAdjustArea);
+}
+
+void MoJuWizard::createEditingScreens()
+{
+    roiEditor = new DrawROIWidget(sideMenu);
+    sideMenu->setEditPanel(roiEditor);
+    connect(roiEditor, &DrawROIWidget::recentNgImg, this, &MoJuWizard::showPictureInfo);
+    imagePickerForm = new ImagePickForm(screenHeight);
+    imagePickerForm->setObjectName(QStringLiteral("pImgForm"));
+    imagePickerForm->hide();
+    connect(this, &QObject::destroyed, imagePickerForm, &QObject::deleteLater);
+    connect(imagePickerForm, SIGNAL(sourceChange(int)), roiEditor, SLOT(SlotChangeSource(int)));
+    connect(imagePickerForm, SIGNAL(cameraChange(int)), roiEditor, SLOT(SlotChangeCamera(int)));
+    connect(imagePickerForm, SIGNAL(detectChange(int)), roiEditor, SLOT(SlotChangeDetect(int)));
+    connect(imagePickerForm, SIGNAL(imageChange(int)), roiEditor, SLOT(SlotTempList(int)));
+    helpViewer = new HelpWidget(this);
+    helpViewer->hide();
+}
+
+void MoJuWizard::showPictureInfo(const QString &text)
+{
+    if (!cameraBox)
+        return;
+    for (int c = 0; c < cameraBox->panels.size(); ++c) {
+        if (selectedCamera != g_cameraCount && c != selectedCamera)
+            continue;
+        CameraWgt_DataWidget *panel = cameraBox->panel(c);
+        if (!panel || !panel->titleStack)
+            continue;
+        if (auto *title = qobject_cast<CameraWgt_DataWidget_Title_SetROI *>(panel->titleStack->widget(1)))
+            title->setInfoText(text);
+    }
+}
+
+void MoJuWizard::SlotAdjustArea()
+{
+    if (editingScreenVisible() || showMode == 2 || runState == 2 || !roiEditor)
+        return;
+    if (CheckOperator() <= 0)
+        return;
+    if (imagePickerForm) {
+        imagePickerForm->setSource(0);
+        imagePickerForm->setCamera(selectedCamera);
+    }
+    roiEditor->openPanel();
+    showMode = 3;
+    SetShowMode(3);
+    roiEditor->SlotChangePage();
+}
+
+void MoJuWizard::SlotHelp()
+{
+    if (!helpViewer)
+        return;
+    helpViewer->raise();
+    helpViewer->show();
+    helpViewer->update();
 }
 
 void MoJuWizard::createZoomSlider()

@@ -242,4 +242,202 @@ Turn it on in the advanced settings</translation>
         <translation>The data is still loading..</translation>
     </message>
 </context>
+<context>
+    <name>DrawROIWidget</name>
+    <message>
+        <source>完成设定</source>
+        <translation>Finish</translation>
+    </message>
+    <message>
+        <source>不检测此模</source>
+        <translation>Skip mould</translation>
+    </message>
+    <message>
+        <source>添加为模板</source>
+        <translation>Add template</translation>
+    </message>
+    <message>
+        <source>实时↔模板</source>
+        <translation>Live↔Tmpl</translation>
+    </message>
+    <message>
+        <source>画矩形</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>画圆形</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>画多边形</source>
+        <translation>Polygon</translation>
+    </message>
+    <message>
+        <source>画手势区域</source>
+        <translation>Freehand</translation>
+    </message>
+    <message>
+        <source>复制当前区域</source>
+        <translation>Copy region</translation>
+    </message>
+    <message>
+        <source>删除选中区域</source>
+        <translation>Delete sel.</translation>
+    </message>
+    <message>
+        <source>删除全部区域</source>
+        <translation>Delete all</translation>
+    </message>
+    <message>
+        <source>上一张</source>
+        <translation>Prev</translation>
+    </message>
+    <message>
+        <source>下一张</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>删除当前模板</source>
+        <translation>Delete tmpl</translation>
+    </message>
+    <message>
+        <source>重新检测</source>
+        <translation>Re-check</translation>
+    </message>
+    <message>
+        <source>模板</source>
+        <translation>Templates</translation>
+    </message>
+    <message>
+        <source>实时画面</source>
+        <translation>Live picture</translation>
+    </message>
+    <message>
+        <source>最近NG图</source>
+        <translation>Latest NG</translation>
+    </message>
+    <message>
+        <source>OK图片记录</source>
+        <translation>OK pictures</translation>
+    </message>
+    <message>
+        <source>NG图片记录</source>
+        <translation>NG pictures</translation>
+    </message>
+    <message>
+        <source>%1 号相机</source>
+        <translation>Camera %1</translation>
+    </message>
+    <message>
+        <source>全部相机</source>
+        <translation>All cameras</translation>
+    </message>
+    <message>
+        <source>左成品</source>
+        <translation>Left product</translation>
+    </message>
+    <message>
+        <source>左模腔</source>
+        <translation>Left cavity</translation>
+    </message>
+    <message>
+        <source>右成品</source>
+        <translation>Right product</translation>
+    </message>
+    <message>
+        <source>右模腔</source>
+        <translation>Right cavity</translation>
+    </message>
+    <message>
+        <source>成品</source>
+        <translation>Product</translation>
+    </message>
+    <message>
+        <source>模腔</source>
+        <translation>Cavity</translation>
+    </message>
+    <message>
+        <source>检测</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>此相机未启用</source>
+        <translation>This camera is not enabled</translation>
+    </message>
+    <message>
+        <source>模板数 %1 / %2   %3</source>
+        <translation>Templates %1 / %2   %3</translation>
+    </message>
+</context>
+<context>
+    <name>ImagePickForm_Source</name>
+    <message>
+        <source>·图片类型</source>
+        <translation>· Picture type</translation>
+    </message>
+    <message>
+        <source>·相机</source>
+        <translation>· Camera</translation>
+    </message>
+    <message>
+        <source>·检测类型</source>
+        <translation>· Detection type</translation>
+    </message>
+    <message>
+        <source>模板</source>
+        <translation>Templates</translation>
+    </message>
+    <message>
+        <source>实时画面</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <source>最近NG</source>
+        <translation>Latest NG</translation>
+    </message>
+    <message>
+        <source>OK记录</source>
+        <translation>OK records</translation>
+    </message>
+    <message>
+        <source>NG记录</source>
+        <translation>NG records</translation>
+    </message>
+    <message>
+        <source>%1号相机</source>
+        <translation>Camera %1</translation>
+    </message>
+    <message>
+        <source>全部相机</source>
+        <translation>All cameras</translation>
+    </message>
+    <message>
+        <source>左成品</source>
+        <translation>L product</translation>
+    </message>
+    <message>
+        <source>左模腔</source>
+        <translation>L cavity</translation>
+    </message>
+    <message>
+        <source>右成品</source>
+        <translation>R product</translation>
+    </message>
+    <message>
+        <source>右模腔</source>
+        <translation>R cavity</translation>
+    </message>
+    <message>
+        <source>检测</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>成品检测</source>
+        <translation>Product</translation>
+    </message>
+    <message>
+        <source>模腔检测</source>
+        <translation>Cavity</translation>
+    </message>
+</context>
 </TS>

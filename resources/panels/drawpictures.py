@@ -206,6 +206,113 @@ def product_icon():
     return c
 
 
+# The region editing panel's tools.
+def no_check_icon():
+    c = Canvas(S, S)
+    c.ring(18, 18, 13, 3, WHITE)
+    c.line(9, 27, 27, 9, 3, RED)
+    return c
+
+
+def add_template_icon():
+    c = Canvas(S, S)
+    c.rect(5, 7, 22, 22, WHITE, 2)
+    c.rect(8, 10, 16, 16, (79, 89, 99, 255))
+    c.rect(24, 19, 4, 14, GREEN)
+    c.rect(19, 24, 14, 4, GREEN)
+    return c
+
+
+def live_template_icon():
+    c = Canvas(S, S)
+    c.line(6, 13, 28, 13, 3, WHITE)
+    c.polygon([(26, 8), (32, 13), (26, 18)], WHITE)
+    c.line(8, 24, 30, 24, 3, WHITE)
+    c.polygon([(10, 19), (4, 24), (10, 29)], WHITE)
+    return c
+
+
+def rectangle_icon():
+    c = Canvas(S, S)
+    for (a, b, d, e) in ((6, 9, 30, 9), (6, 27, 30, 27), (6, 9, 6, 27), (30, 9, 30, 27)):
+        c.line(a, b, d, e, 3, WHITE)
+    return c
+
+
+def circle_icon():
+    c = Canvas(S, S)
+    c.ring(18, 18, 12, 3, WHITE)
+    return c
+
+
+def polygon_icon():
+    c = Canvas(S, S)
+    pts = [(8, 28), (6, 12), (18, 5), (30, 14), (26, 29)]
+    for a, b in zip(pts, pts[1:] + pts[:1]):
+        c.line(a[0], a[1], b[0], b[1], 3, WHITE)
+    return c
+
+
+def gesture_icon():
+    c = Canvas(S, S)
+    pts = [(6 + t, 18 + 8 * math.sin(t / 4.0)) for t in range(0, 25)]
+    for (ax, ay), (bx, by) in zip(pts, pts[1:]):
+        c.line(ax, ay, bx, by, 3, WHITE)
+    c.disc(30, 18 + 8 * math.sin(6.0), 3, BLUE)
+    return c
+
+
+def copy_icon():
+    c = Canvas(S, S)
+    c.rect(4, 4, 18, 20, WHITE, 2)
+    c.rect(7, 7, 12, 14, (79, 89, 99, 255))
+    c.rect(13, 12, 18, 20, WHITE, 2)
+    return c
+
+
+def delete_select_icon():
+    c = Canvas(S, S)
+    c.ring(18, 18, 12, 3, WHITE)
+    c.line(12, 12, 24, 24, 3, RED)
+    c.line(24, 12, 12, 24, 3, RED)
+    return c
+
+
+def delete_all_icon():
+    c = Canvas(S, S)
+    c.rect(9, 10, 18, 22, WHITE, 2)
+    c.rect(6, 6, 24, 3, WHITE)
+    c.rect(15, 3, 6, 3, WHITE)
+    for x in (13, 18, 23):
+        c.line(x, 14, x, 28, 2, (79, 89, 99, 255))
+    return c
+
+
+def last_icon():
+    c = Canvas(S, S)
+    c.polygon([(24, 6), (10, 18), (24, 30)], WHITE)
+    return c
+
+
+def next_icon():
+    c = Canvas(S, S)
+    c.polygon([(12, 6), (26, 18), (12, 30)], WHITE)
+    return c
+
+
+def delete_template_icon():
+    c = Canvas(S, S)
+    c.rect(5, 7, 22, 22, WHITE, 2)
+    c.rect(8, 10, 16, 16, (79, 89, 99, 255))
+    c.rect(19, 24, 14, 4, RED)
+    return c
+
+
+def retest_icon():
+    c = retrain_icon()
+    return c
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     pictures = {
@@ -219,6 +326,20 @@ def main():
         'TemperatureChart.png': temperature_icon,
         'CavityManual.png': cavity_icon,
         'ProductManual.png': product_icon,
+        'DoNotDetectTemp.png': no_check_icon,
+        'AddTemplate.png': add_template_icon,
+        'RealTime2Temp.png': live_template_icon,
+        'Rectangle.png': rectangle_icon,
+        'Circle.png': circle_icon,
+        'Polygon.png': polygon_icon,
+        'DrawGestureArea.png': gesture_icon,
+        'CopyArea.png': copy_icon,
+        'DeleteSelect.png': delete_select_icon,
+        'DeleteAll.png': delete_all_icon,
+        'LastPage.png': last_icon,
+        'NextPage.png': next_icon,
+        'DeleteTemp.png': delete_template_icon,
+        'Retest.png': retest_icon,
     }
     for name, draw in pictures.items():
         draw().save(os.path.join(here, name))

@@ -15,3 +15,17 @@ ruvo_test(test_mainscreenmonitor SOURCES test_mainscreenmonitor.cpp monitorfixtu
           ${CMAKE_SOURCE_DIR}/tests/machineio/boardsimulator.h
           LIBS ruvo_mainwindow)
 add_dependencies(test_mainscreenmonitor factory_databases sample_pictures)
+# The region editing panel with the template management, the image picker
+# and the help viewer.
+ruvo_test(test_editingpanel SOURCES test_editingpanel.cpp fakedriver.h
+          LIBS ruvo_mainwindow)
+add_dependencies(test_editingpanel factory_databases)
+# The monitor's region button, picker and a template from the live picture,
+# once per language; the grabs go to artefacts/editing_<language>_*.png.
+foreach(lang zh en)
+  ruvo_test(test_editingscreen_${lang} SOURCES test_editingscreen.cpp monitorfixture.h
+            ${CMAKE_SOURCE_DIR}/tests/machineio/boardsimulator.h
+            LIBS ruvo_mainwindow)
+  add_dependencies(test_editingscreen_${lang} factory_databases sample_pictures)
+endforeach()
+target_compile_definitions(test_editingscreen_en PRIVATE EDITING_LANGUAGE=1)

@@ -2,13 +2,15 @@
 // region editing on the first camera: the camera shown alone in the
 // area-adjusting screen on its last frame, the edit set copied from the live
 // one, the rectangle tool chosen. It prints where the view lies on the
-// screen so that a script can draw on it (xdotool). Until the region editing
-// panel is built this is the only way onto the editing screen.
+// screen so that a script can draw on it (xdotool). The side menu's region
+// button opens the same editing through the editing panel; this tool skips
+// the panel and chooses the tool at once.
 
 #include "app/params/sysparams.h"
 #include "camera/camerainterface.h"
 #include "inspection/cammersingleton.h"
 #include "mainwindow/cammerwidget.h"
+#include "mainwindow/drawroiwidget.h"
 #include "mainwindow/mapplication.h"
 #include "mainwindow/mojuwizard.h"
 
@@ -45,6 +47,8 @@ void openRegionEditing()
     window->ChangeCammer();
     window->showMode = 3;
     window->SetShowMode(3);
+    if (window->roiEditor)
+        window->roiEditor->SlotChangePage();
     window->drawTool = 1;
     view->update();
     // Let the layout settle before telling where the view is.

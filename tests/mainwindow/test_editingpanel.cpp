@@ -1,0 +1,494 @@
+// The region editing panel, its template management, the image picker and
+// the help viewer on offscreen widgets with scripted camera views.
+
+#include "app/messagetable.h"
+#include "app/params/parametermanager.h"
+#include "app/params/sysparams.h"
+#include "inspection/cammerdetector.h"
+#include "inspection/cammersingleton.h"
+#include "machineio/controlport.h"
+#include "mainwindow/cammerwidget.h"
+#include "mainwindow/drawroiwidget.h"
+#include "mainwindow/helpwidget.h"
+#include "mainwindow/imagepickform.h"
+#include "mainwindow/mainscreenstate.h"
+#include "mainwindow/mojuwizard.h"
+#include "tests/common/testsupport.h"
+#include "tests/mainwindow/fakedriver.h"
+#include "tests/uikit/modalhelper.h"
+#include "uikit/buttons.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int kW = 64;
+constexpr int kH = 48;
+
+void answerNext(const QString &text) { ModalHelper::answer(text); }
+
+QStringList shownNames(QWidget *panel)
+{
+    QStringList names;
+    for (QWidget *w : panel->findChildren<QWidget *>()) {
+        if ((qobject_cast<QPushButton *>(w) || qobject_cast<ComboBox *>(w)) && w->parentWidget() == panel
+            && w->isVisibleTo(panel))
+            names << w->objectName();
+    }
+    names.sort();
+    return names;
+}
+
+// Touches the file so that its modification time is `secondsAgo` in the past.
+void age(const QString &path, int secondsAgo)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+class EditingPanelTest : public QObject
+{
+    Q_OBJECT
+
+    ScopedRecordingRunner m_runner;
+    SysParams m_live{};
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_oldDir;
+
+    struct Scene {
+        std::unique_ptr<MoJuWizard> window;
+        std::unique_ptr<FakeDriver> drivers[2];
+        std::unique_ptr<CammerWidget> views[2];
+        std::unique_ptr<DrawROIWidget> panel;
+        ~Scene()
+        {
+            panel.reset();
+            for (auto &v : views)
+                v.reset();
+            if (window)
+                for (CammerWidget *&v : window->cameraViews)
+                    v = nullptr;
+            window.reset();
+        }
+    };
+
+    std::unique_ptr<Scene> scene(int cameras = 1)
+    {
+        auto s = std::make_unique<Scene>();
+        s->window = std::make_unique<MoJuWizard>();
+        g_cameraCount = cameras;
+        for (int c = 0; c < cameras; ++c) {
+            s->drivers[c] = std::make_unique<FakeDriver>();
+            s->drivers[c]->width = kW;
+            s->drivers[c]->height = kH;
+            s->views[c] = std::make_unique<CammerWidget>(nullptr, c, s->drivers[c].get());
+            s->views[c]->resize(kW, kH);
+            s->window->cameraViews[c] = s->views[c].get();
+        }
+        s->window->selectedCamera = 0;
+        s->panel = std::make_unique<DrawROIWidget>();
+        return s;
+    }
+
+    // Slots 0.. of the group marked used, each filled with its own grey value.
+    static void useSlots(CammerWidget &v, int g, std::initializer_list<int> slotList)
+    {
+        for (auto &flag : v.templateValid[g])
+            flag = 0;
+        v.templateCount[g] = 0;
+        for (int n : slotList) {
+            v.templateValid[g][size_t(n)] = 1;
+            std::fill(v.templates[g][size_t(n)].begin(), v.templates[g][size_t(n)].end(), uint8_t(10 + n));
+            ++v.templateCount[g];
+            QVERIFY(v.SaveTemplateImage(g, n));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fillMessageTable();
+        QVERIFY(TestSupport::copyFactoryDatabases());
+        ParameterManager::instance()->openDatabases();
+        g_detectGroupCount = 2;
+    }
+
+    void init()
+    {
+        initSysParamDefaults(&m_live);
+        m_live.useExternalTrigger = 0;
+        m_live.passwordEnabled = 0;
+        m_live.passwordForAddTemplate = 0;
+        m_live.machineType = 0;
+        for (int c = 0; c < 8; ++c)
+            m_live.cameraEnabled[c] = 1;
+        g_liveParams = &m_live;
+        g_workingParams = &m_live;
+        g_imageSource = -1;
+        g_maxTemplateCount = 4;
+        g_languageIndex = 0;
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_oldDir = QDir::currentPath();
+        QDir::setCurrent(m_dir->path());
+        QDir().mkpath(QStringLiteral("cammer11"));
+        QDir().mkpath(QStringLiteral("cammer12"));
+    }
+
+    void cleanup()
+    {
+        QDir::setCurrent(m_oldDir);
+        m_dir.reset();
+        g_liveParams = nullptr;
+        g_workingParams = nullptr;
+    }
+
+    // The group editing starts on.
+    void editableGroupRules_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("subMode");
+        QTest::addColumn<bool>("group0");
+        QTest::addColumn<bool>("sync");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<bool>("review");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("standard, product off: cavity") << 0 << 0 << false << false << 0 << false << 1;
+        QTest::newRow("standard, sync: product") << 0 << 0 << true << true << 1 << false << 0;
+        QTest::newRow("standard, plain") << 0 << 0 << true << false << 1 << false << 1;
+        QTest::newRow("two-colour, sub-mode 1: group 2") << 1 << 1 << true << false << 0 << false << 2;
+        QTest::newRow("two-colour, sub-mode 0: first station") << 1 << 0 << true << false << 3 << false << 1;
+        QTest::newRow("two-colour, sync: left") << 2 << 1 << true << true << 3 << false << 2;
+        QTest::newRow("two-colour, product off: cavity") << 1 << 1 << false << false << 0 << false << 3;
+        QTest::newRow("review keeps the group") << 0 << 0 << false << false << 0 << true << 0;
+    }
+    void editableGroupRules()
+    {
+        QFETCH(int, type);
+        QFETCH(int, subMode);
+        QFETCH(bool, group0);
+        QFETCH(bool, sync);
+        QFETCH(int, current);
+        QFETCH(bool, review);
+        QFETCH(int, expected);
+        m_live.machineType = type;
+        m_live.machineSubMode = subMode;
+        m_live.detectGroupEnabled[0] = group0;
+        m_live.syncCavityWithProduct = sync;
+        QCOMPARE(editableGroup(m_live, current, 4, review), expected);
+    }
+
+    // openPanel in area adjusting: the panel edits the group the rules give
+    // and shows the templates of it.
+    void openPanelEditsTheAllowedGroup()
+    {
+        m_live.detectGroupEnabled[0] = 0;
+        auto s = scene();
+        s->window->showMode = 3;
+        s->window->currentDetect = 0;
+        useSlots(*s->views[0], 1, {0, 1});
+        s->panel->openPanel();
+        QCOMPARE(s->window->editDetect, 1);
+        QCOMPARE(g_imageSource, 0);
+        QCOMPARE(s->panel->detectCombo->currentIndex(), 1);
+        QCOMPARE(int(s->views[0]->displayFrame[0]), 10);
+    }
+
+    // What each source shows.
+    void pageSwitchVisibility_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("cameras");
+        QTest::addColumn<QStringList>("shown");
+        const QStringList templ = {"pComboChangeDetect", "pCButtonReturn", "pComboChangeSource", "pCButtonDrawRect",
+                                   "pCButtonDrawCircle", "pCButtonDrawPloygn", "pCButtonDrawHand",
+                                   "pCButtonCopyArea", "pCButtonDeleteROI", "pCButtonDeleteAllROI",
+                                   "pCButtonTempLast", "pCButtonTempNext", "pCButtonTempDeleteCur"};
+        QTest::newRow("template, one camera") << 0 << 3 << 1 << templ;
+        QTest::newRow("template, two cameras") << 0 << 3 << 2 << (templ + QStringList{"pComboChangeCamera"});
+        QTest::newRow("template in review") << 0 << 2 << 1 << (templ + QStringList{"pCButtonAutoChange"});
+        QTest::newRow("live in review") << 1 << 2 << 2
+                                        << QStringList{"pComboChangeSource", "pComboChangeCamera", "pCButtonAddTemp",
+                                                       "pCButtonNoCheckCur", "pCButtonAutoChange", "pCButtonReCheck"};
+        QTest::newRow("live adjusting") << 1 << 3 << 1 << QStringList{"pComboChangeSource", "pCButtonReturn"};
+        QTest::newRow("latest NG") << 2 << 3 << 1
+                                   << QStringList{"pComboChangeSource", "pComboChangeDetect", "pCButtonReturn",
+                                                  "pCButtonTempLast", "pCButtonTempNext", "pCButtonAddTemp"};
+        QTest::newRow("NG pictures") << 4 << 3 << 1
+                                     << QStringList{"pComboChangeSource", "pComboChangeDetect", "pCButtonReturn",
+                                                    "pCButtonTempLast", "pCButtonTempNext"};
+        QTest::newRow("closed") << -1 << 0 << 2 << QStringList{};
+    }
+    void pageSwitchVisibility()
+    {
+        QFETCH(int, source);
+        QFETCH(int, mode);
+        QFETCH(int, cameras);
+        QFETCH(QStringList, shown);
+        auto s = scene(cameras);
+        s->window->showMode = mode;
+        g_imageSource = source;
+        s->panel->SlotChangePage();
+        shown.sort();
+        QCOMPARE(shownNames(s->panel.get()), shown);
+    }
+
+    // In NG review leaving the live picture sets the alarm output idle;
+    // going back to live does not touch it.
+    void reviewNonLiveSourceSetsOutput2Idle()
+    {
+        TestSupport::writeSiteSettings("{\"serialPort\": \"/nonexistent/ttyIO\"}");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot open serial port"));
+        ControlPort port;
+        g_controlPort = &port;
+        auto s = scene();
+        s->window->showMode = 2;
+        port.SetOutput(2, false);
+        port.ApplyOutputs();
+        const bool idle = port.GetIO(true, 2);
+        port.SetOutput(2, true);
+        port.ApplyOutputs();
+        QVERIFY(port.GetIO(true, 2) != idle);
+        s->panel->SlotChangeSource(1);
+        QVERIFY(port.GetIO(true, 2) != idle);
+        s->panel->SlotChangeSource(3);
+        QCOMPARE(port.GetIO(true, 2), idle);
+        port.SetOutput(2, true);
+        port.ApplyOutputs();
+        s->panel->SlotChangeSource(1);
+        QVERIFY(port.GetIO(true, 2) != idle);
+        g_controlPort = nullptr;
+    }
+
+    // Paging visits only used slots and wraps both ways.
+    void templatePagingWrapsOverValidSlots()
+    {
+        auto s = scene();
+        CammerWidget &v = *s->views[0];
+        s->window->showMode = 3;
+        s->window->editDetect = 1;
+        useSlots(v, 1, {0, 1, 3});
+        g_imageSource = 0;
+        v.templateIndex = 3;
+        s->panel->SlotTempNext();
+        QCOMPARE(v.templateIndex, 0);
+        s->panel->SlotTempLast();
+        QCOMPARE(v.templateIndex, 3);
+        QCOMPARE(int(v.displayFrame[0]), 13);
+        s->panel->SlotTempLast();
+        QCOMPARE(v.templateIndex, 1);
+        QCOMPARE(int(v.displayFrame[0]), 11);
+    }
+
+    // Deleting slot 1 of 0..2 removes its file, shows slot 2 and records
+    // camera 1 and template 2; slot 0 and an empty slot are never taken off.
+    void deleteCurrentTemplate()
+    {
+        auto s = scene();
+        CammerWidget &v = *s->views[0];
+        s->window->editDetect = 1;
+        useSlots(v, 1, {0, 1, 2});
+        g_imageSource = 0;
+        v.templateIndex = 1;
+        answerNext(QStringLiteral("确定"));
+        s->panel->SlotTempDeleteCur();
+        QVERIFY(!QFile::exists(v.templateFileName(1, 1)));
+        QCOMPARE(v.templateCount[1], 2);
+        QCOMPARE(v.templateIndex, 2);
+        QVERIFY(s->panel->retrainPending[0]);
+
+        v.templateIndex = 0;
+        ModalHelper::whenModal([](QWidget *m) { m->close(); });
+        s->panel->SlotTempDeleteCur();
+        QVERIFY(QFile::exists(v.templateFileName(1, 0)));
+
+        // The picker's row of an empty slot: nothing to delete, the count stays.
+        s->panel->SlotTempList(1);
+        answerNext(QStringLiteral("确定"));
+        s->panel->SlotTempDeleteCur();
+        QCOMPARE(v.templateCount[1], 2);
+    }
+
+    // Added from the live NG view: the slot is filled from the live frame,
+    // written, trained at once and left out of the re-check.
+    void addedFromLiveTrainsAtOnce()
+    {
+        auto s = scene();
+        CammerWidget &v = *s->views[0];
+        s->window->showMode = 2;
+        s->window->currentDetect = 1;
+        useSlots(v, 1, {0});
+        v.ignoreMasks[1].assign(size_t(v.pixelCount), 0);
+        v.cameraOk = false;
+        g_input1Released = true;
+        g_imageSource = 1;
+        std::fill(v.compensatedFrame.begin(), v.compensatedFrame.end(), uint8_t(77));
+        s->window->pictureState[0][1] = 3;
+        v.detector->groupMasks[1].release();
+        answerNext(QStringLiteral("确定"));
+        s->panel->SlotAddTemp();
+        QCOMPARE(v.templateCount[1], 2);
+        QCOMPARE(int(v.templates[1][1][5]), 77);
+        QVERIFY(QFile::exists(v.templateFileName(1, 1)));
+        QVERIFY(!v.detector->groupMasks[1].empty());
+        QVERIFY(v.ngHandled[1]);
+        QCOMPARE(s->window->pictureState[0][1], 5);
+        QVERIFY(!s->panel->retrainPending[0]);
+    }
+
+    // Adding with every slot in use replaces the oldest file other than slot 0.
+    void addWhenFullReplacesOldestButSlot0()
+    {
+        auto s = scene();
+        CammerWidget &v = *s->views[0];
+        useSlots(v, 1, {0, 1, 2, 3});
+        age(v.templateFileName(1, 0), 400);
+        age(v.templateFileName(1, 1), 100);
+        age(v.templateFileName(1, 2), 300);
+        age(v.templateFileName(1, 3), 200);
+        QCOMPARE(v.TakeNewTemplateSlot(1), 2);
+        QCOMPARE(v.templateCount[1], 4);
+    }
+
+    // Picker rows per machine type and camera count.
+    void pickerButtonCounts_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("cameras");
+        QTest::addColumn<int>("cameraButtons");
+        QTest::addColumn<int>("groupButtons");
+        QTest::newRow("standard, two cameras") << 0 << 2 << 3 << 2;
+        QTest::newRow("two-colour, one camera") << 1 << 1 << 2 << 4;
+        QTest::newRow("turntable, three cameras") << 2 << 3 << 4 << 4;
+        QTest::newRow("unknown type") << 5 << 1 << 2 << 0;
+    }
+    void pickerButtonCounts()
+    {
+        QFETCH(int, type);
+        QFETCH(int, cameras);
+        QFETCH(int, cameraButtons);
+        QFETCH(int, groupButtons);
+        m_live.machineType = type;
+        g_cameraCount = cameras;
+        ImagePickForm picker(800);
+        QCOMPARE(picker.sourcePanel->sourceGroup->buttons().size(), 5);
+        QCOMPARE(picker.sourcePanel->cameraGroup->buttons().size(), cameraButtons);
+        QCOMPARE(picker.sourcePanel->detectGroup->buttons().size(), groupButtons);
+        QVERIFY(picker.sourcePanel->findChild<QPushButton *>("camera_btn_all"));
+        // Ids without a button change nothing.
+        picker.setCamera(cameras + 1);
+        picker.setCamera(-1);
+        QCOMPARE(picker.sourcePanel->camera, 0);
+        picker.setCamera(cameras);
+        QCOMPARE(picker.sourcePanel->camera, cameras);
+    }
+
+    // NG pictures newest first, file names only; templates in slot order
+    // with their times, and a row carries its slot.
+    void pickerLists()
+    {
+        g_cameraCount = 1;
+        QDir().mkpath("alarmimage/camera1/detect2/NG");
+        QImage(4, 4, QImage::Format_RGB32).save("alarmimage/camera1/detect2/NG/a.jpg");
+        QImage(4, 4, QImage::Format_RGB32).save("alarmimage/camera1/detect2/NG/b.jpg");
+        age("alarmimage/camera1/detect2/NG/a.jpg", 100);
+        for (int n : {0, 2, 10})
+            QImage(4, 4, QImage::Format_Indexed8).save(QStringLiteral("cammer12/template%1.bmp").arg(n));
+        QFile("cammer12/template02.bmp").open(QIODevice::WriteOnly);
+
+        ImagePickForm picker(800);
+        MainScreenValues state;
+        state.edit = 1;
+        setMainScreenState(&state);
+        QList<int> rows;
+        connect(&picker, &ImagePickForm::imageChange, this, [&rows](int id) { rows << id; });
+        picker.setDetect(1);
+        picker.setSource(4);
+        QCOMPARE(picker.listPanel->model->entries, (QStringList{"b.jpg", "a.jpg"}));
+        picker.setSource(1);
+        QVERIFY(picker.listPanel->isHidden());
+        QVERIFY(picker.sourcePanel->detectCaption->isHidden());
+        picker.setSource(0);
+        QVERIFY(!picker.listPanel->isHidden());
+        const QStringList entries = picker.listPanel->model->entries;
+        QCOMPARE(entries.size(), 3);
+        QVERIFY(entries[0].startsWith("template0.bmp "));
+        QVERIFY(entries[1].startsWith("template2.bmp "));
+        QVERIFY(entries[2].startsWith("template10.bmp "));
+        QVERIFY(QRegularExpression("^template10\\.bmp \\d{4}-\\d\\d-\\d\\d \\d\\d\\.\\d\\d\\.\\d\\d$")
+                    .match(entries[2]).hasMatch());
+        QListView *view = picker.listPanel->listView;
+        emit view->clicked(picker.listPanel->model->index(2));
+        QCOMPARE(rows, QList<int>{10});
+        setMainScreenState(nullptr);
+    }
+
+    // Ten pages turn round both ways; the alarm page is the seventh file.
+    void helpPagesWrap()
+    {
+        QDir().mkpath("help");
+        for (int k = 0; k < 10; ++k) {
+            QImage page(40, 30, QImage::Format_RGB32);
+            page.fill(qRgb(k * 20, 0, 0));
+            page.save(QStringLiteral("help/p%1.png").arg(k));
+        }
+        HelpWidget help;
+        QCOMPARE(help.pageCount, 10);
+        g_helpPage = 9;
+        help.SlotNext();
+        QCOMPARE(g_helpPage, 0);
+        help.SlotLast();
+        QCOMPARE(g_helpPage, 9);
+        help.SlotAlarm();
+        QCOMPARE(g_helpPage, 6);
+        QCOMPARE(help.pages[6]->toImage().pixel(35, 25) & 0xFFFFFF, QRgb(qRgb(120, 0, 0) & 0xFFFFFF));
+    }
+
+    // No pages (English folder missing): turning changes nothing and
+    // painting the alarm page paints only the band.
+    void helpWithoutPages()
+    {
+        g_languageIndex = 1;
+        QDir().mkpath("help");
+        QImage(4, 4, QImage::Format_RGB32).save("help/p0.png");
+        HelpWidget help;
+        QCOMPARE(HelpWidget::folderFor(1), QStringLiteral("./help-en/"));
+        QCOMPARE(help.pageCount, 0);
+        g_helpPage = 0;
+        help.SlotNext();
+        help.SlotLast();
+        QCOMPARE(g_helpPage, 0);
+        help.SlotAlarm();
+        help.resize(700, 100);
+        const QImage shot = help.grab().toImage();
+        QCOMPARE(shot.pixel(628, 68) & 0xFFFFFF, QColor(Qt::gray).rgb() & 0xFFFFFF);
+        g_languageIndex = 0;
+    }
+
+    // The panel's help starts at the alarm page.
+    void panelHelpStartsAtAlarmPage()
+    {
+        auto s = scene();
+        s->window->helpViewer = new HelpWidget(s->window.get());
+        g_helpPage = 2;
+        s->panel->SlotHelp();
+        QCOMPARE(g_helpPage, 6);
+        QVERIFY(!s->window->helpViewer->isHidden());
+    }
+};
+
+QTEST_MAIN(EditingPanelTest)
+#include "test_editingpanel.moc"
