@@ -1,6 +1,7 @@
 list(APPEND SUBSYSTEM_SOURCES
   appglobals.cpp
   commandrunner.cpp
+  englishcaptions.cpp
   filesafety.cpp
   logmanager.cpp
   messagetable.cpp

@@ -1,9 +1,7 @@
 #include "settings/settingsresources.h"
 
-#include "app/params/sysparams.h"
+#include "app/englishcaptions.h"
 
-#include <QCoreApplication>
-#include <QTranslator>
 #include <QtGlobal>
 
 // Outside any namespace: the resource initialiser is a global symbol.
@@ -13,27 +11,10 @@ static int registerSettingsResources()
     return 1;
 }
 
-namespace {
-QTranslator *s_english = nullptr;
-bool s_installed = false;
-} // namespace
-
 void initSettingsResources()
 {
     static const int once = registerSettingsResources();
     Q_UNUSED(once);
-    const bool english = g_languageIndex == 1;
-    if (english == s_installed || !QCoreApplication::instance())
-        return;
-    if (english) {
-        if (!s_english) {
-            s_english = new QTranslator;
-            if (!s_english->load(QStringLiteral(":/translations/settings_en.qm")))
-                qWarning("settings: English captions missing from the program");
-        }
-        s_installed = QCoreApplication::installTranslator(s_english);
-    } else {
-        QCoreApplication::removeTranslator(s_english);
-        s_installed = false;
-    }
+    static EnglishCaptions captions(QStringLiteral(":/translations/settings_en.qm"), "settings");
+    captions.followLanguage();
 }
