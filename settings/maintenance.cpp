@@ -72,10 +72,13 @@ bool shutdownComputer(bool restart)
     return false;
 }
 
+std::function<void()> quitForRestart = [] { QCoreApplication::quit(); };
+
 void restartProgram()
 {
     CommandRunner::instance()->startDetached(QCoreApplication::applicationFilePath(), {});
-    QCoreApplication::quit();
+    if (quitForRestart)
+        quitForRestart();
 }
 
 bool setSystemClock(const QDateTime &when)

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 namespace Maintenance {
 
 // Closes PARAM.db and the operator record (the main window's flush when
@@ -21,8 +23,12 @@ bool rebootComputer();
 // "shutdown -r -t 00" or "shutdown -s -t 00", likewise.
 bool shutdownComputer(bool restart);
 // Starts the program's own executable again (detached, no arguments) and
-// tells the event loop to quit.
+// tells the event loop to quit (through quitForRestart).
 void restartProgram();
+// What ends the running instance for a restart; QCoreApplication::quit
+// unless a test replaces it (a quit outside the main loop would end every
+// later modal box at once).
+extern std::function<void()> quitForRestart;
 
 // "date -s <yyyy-MM-dd hh:mm:ss>", then "hwclock --systohc". Refuses an
 // invalid date-time without asking anything.
