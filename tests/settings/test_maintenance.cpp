@@ -11,6 +11,7 @@
 #include "settings/advanceparamwidget.h"
 #include "settings/maintenance.h"
 #include "settings/paramgroups.h"
+#include "settings/systemparamwidget.h"
 #include "tests/common/testsupport.h"
 #include "tests/uikit/boxscript.h"
 #include "uikit/buttons.h"
@@ -389,6 +390,41 @@ private slots:
         QVERIFY(page.confirmPassword->text().isEmpty());
         // The live password is untouched until the dialog's apply step.
         QVERIFY(std::strncmp(m_live.password, m_working.password, sizeof(m_live.password)) != 0);
+    }
+
+    void languageChangeAsksSwitchesAndReboots()
+    {
+        g_languageIndex = 0;
+        SystemParamWidget page;
+        BoxScript script;
+        page.loadPage();   // showing the language in use asks nothing
+        QVERIFY(script.seen.isEmpty());
+        script.answers = {false};
+        page.languageList->setCurrentIndex(1);
+        QCOMPARE(script.seen, QStringList{messageText(MSG_CONFIRM_SWITCH_LANGUAGE)});
+        QCOMPARE(g_languageIndex, 0);
+        QVERIFY(m_runner.runner.calls.isEmpty());
+        script.answers = {true};
+        page.loadPage();   // back to the active language, unasked
+        page.languageList->setCurrentIndex(1);
+        QCOMPARE(g_languageIndex, 1);
+        QCOMPARE(m_runner.runner.lines(), QStringList{"reboot"});
+        g_languageIndex = 0;
+    }
+
+    void counterResetOnlyOnOk()
+    {
+        g_cameraTotal[0] = g_totalCount = 12;
+        g_cameraNg[1] = g_ngCount = 3;
+        SystemParamWidget page;
+        BoxScript script;
+        script.answers = {false};
+        page.clearCountButton->click();
+        QCOMPARE(g_totalCount, 12);
+        script.answers = {true};
+        page.clearCountButton->click();
+        QCOMPARE(script.seen.size(), 2);
+        QCOMPARE(g_cameraTotal[0] + g_totalCount + g_cameraNg[1] + g_ngCount, 0);
     }
 
     void screenOffKeepsZeroAndRaisesSmallValues()
