@@ -36,7 +36,10 @@ using namespace SettingsPage;
 namespace {
 
 constexpr int kFieldLabelPixels = 22;
-constexpr int kSwitchPixels = 22;
+int switchPixels()
+{
+    return g_languageIndex == 0 || g_languageIndex == 2 ? 24 : 19;
+}
 
 EditBox *numberField(QWidget *parent, const QString &label, int min, int max, const QString &unit = QString())
 {
@@ -51,7 +54,9 @@ EditBox *numberField(QWidget *parent, const QString &label, int min, int max, co
 CheckBox *switchBox(QWidget *parent, const QString &text)
 {
     auto *box = new CheckBox(parent, text);
-    box->setFont(pixelFont(kSwitchPixels));
+    box->setFont(pixelFont(switchPixels()));
+    // The dialog's sheet sizes every check box; these must fit two columns.
+    box->setStyleSheet(QStringLiteral("QCheckBox{font-size:%1px;color:white;}").arg(switchPixels()));
     QPalette p = box->palette();
     p.setColor(QPalette::WindowText, Qt::white);
     box->setPalette(p);
@@ -176,9 +181,11 @@ AdvanceParamWidget::AdvanceParamWidget(QWidget *parent)
     temperatureChartBox = switchBox(this, messageText(MSG_TEMPERATURE_WAVEFORM));
     imageZoomBox = switchBox(this, tr("图像放大缩小"));
 
-    // Left: the numbers; middle: the switches; right: groups, maintenance
-    // buttons and the password.
+    // Left: the numbers; right: the groups, the maintenance buttons, the
+    // switches in two columns (their English captions are the longest
+    // texts of the page) and the password.
     auto *left = new QVBoxLayout;
+    left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(8);
     left->addWidget(sectionHeading(tr("参数编辑"), this));
     for (EditBox *box : {maxOffsetBox, diffMultipleBox, minSpotBox, maxAngleBox, screenOffBox, autoLogoutBox,
@@ -186,17 +193,9 @@ AdvanceParamWidget::AdvanceParamWidget(QWidget *parent)
         left->addWidget(box);
     left->addStretch();
 
-    auto *middle = new QVBoxLayout;
-    middle->setSpacing(14);
-    middle->addWidget(sectionHeading(tr("参数开关"), this));
-    for (CheckBox *box : {showFactoryBox, showSnapshotBox, skipShotPasswordBox, addTemplatePasswordBox,
-                          stopDetectPasswordBox, saveRawFramesBox, templateIsNgBox, liveRoiBox, statisticsBox,
-                          logBox, temperatureChartBox, imageZoomBox})
-        middle->addWidget(box);
-    middle->addStretch();
-
     auto *right = new QVBoxLayout;
-    right->setSpacing(14);
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(12);
     right->addWidget(sectionHeading(tr("参数组"), this));
     auto *groupRow = new QHBoxLayout;
     groupRow->setSpacing(20);
@@ -206,25 +205,38 @@ AdvanceParamWidget::AdvanceParamWidget(QWidget *parent)
     right->addLayout(groupRow);
     auto *buttons = new QGridLayout;
     buttons->setHorizontalSpacing(20);
-    buttons->setVerticalSpacing(14);
+    buttons->setVerticalSpacing(12);
     int cell = 0;
     for (ColorButton *button : maintenanceButtons) {
         if (button == maintenanceButtons[4])
             continue;
-        buttons->addWidget(button, cell / 3, cell % 3);
+        buttons->addWidget(button, cell / 5, cell % 5);
         ++cell;
     }
+    buttons->setColumnStretch(5, 1);
     right->addLayout(buttons);
+    right->addWidget(sectionHeading(tr("参数开关"), this));
+    auto *switches = new QGridLayout;
+    switches->setHorizontalSpacing(20);
+    switches->setVerticalSpacing(14);
+    const QList<CheckBox *> boxes{showFactoryBox, showSnapshotBox, skipShotPasswordBox, addTemplatePasswordBox,
+                                  stopDetectPasswordBox, saveRawFramesBox, templateIsNgBox, liveRoiBox,
+                                  statisticsBox, logBox, temperatureChartBox, imageZoomBox};
+    for (int i = 0; i < boxes.size(); ++i)
+        switches->addWidget(boxes[i], i % 6, i / 6);
+    right->addLayout(switches);
     right->addWidget(sectionHeading(tr("密码管理"), this));
     right->addWidget(passwordManager, 0, Qt::AlignLeft);
     right->addStretch();
 
+    auto *leftColumn = new QWidget(this);
+    leftColumn->setLayout(left);
+    leftColumn->setFixedWidth(900);
     auto *columns = new QHBoxLayout(this);
-    columns->setContentsMargins(20, 10, 20, 10);
-    columns->setSpacing(30);
-    columns->addLayout(left, 5);
-    columns->addLayout(middle, 4);
-    columns->addLayout(right, 5);
+    columns->setContentsMargins(10, 10, 10, 10);
+    columns->setSpacing(20);
+    columns->addWidget(leftColumn);
+    columns->addLayout(right, 1);
 
     setDarkStyleSheet(this, buttonStyleSheet);
 }
