@@ -61,17 +61,6 @@ bool rebootComputer()
     return false;
 }
 
-bool shutdownComputer(bool restart)
-{
-    const QStringList arguments{restart ? QStringLiteral("-r") : QStringLiteral("-s"), QStringLiteral("-t"),
-                                QStringLiteral("00")};
-    if (runSystemCommand(QStringLiteral("shutdown"), arguments).ok())
-        return true;
-    qCritical() << "shutdown was refused; the monitor keeps running";
-    reopenDatabases();
-    return false;
-}
-
 std::function<void()> quitForRestart = [] { QCoreApplication::quit(); };
 
 void restartProgram()

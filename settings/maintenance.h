@@ -20,8 +20,6 @@ void reopenDatabases();
 // "reboot"; on a failed request the databases are opened again, so the
 // running program keeps saving. Whether the request was taken.
 bool rebootComputer();
-// "shutdown -r -t 00" or "shutdown -s -t 00", likewise.
-bool shutdownComputer(bool restart);
 // Starts the program's own executable again (detached, no arguments) and
 // tells the event loop to quit (through quitForRestart).
 void restartProgram();

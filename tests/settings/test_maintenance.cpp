@@ -19,6 +19,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <cstring>
 
@@ -296,6 +298,36 @@ private slots:
         QVERIFY(m_runner.runner.calls.isEmpty());
         QVERIFY(!Maintenance::setSystemClock(QDateTime(QDate(2025, 2, 30), QTime(1, 0))));
         QVERIFY(m_runner.runner.calls.isEmpty());
+    }
+
+    void failedRebootReopensTheDatabases_data()
+    {
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("openAfter");
+        QTest::newRow("reboot taken") << 0 << false;
+        QTest::newRow("reboot refused") << 1 << true;
+    }
+
+    void failedRebootReopensTheDatabases()
+    {
+        QFETCH(int, exitCode);
+        QFETCH(bool, openAfter);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "dbIn");
+            db.setDatabaseName("live.db");
+            QVERIFY(db.open());
+            ParameterManager::instance()->paramQuery = QSqlQuery(db);
+        }
+        m_runner.runner.exitCodes["reboot"] = exitCode;
+        AdvanceParamWidget page;
+        page.SlotCalibration();
+        m_runner.runner.exitCodes.remove("reboot");
+        QCOMPARE(m_runner.runner.lines(), (QStringList{"./tsc", "reboot"}));
+        QCOMPARE(QSqlDatabase::database("dbIn", false).isOpen(), openAfter);
+        if (openAfter)
+            QVERIFY(ParameterManager::instance()->paramQuery.exec("CREATE TABLE t (x INTEGER)"));
+        ParameterManager::instance()->paramQuery = QSqlQuery();
+        QSqlDatabase::removeDatabase("dbIn");
     }
 
     void updateNames_data()
