@@ -328,13 +328,15 @@ void AdvanceParamWidget::warn(const QString &text)
     box.exec();
 }
 
-bool AdvanceParamWidget::waitForDrive()
+QString AdvanceParamWidget::waitForDrive()
 {
-    while (mountUsbDisk().isEmpty()) {
+    for (;;) {
+        const QString drive = mountUsbDisk();
+        if (!drive.isEmpty())
+            return drive;
         if (!ask(messageText(MSG_USB_DISK_NOT_FOUND)))
-            return false;
+            return QString();
     }
-    return true;
 }
 
 // ---- parameter groups --------------------------------------------------------
@@ -447,14 +449,15 @@ void AdvanceParamWidget::SlotExportData()
 {
     if (!ask(messageText(MSG_CONFIRM_EXPORT_DATA)))
         return;
-    if (!waitForDrive())
+    const QString drive = waitForDrive();
+    if (drive.isEmpty())
         return;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh.mm.ss"));
     QString error;
-    const bool ok = Maintenance::exportToDrive(QDir::currentPath(), QStringLiteral("/mnt"), stamp, g_cameraCount,
+    const bool ok = Maintenance::exportToDrive(QDir::currentPath(), drive, stamp, g_cameraCount,
                                                g_detectGroupCount, &error);
     runSystemCommand(QStringLiteral("sync"), {});
-    runSystemCommand(QStringLiteral("umount"), {QStringLiteral("/mnt")});
+    runSystemCommand(QStringLiteral("umount"), {drive});
     if (ok)
         ask(messageText(MSG_EXPORT_SUCCEEDED), 1);
     else
@@ -463,14 +466,15 @@ void AdvanceParamWidget::SlotExportData()
 
 void AdvanceParamWidget::SlotUpdateApp()
 {
-    if (!waitForDrive())
+    const QString drive = waitForDrive();
+    if (drive.isEmpty())
         return;
     QFileDialog fileDialog(this, tr("选择投影数据文件目录"), QStringLiteral("../../ProjectData/"));
     fileDialog.setFileMode(QFileDialog::AnyFile);
     fileDialog.setViewMode(QFileDialog::List);
     fileDialog.setFixedSize(g_screenWidth - 50, g_screenHeight - 100);
     fileDialog.setNameFilter(QStringLiteral("*.[r,t]ar*"));
-    fileDialog.setDirectory(QStringLiteral("/mnt"));
+    fileDialog.setDirectory(drive);
     fileDialog.setFont(QFont(QStringLiteral("SimHei"), 20));
     if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty())
         return;

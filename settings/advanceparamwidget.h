@@ -86,7 +86,8 @@ public slots:
 private:
     bool ask(const QString &text, int buttons = 2);
     void warn(const QString &text);
-    bool waitForDrive();
+    // The mounted drive, asking again while none is found; empty: given up.
+    QString waitForDrive();
 
     SystemParamDialog *m_dialog = nullptr;
 };
