@@ -1,14 +1,613 @@
 #include "settings/advanceparamwidget.h"
 
+#include "app/appglobals.h"
+#include "app/commandrunner.h"
+#include "app/messagetable.h"
+#include "app/params/parametermanager.h"
+#include "app/params/sysparams.h"
+#include "app/sysutils.h"
+#include "mainwindow/mojuwizard.h"
+#include "settings/maintenance.h"
+#include "settings/pagestyle.h"
+#include "settings/paramgroups.h"
+#include "settings/systemparamdialog.h"
+#include "settings/updatecatalog.h"
+#include "settings/versiondownloaddialog.h"
+#include "uikit/buttons.h"
+#include "uikit/clockdialogs.h"
+#include "uikit/dialogframe.h"
+#include "uikit/edit.h"
+#include "uikit/keypads.h"
+#include "uikit/messagebox.h"
+
+#include <QDebug>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+using namespace SettingsPage;
+
+namespace {
+
+constexpr int kFieldLabelPixels = 22;
+int switchPixels()
+{
+    return g_languageIndex == 0 || g_languageIndex == 2 ? 24 : 19;
+}
+
+EditBox *numberField(QWidget *parent, const QString &label, int min, int max, const QString &unit = QString())
+{
+    auto *box = new EditBox(min, max, parent, label, unit, 0, 1);
+    box->setLabelColor(Qt::white);
+    box->label->setFont(pixelFont(kFieldLabelPixels));
+    box->label->setStyleSheet(QStringLiteral("QLabel{font-size:%1px;color:white;}").arg(kFieldLabelPixels));
+    box->label->setWordWrap(true);
+    return box;
+}
+
+CheckBox *switchBox(QWidget *parent, const QString &text)
+{
+    auto *box = new CheckBox(parent, text);
+    box->setFont(pixelFont(switchPixels()));
+    // The dialog's sheet sizes every check box; these must fit two columns.
+    box->setStyleSheet(QStringLiteral("QCheckBox{font-size:%1px;color:white;}").arg(switchPixels()));
+    QPalette p = box->palette();
+    p.setColor(QPalette::WindowText, Qt::white);
+    box->setPalette(p);
+    return box;
+}
+
+void setWord(int32_t *word, const CheckBox *box)
+{
+    *word = box->isChecked() ? 1 : 0;
+}
+
+struct ButtonSpec {
+    int message;
+    const char *objectName;
+    const char *icon;
+};
+
+const ButtonSpec kButtons[] = {
+    {MSG_PARAM_GROUP_BACKUP, "pCButtonBackup", ":/Backup.png"},
+    {MSG_PARAM_GROUP_RESTORE, "pCButtonRestore", ":/Restore.png"},
+    {MSG_PARAM_GROUP_DELETE, "pCButtonDelete", ":/Delete.png"},
+    {MSG_EXPORT_DATA, "pCButtonExportData", ":/Export.png"},
+    {MSG_UPDATE_PROGRAM, "pCButtonUpdateApp", ":/Update.png"},
+    {MSG_EXIT_SYSTEM, "pCButtonExit", ":/Shutoff.png"},
+    {MSG_MODIFY_TIME, "pBtnModifyTime", ":/ModifyTime.png"},
+    {MSG_CALIBRATE_TOUCH_SCREEN, "pBtnCalibrateTouch", ":/Calibrate.png"},
+    {MSG_RESTORE_FACTORY_SETTINGS, "pCButtonResoryFactorySet", ":/Reset.png"},
+    {MSG_VERSION_LIBRARY, "pCButtonVersionLibrary", ":/Version.png"},
+};
+
+} // namespace
+
 AdvanceParamWidget::AdvanceParamWidget(QWidget *parent)
     : TabParamWidget(parent)
+    , m_dialog(qobject_cast<SystemParamDialog *>(parent))
 {
+    setObjectName(QStringLiteral("advanceWgt"));
+
+    groupName = new Edit(6, this, 1);
+    groupName->setFont(QFont(QStringLiteral("SimHei"), 25));
+    groupName->setFixedSize(150, 50);
+    groupName->setMaxLength(ParamGroups::kMaxNameLength);
+    groupList = new ComboBox(this);
+    groupList->setFixedSize(150, 50);
+    styleList(groupList);
+    connect(groupList, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int) { groupName->setText(groupList->currentText()); });
+
+    using Slot = void (AdvanceParamWidget::*)();
+    const Slot handlers[] = {&AdvanceParamWidget::SlotParaGroupBackup, &AdvanceParamWidget::SlotParaGroupRestore,
+                          &AdvanceParamWidget::SlotParaGroupDelete, &AdvanceParamWidget::SlotExportData,
+                          &AdvanceParamWidget::SlotUpdateApp,       &AdvanceParamWidget::SlotExit,
+                          &AdvanceParamWidget::SlotModifyTime,      &AdvanceParamWidget::SlotCalibration,
+                          &AdvanceParamWidget::SlotRestoreFactorySet, &AdvanceParamWidget::SlotToVerion};
+    QStringList rules;
+    for (int i = 0; i < int(std::size(kButtons)); ++i) {
+        auto *button = new ColorButton(messageText(kButtons[i].message), this, 0);
+        button->setObjectName(QLatin1String(kButtons[i].objectName));
+        button->setFixedSize(150, 50);
+        connect(button, &QPushButton::clicked, this, handlers[i]);
+        maintenanceButtons << button;
+        rules << QStringLiteral("QPushButton#%1{background-image: url(%2);background-repeat: no-repeat;"
+                                "background-origin: content;background-position: left;background-color: #2687F2;"
+                                "font-size: 24px;text-align: bottom;color: #FFFFFF;font-weight: 400;"
+                                "padding-left: 20px;padding-right: 5px}")
+                     .arg(QLatin1String(kButtons[i].objectName), QLatin1String(kButtons[i].icon));
+    }
+    buttonStyleSheet = rules.join(QString());
+    maintenanceButtons[4]->hide();   // the USB update stays hidden here
+    versionButton = maintenanceButtons.last();
+
+    const QString seconds = messageText(MSG_SECONDS_SUFFIX);
+    maxOffsetBox = numberField(this, messageText(MSG_MAX_OFFSET), 1, 8000);
+    diffMultipleBox = numberField(this, messageText(MSG_DIFFERENCE_AMPLIFY), 0, 4);
+    minSpotBox = numberField(this, messageText(MSG_MIN_SPOT), 1, 20);
+    maxAngleBox = numberField(this, messageText(MSG_ROTATION_CORRECTION), 0, 180);
+    screenOffBox = numberField(this, messageText(MSG_SCREEN_OFF), 30, 9999, seconds);
+    screenOffBox->setAllowZero(true);
+    autoLogoutBox = numberField(this, messageText(MSG_AUTO_LOGOUT), 0, 1000, seconds);
+    templateCountBox = numberField(this, messageText(MSG_TEMPLATE_COUNT), 1, 100);
+    ngImageBox = numberField(this, messageText(MSG_NG_IMAGE_RECORD), 0, 500);
+    okImageBox = numberField(this, messageText(MSG_OK_IMAGE_RECORD), 0, 500);
+
+    auto *passwordManager = new QWidget(this);
+    passwordManager->setObjectName(QStringLiteral("passwordManager"));
+    passwordManager->setStyleSheet(QStringLiteral("QWidget#passwordManager{border: 1px solid #707070}"));
+    newPassword = new Edit(9, passwordManager, 1);
+    confirmPassword = new Edit(9, passwordManager, 1);
+    for (Edit *field : {newPassword, confirmPassword}) {
+        field->setFixedSize(160, 50);
+        // Typed digits stay hidden; the digit pad still shows what is pressed.
+        field->setEchoMode(QLineEdit::Password);
+    }
+    changePasswordButton = new ColorButton(messageText(MSG_CHANGE_PASSWORD), passwordManager, 0);
+    changePasswordButton->setFixedSize(150, 50);
+    connect(changePasswordButton, &QPushButton::clicked, this, &AdvanceParamWidget::ChangePwd);
+    {
+        auto *grid = new QGridLayout(passwordManager);
+        grid->setContentsMargins(10, 10, 10, 10);
+        grid->setHorizontalSpacing(12);
+        QLabel *first = fieldLabel(tr("新密码"), passwordManager, kFieldLabelPixels);
+        QLabel *second = fieldLabel(tr("确认密码"), passwordManager, kFieldLabelPixels);
+        first->setFixedHeight(40);
+        second->setFixedHeight(40);
+        grid->addWidget(first, 0, 0);
+        grid->addWidget(newPassword, 0, 1);
+        grid->addWidget(second, 1, 0);
+        grid->addWidget(confirmPassword, 1, 1);
+        grid->addWidget(changePasswordButton, 2, 1);
+    }
+
+    showFactoryBox = switchBox(this, messageText(MSG_SHOW_FACTORY_PARAMS));
+    showSnapshotBox = switchBox(this, messageText(MSG_SHOW_MANUAL_SNAPSHOT));
+    skipShotPasswordBox = switchBox(this, messageText(MSG_SKIP_MOLD_PASSWORD_PROTECTION));
+    addTemplatePasswordBox = switchBox(this, messageText(MSG_ADD_TEMPLATE_PASSWORD_PROTECTION));
+    stopDetectPasswordBox = switchBox(this, messageText(MSG_STOP_DETECTION_PASSWORD_PROTECTION));
+    saveRawFramesBox = switchBox(this, messageText(MSG_SAVE_ALL_AS_TEST_IMAGES));
+    templateIsNgBox = switchBox(this, messageText(MSG_TEMPLATE_IS_NG_IMAGE));
+    liveRoiBox = switchBox(this, messageText(MSG_SHOW_ROI_LIVE));
+    statisticsBox = switchBox(this, messageText(MSG_USE_STATISTICS));
+    logBox = switchBox(this, messageText(MSG_USE_LOG));
+    temperatureChartBox = switchBox(this, messageText(MSG_TEMPERATURE_WAVEFORM));
+    imageZoomBox = switchBox(this, tr("图像放大缩小"));
+
+    // Left: the numbers; right: the groups, the maintenance buttons, the
+    // switches in two columns (their English captions are the longest
+    // texts of the page) and the password.
+    auto *left = new QVBoxLayout;
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(8);
+    left->addWidget(sectionHeading(tr("参数编辑"), this));
+    for (EditBox *box : {maxOffsetBox, diffMultipleBox, minSpotBox, maxAngleBox, screenOffBox, autoLogoutBox,
+                         templateCountBox, ngImageBox, okImageBox})
+        left->addWidget(box);
+    left->addStretch();
+
+    auto *right = new QVBoxLayout;
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(12);
+    right->addWidget(sectionHeading(tr("参数组"), this));
+    auto *groupRow = new QHBoxLayout;
+    groupRow->setSpacing(20);
+    groupRow->addWidget(groupName);
+    groupRow->addWidget(groupList);
+    groupRow->addStretch();
+    right->addLayout(groupRow);
+    auto *buttons = new QGridLayout;
+    buttons->setHorizontalSpacing(20);
+    buttons->setVerticalSpacing(12);
+    int cell = 0;
+    for (ColorButton *button : maintenanceButtons) {
+        if (button == maintenanceButtons[4])
+            continue;
+        buttons->addWidget(button, cell / 5, cell % 5);
+        ++cell;
+    }
+    buttons->setColumnStretch(5, 1);
+    right->addLayout(buttons);
+    right->addWidget(sectionHeading(tr("参数开关"), this));
+    auto *switches = new QGridLayout;
+    switches->setHorizontalSpacing(20);
+    switches->setVerticalSpacing(14);
+    const QList<CheckBox *> boxes{showFactoryBox, showSnapshotBox, skipShotPasswordBox, addTemplatePasswordBox,
+                                  stopDetectPasswordBox, saveRawFramesBox, templateIsNgBox, liveRoiBox,
+                                  statisticsBox, logBox, temperatureChartBox, imageZoomBox};
+    for (int i = 0; i < boxes.size(); ++i)
+        switches->addWidget(boxes[i], i % 6, i / 6);
+    right->addLayout(switches);
+    right->addWidget(sectionHeading(tr("密码管理"), this));
+    right->addWidget(passwordManager, 0, Qt::AlignLeft);
+    right->addStretch();
+
+    auto *leftColumn = new QWidget(this);
+    leftColumn->setLayout(left);
+    leftColumn->setFixedWidth(900);
+    auto *columns = new QHBoxLayout(this);
+    columns->setContentsMargins(10, 10, 10, 10);
+    columns->setSpacing(20);
+    columns->addWidget(leftColumn);
+    columns->addLayout(right, 1);
+
+    setDarkStyleSheet(this, buttonStyleSheet);
 }
 
 void AdvanceParamWidget::loadPage()
 {
+    if (const SysParams *w = g_workingParams) {
+        maxOffsetBox->setValue(w->maxOffset);
+        diffMultipleBox->setValue(w->diffMultiple);
+        minSpotBox->setValue(w->minSpotSize);
+        maxAngleBox->setValue(w->maxAngle);
+        screenOffBox->setValue(w->screenOffSeconds);
+        autoLogoutBox->setValue(w->autoLogoutSeconds);
+        templateCountBox->setValue(w->maxTemplateCount);
+        ngImageBox->setValue(w->ngImageKeepCount);
+        okImageBox->setValue(w->okImageKeepCount);
+
+        showFactoryBox->setCheckedState(w->showFactoryParams != 0);
+        showSnapshotBox->setCheckedState(w->showManualSnapshot != 0);
+        skipShotPasswordBox->setCheckedState(w->passwordForSkipShot != 0);
+        addTemplatePasswordBox->setCheckedState(w->passwordForAddTemplate != 0);
+        stopDetectPasswordBox->setCheckedState(w->passwordForStopDetect != 0);
+        templateIsNgBox->setCheckedState(w->templateIsNgImage != 0);
+        liveRoiBox->setCheckedState(w->liveShowRoi != 0);
+        statisticsBox->setCheckedState(w->statisticsEnabled != 0);
+        logBox->setCheckedState(w->logEnabled != 0);
+        temperatureChartBox->setCheckedState(w->temperatureChartEnabled != 0);
+        imageZoomBox->setCheckedState(w->imageZoom != 0);
+    }
+    saveRawFramesBox->setCheckedState(g_mainWindow && g_mainWindow->saveRawFrames);
+
+    groupDir = QDir(ParamGroups::groupsFolder());
+    if (!groupDir.exists() && !QDir().mkpath(ParamGroups::groupsFolder()))
+        qWarning() << "cannot create the parameter groups folder" << groupDir.absolutePath();
+    ParaGroupUpdateList();
+    groupName->clear();
 }
 
 void AdvanceParamWidget::storePage()
 {
+    if (SysParams *w = g_workingParams) {
+        w->maxOffset = maxOffsetBox->value();
+        w->diffMultiple = diffMultipleBox->value();
+        w->minSpotSize = minSpotBox->value();
+        w->maxAngle = maxAngleBox->value();
+        w->screenOffSeconds = screenOffBox->value();
+        w->autoLogoutSeconds = autoLogoutBox->value();
+        w->maxTemplateCount = templateCountBox->value();
+        w->ngImageKeepCount = ngImageBox->value();
+        w->okImageKeepCount = okImageBox->value();
+
+        setWord(&w->showFactoryParams, showFactoryBox);
+        setWord(&w->showManualSnapshot, showSnapshotBox);
+        setWord(&w->passwordForSkipShot, skipShotPasswordBox);
+        setWord(&w->passwordForAddTemplate, addTemplatePasswordBox);
+        setWord(&w->passwordForStopDetect, stopDetectPasswordBox);
+        setWord(&w->templateIsNgImage, templateIsNgBox);
+        setWord(&w->liveShowRoi, liveRoiBox);
+        setWord(&w->statisticsEnabled, statisticsBox);
+        setWord(&w->logEnabled, logBox);
+        setWord(&w->temperatureChartEnabled, temperatureChartBox);
+        setWord(&w->imageZoom, imageZoomBox);
+    }
+    if (g_mainWindow)
+        g_mainWindow->saveRawFrames = saveRawFramesBox->isChecked();
+}
+
+void AdvanceParamWidget::ParaGroupUpdateList()
+{
+    const QSignalBlocker blocker(groupList);
+    groupList->clear();
+    const QStringList names = ParamGroups::groupNames(groupDir);
+    for (int i = 0; i < names.size(); ++i)
+        groupList->addItem(names[i], i);
+    groupList->setCurrentIndex(names.isEmpty() ? -1 : 0);
+}
+
+bool AdvanceParamWidget::ask(const QString &text, int buttons)
+{
+    tipbox box(buttons, nullptr, 600, 420);
+    box.setText(text);
+    return box.exec() == 1;
+}
+
+void AdvanceParamWidget::warn(const QString &text)
+{
+    Warnbox box(nullptr);
+    box.setText(text);
+    box.exec();
+}
+
+QString AdvanceParamWidget::waitForDrive()
+{
+    for (;;) {
+        const QString drive = mountUsbDisk();
+        if (!drive.isEmpty())
+            return drive;
+        if (!ask(messageText(MSG_USB_DISK_NOT_FOUND)))
+            return QString();
+    }
+}
+
+// ---- parameter groups --------------------------------------------------------
+
+void AdvanceParamWidget::SlotParaGroupBackup()
+{
+    if (gpNumCharInput)
+        gpNumCharInput->HideUpdate();
+    const QString name = groupName->text();
+    if (name.isEmpty()) {
+        warn(messageText(MSG_PARAM_GROUP_NAME_EMPTY));
+        return;
+    }
+    if (!ParamGroups::isValidGroupName(name)) {
+        qWarning() << "parameter group name refused:" << name;
+        warn(tr("参数组名称无效"));
+        return;
+    }
+    if (name == ParamGroups::defaultGroupName()) {
+        warn(tr("出厂参数组不能覆盖或删除"));
+        return;
+    }
+    if (!ask(messageText(MSG_CONFIRM_PARAM_GROUP_BACKUP)))
+        return;
+    if (m_dialog) {
+        m_dialog->storeAllPages();
+        m_dialog->applyParams();
+    }
+    const bool existed = ParamGroups::groupNames(groupDir).contains(name);
+    if (existed && !ask(messageText(MSG_PARAM_GROUP_NAME_EXISTS)))
+        return;
+    QString error;
+    if (!ParamGroups::backupGroup(QDir::current(), groupDir, name, g_cameraCount, g_detectGroupCount, &error)) {
+        warn(tr("参数组备份失败"));
+        return;
+    }
+    ParaGroupUpdateList();
+    const int index = groupList->findText(name);
+    {
+        const QSignalBlocker blocker(groupList);
+        groupList->setCurrentIndex(index);
+    }
+    if (g_liveParams && index >= 0) {
+        g_liveParams->paramGroupIndex = index;
+        saveParamGroupIndex(g_liveParams);
+    }
+    qInfo() << "parameter group backed up:" << name;
+}
+
+void AdvanceParamWidget::SlotParaGroupRestore()
+{
+    if (groupList->currentIndex() < 0)
+        return;
+    const QString name = groupList->currentText();
+    const int index = groupList->currentIndex();
+    if (!ask(messageText(MSG_CONFIRM_PARAM_GROUP_RESTORE)))
+        return;
+    QString error;
+    if (!ParamGroups::restoreGroup(QDir::current(), groupDir, name, g_cameraCount, g_detectGroupCount,
+                                   &Maintenance::flushDatabases, &error)) {
+        Maintenance::reopenDatabases();
+        warn(tr("参数组恢复失败"));
+        return;
+    }
+    if (g_liveParams) {
+        g_liveParams->paramGroupIndex = index;
+        saveParamGroupIndex(g_liveParams);
+    }
+    if (g_mainWindow)
+        g_mainWindow->InsertRecord(messageText(MSG_REC_PARAM_GROUP_RESTORED).arg(name));
+    Maintenance::flushDatabases();
+    Maintenance::restartProgram();
+}
+
+void AdvanceParamWidget::SlotParaGroupDelete()
+{
+    if (groupList->currentIndex() < 0)
+        return;
+    const QString name = groupList->currentText();
+    const int index = groupList->currentIndex();
+    if (name == ParamGroups::defaultGroupName()) {
+        warn(tr("出厂参数组不能覆盖或删除"));
+        return;
+    }
+    if (!ask(messageText(MSG_CONFIRM_PARAM_GROUP_DELETE)))
+        return;
+    QString error;
+    if (!ParamGroups::deleteGroup(groupDir, name, &error)) {
+        warn(tr("参数组删除失败"));
+        ParaGroupUpdateList();
+        return;
+    }
+    ParaGroupUpdateList();
+    // The selection is an index into the list: it keeps naming the group
+    // it named.
+    if (g_liveParams) {
+        const int selected = g_liveParams->paramGroupIndex;
+        const int now = ParamGroups::indexAfterDelete(selected, index, groupList->findText(ParamGroups::defaultGroupName()));
+        if (now != selected) {
+            g_liveParams->paramGroupIndex = now;
+            saveParamGroupIndex(g_liveParams);
+        }
+    }
+    qInfo() << "parameter group deleted:" << name;
+}
+
+// ---- drive, packages ------------------------------------------------------------
+
+void AdvanceParamWidget::SlotExportData()
+{
+    if (!ask(messageText(MSG_CONFIRM_EXPORT_DATA)))
+        return;
+    const QString drive = waitForDrive();
+    if (drive.isEmpty())
+        return;
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh.mm.ss"));
+    QString error;
+    const bool ok = Maintenance::exportToDrive(QDir::currentPath(), drive, stamp, g_cameraCount,
+                                               g_detectGroupCount, &error);
+    runSystemCommand(QStringLiteral("sync"), {});
+    runSystemCommand(QStringLiteral("umount"), {drive});
+    if (ok)
+        ask(messageText(MSG_EXPORT_SUCCEEDED), 1);
+    else
+        warn(tr("导出失败"));
+}
+
+void AdvanceParamWidget::SlotUpdateApp()
+{
+    const QString drive = waitForDrive();
+    if (drive.isEmpty())
+        return;
+    QFileDialog fileDialog(this, tr("选择投影数据文件目录"), QStringLiteral("../../ProjectData/"));
+    fileDialog.setFileMode(QFileDialog::AnyFile);
+    fileDialog.setViewMode(QFileDialog::List);
+    fileDialog.setFixedSize(g_screenWidth - 50, g_screenHeight - 100);
+    fileDialog.setNameFilter(QStringLiteral("*.[r,t]ar*"));
+    fileDialog.setDirectory(drive);
+    fileDialog.setFont(QFont(QStringLiteral("SimHei"), 20));
+    if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty())
+        return;
+    const QString picked = fileDialog.selectedFiles().first();
+    if (!ask(messageText(MSG_CONFIRM_UPDATE_PROGRAM)))
+        return;
+    waitOneSecond();
+    if (Maintenance::updateTargetName(picked).isEmpty()) {
+        qInfo() << "not an update package, ignored:" << picked;
+        return;
+    }
+    QString error;
+    if (!Maintenance::placeUpdatePackage(picked, QDir::currentPath(), &error)) {
+        warn(tr("升级包未通过校验，未放置"));
+        return;
+    }
+    QThread::msleep(300);
+    // The program keeps running: the databases are opened again at once.
+    Maintenance::flushDatabases();
+    Maintenance::reopenDatabases();
+}
+
+void AdvanceParamWidget::SlotRestoreFactorySet()
+{
+    if (!ask(messageText(MSG_RESTORE_FACTORY_SETTINGS) + QStringLiteral("?")))
+        return;
+    QString error;
+    const QString defaultGroup = QDir(ParamGroups::groupsFolder()).absoluteFilePath(ParamGroups::defaultGroupName());
+    if (Maintenance::placeFactoryPackage(defaultGroup, UpdateSettings::programFolder(), &error))
+        qInfo() << "factory package placed; it is applied at the next start";
+}
+
+void AdvanceParamWidget::SlotToVerion()
+{
+    versionButton->setEnabled(false);
+    auto *dialog = new VersionDownloadDialog(this);
+    int result = 0;
+    if (dialog->listingReachable)
+        result = dialog->exec();
+    else
+        warn(tr("网络异常无法访问"));
+    if (result == 1)
+        versionButton->setEnabled(true);
+    delete dialog;
+}
+
+// ---- exit, clock, calibration, password ----------------------------------------
+
+void AdvanceParamWidget::SlotExit()
+{
+    if (!ask(messageText(MSG_CONFIRM_EXIT_MONITOR)))
+        return;
+    if (g_mainWindow)
+        g_mainWindow->InsertRecord(messageText(MSG_REC_EXIT_MONITOR_MANUALLY));
+    if (m_dialog) {
+        m_dialog->storeAllPages();
+        m_dialog->applyParams();
+    }
+    if (g_liveParams && !saveSysParams(g_liveParams, ParameterManager::instance()->paramQuery))
+        qCritical() << "exit: PARAM.db was not written";
+    ask(messageText(MSG_CLICK_OK_TO_EXIT), 1);
+    if (g_mainWindow)
+        g_mainWindow->CloseCameras();
+    exitAfterDelay(0);
+}
+
+void AdvanceParamWidget::SlotModifyTime()
+{
+    auto *picker = new modifyTimeWidget(nullptr);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    const int w = g_mainWindow ? g_mainWindow->width() : g_screenWidth;
+    const int h = g_mainWindow ? g_mainWindow->height() : g_screenHeight;
+    picker->move((w - picker->width()) / 2, (h - picker->height()) / 2);
+    picker->setWindowModality(Qt::WindowModal);
+    connect(picker, &modifyTimeWidget::sendModifyTime, this, &AdvanceParamWidget::applyModifiedTime);
+    connect(picker, &QDialog::finished, picker, &QObject::deleteLater);
+    picker->show();
+}
+
+void AdvanceParamWidget::applyModifiedTime(const QDateTime &when)
+{
+    if (!when.isValid()) {
+        qWarning() << "clock: the chosen date and time is not valid; nothing changed";
+        return;
+    }
+    if (!ask(messageText(MSG_CONFIRM_MODIFY_TIME_RESTART)))
+        return;
+    Maintenance::setSystemClock(when);
+    if (m_dialog)
+        m_dialog->acceptDialog();
+    if (g_liveParams && !saveSysParams(g_liveParams, ParameterManager::instance()->paramQuery))
+        qCritical() << "clock: PARAM.db was not written";
+    if (g_mainWindow)
+        g_mainWindow->InsertRecord(messageText(MSG_MODIFY_TIME));
+    waitOneSecond();
+    Maintenance::flushDatabases();
+    QThread::msleep(1000);
+    Maintenance::rebootComputer();
+}
+
+void AdvanceParamWidget::SlotCalibration()
+{
+    runSystemCommand(QStringLiteral("./tsc"), {}, -1);
+    QThread::msleep(500);
+    Maintenance::flushDatabases();
+    Maintenance::rebootComputer();
+}
+
+void AdvanceParamWidget::ChangePwd()
+{
+    const QString typed = newPassword->text();
+    const QString again = confirmPassword->text();
+    if (typed.isEmpty() || again.isEmpty()) {
+        Warnbox box(this);
+        box.setText(messageText(MSG_WARN_PASSWORD_EMPTY));
+        box.exec();
+        return;
+    }
+    if (typed != again) {
+        Warnbox box(this);
+        box.setText(messageText(MSG_PASSWORDS_DIFFER));
+        box.exec();
+        return;
+    }
+    if (SysParams *w = g_workingParams) {
+        // Only the stored form goes into the record, so the plain digits are
+        // never in the working copy, nor in PARAM.db.
+        const QString plain = QString::fromLatin1(typed.toLatin1().left(32));
+        const QByteArray stored = hashUserPassword(plain).toLatin1();
+        std::memset(w->password, 0, sizeof(w->password));
+        std::memcpy(w->password, stored.constData(), size_t(qMin(stored.size(), int(sizeof(w->password)) - 1)));
+    }
+    newPassword->clear();
+    confirmPassword->clear();
+    ask(messageText(MSG_PASSWORD_CHANGED), 1);
 }

@@ -1,7 +1,22 @@
 #pragma once
-// The advanced page of the settings dialog (advanced operators only).
+// The advanced page of the settings dialog (advanced operators only):
+// region-check limits, picture keep counts, screen-off and logout times,
+// twelve switches, the user password, and the maintenance buttons
+// (parameter groups, USB export, update package, exit, clock, touch
+// calibration, factory reset, version library).
 
 #include "settings/tabparamwidget.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QList>
+
+class CheckBox;
+class ColorButton;
+class ComboBox;
+class Edit;
+class EditBox;
+class SystemParamDialog;
 
 class AdvanceParamWidget : public TabParamWidget
 {
@@ -11,4 +26,68 @@ public:
 
     void loadPage() override;
     void storePage() override;
+
+    // Refills the group list from groupDir, signals blocked; the first
+    // entry is current afterwards.
+    void ParaGroupUpdateList();
+    // The clock handler: asks, sets the clock and restarts the computer.
+    void applyModifiedTime(const QDateTime &when);
+
+    QDir groupDir;
+    Edit *groupName = nullptr;
+    ComboBox *groupList = nullptr;
+
+    EditBox *maxOffsetBox = nullptr;
+    EditBox *diffMultipleBox = nullptr;
+    EditBox *minSpotBox = nullptr;
+    EditBox *maxAngleBox = nullptr;
+    EditBox *screenOffBox = nullptr;
+    EditBox *autoLogoutBox = nullptr;
+    EditBox *templateCountBox = nullptr;
+    EditBox *ngImageBox = nullptr;
+    EditBox *okImageBox = nullptr;
+
+    Edit *newPassword = nullptr;
+    Edit *confirmPassword = nullptr;
+    ColorButton *changePasswordButton = nullptr;
+
+    CheckBox *showFactoryBox = nullptr;
+    CheckBox *showSnapshotBox = nullptr;
+    CheckBox *skipShotPasswordBox = nullptr;
+    CheckBox *addTemplatePasswordBox = nullptr;
+    CheckBox *stopDetectPasswordBox = nullptr;
+    CheckBox *saveRawFramesBox = nullptr;
+    CheckBox *templateIsNgBox = nullptr;
+    CheckBox *liveRoiBox = nullptr;
+    CheckBox *statisticsBox = nullptr;
+    CheckBox *logBox = nullptr;
+    CheckBox *temperatureChartBox = nullptr;
+    CheckBox *imageZoomBox = nullptr;
+
+    // In table order: backup, restore, delete, export, update, exit, clock,
+    // calibration, factory reset, version library.
+    QList<ColorButton *> maintenanceButtons;
+    ColorButton *versionButton = nullptr;
+    QString buttonStyleSheet;
+
+public slots:
+    void SlotParaGroupBackup();
+    void SlotParaGroupRestore();
+    void SlotParaGroupDelete();
+    void SlotExportData();
+    void SlotUpdateApp();
+    void SlotExit();
+    void SlotModifyTime();
+    void SlotCalibration();
+    void ChangePwd();
+    void SlotRestoreFactorySet();
+    void SlotToVerion();
+
+private:
+    bool ask(const QString &text, int buttons = 2);
+    void warn(const QString &text);
+    // The mounted drive, asking again while none is found; empty: given up.
+    QString waitForDrive();
+
+    SystemParamDialog *m_dialog = nullptr;
 };

@@ -22,6 +22,8 @@ list(APPEND SUBSYSTEM_SOURCES
   inputoutputparamwidget.cpp
   networkparamwidget.cpp
   advanceparamwidget.cpp
+  paramgroups.cpp
+  maintenance.cpp
   recordwidget.cpp
   ${SETTINGS_TRANSLATION_SOURCES}
 )

@@ -11,6 +11,7 @@
 #include "settings/cameraparamwidget.h"
 #include "settings/inputoutputparamwidget.h"
 #include "settings/networkparamwidget.h"
+#include "settings/maintenance.h"
 #include "settings/paramapply.h"
 #include "settings/recordwidget.h"
 #include "settings/settingsresources.h"
@@ -196,7 +197,11 @@ void SystemParamDialog::saveAndPowerOff()
     box.setText(messageText(MSG_CONFIRM_RESTART_SYSTEM));
     const bool restart = box.exec() == 1;
     // The program does not end itself: the operating system ends it.
-    runSystemCommand(restart ? QStringLiteral("reboot") : QStringLiteral("poweroff"), {});
+    if (!runSystemCommand(restart ? QStringLiteral("reboot") : QStringLiteral("poweroff"), {}).ok()) {
+        // Still running: keep saving.
+        qCritical() << "power off or restart was refused; the monitor keeps running";
+        Maintenance::reopenDatabases();
+    }
 }
 
 void installSettingsDialog()

@@ -1,11 +1,18 @@
 #include "settings/systemparamwidget.h"
 
 #include "app/messagetable.h"
+#include "app/params/parametermanager.h"
+#include "app/sysutils.h"
+#include "mainwindow/mojuwizard.h"
+#include "settings/maintenance.h"
+#include "settings/systemparamdialog.h"
+#include "uikit/messagebox.h"
 #include "app/params/sysparams.h"
 #include "settings/pagestyle.h"
 #include "uikit/buttons.h"
 #include "uikit/edit.h"
 
+#include <QDebug>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,6 +59,7 @@ CheckBox *switchBox(QWidget *parent, const QString &text)
 
 SystemParamWidget::SystemParamWidget(QWidget *parent)
     : TabParamWidget(parent)
+    , m_dialog(qobject_cast<SystemParamDialog *>(parent))
 {
     setObjectName(QStringLiteral("systemWgt"));
 
@@ -135,6 +143,53 @@ SystemParamWidget::SystemParamWidget(QWidget *parent)
     columns->setSpacing(40);
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
+
+    connect(clearCountButton, &QPushButton::clicked, this, &SystemParamWidget::resetCounters);
+    connect(languageList, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &SystemParamWidget::changeLanguage);
+    connect(powerButton, &QPushButton::clicked, this, [this] {
+        if (m_dialog)
+            m_dialog->saveAndPowerOff();
+    });
+}
+
+void SystemParamWidget::resetCounters()
+{
+    tipbox box(2, nullptr, 600, 420);
+    box.setText(tr("确定要清零计数吗？"));
+    if (box.exec() != 1)
+        return;
+    for (int i = 0; i < 8; ++i) {
+        g_cameraTotal[i] = 0;
+        g_cameraNg[i] = 0;
+    }
+    g_totalCount = 0;
+    g_ngCount = 0;
+    if (!g_mainWindow)
+        return;
+    g_mainWindow->PublishCounters();
+    g_mainWindow->InsertRecord(tr("检测计数已被清零"));
+    g_mainWindow->CountWrite();
+}
+
+void SystemParamWidget::changeLanguage(int index)
+{
+    if (index < 0 || index >= languageList->count())
+        return;
+    tipbox box(2, nullptr, 600, 420);
+    box.setText(messageText(MSG_CONFIRM_SWITCH_LANGUAGE));
+    if (box.exec() != 1)
+        return;
+    if (g_mainWindow)
+        g_mainWindow->InsertRecord(messageText(MSG_SWITCH_LANGUAGE_RESTART));
+    g_languageIndex = index;
+    if (m_dialog)
+        m_dialog->acceptDialog();
+    if (g_liveParams && !saveSysParams(g_liveParams, ParameterManager::instance()->paramQuery))
+        qCritical() << "language: PARAM.db was not written";
+    waitOneSecond();
+    Maintenance::flushDatabases();
+    Maintenance::rebootComputer();
 }
 
 void SystemParamWidget::loadPage()

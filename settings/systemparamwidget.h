@@ -9,6 +9,7 @@ class CheckBox;
 class ColorButton;
 class ComboBox;
 class EditBox;
+class SystemParamDialog;
 
 class SystemParamWidget : public TabParamWidget
 {
@@ -40,4 +41,14 @@ public:
     ColorButton *clearCountButton = nullptr;
     ComboBox *languageList = nullptr;
     ColorButton *powerButton = nullptr;
+
+public slots:
+    // Asks, zeroes the production counters, publishes and records them.
+    void resetCounters();
+    // Asks, records, switches g_languageIndex, accepts the dialog, saves and
+    // restarts the computer.
+    void changeLanguage(int index);
+
+private:
+    SystemParamDialog *m_dialog = nullptr;
 };
