@@ -808,7 +808,8 @@ private slots:
                  qPrintable(files[0].fileName() + QLatin1Char(' ') + files[1].fileName()));
         QVERIFY(ngTime.isValid() && okTime.isValid());
         QVERIFY2(ngTime.secsTo(okTime) >= 1, qPrintable(files[0].fileName() + QLatin1Char(' ') + files[1].fileName()));
-        QVERIFY(files[0].lastModified().msecsTo(files[1].lastModified()) >= 1000);
+        // File times come from the kernel's coarse clock (a tick of a few ms).
+        QVERIFY(files[0].lastModified().msecsTo(files[1].lastModified()) >= 980);
         // The older one is the NG picture ("NG" in red), the later the OK one.
         const QImage ng = QImage(files[0].absoluteFilePath()).convertToFormat(QImage::Format_RGB32);
         const QImage ok = QImage(files[1].absoluteFilePath()).convertToFormat(QImage::Format_RGB32);
