@@ -1108,7 +1108,9 @@ private slots:
         ModbusClient client(monitor.modbusPort);
         QCOMPARE(client.read(1), 1);
 
+        // Back as taught in both sets: the re-check saves pending edits.
         view(0)->liveSingleton->upperLimit[0] = upper;
+        view(0)->editSingleton->upperLimit[0] = upper;
         w()->forcedInput = 1;
         w()->Run();
         QCOMPARE(w()->runState, 1);

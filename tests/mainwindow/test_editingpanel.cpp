@@ -89,6 +89,15 @@ class EditingPanelTest : public QObject
     {
         auto s = std::make_unique<Scene>();
         s->window = std::make_unique<MoJuWizard>();
+        // The review's re-check reaches the verdict, which drives the
+        // window's timers; a window without the monitor has none.
+        for (QTimer **t : {&s->window->showTimer, &s->window->outNgTimer, &s->window->notAllowCloseTimer,
+                           &s->window->notAllowThimbleTimer, &s->window->alarmOffTimer, &s->window->backlightTimer})
+            if (!*t)
+                *t = new QTimer(s->window.get());
+        for (QTimer *&t : s->window->groupTimers)
+            if (!t)
+                t = new QTimer(s->window.get());
         g_cameraCount = cameras;
         for (int c = 0; c < cameras; ++c) {
             s->drivers[c] = std::make_unique<FakeDriver>();
