@@ -477,8 +477,11 @@ void DrawROIWidget::SlotReturn()
             v->RefreshRegionControls();
             v->update();
         });
-        // The area check after re-sampling (g_areaCheckPending) ends here
-        // through BackTrain, which comes with re-sampling.
+        // The area check after re-sampling ends here.
+        if (g_areaCheckPending) {
+            g_areaCheckPending = 0;
+            w->BackTrain();
+        }
     }
     forEachView([](CammerWidget *v) { v->UpdateMeasureObjects(); });
     w->setZoomSliderVisible(false);

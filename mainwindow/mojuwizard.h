@@ -234,6 +234,14 @@ public slots:
     void ClearRecord();
     void SlotStartStop();
     void SlotAdjustArea();
+    // Re-sampling: every template is taken anew by the next evaluations;
+    // after the last one the area check opens (CheckArea), which the
+    // editing panel's return ends (BackTrain).
+    void SlotReTrain();
+    void CheckArea(bool flag);
+    void CheckArea() { CheckArea(false); }
+    void BackTrain();
+    void SlotShowAlarmImgae();
     void SlotHelp();
     void SlotSystemPara();
     void SlotTemperatureChart();
