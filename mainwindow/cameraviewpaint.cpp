@@ -10,6 +10,7 @@
 #include "inspection/imageutils.h"
 #include "inspection/roishapes.h"
 #include "mainwindow/mojuwizard.h"
+#include "mainwindow/drawroiwidget.h"
 
 #include "app/messagetable.h"
 
@@ -249,8 +250,13 @@ void CammerWidget::paintEvent(QPaintEvent *)
         break;
     case 3:
     case 4:
-        // Saved OK/NG pictures are shown by the editing panel's record
-        // picture; the view's own frame is not.
+        // The saved OK/NG picture the editing panel pages through; the
+        // view's own frame is not shown.
+        if (g_mainWindow && g_mainWindow->roiEditor && g_mainWindow->roiEditor->recordCount > 0) {
+            painter.translate(g_mainWindow->zoomOffset[0], g_mainWindow->zoomOffset[1]);
+            painter.scale(g_mainWindow->zoomFactor, g_mainWindow->zoomFactor);
+            painter.drawImage(QRect(0, 0, width(), height()), g_mainWindow->roiEditor->recordImage);
+        }
         break;
     default:
         paintContent(painter);

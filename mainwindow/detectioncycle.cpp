@@ -11,6 +11,7 @@
 #include "machineio/publish/businessid.h"
 #include "machineio/publish/communicatemanager.h"
 #include "mainwindow/cammerwidget.h"
+#include "mainwindow/drawroiwidget.h"
 #include "records/statisticsdata.h"
 #include "records/temperaturechartdata.h"
 #include "uikit/messagebox.h"
@@ -148,7 +149,18 @@ void MoJuWizard::Run()
                     else if (in3 && !in0)
                         sideSelector = 0;
                 }
-                reviewRecheck();
+                // The panel's re-check: pending edits are saved first and
+                // the selection follows the cameras still NG.
+                if (roiEditor) {
+                    roiEditor->SlotReCheck();
+                } else {
+                    reviewRecheck();
+                    const QString level = messageText(accessLevel == 2   ? MSG_USER_ADVANCED
+                                                      : accessLevel == 1 ? MSG_USER_PRIMARY
+                                                                         : MSG_USER_NOT_LOGGED_IN);
+                    CommunicateManager::instance()->onAlarmOperate(quint32(selectedCamera), quint32(currentDetect), 2,
+                                                                   level);
+                }
             }
         }
         inCheckTimer->stop();

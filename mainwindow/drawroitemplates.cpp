@@ -127,7 +127,7 @@ void DrawROIWidget::SlotTempLast()
     else if (g_imageSource == 2)
         stepRecentFrame(-1);
     else if (g_imageSource == 3 || g_imageSource == 4)
-        LoadPic();
+        stepRecord(-1);
 }
 
 void DrawROIWidget::SlotTempNext()
@@ -137,7 +137,7 @@ void DrawROIWidget::SlotTempNext()
     else if (g_imageSource == 2)
         stepRecentFrame(+1);
     else if (g_imageSource == 3 || g_imageSource == 4)
-        LoadPic();
+        stepRecord(+1);
 }
 
 void DrawROIWidget::SlotTempList(int n)
@@ -151,8 +151,7 @@ void DrawROIWidget::SlotTempList(int n)
         view->templateIndex = n;
         showTemplate();
     } else if (g_imageSource == 3 || g_imageSource == 4) {
-        recordIndex = n;
-        LoadPic();
+        showRecord(n);
     } else if (view) {
         view->update();
     }

@@ -335,7 +335,8 @@ void DrawROIWidget::SlotChangeSource(int source)
         recordKind = source == 3 ? 1 : 0;
         recordIndex = 0;
         LoadPic();
-        if (source == 4 && view)
+        emit recentNgImg(recordCaption());
+        if (view)
             view->update();
         break;
     default:
@@ -476,8 +477,11 @@ void DrawROIWidget::SlotReturn()
             v->RefreshRegionControls();
             v->update();
         });
-        // The area check after re-sampling (g_areaCheckPending) ends here
-        // through BackTrain, which comes with re-sampling.
+        // The area check after re-sampling ends here.
+        if (g_areaCheckPending) {
+            g_areaCheckPending = 0;
+            w->BackTrain();
+        }
     }
     forEachView([](CammerWidget *v) { v->UpdateMeasureObjects(); });
     w->setZoomSliderVisible(false);
@@ -626,23 +630,4 @@ void DrawROIWidget::SlotDeleteAllROI()
         view->SaveIgnoreMask(g);
     }
     w->update();
-}
-
-// The NG review's actions and the saved pictures belong to the review part
-// of the panel; until it is there these do what is safe.
-
-void DrawROIWidget::SlotNoCheckCur() {}
-void DrawROIWidget::SlotReCheck() {}
-void DrawROIWidget::privateSlotReCheck() {}
-void DrawROIWidget::SlotAutoChange() {}
-void DrawROIWidget::LoadPic()
-{
-    emit recentNgImg(QString());
-}
-
-void DrawROIWidget::SlotSaveData()
-{
-    // Region edits are taken over by the save protocol of the review part;
-    // template changes are trained here.
-    retrainPendingCameras();
 }

@@ -117,6 +117,12 @@ private:
     // selected view; the caption only when the source was just chosen.
     void showRecentFrame(bool announce);
     void stepRecentFrame(int step);
+    // "NG记录共…" / "OK记录共…" of the saved pictures on display.
+    QString recordCaption() const;
+    // Pages the saved pictures (wrapping) or jumps to one; nothing while
+    // the folder is empty.
+    void stepRecord(int step);
+    void showRecord(int index);
     // Runs the training of every camera whose templates changed.
     void retrainPendingCameras();
     bool confirm(const QString &text);

@@ -3,6 +3,7 @@
 list(APPEND SUBSYSTEM_SOURCES
   drawroiwidget.cpp
   drawroitemplates.cpp
+  drawroireview.cpp
   imagepickform.cpp
   helpwidget.cpp
 )

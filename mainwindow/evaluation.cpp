@@ -110,15 +110,9 @@ void MoJuWizard::completeResampling(CammerWidget *view, int g)
             g_controlPort->ApplyOutputs();
         }
         runState = 2;
-        if (CheckOperator() == 0) {
-            runState = 1;
-        } else {
-            // The operator checks the regions on the new templates
-            // in the region editing panel; BackTrain ends it.
-            showMode = 3;
-            SetShowMode(3);
-            g_areaCheckPending = 1;
-        }
+        // The operator checks the regions on the new templates in the
+        // region editing panel; BackTrain ends it.
+        CheckArea(true);
     }
 }
 

@@ -206,6 +206,10 @@ public slots:
     // results, outputs and everything handed on come in camera order, as
     // the one-after-the-other calls give them.
     void RunAlgorithms(const QList<int> &cameras, int detect);
+    // The re-check of NG review: the current group again on every camera
+    // not left out of it, verdict without counting (the editing panel's
+    // re-check runs it after saving the edits).
+    void reviewRecheck();
     void ReCheck();
     void InCheck();
     void TimerUp(int value);
@@ -230,6 +234,14 @@ public slots:
     void ClearRecord();
     void SlotStartStop();
     void SlotAdjustArea();
+    // Re-sampling: every template is taken anew by the next evaluations;
+    // after the last one the area check opens (CheckArea), which the
+    // editing panel's return ends (BackTrain).
+    void SlotReTrain();
+    void CheckArea(bool flag);
+    void CheckArea() { CheckArea(false); }
+    void BackTrain();
+    void SlotShowAlarmImgae();
     void SlotHelp();
     void SlotSystemPara();
     void SlotTemperatureChart();
@@ -274,9 +286,6 @@ private:
     void beginCycleRecord();
     bool isCycleStart(int pos) const;
     int evaluatedGroup(int timer) const;
-    // The re-check of NG review: the current group again on every camera
-    // not left out of it, verdict without counting.
-    void reviewRecheck();
     void stopIntoReview(int role);
     void temperatureAlarmWithoutStop(bool temperatureNg);
     // Marks the pictures of finished evaluations for the picture writer.

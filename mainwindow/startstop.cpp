@@ -22,11 +22,13 @@
 void MoJuWizard::StartDetect()
 {
     const SysParams *p = g_liveParams;
-    g_controlPort->ResetOutputs();
-    if (p->cutEjectorWhenClamping
-        || (p->separateDetectSignals == 1 && p->cutEjectorAfterProductOk && p->ejectorPulse > 0))
-        g_controlPort->SetOutput(1, true);
-    g_controlPort->ApplyOutputs();
+    if (g_controlPort) {  // none in a window without the monitor's start-up
+        g_controlPort->ResetOutputs();
+        if (p->cutEjectorWhenClamping
+            || (p->separateDetectSignals == 1 && p->cutEjectorAfterProductOk && p->ejectorPulse > 0))
+            g_controlPort->SetOutput(1, true);
+        g_controlPort->ApplyOutputs();
+    }
     showMode = 0;
     autoRecheck = 0;
     recheckLeft[0] = recheckLeft[1] = 0;

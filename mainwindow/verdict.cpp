@@ -26,14 +26,17 @@ int regionOutputIndex(int slot);
 
 namespace {
 
+// No board in a window without the monitor's start-up.
 void output(int index, bool active)
 {
-    g_controlPort->SetOutput(index, active);
+    if (g_controlPort)
+        g_controlPort->SetOutput(index, active);
 }
 
 void apply()
 {
-    g_controlPort->ApplyOutputs();
+    if (g_controlPort)
+        g_controlPort->ApplyOutputs();
 }
 
 } // namespace
@@ -488,11 +491,6 @@ void MoJuWizard::reviewRecheck()
     }
     RunAlgorithms(cameras, g);
     CheckNG(true);
-    const int level = accessLevel;
-    const QString levelText = messageText(level == 2 ? MSG_USER_ADVANCED
-                                          : level == 1 ? MSG_USER_PRIMARY
-                                                       : MSG_USER_NOT_LOGGED_IN);
-    CommunicateManager::instance()->onAlarmOperate(quint32(selectedCamera), quint32(g), 2, levelText);
 }
 
 void MoJuWizard::ResetRun()

@@ -4,6 +4,11 @@
 #include "mainwindow/mojuwizard.h"
 
 #include "app/appglobals.h"
+#include "uikit/messagebox.h"
+#include "machineio/controlport.h"
+#include "camera/cameraregistry.h"
+#include "app/sysutils.h"
+#include "app/messagetable.h"
 #include "app/params/sysparams.h"
 #include "machineio/publish/communicatemanager.h"
 #include "mainwindow/camerawgtbox.h"
@@ -136,6 +141,7 @@ void MoJuWizard::connectMenu()
     connect(buttons, &Main_MenuBtnWidget::temperatureChartClicked, this, &MoJuWizard::SlotTemperatureChart);
     connect(buttons, &Main_MenuBtnWidget::statisticsClicked, this, &MoJuWizard::SlotShowStatisticsWidget);
     connect(buttons, &Main_MenuBtnWidget::adjustAreaClicked, this, &MoJuWizard::SlotAdjustArea);
+    connect(buttons, &Main_MenuBtnWidget::reTrainClicked, this, &MoJuWizard::SlotReTrain);
 }
 
 void MoJuWizard::createEditingScreens()
@@ -184,6 +190,95 @@ void MoJuWizard::SlotAdjustArea()
     showMode = 3;
     SetShowMode(3);
     roiEditor->SlotChangePage();
+}
+
+void MoJuWizard::SlotShowAlarmImgae()
+{
+    if (editingScreenVisible() || showMode == 2 || !roiEditor)
+        return;
+    showMode = 3;
+    roiEditor->openPanel();
+    roiEditor->SetSourceIndex(4);
+}
+
+void MoJuWizard::SlotReTrain()
+{
+    const SysParams *p = g_liveParams;
+    if (editingScreenVisible() || !p)
+        return;
+    if (CheckOperator() <= 0)
+        return;
+    {
+        tipbox box(2, nullptr, 600, 420);
+        box.setText(messageText(MSG_CONFIRM_RESAMPLE_TEMPLATES));
+        if (box.exec() != 1)
+            return;
+    }
+    if (editingScreenVisible() || showMode == 2)
+        return;
+    showMode = 0;
+    for (int c = 0; c < g_cameraCount && c < 8; ++c) {
+        if (CammerWidget *v = cameraViews[c]) {
+            v->cameraOk = true;
+            std::fill(std::begin(v->roiOk), std::end(v->roiOk), true);
+        }
+    }
+    if (runState == 3) {
+        StartDetect();
+        if (p->cutClampAfterCavityOk && p->clampPulse > 0 && g_controlPort) {
+            g_controlPort->SetOutput(0, true);
+            g_controlPort->ApplyOutputs();
+        }
+        writeLed(3, 1);
+    }
+    runState = 2;
+    if (roiEditor)
+        roiEditor->SlotTempDeleteAll();
+    for (int c = 0; c < g_cameraCount && c < 8; ++c) {
+        CammerWidget *v = cameraViews[c];
+        if (!v)
+            continue;
+        for (int g = 0; g < g_detectGroupCount && g < 8; ++g) {
+            if (p->detectGroupEnabled[g])
+                v->resampled[g] = true;
+            std::fill(v->ignoreMasks[g].begin(), v->ignoreMasks[g].end(), 0);
+            v->SaveIgnoreMask(g);
+        }
+    }
+    InsertRecord(messageText(MSG_REC_RESAMPLING_TEMPLATES));
+    saveCameraSerials(false);
+    update();
+}
+
+void MoJuWizard::CheckArea(bool)
+{
+    if (wizardScreen && wizardScreen->isVisible())
+        wizardScreen->hide();
+    if (CheckOperator() == 0) {
+        runState = 1;
+        return;
+    }
+    showMode = 3;
+    if (roiEditor)
+        roiEditor->openPanel();
+    SetShowMode(3);
+    g_areaCheckPending = 1;
+}
+
+void MoJuWizard::BackTrain()
+{
+    const SysParams *p = g_liveParams;
+    if (p && g_controlPort && !p->okNgOutputPulses) {
+        g_controlPort->SetOutput(0, false);
+        if (p->cutEjectorWhenClamping && p->detectGroupEnabled[0] && !p->noEjectorControlInProduct
+            && !p->ejectorPulseOnProductNg && p->machineType == 0)
+            g_controlPort->SetOutput(1, true);
+        g_controlPort->ApplyOutputs();
+    }
+    runState = 1;
+    CheckNG(true);
+    detectState = 2;
+    g_rebuildReferences = true;
 }
 
 void MoJuWizard::SlotHelp()

@@ -2,3 +2,4 @@ ruvo_test(test_roishapes SOURCES test_roishapes.cpp LIBS ruvo_inspection ruvo_ap
 ruvo_test(test_cammersingleton SOURCES test_cammersingleton.cpp
           LIBS ruvo_inspection ruvo_uikit ruvo_app)
 ruvo_test(test_regionediting SOURCES test_regionediting.cpp LIBS ruvo_inspection ruvo_app)
+ruvo_test(test_regionchangelog SOURCES test_regionchangelog.cpp LIBS ruvo_inspection ruvo_app)

@@ -14,6 +14,7 @@
 #include "mainwindow/camerareportform.h"
 #include "mainwindow/camerawgtbox.h"
 #include "mainwindow/cammerwidget.h"
+#include "mainwindow/drawroiwidget.h"
 #include "mainwindow/savefialimagethread.h"
 #include "mainwindow/windowinspectionsink.h"
 #include "records/statisticsdata.h"
@@ -1108,7 +1109,9 @@ private slots:
         ModbusClient client(monitor.modbusPort);
         QCOMPARE(client.read(1), 1);
 
+        // Back as taught in both sets: the re-check saves pending edits.
         view(0)->liveSingleton->upperLimit[0] = upper;
+        view(0)->editSingleton->upperLimit[0] = upper;
         w()->forcedInput = 1;
         w()->Run();
         QCOMPARE(w()->runState, 1);
@@ -1648,6 +1651,18 @@ private slots:
         QVERIFY(view(0)->templates[1][0] == view(0)->rawFrame);
         // The clamp stays withheld until the area check is done.
         QCOMPARE(activeNow(), 0b1);
+        if (!areaCheck)
+            return;
+        // The editing panel shows the area check; its return ends it and
+        // releases the clamp.
+        QVERIFY(w()->roiEditor->isVisible());
+        g_rebuildReferences = false;
+        w()->roiEditor->SlotReturn();
+        QCOMPARE(g_areaCheckPending, 0);
+        QCOMPARE(w()->runState, 1);
+        QVERIFY(g_rebuildReferences);
+        QVERIFY(!w()->roiEditor->isVisible());
+        QCOMPARE(active(0), false);
     }
 
     // The stop during running delays ends them and drops the pending work of

@@ -17,6 +17,7 @@
 #include "tests/mainwindow/fakedriver.h"
 #include "tests/uikit/modalhelper.h"
 #include "uikit/buttons.h"
+#include "uikit/messagebox.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -26,6 +27,10 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include "inspection/roishapes.h"
 
 #include <cstring>
 #include <memory>
@@ -55,6 +60,48 @@ void age(const QString &path, int secondsAgo)
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadWrite));
     QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
+}
+
+// Answers every modal box by "确定" and keeps its message, until stopped;
+// shared so that a poll still pending after the test finds it stopped.
+struct BoxCounter : std::enable_shared_from_this<BoxCounter> {
+    QStringList texts;
+    bool running = true;
+    void arm()
+    {
+        std::shared_ptr<BoxCounter> self = shared_from_this();
+        ModalHelper::whenModal([self](QWidget *box) {
+            if (!self->running)
+                return;
+            if (auto *t = qobject_cast<tipbox *>(box))
+                self->texts << t->text();
+            else if (auto *wb = qobject_cast<Warnbox *>(box))
+                self->texts << wb->text();
+            else
+                self->texts << box->objectName();
+            if (QAbstractButton *ok = ModalHelper::button(box, QStringLiteral("确定")))
+                ok->click();
+            self->arm();
+        });
+    }
+};
+
+// The remarks of the operator record, oldest first.
+QStringList operatorRecords()
+{
+    QStringList remarks;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("records-check"));
+        db.setDatabaseName(QStringLiteral("RECORD.db"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("SELECT remarks FROM RECORD ORDER BY rowid"));
+            while (q.next())
+                remarks << q.value(0).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("records-check"));
+    return remarks;
 }
 
 } // namespace
@@ -89,6 +136,15 @@ class EditingPanelTest : public QObject
     {
         auto s = std::make_unique<Scene>();
         s->window = std::make_unique<MoJuWizard>();
+        // The review's re-check reaches the verdict, which drives the
+        // window's timers; a window without the monitor has none.
+        for (QTimer **t : {&s->window->showTimer, &s->window->outNgTimer, &s->window->notAllowCloseTimer,
+                           &s->window->notAllowThimbleTimer, &s->window->alarmOffTimer, &s->window->backlightTimer})
+            if (!*t)
+                *t = new QTimer(s->window.get());
+        for (QTimer *&t : s->window->groupTimers)
+            if (!t)
+                t = new QTimer(s->window.get());
         g_cameraCount = cameras;
         for (int c = 0; c < cameras; ++c) {
             s->drivers[c] = std::make_unique<FakeDriver>();
@@ -476,6 +532,123 @@ private slots:
         const QImage shot = help.grab().toImage();
         QCOMPARE(shot.pixel(628, 68) & 0xFFFFFF, QColor(Qt::gray).rgb() & 0xFFFFFF);
         g_languageIndex = 0;
+    }
+
+    // One moved region: one question, one record, the row in PARAM.db
+    // changed and read back by a fresh set as by the next start.
+    void savingAMovedRegionLogsOnceAndSurvivesARestart()
+    {
+        auto s = scene();
+        CammerWidget &v = *s->views[0];
+        QVERIFY(createRecordDatabase() || QFile::exists(QStringLiteral("RECORD.db")));
+        CammerSingleton &live = *v.liveSingleton;
+        while (live.shapes.size() < CammerSingleton::kGroups)
+            live.shapes.append(QList<ROIInterface *>());
+        qDeleteAll(live.shapes[0]);
+        live.shapes[0].clear();
+        auto *shape = new ClustomRect;
+        shape->setCoords(4, 4, 20, 16);
+        live.shapes[0].append(shape);
+        live.regionCount[0] = 1;
+        live.funcType[0] = FUNC_BLOB;
+        live.paramA[0] = 0x2010;
+        live.save(ParameterManager::instance()->paramQuery);
+        v.editSingleton->copyFrom(live);
+        v.editSingleton->shapes[0][0]->translate(5, 3);
+        const int before = operatorRecords().size();
+
+        auto boxes = std::make_shared<BoxCounter>();
+        boxes->arm();
+        s->panel->SlotSaveData();
+        boxes->running = false;
+        QCOMPARE(boxes->texts.size(), 1);
+        QVERIFY(boxes->texts[0].contains(QStringLiteral("是否保存参数的修改？")));
+        const QStringList records = operatorRecords().mid(before);
+        QCOMPARE(records.size(), 1);
+        QVERIFY(records[0].startsWith(QStringLiteral("1号相机成品检测修改了")));
+        QVERIFY(records[0].endsWith(QStringLiteral("，检测位置被修改")));
+        QVERIFY(live.equals(*v.editSingleton));
+        QVERIFY(!s->panel->retrainPending[0]);
+
+        CammerSingleton reread(0);
+        reread.load(ParameterManager::instance()->paramQuery, &v);
+        QCOMPARE(reread.regionCount[0], 1);
+        QVERIFY(reread.shapes[0][0]->equals(v.editSingleton->shapes[0][0]));
+        QCOMPARE(reread.shapes[0][0]->left(), 9);
+
+        // Saving again with nothing changed asks nothing.
+        s->panel->SlotSaveData();
+        QCOMPARE(operatorRecords().size(), before + 1);
+    }
+
+    // Skipping for all cameras: one record, the held pictures go to
+    // "skipped", the review ends, and no camera is evaluated again.
+    void skippingAllCamerasWritesOneRecord()
+    {
+        auto s = scene(2);
+        QVERIFY(createRecordDatabase() || QFile::exists(QStringLiteral("RECORD.db")));
+        MoJuWizard &w = *s->window;
+        w.showMode = 2;
+        w.currentDetect = 0;
+        w.selectedCamera = 2;
+        g_imageSource = 1;
+        g_input1Released = true;
+        w.pictureState[0][0] = 3;
+        w.pictureState[1][0] = 3;
+        s->views[0]->cameraOk = false;
+        // As the review opened them: edit copies equal to the live sets.
+        for (auto &v : s->views)
+            v->editSingleton->copyFrom(*v->liveSingleton);
+        const int before = operatorRecords().size();
+        auto boxes = std::make_shared<BoxCounter>();
+        boxes->arm();
+        s->panel->SlotNoCheckCur();
+        boxes->running = false;
+        QCOMPARE(boxes->texts, QStringList{messageText(MSG_CONFIRM_SKIP_MOLD_ALL_CAMERAS)});
+        const QStringList records = operatorRecords().mid(before);
+        QCOMPARE(records, QStringList{messageText(MSG_REC_MOLD_SKIPPED_ALL_CAMERAS)});
+        QCOMPARE(w.pictureState[0][0], 4);
+        QCOMPARE(w.pictureState[1][0], 4);
+        QCOMPARE(g_imageSource, -1);
+        QVERIFY(s->views[0]->cameraOk);
+        QCOMPARE(w.pendingCameras[0], 0);
+        QVERIFY(w.showMode != 2);
+    }
+
+    // Saved NG pictures page newest first and wrap both ways.
+    void recordPagingWrapsWithItsCaption()
+    {
+        auto s = scene();
+        MoJuWizard &w = *s->window;
+        QDir().mkpath(QStringLiteral("ng"));
+        const QStringList names = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+        for (int i = 0; i < names.size(); ++i) {
+            const QString path = QStringLiteral("ng/%1.jpg").arg(names[i]);
+            QImage img(8, 8, QImage::Format_RGB32);
+            img.fill(Qt::red);
+            QVERIFY(img.save(path));
+            age(path, 100 * (i + 1));  // "a" is the newest
+        }
+        w.alarmDirs[0][0][0] = QDir(QStringLiteral("ng"));
+        w.editDetect = 0;
+        w.showMode = 3;
+        QSignalSpy captions(s->panel.get(), &DrawROIWidget::recentNgImg);
+        s->panel->SetSourceIndex(4);
+        QCOMPARE(captions.last().at(0).toString(), QStringLiteral("NG记录共3张图片 当前为第1张 a"));
+        QVERIFY(!s->panel->recordImage.isNull());
+        s->panel->SlotTempLast();
+        QCOMPARE(captions.last().at(0).toString(), QStringLiteral("NG记录共3张图片 当前为第3张 c"));
+        s->panel->SlotTempNext();
+        QCOMPARE(captions.last().at(0).toString(), QStringLiteral("NG记录共3张图片 当前为第1张 a"));
+        s->panel->SlotTempList(1);
+        QCOMPARE(captions.last().at(0).toString(), QStringLiteral("NG记录共3张图片 当前为第2张 b"));
+
+        w.alarmDirs[0][0][1] = QDir(QStringLiteral("empty-ok"));
+        s->panel->SetSourceIndex(3);
+        QCOMPARE(captions.last().at(0).toString(), QStringLiteral("OK记录共0张图片"));
+        const int count = captions.size();
+        s->panel->SlotTempNext();
+        QCOMPARE(captions.size(), count);
     }
 
     // The panel's help starts at the alarm page.

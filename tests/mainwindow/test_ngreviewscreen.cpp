@@ -9,6 +9,10 @@
 #include "inspection/cammersingleton.h"
 #include "inspection/roishapes.h"
 #include "mainwindow/cammerwidget.h"
+#include "mainwindow/drawroiwidget.h"
+#include "machineio/controlport.h"
+#include "uikit/messagebox.h"
+#include "app/messagetable.h"
 #include "mainwindow/savefialimagethread.h"
 #include "tests/mainwindow/monitorfixture.h"
 
@@ -198,6 +202,44 @@ private slots:
         const QImage screen = w()->grab().toImage();
         QCOMPARE(screen.size(), QSize(1920, 1080));
         QVERIFY(screen.save(artefactDir() + QStringLiteral("/ngreview_%1.png").arg(languageName())));
+    }
+
+    // "不检测此模" on the NG camera: the clamp stays locked while the
+    // question is open and is released by the re-check of the other
+    // camera that follows the confirmed skip, which ends the review.
+    void reviewEndsBySkippingTheMould()
+    {
+        QCOMPARE(w()->showMode, 2);
+        g_liveParams->safetyDoorClearsAlarm = 0;
+        g_liveParams->passwordForSkipShot = 0;
+        // Output 1 away from its idle level withholds the clamp.
+        const auto clampReleased = [] {
+            return bool(g_controlPort->outputWord & 1) == (g_liveParams->outputInitialState[0] != 0);
+        };
+        QVERIFY(!clampReleased());
+        w()->selectedCamera = 0;
+        const int records = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD")).size();
+        bool releasedWhileAsking = true;
+        QString question;
+        ModalHelper::whenModal([&](QWidget *box) {
+            releasedWhileAsking = clampReleased();
+            if (auto *t = qobject_cast<tipbox *>(box))
+                question = t->text();
+            box->grab().save(artefactDir() + QStringLiteral("/ngreview_%1_skip_question.png").arg(languageName()));
+            if (QAbstractButton *ok = ModalHelper::button(box, QCoreApplication::translate("okbtn", "确定")))
+                ModalHelper::click(ok);
+        });
+        w()->roiEditor->SlotNoCheckCur();
+        QCOMPARE(question, messageText(MSG_CONFIRM_SKIP_MOLD_CAMERA).arg(1));
+        QVERIFY(!releasedWhileAsking);
+        QVERIFY(w()->showMode != 2);
+        QVERIFY(clampReleased());
+        QVERIFY(w()->cameraViews[0]->ngHandled[1]);
+        const QStringList rows = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD"));
+        QVERIFY(rows.size() > records);
+        QVERIFY(rows.contains(messageText(MSG_REC_MOLD_SKIPPED_CAMERA).arg(1)));
+        QTest::qWait(300);
+        QVERIFY(w()->grab().toImage().save(artefactDir() + QStringLiteral("/ngreview_%1_skipped.png").arg(languageName())));
     }
 };
 

@@ -1,0 +1,253 @@
+// The editing panel's save of region edits and the NG review's actions:
+// re-check, skip the mould, the live and template toggle, and the saved OK
+// and NG pictures.
+
+#include "mainwindow/drawroiwidget.h"
+
+#include "app/appglobals.h"
+#include "app/messagetable.h"
+#include "app/params/parametermanager.h"
+#include "app/params/sysparams.h"
+#include "inspection/cammerdetector.h"
+#include "inspection/cammersingleton.h"
+#include "inspection/regionchangelog.h"
+#include "machineio/controlport.h"
+#include "machineio/publish/communicatemanager.h"
+#include "mainwindow/cammerwidget.h"
+#include "mainwindow/imagepickform.h"
+#include "uikit/buttons.h"
+#include "mainwindow/mojuwizard.h"
+#include "uikit/inputbox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+
+QString levelText(int level)
+{
+    return messageText(level == 2 ? MSG_USER_ADVANCED : level == 1 ? MSG_USER_PRIMARY : MSG_USER_NOT_LOGGED_IN);
+}
+
+CammerWidget *viewAt(MoJuWizard *w, int camera)
+{
+    if (!w || camera < 0 || camera >= g_cameraCount || camera >= 8)
+        return nullptr;
+    return w->cameraViews[camera];
+}
+
+} // namespace
+
+void DrawROIWidget::SlotSaveData()
+{
+    MoJuWizard *w = g_mainWindow;
+    if (!w || !g_liveParams)
+        return;
+    const SysParams &p = *g_liveParams;
+    bool changed = false;
+    for (int c = 0; c < g_cameraCount && c < 8; ++c)
+        if (CammerWidget *v = viewAt(w, c))
+            if (!v->liveSingleton->equals(*v->editSingleton))
+                changed = true;
+    if (changed && confirm(tr("是否保存参数的修改？"))) {
+        const int groups = std::min(g_detectGroupCount, 8);
+        for (int c = 0; c < g_cameraCount && c < 8; ++c) {
+            CammerWidget *v = viewAt(w, c);
+            if (!v || v->liveSingleton->equals(*v->editSingleton))
+                continue;
+            bool rebuild = false;
+            for (int g = 0; g < groups; ++g) {
+                const QString header =
+                    messageText(MSG_CAMERA_DETECTION_CAPTION).arg(c + 1).arg(regionGroupName(p.machineType, g));
+                for (const QString &record : regionChangeLog(*v->liveSingleton, *v->editSingleton, g, header, &rebuild))
+                    w->InsertRecord(record);
+            }
+            v->liveSingleton->copyFrom(*v->editSingleton);
+            v->CommitEditMasks();
+            if (p.syncCavityWithProduct
+                && ((p.machineType == 0 && p.detectGroupEnabled[0]) || p.machineType == 1 || p.machineType == 2)) {
+                v->CopyPara();
+                v->editSingleton->copyFrom(*v->liveSingleton);
+                v->ResetEditMasks();
+            }
+            v->liveSingleton->save(ParameterManager::instance()->paramQuery);
+            retrainPending[c] = true;
+            if (rebuild && v->detector)
+                for (int g = 0; g < groups; ++g)
+                    if (p.detectGroupEnabled[g]) {
+                        v->detector->buildAlignReference(g);
+                        v->detector->initLocator(g);
+                    }
+        }
+    }
+    retrainPendingCameras();
+}
+
+void DrawROIWidget::privateSlotReCheck()
+{
+    MoJuWizard *w = g_mainWindow;
+    if (!w || !g_liveParams)
+        return;
+    const int c0 = w->selectedCamera;
+    SlotSaveData();
+    w->reviewRecheck();
+    if (c0 >= 0 && c0 < g_cameraCount && w->showMode == 2 && g_imageSource == 1) {
+        int chosen = c0;
+        for (int k = 0; k < g_cameraCount; ++k) {
+            const int c = (c0 + k) % g_cameraCount;
+            CammerWidget *v = viewAt(w, c);
+            if (v && !v->cameraOk) {
+                chosen = c;
+                break;
+            }
+        }
+        w->selectedCamera = chosen;
+        w->ChangeCammer();
+        const QSignalBlocker block(cameraCombo);
+        cameraCombo->setCurrentIndex(chosen);
+    }
+    if (w->showMode != 2)
+        g_imageSource = -1;
+}
+
+void DrawROIWidget::SlotReCheck()
+{
+    MoJuWizard *w = g_mainWindow;
+    if (!w)
+        return;
+    privateSlotReCheck();
+    CommunicateManager::instance()->onAlarmOperate(quint32(w->selectedCamera), quint32(w->currentDetect), 2,
+                                                   levelText(w->accessLevel));
+}
+
+void DrawROIWidget::SlotNoCheckCur()
+{
+    MoJuWizard *w = g_mainWindow;
+    if (!w || !g_liveParams)
+        return;
+    const SysParams &p = *g_liveParams;
+    const int c = w->selectedCamera;
+    const int g = w->currentDetect;
+    if (w->imagePickerForm && w->imagePickerForm->isVisible())
+        w->imagePickerForm->hide();
+    if (p.passwordForSkipShot && !p.passwordEnabled) {
+        inputbox box(1, nullptr);
+        if (box.exec() != 1 || w->accessLevel <= 0)
+            return;
+    } else if (w->CheckOperator() <= 0) {
+        return;
+    }
+    if (!g_input1Released && p.safetyDoorClearsAlarm) {
+        warn(messageText(MSG_OPEN_DOOR_TO_CLEAR_ALARM));
+        return;
+    }
+    if (g < 0 || g >= 8)
+        return;
+    if (c == g_cameraCount) {
+        if (!confirm(messageText(MSG_CONFIRM_SKIP_MOLD_ALL_CAMERAS)))
+            return;
+        SlotSaveData();
+        g_imageSource = -1;
+        w->ResetRun();
+        for (int i = 0; i < g_cameraCount && i < 8; ++i)
+            if (w->pictureState[i][g] == 3)
+                w->pictureState[i][g] = 4;
+        w->CheckNG(true);
+        w->InsertRecord(messageText(MSG_REC_MOLD_SKIPPED_ALL_CAMERAS));
+        CommunicateManager::instance()->onAlarmOperate(quint32(-1), quint32(g), 0, levelText(w->accessLevel));
+        return;
+    }
+    CammerWidget *view = viewAt(w, c);
+    if (!view)
+        return;
+    if (!view->cameraOk || !w->lastCycleNg) {
+        if (!confirm(messageText(MSG_CONFIRM_SKIP_MOLD_CAMERA).arg(c + 1)))
+            return;
+        view->ngHandled[g] = true;
+        if (w->pictureState[c][g] == 3)
+            w->pictureState[c][g] = 4;
+        w->InsertRecord(messageText(MSG_REC_MOLD_SKIPPED_CAMERA).arg(c + 1));
+        CommunicateManager::instance()->onAlarmOperate(quint32(c), quint32(g), 0, levelText(w->accessLevel));
+        privateSlotReCheck();
+        return;
+    }
+    warn(messageText(MSG_SWITCH_TO_ALARM_CAMERA_FIRST));
+}
+
+void DrawROIWidget::SlotAutoChange()
+{
+    MoJuWizard *w = g_mainWindow;
+    if (!w || w->showMode != 2 || (g_imageSource != 0 && g_imageSource != 1) || !selectedView())
+        return;
+    if (g_imageSource == 1) {
+        sourceCombo->setCurrentIndex(0);
+        return;
+    }
+    sourceCombo->setCurrentIndex(1);
+    for (int c = 0; c < g_cameraCount && c < 8; ++c) {
+        CammerWidget *v = viewAt(w, c);
+        if (v && !v->cameraOk) {
+            v->blinkState = 0;
+            if (v->alarmTimer)
+                v->alarmTimer->start(1000);
+        }
+    }
+}
+
+void DrawROIWidget::LoadPic()
+{
+    MoJuWizard *w = g_mainWindow;
+    if (!w)
+        return;
+    recordCamera = w->selectedCamera >= 0 && w->selectedCamera < g_cameraCount ? w->selectedCamera : 0;
+    recordGroup = w->editDetect >= 0 && w->editDetect < g_detectGroupCount ? w->editDetect : 0;
+    const int kind = recordKind == 1 ? 1 : 0;
+    QDir dir = w->alarmDirs[std::min(recordCamera, 7)][std::min(recordGroup, 7)][kind];
+    const QFileInfoList entries =
+        dir.entryInfoList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Time);
+    recordCount = entries.size();
+    if (recordCount > 0) {
+        recordIndex = std::clamp(recordIndex, 0, recordCount - 1);
+        const QFileInfo &entry = entries.at(recordIndex);
+        recordFileName = entry.completeBaseName();
+        recordImage = QImage(entry.absoluteFilePath());
+        if (recordImage.isNull())
+            qWarning("Saved picture %s cannot be read", qPrintable(entry.absoluteFilePath()));
+    } else {
+        recordIndex = 0;
+        recordFileName.clear();
+        recordImage = QImage();
+    }
+}
+
+// The caption of the saved pictures on display.
+QString DrawROIWidget::recordCaption() const
+{
+    const QString kind = recordKind == 1 ? QStringLiteral("OK") : QStringLiteral("NG");
+    if (recordCount == 0)
+        return QStringLiteral("%1记录共0张图片").arg(kind);
+    return QStringLiteral("%1记录共%2张图片 当前为第%3张 %4").arg(kind).arg(recordCount).arg(recordIndex + 1).arg(recordFileName);
+}
+
+void DrawROIWidget::stepRecord(int step)
+{
+    if (recordCount == 0)
+        return;
+    recordIndex = (recordIndex + step + recordCount) % recordCount;
+    LoadPic();
+    emit recentNgImg(recordCaption());
+    if (CammerWidget *v = selectedView())
+        v->update();
+}
+
+void DrawROIWidget::showRecord(int index)
+{
+    if (recordCount == 0)
+        return;
+    recordIndex = index;
+    LoadPic();
+    emit recentNgImg(recordCaption());
+    if (CammerWidget *v = selectedView())
+        v->update();
+}
