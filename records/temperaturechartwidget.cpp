@@ -319,18 +319,8 @@ void TemperatureChartWidget::applyRecordMinutes()
 
 bool TemperatureChartWidget::event(QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
-        rangeField->pressCount += 1;
-        if (g_openDateRangeDialog && rangeField->pressCount % 2 == 1) {
-            g_openDateRangeDialog->close();
-            g_openDateRangeDialog = nullptr;
-            rangeField->pressCount = 0;
-        }
-        if (g_openTimeRoller) {
-            g_openTimeRoller->close();
-            g_openTimeRoller = nullptr;
-        }
-    }
+    if (event->type() == QEvent::MouseButtonPress)
+        rangeField->closePopupsOnPress();
     return QDialog::event(event);
 }
 

@@ -422,3 +422,17 @@ bool FromTimeToTime::event(QEvent *event)
     }
     return QWidget::event(event);
 }
+
+void FromTimeToTime::closePopupsOnPress()
+{
+    pressCount += 1;
+    if (g_openDateRangeDialog && pressCount % 2 == 1) {
+        g_openDateRangeDialog->close();
+        g_openDateRangeDialog = nullptr;
+        pressCount = 0;
+    }
+    if (g_openTimeRoller) {
+        g_openTimeRoller->close();
+        g_openTimeRoller = nullptr;
+    }
+}

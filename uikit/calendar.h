@@ -105,6 +105,9 @@ public:
     void setStartTime(const QDateTime &time);
     void setEndTime(const QDateTime &time);
     void clearFields();
+    // For the window holding the strip, on each press inside it: every
+    // second press closes the open range dialog, any press the time roller.
+    void closePopupsOnPress();
 
     int pressCount = 0;
     _EditDateTime *startEdit = nullptr;
