@@ -10,6 +10,7 @@
 #include "machineio/iowidget.h"
 #include "mainwindow/mojuwizard.h"
 #include "settings/paramgroups.h"
+#include "settings/settingsresources.h"
 #include "uikit/buttons.h"
 #include "uikit/clockdialogs.h"
 #include "uikit/edit.h"
@@ -56,6 +57,12 @@ ComboBox *list(QWidget *parent, const QStringList &items, int x, int y, int w, i
     for (int i = 0; i < items.size(); ++i)
         box->addItem(items[i], i);
     styleList(box);
+    if (w < 150) {
+        // The padded signal names do not fit the narrow lists at 25 points.
+        QFont font(QStringLiteral("SimHei"));
+        font.setPixelSize(22);
+        box->setFont(font);
+    }
     place(box, x, y, w, h);
     return box;
 }
@@ -79,11 +86,35 @@ void setListIndex(ComboBox *box, int word)
     box->setCurrentIndex(word >= 0 && word < box->count() ? word : -1);
 }
 
+// The field kind's own 120-pixel caption cuts most captions of this screen;
+// the boxes leave room for a wider one in a smaller font.
+void fitCaption(EditBox *box)
+{
+    QFont font(QStringLiteral("SimHei"));
+    font.setPixelSize(g_languageIndex == 0 || g_languageIndex == 2 ? 24 : 18);
+    box->label->setFont(font);
+    box->label->setWordWrap(true);
+    box->label->setFixedSize(150, 50);
+    box->layout->setContentsMargins(0, 0, 0, 0);
+}
+
+// The other languages' captions are much longer than the Chinese ones the
+// check boxes' widths were chosen for.
+void fitCaption(CheckBox *box)
+{
+    if (g_languageIndex == 0 || g_languageIndex == 2)
+        return;
+    QFont font(QStringLiteral("SimHei"));
+    font.setPixelSize(22);
+    box->setFont(font);
+}
+
 } // namespace
 
 WizardParaWidget::WizardParaWidget(QWidget *parent)
     : QWidget(parent)
 {
+    initSettingsResources();
     setObjectName(QStringLiteral("wizardParaWidget"));
     // 1.
     setGeometry(g_screenWidth / 2 - 900, g_screenHeight / 2 - 475, 1800, 950);
@@ -95,6 +126,10 @@ WizardParaWidget::WizardParaWidget(QWidget *parent)
     buildCameraPage();
     buildIoPage();
     buildAdvancedPage();
+    for (EditBox *box : findChildren<EditBox *>())
+        fitCaption(box);
+    for (CheckBox *box : findChildren<CheckBox *>())
+        fitCaption(box);
 
     // 3.
     timePicker = new ModifyTimeWidget(nullptr);
@@ -728,7 +763,7 @@ void WizardParaWidget::paintEvent(QPaintEvent *)
 
     // 2.
     QString title;
-    if (pageIndex == CommonPage && !simpleDisplay) {
+    if (pageIndex == CommonPage) {
         text(kCyan, 30, 30, 60, messageText(MSG_DELAY_PARAMS));
         line(30, 110);
         text(kCyan, 30, 30, 235, messageText(MSG_NG_REDETECT_TIMES));
@@ -749,13 +784,14 @@ void WizardParaWidget::paintEvent(QPaintEvent *)
             return;
         title = messageText(MSG_CAMERA_PARAMS_PAGE);
     } else if (pageIndex == IoPage) {
-        text(Qt::yellow, 28, 30, 360, messageText(MSG_INPUT4_USED_FOR), 730);
-        text(Qt::yellow, 28, 30, 420, messageText(MSG_OUTPUT4_USED_FOR), 730);
+        // Each caption on the row of the list it names.
+        text(Qt::yellow, 28, 30, spareInputList->y(), messageText(MSG_INPUT4_USED_FOR), 730);
+        text(Qt::yellow, 28, 30, spareOutputList->y(), messageText(MSG_OUTPUT4_USED_FOR), 730);
         if (showFactoryBox->isChecked()) {
-            text(Qt::yellow, 28, 30, 480, messageText(MSG_OUTPUT1_INITIAL_STATE), 730);
-            text(Qt::yellow, 28, 30, 540, messageText(MSG_OUTPUT2_INITIAL_STATE), 730);
-            text(Qt::yellow, 28, 30, 600, messageText(MSG_ALARM_INITIAL_STATE), 730);
-            text(Qt::yellow, 28, 30, 660, messageText(MSG_OUTPUT4_INITIAL_STATE), 730);
+            const int captions[4] = {MSG_OUTPUT1_INITIAL_STATE, MSG_OUTPUT2_INITIAL_STATE, MSG_ALARM_INITIAL_STATE,
+                                     MSG_OUTPUT4_INITIAL_STATE};
+            for (int i = 0; i < 4; ++i)
+                text(Qt::yellow, 28, 30, initialStateLists[i]->y(), messageText(captions[i]), 730);
         }
         title = messageText(MSG_INPUT_OUTPUT_SETTINGS);
     } else if (pageIndex == AdvancedPage) {
