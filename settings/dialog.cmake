@@ -16,6 +16,7 @@ list(APPEND SUBSYSTEM_SOURCES
   tabparamwidget.h
   systemparamdialog.cpp
   paramapply.cpp
+  autoexposereading.cpp
   settingsresources.cpp
   systemparamwidget.cpp
   cameraparamwidget.cpp

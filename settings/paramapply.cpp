@@ -78,6 +78,41 @@ void showWarning(QWidget *parent, const QString &text)
     box.exec();
 }
 
+// The boxes of one form of the step. The paged screen uses the shared ones,
+// which stay on top of it; without them (no main window) it gets its own.
+class StepBoxes
+{
+public:
+    StepBoxes(QWidget *parent, ApplyForm form) : parent(parent), shared(form == ApplyForm::Paged) {}
+
+    void warn(const QString &text) const
+    {
+        if (shared && g_msgBox) {
+            // A notice left showing would not become modal.
+            g_msgBox->hide();
+            g_msgBox->setText(text);
+            g_msgBox->exec();
+        } else {
+            showWarning(parent, text);
+        }
+    }
+
+    bool confirm(const QString &text) const
+    {
+        if (shared && g_confirmBox) {
+            g_confirmBox->setText(text);
+            return g_confirmBox->exec() == 1;
+        }
+        tipbox box(2, parent, 600, 420);
+        box.setText(text);
+        return box.exec() == 1;
+    }
+
+private:
+    QWidget *parent;
+    bool shared;
+};
+
 } // namespace
 
 CameraChanges compareCameraWords(const SysParams &w, const SysParams &l)
@@ -114,8 +149,9 @@ bool anyOpenedCameraEnabled(const SysParams &p, int cameraCount)
     return false;
 }
 
-QString paramChangeLog(const SysParams &o, const SysParams &n)
+QString paramChangeLog(const SysParams &o, const SysParams &n, ApplyForm form)
 {
+    const bool paged = form == ApplyForm::Paged;
     ChangeLog log(o, n);
     auto m = [](int id) { return messageText(id); };
     using S = SysParams;
@@ -147,6 +183,16 @@ QString paramChangeLog(const SysParams &o, const SysParams &n)
     }
 
     log.value(&S::acquisitionSpeed, m(MSG_CAPTURE_SPEED));
+    if (paged) {
+        // One entry for all slots; its state is the new flag of the first
+        // slot that changed.
+        for (int c = 0; c < 8; ++c) {
+            if (o.colorCamera[c] != n.colorCamera[c]) {
+                log.toggled(m(MSG_COLOR_CAMERA), n.colorCamera[c] != 0 ? MSG_ACTIVE : MSG_INACTIVE);
+                break;
+            }
+        }
+    }
     log.toggle(&S::grayChannel, m(MSG_GRAY_CHANNEL));
     log.toggle(&S::autoExposure, m(MSG_AUTO_EXPOSURE));
     log.toggle(&S::matchTemplateBrightness, m(MSG_MATCH_TEMPLATE_BRIGHTNESS));
@@ -195,7 +241,8 @@ QString paramChangeLog(const SysParams &o, const SysParams &n)
     log.value(&S::screenOffSeconds, m(MSG_SCREEN_OFF));
     log.value(&S::minSpotSize, m(MSG_MIN_SPOT));
     log.value(&S::maxAngle, m(MSG_ROTATION_CORRECTION));
-    log.toggle(&S::imageZoom, tr("图像放大缩小"));
+    if (!paged)
+        log.toggle(&S::imageZoom, tr("图像放大缩小"));
     log.toggle(&S::passwordForSkipShot, m(MSG_SKIP_MOLD_PASSWORD_PROTECTION));
     log.toggle(&S::passwordForAddTemplate, m(MSG_ADD_TEMPLATE_PASSWORD_PROTECTION));
     log.toggle(&S::passwordEnabled, m(MSG_ENABLE_PASSWORD));
@@ -214,10 +261,12 @@ void deriveApplyWords(SysParams *p, int *sideSelector)
             p->outputInitialState[i] = p->ejectorPulseOnProductNg ? 0 : 1;
 }
 
-void resetCamerasToLive(const SysParams &w, const SysParams &l, CammerWidget *const *views, int cameraCount)
+void resetCamerasToLive(const SysParams &w, const SysParams &l, CammerWidget *const *views, int cameraCount,
+                        ApplyForm form)
 {
+    const bool paged = form == ApplyForm::Paged;
     const CameraChanges changed = compareCameraWords(w, l);
-    const bool autoExposure = w.autoExposure != l.autoExposure;
+    const bool autoExposure = !paged && w.autoExposure != l.autoExposure;
     const bool autoShading = w.autoShading != l.autoShading;
     for (int c = 0; c < cameraCount && c < 8; ++c) {
         CammerWidget *view = views[c];
@@ -235,13 +284,15 @@ void resetCamerasToLive(const SysParams &w, const SysParams &l, CammerWidget *co
             view->ApplyGamma(false);
         if (autoShading)
             view->ApplyWideDynamicRange(false);
-        if (changed.mirrorHorizontal[c] || changed.mirrorVertical[c])
+        if (!paged && (changed.mirrorHorizontal[c] || changed.mirrorVertical[c]))
             view->ApplyMirror(false);
     }
 }
 
-ApplyResult applyWorkingParams(QWidget *boxParent)
+ApplyResult applyWorkingParams(QWidget *boxParent, ApplyForm form)
 {
+    const bool paged = form == ApplyForm::Paged;
+    const StepBoxes boxes(boxParent, form);
     SysParams *W = g_workingParams;
     SysParams *L = g_liveParams;
     MoJuWizard *window = g_mainWindow;
@@ -251,8 +302,12 @@ ApplyResult applyWorkingParams(QWidget *boxParent)
 
     // A refused record leaves the cameras as the live record has them, as a
     // decline does: the camera page may have pushed edited values already.
+    // The paged screen stays open with the edits after a refusal, so its
+    // cameras keep showing them.
     auto refuse = [&](const QString &text) {
-        showWarning(boxParent, text);
+        boxes.warn(text);
+        if (paged)
+            return;
         resetCamerasToLive(*W, *L, views, cameras);
         repaintViews(window);
     };
@@ -263,7 +318,8 @@ ApplyResult applyWorkingParams(QWidget *boxParent)
         return ApplyResult::NoDetectionFunction;
     }
     const CameraChanges changed = compareCameraWords(*W, *L);
-    if (!anyOpenedCameraEnabled(*W, cameras)) {
+    // The paged screen has no camera-enable switches to put right.
+    if (!paged && !anyOpenedCameraEnabled(*W, cameras)) {
         refuse(tr("所有相机均未启用，请重新确认要启用的相机"));
         return ApplyResult::NoCameraEnabled;
     }
@@ -280,19 +336,15 @@ ApplyResult applyWorkingParams(QWidget *boxParent)
     }
 
     // 5. The question; a decline sets the cameras and the working record back.
-    {
-        tipbox box(2, boxParent, 600, 420);
-        box.setText(messageText(MSG_CONFIRM_SAVE_SYSTEM_PARAMS));
-        if (box.exec() != 1) {
-            resetCamerasToLive(*W, *L, views, cameras);
-            std::memcpy(W, L, sizeof(SysParams));
-            repaintViews(window);
-            return ApplyResult::Declined;
-        }
+    if (!boxes.confirm(messageText(MSG_CONFIRM_SAVE_SYSTEM_PARAMS))) {
+        resetCamerasToLive(*W, *L, views, cameras, form);
+        std::memcpy(W, L, sizeof(SysParams));
+        repaintViews(window);
+        return ApplyResult::Declined;
     }
 
     // 6 to 8.
-    const QString log = paramChangeLog(before, after);
+    const QString log = paramChangeLog(before, after, form);
     int sideSelector = window ? window->sideSelector : 0;
     deriveApplyWords(W, &sideSelector);
     if (window) {
@@ -317,7 +369,7 @@ ApplyResult applyWorkingParams(QWidget *boxParent)
         qCritical().noquote() << "settings: PARAM.db was not written; the new parameters hold until the next start";
         if (window)
             window->InsertRecord(text);
-        showWarning(boxParent, text);
+        boxes.warn(text);
     }
 
     // 11. Pushes.
@@ -327,7 +379,7 @@ ApplyResult applyWorkingParams(QWidget *boxParent)
                 views[c]->ApplyTriggerMode(false);
     if (differs(&SysParams::acquisitionSpeed) && window)
         window->ApplyFrameRate();
-    if (changed.cameraEnabled && window)
+    if (changed.cameraEnabled && window && !paged)
         window->RefreshCameraPanels();
 
     const int groups = qBound(0, g_detectGroupCount, 8);
@@ -368,13 +420,13 @@ ApplyResult applyWorkingParams(QWidget *boxParent)
     // 12. Notes on what takes effect only at the next start.
     if (differs(&SysParams::maxTemplateCount) || differs(&SysParams::ngImageKeepCount)
         || differs(&SysParams::okImageKeepCount))
-        showWarning(boxParent, messageText(MSG_NOTE_MAX_IMAGES_NEED_RESTART));
+        boxes.warn(messageText(MSG_NOTE_MAX_IMAGES_NEED_RESTART));
     if (differs(&SysParams::ioComPort) || changed.colorCamera || differs(&SysParams::grayChannel)
         || differs(&SysParams::disableLensOptimization))
-        showWarning(boxParent, messageText(MSG_NOTE_HARDWARE_CHANGE_RESTART));
+        boxes.warn(messageText(MSG_NOTE_HARDWARE_CHANGE_RESTART));
     // The groups in use follow a new machine type only after a restart.
     if (after.machineTypeSelected != before.machineType)
-        showWarning(boxParent, messageText(MSG_NOTE_PARAMS_NEED_RESTART));
+        boxes.warn(messageText(MSG_NOTE_PARAMS_NEED_RESTART));
 
     // 13.
     repaintViews(window);

@@ -34,9 +34,14 @@ bool anyDetectionFunction(const SysParams &p);
 // At least one opened camera (slot below cameraCount) is enabled.
 bool anyOpenedCameraEnabled(const SysParams &p, int cameraCount);
 
+// The settings dialog or the paged settings screen: they share the step and
+// differ in its boxes, checks, log entries and pushes.
+enum class ApplyForm { Dialog, Paged };
+
 // The operator-record text of a change: the header, then one entry per
-// changed setting, in the current language. Holds no password text.
-QString paramChangeLog(const SysParams &oldParams, const SysParams &newParams);
+// changed setting, in the current language. Holds no password text. The
+// paged screen has no zoom switch but records a change of the colour flags.
+QString paramChangeLog(const SysParams &oldParams, const SysParams &newParams, ApplyForm form = ApplyForm::Dialog);
 
 // The words that follow from machine type, sub-mode, product detection and
 // semi-automatic mode: the chosen machine type comes into force, the groups
@@ -45,9 +50,11 @@ QString paramChangeLog(const SysParams &oldParams, const SysParams &newParams);
 void deriveApplyWords(SysParams *p, int *sideSelector);
 
 // Sets the opened cameras back to the live values of the words the camera
-// page may have pushed (the decline path).
+// page may have pushed (the decline path). The paged screen pushes neither
+// the mirrors nor the automatic-exposure switch, so it sets back neither.
 void resetCamerasToLive(const SysParams &working, const SysParams &live,
-                        CammerWidget *const *views, int cameraCount);
+                        CammerWidget *const *views, int cameraCount,
+                        ApplyForm form = ApplyForm::Dialog);
 
 enum class ApplyResult {
     NoDetectionFunction, // refused
@@ -57,6 +64,8 @@ enum class ApplyResult {
     Applied,             // also when the save failed (the operator was told)
 };
 
-// The whole step over g_workingParams and g_liveParams, with the boxes
-// parented to boxParent and the main window's views and record.
-ApplyResult applyWorkingParams(QWidget *boxParent);
+// The whole step over g_workingParams and g_liveParams, with the main
+// window's views and record. The dialog form asks in boxes of its own,
+// parented to boxParent; the paged form asks in the shared g_confirmBox and
+// g_msgBox, has no camera-enable check and leaves the camera panels alone.
+ApplyResult applyWorkingParams(QWidget *boxParent, ApplyForm form = ApplyForm::Dialog);

@@ -7,3 +7,5 @@ add_dependencies(test_paramapply factory_databases)
 # folder: parameter groups, clock, packages, USB export copy, password.
 ruvo_test(test_maintenance SOURCES test_maintenance.cpp ${CMAKE_SOURCE_DIR}/tests/uikit/boxscript.h
           LIBS ruvo_settings)
+# The driver's answer at the end of a one-shot automatic exposure.
+ruvo_test(test_autoexposereading SOURCES test_autoexposereading.cpp LIBS ruvo_settings)

@@ -17,6 +17,7 @@
 
 #include <QLabel>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTabWidget>
 
@@ -31,11 +32,12 @@ namespace {
 // Answers the modal boxes as they come up: a tipbox takes the next answer
 // (true OK, false Cancel; Cancel when none is left), a warning is closed, a
 // password box is refused, anything else goes to the hook. Notes what each
-// box said.
+// box said and which box it was.
 class BoxScript
 {
 public:
     QStringList seen;
+    QList<const QWidget *> boxes;
     QList<bool> answers;
     std::function<void(QWidget *)> other;
 
@@ -53,14 +55,17 @@ private:
         if (!modal || !modal->isVisible() || modal == last)
             return;
         last = modal;
+        boxes << modal;
         if (auto *box = qobject_cast<tipbox *>(modal)) {
             seen << box->text();
             const bool ok = !answers.isEmpty() && answers.takeFirst();
             // The same box may ask again after this answer.
-            QTimer::singleShot(0, box, [this] { last = nullptr; });
+            QTimer::singleShot(0, &timer, [this] { last = nullptr; });
             ok ? box->acceptDialog() : box->rejectDialog();
         } else if (auto *warn = qobject_cast<Warnbox *>(modal)) {
             seen << warn->text();
+            // A shared box may come up again with the next note.
+            QTimer::singleShot(0, &timer, [this] { last = nullptr; });
             warn->acceptDialog();
         } else if (qobject_cast<inputbox *>(modal)) {
             seen << QStringLiteral("<password box>");
@@ -492,6 +497,209 @@ private slots:
         QCOMPARE(L->machineType, 1);
         L->machineType = L->machineTypeSelected = 0;
         g_detectGroupCount = 2;
+    }
+
+    // ---- the paged form ---------------------------------------------------
+
+    void pagedChangeLog_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("expected");
+        const int dialog = int(ApplyForm::Dialog);
+        const int paged = int(ApplyForm::Paged);
+
+        QTest::newRow("colour on") << paged << 0 << "colour slot 3 on" << "修改了系统参数，彩色相机代替黑白相机 改为有效";
+        QTest::newRow("colour on en") << paged << 1 << "colour slot 3 on"
+                                      << "Modify the system parameters, Color camera instead of monochrome is changed to active";
+        QTest::newRow("colour off") << paged << 0 << "colour slot 1 off" << "修改了系统参数，彩色相机代替黑白相机 改为无效";
+        QTest::newRow("two slots: one entry, the first decides")
+            << paged << 0 << "colour slot 2 off, slot 5 on" << "修改了系统参数，彩色相机代替黑白相机 改为无效";
+        QTest::newRow("between speed and grey channel")
+            << paged << 0 << "speed, colour, grey"
+            << "修改了系统参数，采集速度从1改为2，彩色相机代替黑白相机 改为有效，灰度通道代替彩色 改为有效";
+        QTest::newRow("dialog: colour not logged") << dialog << 0 << "colour slot 3 on" << "修改了系统参数";
+        QTest::newRow("zoom not logged") << paged << 0 << "zoom" << "修改了系统参数";
+        QTest::newRow("dialog: zoom logged") << dialog << 0 << "zoom" << "修改了系统参数，图像放大缩小 改为有效";
+    }
+
+    void pagedChangeLog()
+    {
+        QFETCH(int, form);
+        QFETCH(int, language);
+        QFETCH(QString, change);
+        QFETCH(QString, expected);
+        g_languageIndex = language;
+        auto restore = qScopeGuard([] { g_languageIndex = 0; });
+        SysParams o;
+        initSysParamDefaults(&o);
+        o.acquisitionSpeed = 1;
+        o.grayChannel = 0;
+        o.imageZoom = 0;
+        for (int c = 0; c < 8; ++c)
+            o.colorCamera[c] = 0;
+        SysParams n = o;
+        if (change == "colour slot 3 on") {
+            n.colorCamera[2] = 1;
+        } else if (change == "colour slot 1 off") {
+            o.colorCamera[0] = 1;
+        } else if (change == "colour slot 2 off, slot 5 on") {
+            o.colorCamera[1] = 1;
+            n.colorCamera[4] = 1;
+        } else if (change == "speed, colour, grey") {
+            n.acquisitionSpeed = 2;
+            n.colorCamera[7] = 1;
+            n.grayChannel = 1;
+        } else if (change == "zoom") {
+            n.imageZoom = 1;
+        }
+        QCOMPARE(paramChangeLog(o, n, ApplyForm(form)), expected);
+    }
+
+    // The question in the shared box, the notes in the other shared box, and
+    // a record with no opened camera enabled applied: the paged screen has
+    // no camera-enable switches.
+    void pagedAsksInTheSharedBoxes()
+    {
+        const SysParams saved = *L;
+        auto restore = qScopeGuard([&] { *L = saved; });
+        W->cameraEnabled[0] = W->cameraEnabled[1] = 0;
+        W->colorCamera[0] = L->colorCamera[0] ? 0 : 1;
+        W->ngImageKeepCount = L->ngImageKeepCount + 5;
+
+        BoxScript script;
+        script.answers = {true};
+        QCOMPARE(int(applyWorkingParams(nullptr, ApplyForm::Paged)), int(ApplyResult::Applied));
+        QCOMPARE(script.seen, QStringList({messageText(MSG_CONFIRM_SAVE_SYSTEM_PARAMS),
+                                           messageText(MSG_NOTE_MAX_IMAGES_NEED_RESTART),
+                                           messageText(MSG_NOTE_HARDWARE_CHANGE_RESTART)}));
+        QCOMPARE(script.boxes, (QList<const QWidget *>{g_confirmBox, g_msgBox, g_msgBox}));
+        QCOMPARE(recordRemarks().last(),
+                 QStringLiteral("修改了系统参数，彩色相机代替黑白相机 改为%1，NG图记录从%2改为%3")
+                     .arg(W->colorCamera[0] ? "有效" : "无效")
+                     .arg(saved.ngImageKeepCount)
+                     .arg(saved.ngImageKeepCount + 5));
+        QCOMPARE(L->cameraEnabled[0], 0);
+        QCOMPARE(loadFrom(QStringLiteral("PARAM.db")).ngImageKeepCount, saved.ngImageKeepCount + 5);
+    }
+
+    // Only the dialog edits the camera switches, so only it rebuilds the
+    // camera panels (which shows every camera again).
+    void cameraPanelsFollowOnlyTheDialog_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<int>("selectedAfter");
+        QTest::newRow("dialog") << int(ApplyForm::Dialog) << 2;
+        QTest::newRow("paged") << int(ApplyForm::Paged) << 0;
+    }
+
+    void cameraPanelsFollowOnlyTheDialog()
+    {
+        QFETCH(int, form);
+        QFETCH(int, selectedAfter);
+        m_window->selectedCamera = 0;
+        W->cameraEnabled[1] = 0;
+        BoxScript script;
+        script.answers = {true};
+        QCOMPARE(int(applyWorkingParams(nullptr, ApplyForm(form))), int(ApplyResult::Applied));
+        QCOMPARE(L->cameraEnabled[1], 0);
+        QCOMPARE(m_window->selectedCamera, selectedAfter);
+        m_window->selectedCamera = 0;
+    }
+
+    // Each form sets back what its camera page pushed while editing: the
+    // paged screen has no mirrors and sends no automatic-exposure switch.
+    void declineSetsBackWhatEachFormPushed_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("camera0");
+        QTest::addColumn<QStringList>("camera1");
+        const int dialog = int(ApplyForm::Dialog);
+        const int paged = int(ApplyForm::Paged);
+
+        QTest::newRow("dialog, camera words")
+            << dialog << "camera words"
+            << QStringList{"setExposure 300", "setSharpness 10", "setGamma 12", "setWideDynamicRange 0", "setMirror 0 0"}
+            << QStringList{"setExposure 301", "setGain 41", "setContrast 21", "setWideDynamicRange 0"};
+        QTest::newRow("paged, camera words")
+            << paged << "camera words"
+            << QStringList{"setSharpness 10", "setGamma 12", "setWideDynamicRange 0"}
+            << QStringList{"setGain 41", "setContrast 21", "setWideDynamicRange 0"};
+        QTest::newRow("dialog, automatic exposure alone")
+            << dialog << "auto exposure" << QStringList{"setExposure 300"} << QStringList{"setExposure 301"};
+        QTest::newRow("paged, automatic exposure alone")
+            << paged << "auto exposure" << QStringList() << QStringList();
+    }
+
+    void declineSetsBackWhatEachFormPushed()
+    {
+        QFETCH(int, form);
+        QFETCH(QString, change);
+        QFETCH(QStringList, camera0);
+        QFETCH(QStringList, camera1);
+        const SysParams saved = *L;
+        auto restore = qScopeGuard([&] {
+            *L = saved;
+            std::memcpy(W, L, sizeof(SysParams));
+        });
+        for (int c = 0; c < 2; ++c) {
+            L->exposureTime[c] = 300 + c;
+            L->sharpness[c] = 10 + c;
+            L->contrast[c] = 20 + c;
+            L->gamma[c] = 12 + c;
+            L->mirrorHorizontal[c] = L->mirrorVertical[c] = 0;
+        }
+        L->autoShading = 0;
+        L->autoExposure = 0;
+        settle();
+        const QByteArray before = fileBytes(QStringLiteral("PARAM.db"));
+        const int records = recordRemarks().size();
+
+        if (change == "camera words") {
+            W->sharpness[0] = 15;
+            W->gamma[0] = 30;
+            W->mirrorHorizontal[0] = 1;
+            W->gain[1] = 77;
+            W->contrast[1] = 40;
+            W->exposureTime[5] += 7;   // slot 6: not opened
+            W->autoShading = 1;
+        }
+        W->autoExposure = 1;
+
+        BoxScript script;
+        script.answers = {false};
+        QCOMPARE(int(applyWorkingParams(nullptr, ApplyForm(form))), int(ApplyResult::Declined));
+        QCOMPARE(script.seen, QStringList{messageText(MSG_CONFIRM_SAVE_SYSTEM_PARAMS)});
+        QCOMPARE(driver(0).calls, camera0);
+        QCOMPARE(driver(1).calls, camera1);
+        QVERIFY(std::memcmp(W, L, sizeof(SysParams)) == 0);
+        QCOMPARE(L->autoExposure, 0);
+        QCOMPARE(fileBytes(QStringLiteral("PARAM.db")), before);
+        QCOMPARE(recordRemarks().size(), records);
+    }
+
+    // The paged screen stays open with the edits after the function check
+    // refused them, so the cameras keep the edited values too.
+    void pagedRefusalKeepsTheEdits()
+    {
+        const QByteArray before = fileBytes(QStringLiteral("PARAM.db"));
+        const int records = recordRemarks().size();
+        const SysParams live = *L;
+        W->defectDetectEnabled = W->spotDetectEnabled = W->whiteAreaEnabled = W->whiteCountEnabled = 0;
+        W->blackAreaEnabled = W->similarityEnabled = W->temperatureAlarmEnabled = 0;
+        W->gain[0] = 77;
+
+        BoxScript script;
+        QCOMPARE(int(applyWorkingParams(nullptr, ApplyForm::Paged)), int(ApplyResult::NoDetectionFunction));
+        QCOMPARE(script.seen, QStringList{messageText(MSG_WARN_NO_ALGORITHM_ENABLED)});
+        QCOMPARE(script.boxes, QList<const QWidget *>{g_msgBox});
+        QCOMPARE(driver(0).calls, QStringList());
+        QCOMPARE(W->gain[0], 77);
+        QVERIFY(std::memcmp(L, &live, sizeof(SysParams)) == 0);
+        QCOMPARE(fileBytes(QStringLiteral("PARAM.db")), before);
+        QCOMPARE(recordRemarks().size(), records);
     }
 
     // ---- the dialog -------------------------------------------------------
