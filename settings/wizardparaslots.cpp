@@ -17,6 +17,7 @@
 #include "mainwindow/cammerwidget.h"
 #include "mainwindow/mojuwizard.h"
 #include "mainwindow/widgetchangecamera.h"
+#include "settings/autoexposereading.h"
 #include "settings/maintenance.h"
 #include "settings/paramapply.h"
 #include "settings/paramgroups.h"
@@ -32,7 +33,6 @@
 #include <QDebug>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QJsonObject>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QSqlError>
@@ -44,28 +44,6 @@
 #include <cstring>
 
 namespace {
-
-struct AutoExposeReading {
-    bool hasExposure = false;
-    int exposure = 0;
-    bool hasGain = false;
-    int gain = 0;
-};
-
-AutoExposeReading readAutoExposeResult(const QJsonObject &result)
-{
-    AutoExposeReading r;
-    if (result.contains(QStringLiteral("ExposureTime"))) {
-        r.hasExposure = true;
-        r.exposure = int(result.value(QStringLiteral("ExposureTime")).toDouble() / 1000.0);
-    }
-    if (result.contains(QStringLiteral("Gain"))) {
-        r.hasGain = true;
-        const double g = result.value(QStringLiteral("Gain")).toDouble();
-        r.gain = result.value(QStringLiteral("Gain")).isDouble() && g == double(int(g)) ? int(g) : 0;
-    }
-    return r;
-}
 
 void readBox(int32_t *word, const CheckBox *box)
 {
@@ -850,7 +828,7 @@ void WizardParaWidget::accept()
     // 2.
     readControls();
     // 3.
-    const ApplyResult result = applyWorkingParams(this);
+    const ApplyResult result = applyWorkingParams(this, ApplyForm::Paged);
     // 4. A record without any detection function keeps the screen open.
     if (result == ApplyResult::NoDetectionFunction)
         return;

@@ -574,6 +574,25 @@ private slots:
         QCOMPARE(s->currentCamera, 0);
     }
 
+    void declinedAcceptSetsTheCameraBack()
+    {
+        auto s = screen();
+        s->show();
+        s->SlotChangeCamera();
+        s->exposureBox->setValue(44);
+        QVERIFY(driver(1).calls.contains("setExposure 44"));
+        clearCalls();
+        BoxScript boxes;
+        boxes.answers = {false};
+        s->accept();
+        QCOMPARE(boxes.seen.value(0), messageText(MSG_CONFIRM_SAVE_SYSTEM_PARAMS));
+        QCOMPARE(driver(1).calls, QStringList{"setExposure 21"});
+        QVERIFY(driver(0).calls.isEmpty());
+        QCOMPARE(W->exposureTime[1], 21);
+        QCOMPARE(L->exposureTime[1], 21);
+        QVERIFY(!s->isVisible());
+    }
+
     void oneCameraHasNoNextCamera()
     {
         g_cameraCount = 1;
