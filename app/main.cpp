@@ -16,6 +16,7 @@
 #include "mainwindow/taskmanager.h"
 #include "records/temperaturechartdata.h"
 #include "settings/systemparamdialog.h"
+#include "settings/wizardparawidget.h"
 
 #include <QDebug>
 #include <QLibrary>
@@ -63,6 +64,8 @@ int main(int argc, char *argv[])
     // is always available; the other families need their vendor SDKs.
     setCameraDriverFactory(DRIVER_FOTRIC, &createFotricCameraPrototype);
 
+    // The window builds the paged settings screen hidden during its start-up.
+    installPagedSettingsScreen();
     g_mainWindow = new MoJuWizard(nullptr, MoJuWizard::StartMode::Monitor);
     // The side menu's settings button opens the settings dialog.
     installSettingsDialog();

@@ -14,6 +14,7 @@
 #include "camera/camerainterface.h"
 #include "camera/cameraregistry.h"
 #include "machineio/controlport.h"
+#include "machineio/customionamewidget.h"
 #include "machineio/modbusserver.h"
 #include "machineio/publish/communicatemanager.h"
 #include "mainwindow/cammerwidget.h"
@@ -51,7 +52,33 @@ QString readRecordDay()
     return text;
 }
 
+MoJuWizard::PagedScreenFactory &pagedScreenFactory()
+{
+    static MoJuWizard::PagedScreenFactory factory;
+    return factory;
+}
+
 } // namespace
+
+void MoJuWizard::setPagedScreenFactory(PagedScreenFactory factory)
+{
+    pagedScreenFactory() = std::move(factory);
+}
+
+void MoJuWizard::createPagedScreen()
+{
+    if (wizardScreen || !pagedScreenFactory())
+        return;
+    const PagedScreen made = pagedScreenFactory()(this);
+    wizardScreen = made.screen;
+    if (wizardScreen)
+        wizardScreen->hide();
+    if (made.ioPage) {
+        ioNamePage = new CustomIONameWidget(made.ioPage, wizardScreen, this);
+        ioNamePage->loadParams();
+        ioNamePage->hide();
+    }
+}
 
 // A warning of the start-up that must not hold the start-up up: shown
 // window-modal, `confirmed` runs when the operator closes it.
@@ -176,6 +203,7 @@ void MoJuWizard::startMonitor()
     connect(modbusServer, &ModbusServer::sigWriteChange, this, &MoJuWizard::SlotModbusDataChange);
 
     // 17. Hidden child screens and the zoom slider; the password box.
+    createPagedScreen();
     cameraOrderDialog = new WidgetChangeCamera(this);
     cameraOrderDialog->hide();
     createZoomSlider();

@@ -22,6 +22,7 @@
 class CameraInterface;
 class CameraWgtBox;
 class CammerWidget;
+class CustomIONameWidget;
 class DottomDockWidget;
 class DrawROIWidget;
 class HelpWidget;
@@ -29,6 +30,7 @@ class ImagePickForm;
 class Edit;
 class FloatSlider;
 class HardwareConfigurationWidget;
+class IOWidget;
 class MenuBtnWidget;
 class ModbusServer;
 class inputbox;
@@ -153,11 +155,13 @@ public:
     int lastPanPoint[2] = {0, 0};
     FloatSlider *zoomSlider = nullptr;
     // Hidden child screens made at start-up: the camera-order dialog, the
-    // hardware summary, and the paged settings screen the summary leads to
-    // (null while no such screen is built).
+    // hardware summary, the paged settings screen the summary leads to and
+    // the I/O names page of that screen (null while the settings library
+    // has installed no paged screen).
     WidgetChangeCamera *cameraOrderDialog = nullptr;
     HardwareConfigurationWidget *hardwareSummary = nullptr;
     QWidget *wizardScreen = nullptr;
+    CustomIONameWidget *ioNamePage = nullptr;
     int screenWidth = 1920;
     int screenHeight = 1080;
     QTimer statusTimer;
@@ -176,6 +180,18 @@ public:
     // one the settings button only logs.
     using SettingsDialogRunner = std::function<void(MoJuWizard *)>;
     static void setSettingsDialogRunner(SettingsDialogRunner runner);
+    // Builds the paged settings screen as a child of the window; the
+    // settings library installs it before the window is built. The screen
+    // and its multiple-detection I/O page, which the I/O names page edits.
+    struct PagedScreen {
+        QWidget *screen = nullptr;
+        IOWidget *ioPage = nullptr;
+    };
+    using PagedScreenFactory = std::function<PagedScreen(MoJuWizard *)>;
+    static void setPagedScreenFactory(PagedScreenFactory factory);
+    // The paged screen and the I/O names page, hidden (start-up step; tools
+    // and tests without the monitor's start-up may call it).
+    void createPagedScreen();
     void RefreshCameraPanels();
     void SetShowMode(int mode);
     void ApplyFrameRate();
@@ -292,6 +308,8 @@ private:
     void handOffPictures();
     // The paged settings screen or the region editing panel is open.
     bool editingScreenVisible() const;
+    // Also the camera-order dialog or the I/O names page.
+    bool childScreenVisible() const;
     void switchParameterGroup(int index);
     void setLampPattern(int line1, int line0);
 

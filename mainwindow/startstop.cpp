@@ -8,7 +8,9 @@
 #include "machineio/controlport.h"
 #include "machineio/modbusserver.h"
 #include "machineio/publish/communicatemanager.h"
+#include "machineio/customionamewidget.h"
 #include "mainwindow/cammerwidget.h"
+#include "mainwindow/widgetchangecamera.h"
 #include "records/statisticswidget.h"
 #include "records/temperaturechartdata.h"
 #include "records/temperaturechartwidget.h"
@@ -62,9 +64,14 @@ void MoJuWizard::SetStopDetect()
 bool MoJuWizard::editingScreenVisible() const
 {
     // The paged settings screen and the region editing panel are the
-    // screens that edit what the cycle reads; the settings screen is not
-    // part of this window yet.
-    return roiEditor && roiEditor->isVisible();
+    // screens that edit what the cycle reads.
+    return (wizardScreen && wizardScreen->isVisible()) || (roiEditor && roiEditor->isVisible());
+}
+
+bool MoJuWizard::childScreenVisible() const
+{
+    return editingScreenVisible() || (cameraOrderDialog && cameraOrderDialog->isVisible())
+           || (ioNamePage && ioNamePage->isVisible());
 }
 
 void MoJuWizard::SlotStartStop()
@@ -125,7 +132,7 @@ void MoJuWizard::setSettingsDialogRunner(SettingsDialogRunner runner)
 
 void MoJuWizard::SlotSystemPara()
 {
-    if (editingScreenVisible())
+    if (childScreenVisible())
         return;
     // The advanced level is proven again inside the dialog.
     if (accessLevel == 2)

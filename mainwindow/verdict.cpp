@@ -314,6 +314,8 @@ void MoJuWizard::stopIntoReview(int role)
     selectedCamera = g_cameraCount == 1 ? 0 : g_cameraCount;
     if (helpViewer)
         helpViewer->hide();
+    if (wizardScreen)
+        wizardScreen->hide();
     showMode = 2;
     if (imagePickerForm) {
         imagePickerForm->setSource(1);

@@ -178,7 +178,7 @@ void MoJuWizard::showPictureInfo(const QString &text)
 
 void MoJuWizard::SlotAdjustArea()
 {
-    if (editingScreenVisible() || showMode == 2 || runState == 2 || !roiEditor)
+    if (childScreenVisible() || showMode == 2 || runState == 2 || !roiEditor)
         return;
     if (CheckOperator() <= 0)
         return;
@@ -194,7 +194,7 @@ void MoJuWizard::SlotAdjustArea()
 
 void MoJuWizard::SlotShowAlarmImgae()
 {
-    if (editingScreenVisible() || showMode == 2 || !roiEditor)
+    if (childScreenVisible() || showMode == 2 || !roiEditor)
         return;
     showMode = 3;
     roiEditor->openPanel();
@@ -204,7 +204,7 @@ void MoJuWizard::SlotShowAlarmImgae()
 void MoJuWizard::SlotReTrain()
 {
     const SysParams *p = g_liveParams;
-    if (editingScreenVisible() || !p)
+    if (childScreenVisible() || !p)
         return;
     if (CheckOperator() <= 0)
         return;

@@ -480,4 +480,55 @@ Applied at restart</translation>
             <translation>Network error: the server cannot be reached</translation>
         </message>
     </context>
+    <context>
+        <name>WizardParaWidget</name>
+        <message>
+            <source>角度矫正</source>
+            <translation>Angle correction</translation>
+        </message>
+        <message>
+            <source>报警时长</source>
+            <translation>Alarm time</translation>
+        </message>
+        <message>
+            <source>温度检测报警不停机</source>
+            <translation>No stop on temperature alarm</translation>
+        </message>
+        <message>
+            <source>图像放大缩小</source>
+            <translation>Image zoom</translation>
+        </message>
+        <message>
+            <source>参数组名称无效</source>
+            <translation>The group name may not be empty, contain / \ .. or control characters, start with a dot or be longer than 64 characters</translation>
+        </message>
+        <message>
+            <source>出厂参数组不能覆盖或删除</source>
+            <translation>The factory group &quot;default&quot; cannot be overwritten or deleted</translation>
+        </message>
+        <message>
+            <source>参数组备份失败</source>
+            <translation>The parameter group could not be backed up</translation>
+        </message>
+        <message>
+            <source>参数组恢复失败</source>
+            <translation>The parameter group could not be restored; the monitor keeps its parameters</translation>
+        </message>
+        <message>
+            <source>参数组删除失败</source>
+            <translation>The parameter group could not be deleted</translation>
+        </message>
+        <message>
+            <source>选择投影数据文件目录</source>
+            <translation>Choose the update package</translation>
+        </message>
+        <message>
+            <source>升级包未通过校验，未放置</source>
+            <translation>The update package did not pass its signature check and was not placed</translation>
+        </message>
+        <message>
+            <source>网络异常无法访问</source>
+            <translation>Network error: the server cannot be reached</translation>
+        </message>
+    </context>
 </TS>

@@ -1,0 +1,839 @@
+// The paged settings screen's slots: the camera setters that write the
+// working record and push at once, the one-shot exposure, the camera switch
+// and simple display, the page buttons, the record page, the maintenance
+// actions in their paged forms, and accept.
+
+#include "settings/wizardparawidget.h"
+
+#include "app/appglobals.h"
+#include "app/commandrunner.h"
+#include "app/messagetable.h"
+#include "app/params/parametermanager.h"
+#include "app/params/sysparams.h"
+#include "app/sysutils.h"
+#include "camera/camerainterface.h"
+#include "machineio/customionamewidget.h"
+#include "machineio/iowidget.h"
+#include "mainwindow/cammerwidget.h"
+#include "mainwindow/mojuwizard.h"
+#include "mainwindow/widgetchangecamera.h"
+#include "settings/autoexposereading.h"
+#include "settings/maintenance.h"
+#include "settings/paramapply.h"
+#include "settings/paramgroups.h"
+#include "settings/recordwidget.h"
+#include "settings/updatecatalog.h"
+#include "settings/versiondownloaddialog.h"
+#include "uikit/buttons.h"
+#include "uikit/clockdialogs.h"
+#include "uikit/edit.h"
+#include "uikit/messagebox.h"
+
+#include <QDate>
+#include <QDebug>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QSqlError>
+#include <QSqlTableModel>
+#include <QTableView>
+#include <QThread>
+#include <QTimer>
+
+#include <cstring>
+
+namespace {
+
+void readBox(int32_t *word, const CheckBox *box)
+{
+    *word = box->isChecked() ? 1 : 0;
+}
+
+// A list that shows no entry (a stored value it has no entry for) leaves
+// the stored value as it was.
+void readList(int32_t *word, const ComboBox *box)
+{
+    if (box->currentIndex() >= 0)
+        *word = box->currentIndex();
+}
+
+void saveLive(const char *what)
+{
+    if (g_liveParams && !saveSysParams(g_liveParams, ParameterManager::instance()->paramQuery))
+        qCritical() << what << ": PARAM.db was not written";
+}
+
+void insertRecord(const QString &text)
+{
+    if (g_mainWindow)
+        g_mainWindow->InsertRecord(text);
+}
+
+} // namespace
+
+CammerWidget *WizardParaWidget::cameraView(int camera) const
+{
+    if (!g_mainWindow || camera < 0 || camera >= qMin(g_cameraCount, 8))
+        return nullptr;
+    return g_mainWindow->cameraViews[camera];
+}
+
+bool WizardParaWidget::ask(const QString &text, QWidget *parent)
+{
+    tipbox box(2, parent, 600, 420);
+    box.setText(text);
+    return box.exec() == 1;
+}
+
+bool WizardParaWidget::askShared(const QString &text)
+{
+    if (!g_confirmBox)
+        return ask(text);
+    g_confirmBox->setText(text);
+    return g_confirmBox->exec() == 1;
+}
+
+void WizardParaWidget::tellShared(const QString &text)
+{
+    if (!g_msgBox) {
+        Warnbox box(nullptr);
+        box.setText(text);
+        box.exec();
+        return;
+    }
+    g_msgBox->setText(text);
+    g_msgBox->exec();
+}
+
+// ---- camera setters ------------------------------------------------------------
+
+void WizardParaWidget::SetExposeTime(int value)
+{
+    if (!g_workingParams || currentCamera < 0 || currentCamera >= 8)
+        return;
+    g_workingParams->exposureTime[currentCamera] = value;
+    if (CammerWidget *view = cameraView(currentCamera))
+        view->ApplyExposure(true);
+}
+
+void WizardParaWidget::SetAdjust(int value)
+{
+    if (!g_workingParams || currentCamera < 0 || currentCamera >= 8)
+        return;
+    g_workingParams->gain[currentCamera] = value;
+    if (CammerWidget *view = cameraView(currentCamera))
+        view->ApplyGain(true);
+}
+
+void WizardParaWidget::SetSharp(int value)
+{
+    if (!g_workingParams || currentCamera < 0 || currentCamera >= 8)
+        return;
+    g_workingParams->sharpness[currentCamera] = value;
+    if (CammerWidget *view = cameraView(currentCamera))
+        view->ApplySharpness(true);
+}
+
+void WizardParaWidget::SetContrast(int value)
+{
+    if (!g_workingParams || currentCamera < 0 || currentCamera >= 8)
+        return;
+    g_workingParams->contrast[currentCamera] = value;
+    if (CammerWidget *view = cameraView(currentCamera))
+        view->ApplyContrast(true);
+}
+
+void WizardParaWidget::SetGamma(int value)
+{
+    if (!g_workingParams || currentCamera < 0 || currentCamera >= 8)
+        return;
+    g_workingParams->gamma[currentCamera] = value;
+    if (CammerWidget *view = cameraView(currentCamera))
+        view->ApplyGamma(true);
+}
+
+void WizardParaWidget::SetDistance(int value)
+{
+    if (g_workingParams && currentCamera >= 0 && currentCamera < 8)
+        g_workingParams->targetDistance[currentCamera] = value;
+}
+
+void WizardParaWidget::SetTemperature(int value)
+{
+    if (g_workingParams && currentCamera >= 0 && currentCamera < 8)
+        g_workingParams->temperatureRange[currentCamera] = value;
+}
+
+void WizardParaWidget::SetAutoWDR(int state)
+{
+    if (!g_workingParams)
+        return;
+    // The check box's state (2 checked); accept stores 0 or 1.
+    g_workingParams->autoShading = state;
+    for (int c = 0; c < qMin(g_cameraCount, 8); ++c)
+        if (CammerWidget *view = cameraView(c))
+            view->ApplyWideDynamicRange(true);
+}
+
+void WizardParaWidget::SetAutoExp(int value)
+{
+    if (!g_workingParams)
+        return;
+    g_workingParams->autoExposure = value;
+    for (int c = 0; c < qMin(g_cameraCount, 8); ++c)
+        if (CammerWidget *view = cameraView(c))
+            view->ApplyExposure(false);
+}
+
+void WizardParaWidget::fillCameraFields()
+{
+    const SysParams *w = g_workingParams;
+    if (!w || currentCamera < 0 || currentCamera >= 8)
+        return;
+    const int c = currentCamera;
+    exposureBox->setValue(w->exposureTime[c]);
+    gainBox->setValue(w->gain[c]);
+    clarityBox->setValue(w->sharpness[c]);
+    truthBox->setValue(w->contrast[c]);
+    gammaBox->setValue(w->gamma[c]);
+    distanceBox->setValue(w->targetDistance[c]);
+    temperatureRangeBox->setValue(w->temperatureRange[c]);
+}
+
+// ---- one-shot exposure, camera switch, display mode ----------------------------
+
+void WizardParaWidget::SlotAutoExposeTime()
+{
+    autoExposeTimer->start(2000);
+    autoExposeCamera = currentCamera;
+    CammerWidget *view = cameraView(currentCamera);
+    if (view && view->driver && view->cameraOpen)
+        view->driver->autoExpose(true);
+}
+
+void WizardParaWidget::SlotAutoExposeTimeTimeout()
+{
+    autoExposeTimer->stop();
+    // The camera that started the exposure, even when the operator has
+    // switched to another one meanwhile: its result belongs to it.
+    const int c = autoExposeCamera >= 0 ? autoExposeCamera : currentCamera;
+    autoExposeCamera = -1;
+    CammerWidget *view = cameraView(c);
+    SysParams *w = g_workingParams;
+    if (!view || !view->driver || !view->cameraOpen || !w || c >= 8)
+        return;
+    const AutoExposeReading reading = readAutoExposeResult(view->driver->autoExpose(false));
+    if (reading.hasExposure)
+        w->exposureTime[c] = reading.exposure;
+    if (reading.hasGain)
+        w->gain[c] = reading.gain;
+    if (c == currentCamera) {
+        // The fields' setters write the same values and push them.
+        exposureBox->setValue(w->exposureTime[c]);
+        gainBox->setValue(w->gain[c]);
+    } else {
+        view->ApplyExposure(true);
+        view->ApplyGain(true);
+    }
+    update();
+}
+
+void WizardParaWidget::SlotChangeCamera()
+{
+    const int count = qBound(1, g_cameraCount, 8);
+    if (count == 1)
+        return;
+    currentCamera = currentCamera + 1 >= count ? 0 : currentCamera + 1;
+    if (g_mainWindow) {
+        g_mainWindow->selectedCamera = currentCamera;
+        g_mainWindow->ChangeCammer();
+    }
+    fillCameraFields();
+    update();
+}
+
+void WizardParaWidget::SlotChangeShowMode()
+{
+    simpleDisplay = simpleDisplay ? 0 : 1;
+    const QList<QWidget *> factoryControls = simpleDisplayHidden();
+    if (simpleDisplay) {
+        showModeButton->setText(messageText(MSG_FULL_DISPLAY));
+        for (ColorButton *b : bottomButtons)
+            b->hide();
+        reorderButton->hide();
+        for (QWidget *w : factoryControls)
+            w->hide();
+        if (g_mainWindow) {
+            g_mainWindow->selectedCamera = currentCamera;
+            g_mainWindow->ChangeCammer();
+        }
+    } else {
+        showModeButton->setText(messageText(MSG_SIMPLE_DISPLAY));
+        for (ColorButton *b : bottomButtons)
+            b->show();
+        reorderButton->show();
+        if (showFactoryBox->isChecked())
+            for (QWidget *w : factoryControls)
+                w->show();
+    }
+    update();
+    if (g_mainWindow)
+        g_mainWindow->update();
+}
+
+void WizardParaWidget::SlotChangeSysFun(int index)
+{
+    stationList->hide();
+    if (index == 1 || index == 2)
+        stationList->show();
+}
+
+void WizardParaWidget::SlotTuneCamera()
+{
+    hide();
+    if (g_mainWindow && g_mainWindow->cameraOrderDialog) {
+        g_mainWindow->cameraOrderDialog->show();
+        g_mainWindow->cameraOrderDialog->raise();
+    }
+}
+
+// ---- pages ---------------------------------------------------------------------
+
+void WizardParaWidget::SlotToCommon()
+{
+    if (pageIndex == CommonPage)
+        return;
+    pageIndex = CommonPage;
+    DoChangePage();
+}
+
+void WizardParaWidget::SlotToCamera()
+{
+    if (pageIndex == CameraPage)
+        return;
+    pageIndex = CameraPage;
+    DoChangePage();
+}
+
+void WizardParaWidget::SlotToNetwork()
+{
+}
+
+void WizardParaWidget::SlotToIO()
+{
+    if (pageIndex == IoPage || !g_mainWindow || !g_mainWindow->CheckAdvancedUser())
+        return;
+    pageIndex = IoPage;
+    DoChangePage();
+}
+
+void WizardParaWidget::SlotToAdvance()
+{
+    if (pageIndex == AdvancedPage || !g_mainWindow || !g_mainWindow->CheckAdvancedUser())
+        return;
+    pageIndex = AdvancedPage;
+    DoChangePage();
+}
+
+void WizardParaWidget::SlotToRecord()
+{
+    if (pageIndex == RecordPage)
+        return;
+    const QDir folder = g_mainWindow ? g_mainWindow->recordDir : QDir(QStringLiteral("./RECORD"));
+    dayList->clear();
+    dayList->addItems(RecordWidget::dayNames(folder, QDate::currentDate()));
+    dayList->setCurrentRow(0);
+    UpdateRecord(dayList->item(0));
+    pageIndex = RecordPage;
+    DoChangePage();
+}
+
+void WizardParaWidget::UpdateRecord(QListWidgetItem *item)
+{
+    recordTable->setModel(nullptr);
+    delete recordModel;
+    recordModel = nullptr;
+    if (!item)
+        return;
+    QSqlDatabase db;
+    if (dayList->row(item) == 0) {
+        db = g_mainWindow ? g_mainWindow->dbRecord : QSqlDatabase::database(QStringLiteral("dbRecord"));
+    } else {
+        const QDir folder = g_mainWindow ? g_mainWindow->recordDir : QDir(QStringLiteral("./RECORD"));
+        recordDb.close();
+        recordDb.setDatabaseName(QStringLiteral("%1//%2.db").arg(folder.absolutePath(), item->text()));
+        // Only looked at: an archive is never created or changed here.
+        recordDb.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!recordDb.open()) {
+            qWarning().noquote() << "paged settings: cannot open the record of" << item->text() << ":"
+                                 << recordDb.lastError().text();
+            return;
+        }
+        db = recordDb;
+    }
+    recordModel = new QSqlTableModel(this, db);
+    recordModel->setEditStrategy(QSqlTableModel::OnManualSubmit);
+    recordModel->setTable(QStringLiteral("RECORD"));
+    recordModel->setSort(0, Qt::DescendingOrder);
+    if (!recordModel->select())
+        qWarning().noquote() << "paged settings: no record rows for" << item->text() << ":"
+                             << recordModel->lastError().text();
+    recordModel->setHeaderData(0, Qt::Horizontal, messageText(MSG_RECORD_TIME_COLUMN));
+    recordModel->setHeaderData(1, Qt::Horizontal, messageText(MSG_RECORD_USER_COLUMN));
+    recordModel->setHeaderData(2, Qt::Horizontal, messageText(MSG_RECORD_CONTENT_COLUMN));
+    recordTable->setModel(recordModel);
+    recordTable->verticalHeader()->hide();
+    recordTable->setColumnWidth(0, 120);
+    recordTable->setColumnWidth(1, 125);
+    recordTable->setColumnWidth(2, 1330);
+}
+
+void WizardParaWidget::SlotShowIOWidget()
+{
+    ioPage->show();
+    ioPage->raise();
+}
+
+void WizardParaWidget::SlotShowCustomIONameWidget()
+{
+    hide();
+    if (g_mainWindow && g_mainWindow->ioNamePage) {
+        g_mainWindow->ioNamePage->show();
+        g_mainWindow->ioNamePage->raise();
+    }
+}
+
+int WizardParaWidget::GetoutSet()
+{
+    return currentCamera;
+}
+
+void WizardParaWidget::SlotExportData()
+{
+}
+
+void WizardParaWidget::color_mode_actived(int)
+{
+}
+
+void WizardParaWidget::on_checkBox_high_warm_clicked(bool)
+{
+}
+
+// ---- password, version library -------------------------------------------------
+
+void WizardParaWidget::ChangePwd()
+{
+    const QString typed = newPassword->text();
+    const QString again = confirmPassword->text();
+    if (typed.isEmpty() || again.isEmpty()) {
+        tellShared(messageText(MSG_WARN_PASSWORD_EMPTY));
+        return;
+    }
+    if (typed != again) {
+        tellShared(messageText(MSG_PASSWORDS_DIFFER));
+        return;
+    }
+    if (SysParams *w = g_workingParams) {
+        // Only the stored form goes into the record, never the digits.
+        const QString plain = QString::fromLatin1(typed.toLatin1().left(32));
+        const QByteArray stored = hashUserPassword(plain).toLatin1();
+        std::memset(w->password, 0, sizeof(w->password));
+        std::memcpy(w->password, stored.constData(), size_t(qMin(stored.size(), int(sizeof(w->password)) - 1)));
+    }
+    newPassword->clear();
+    confirmPassword->clear();
+    tellShared(messageText(MSG_PASSWORD_CHANGED));
+}
+
+void WizardParaWidget::SlotToVerion()
+{
+    versionButton->setEnabled(false);
+    auto *dialog = new VersionDownloadDialog(g_mainWindow ? static_cast<QWidget *>(g_mainWindow) : this);
+    int result = 0;
+    if (dialog->listingReachable) {
+        result = dialog->exec();
+    } else {
+        if (g_msgBox) {
+            g_msgBox->setText(tr("网络异常无法访问"));
+            result = g_msgBox->exec();
+        } else {
+            tellShared(tr("网络异常无法访问"));
+        }
+    }
+    if (result == 1)
+        versionButton->setEnabled(true);
+    delete dialog;
+}
+
+// ---- counters, power, language, exit, clock, calibration, record ---------------
+
+void WizardParaWidget::ResetTotal()
+{
+    if (!ask(messageText(MSG_CONFIRM_CLEAR_COUNT), this))
+        return;
+    for (int i = 0; i < 8; ++i) {
+        g_cameraTotal[i] = 0;
+        g_cameraNg[i] = 0;
+    }
+    g_totalCount = 0;
+    g_ngCount = 0;
+    if (!g_mainWindow)
+        return;
+    // The Modbus counter registers follow at the next publication.
+    g_mainWindow->InsertRecord(messageText(MSG_REC_COUNT_CLEARED));
+    g_mainWindow->CountWrite();
+}
+
+void WizardParaWidget::SlotShutDown()
+{
+    if (!ask(messageText(MSG_CONFIRM_POWER_OFF)))
+        return;
+    accept();
+    saveLive("power off");
+    insertRecord(messageText(MSG_REC_POWER_OFF_MANUALLY));
+    waitOneSecond();
+    Maintenance::flushDatabases();
+    const bool restart = ask(messageText(MSG_CONFIRM_RESTART_SYSTEM), g_mainWindow);
+    const CommandResult result = restart ? runSystemCommand(QStringLiteral("reboot"), {})
+                                         : runSystemCommand(QStringLiteral("init"), {QStringLiteral("0")});
+    if (!result.ok()) {
+        qCritical() << "power off or restart was refused; the monitor keeps running";
+        Maintenance::reopenDatabases();
+    }
+}
+
+void WizardParaWidget::SlotChangeLan(int index)
+{
+    if (index == g_languageIndex || index < 0 || index >= languageList->count())
+        return;
+    if (!askShared(messageText(MSG_CONFIRM_SWITCH_LANGUAGE)))
+        return;
+    insertRecord(messageText(MSG_SWITCH_LANGUAGE_RESTART));
+    g_languageIndex = index;
+    accept();
+    saveLive("language");
+    waitOneSecond();
+    Maintenance::flushDatabases();
+    Maintenance::rebootComputer();
+}
+
+void WizardParaWidget::SlotExit()
+{
+    if (!askShared(messageText(MSG_CONFIRM_EXIT_MONITOR)))
+        return;
+    insertRecord(messageText(MSG_REC_EXIT_MONITOR_MANUALLY));
+    accept();
+    saveLive("exit");
+    tellShared(messageText(MSG_CLICK_OK_TO_EXIT));
+    exitAfterDelay(0);
+}
+
+void WizardParaWidget::SlotModifyTime()
+{
+    timePicker->dateTimeEdit->showCurrentDateTime();
+    if (timePicker->exec() != QDialog::Accepted)
+        return;
+    if (!askShared(messageText(MSG_CONFIRM_MODIFY_TIME_RESTART)))
+        return;
+    timePicker->dateTimeEdit->setSystemTime();
+    accept();
+    saveLive("clock");
+    insertRecord(messageText(MSG_MODIFY_TIME));
+    waitOneSecond();
+    Maintenance::flushDatabases();
+    QThread::msleep(1000);
+    Maintenance::rebootComputer();
+}
+
+void WizardParaWidget::SlotCalibration()
+{
+    runSystemCommand(QStringLiteral("./tsc"), {}, -1);
+    QThread::msleep(500);
+    Maintenance::flushDatabases();
+    Maintenance::rebootComputer();
+}
+
+void WizardParaWidget::SlotClearRecord()
+{
+    if (!g_mainWindow || !g_mainWindow->CheckAdvancedUser())
+        return;
+    if (!askShared(messageText(MSG_CONFIRM_CLEAR_OPERATION_RECORD)))
+        return;
+    if (!g_mainWindow->CheckAdvancedUser())
+        return;
+    g_mainWindow->ClearRecord();
+    g_mainWindow->InsertRecord(messageText(MSG_REC_OPERATION_RECORD_CLEARED));
+}
+
+void WizardParaWidget::SlotRestoreDefaultSettings()
+{
+    if (!ask(messageText(MSG_CONFIRM_RESTORE_DEFAULTS), this))
+        return;
+    if (CammerWidget *view = cameraView(currentCamera))
+        view->ReadCameraDefaults();
+    if (!g_workingParams)
+        return;
+    // The fields write what they show back and push it to the camera.
+    fillCameraFields();
+    speedBox->setValue(g_workingParams->acquisitionSpeed);
+}
+
+// ---- parameter groups ------------------------------------------------------------
+
+void WizardParaWidget::SlotParaGroupChange(int)
+{
+    groupName->setText(groupList->currentText());
+}
+
+void WizardParaWidget::SlotParaGroupBackup()
+{
+    closeKeypad();
+    const QString name = groupName->text();
+    if (name.isEmpty()) {
+        tellShared(messageText(MSG_PARAM_GROUP_NAME_EMPTY));
+        return;
+    }
+    if (!ParamGroups::isValidGroupName(name)) {
+        qWarning() << "parameter group name refused:" << name;
+        tellShared(tr("参数组名称无效"));
+        return;
+    }
+    if (name == ParamGroups::defaultGroupName()) {
+        tellShared(tr("出厂参数组不能覆盖或删除"));
+        return;
+    }
+    if (!askShared(messageText(MSG_CONFIRM_PARAM_GROUP_BACKUP)))
+        return;
+    accept();
+    const bool existed = ParamGroups::groupNames(groupDir).contains(name);
+    if (existed && !askShared(messageText(MSG_PARAM_GROUP_NAME_EXISTS)))
+        return;
+    QString error;
+    if (!ParamGroups::backupGroup(QDir::current(), groupDir, name, g_cameraCount, g_detectGroupCount, &error)) {
+        qWarning().noquote() << "parameter group backup failed:" << error;
+        tellShared(tr("参数组备份失败"));
+        return;
+    }
+    ParaGroupUpdateList();
+    const int index = groupList->findText(name);
+    groupList->setCurrentIndex(index);
+    if (g_liveParams && index >= 0) {
+        g_liveParams->paramGroupIndex = index;
+        saveParamGroupIndex(g_liveParams);
+    }
+    qInfo() << "parameter group backed up:" << name;
+}
+
+void WizardParaWidget::SlotParaGroupRestore()
+{
+    if (groupList->currentIndex() < 0)
+        return;
+    const QString name = groupList->currentText();
+    const int index = groupList->currentIndex();
+    if (!askShared(messageText(MSG_CONFIRM_PARAM_GROUP_RESTORE)))
+        return;
+    QString error;
+    if (!ParamGroups::restoreGroup(QDir::current(), groupDir, name, g_cameraCount, g_detectGroupCount,
+                                   &Maintenance::flushDatabases, &error)) {
+        qWarning().noquote() << "parameter group restore failed:" << error;
+        Maintenance::reopenDatabases();
+        tellShared(tr("参数组恢复失败"));
+        return;
+    }
+    if (g_liveParams) {
+        g_liveParams->paramGroupIndex = index;
+        saveParamGroupIndex(g_liveParams);
+    }
+    insertRecord(messageText(MSG_REC_PARAM_GROUP_RESTORED).arg(name));
+    Maintenance::flushDatabases();
+    // The restored files come into force with the computer's restart.
+    Maintenance::rebootComputer();
+}
+
+void WizardParaWidget::SlotParaGroupDelete()
+{
+    if (groupList->currentIndex() < 0)
+        return;
+    const QString name = groupList->currentText();
+    const int index = groupList->currentIndex();
+    if (name == ParamGroups::defaultGroupName()) {
+        tellShared(tr("出厂参数组不能覆盖或删除"));
+        return;
+    }
+    if (!askShared(messageText(MSG_CONFIRM_PARAM_GROUP_DELETE)))
+        return;
+    QString error;
+    if (!ParamGroups::deleteGroup(groupDir, name, &error)) {
+        qWarning().noquote() << "parameter group delete failed:" << error;
+        tellShared(tr("参数组删除失败"));
+        ParaGroupUpdateList();
+        return;
+    }
+    ParaGroupUpdateList();
+    if (g_liveParams) {
+        const int selected = g_liveParams->paramGroupIndex;
+        const int now = ParamGroups::indexAfterDelete(selected, index,
+                                                      groupList->findText(ParamGroups::defaultGroupName()));
+        if (now != selected) {
+            g_liveParams->paramGroupIndex = now;
+            saveParamGroupIndex(g_liveParams);
+        }
+    }
+    qInfo() << "parameter group deleted:" << name;
+}
+
+// ---- packages --------------------------------------------------------------------
+
+void WizardParaWidget::SlotUpdateApp()
+{
+    QString drive;
+    for (;;) {
+        drive = mountUsbDisk();
+        if (!drive.isEmpty())
+            break;
+        if (!askShared(messageText(MSG_USB_DISK_NOT_FOUND)))
+            return;
+    }
+    QFileDialog fileDialog(this, tr("选择投影数据文件目录"), QStringLiteral("../../ProjectData/"));
+    fileDialog.setFileMode(QFileDialog::AnyFile);
+    fileDialog.setViewMode(QFileDialog::List);
+    fileDialog.setFixedSize(g_screenWidth - 50, g_screenHeight - 100);
+    fileDialog.setNameFilter(QStringLiteral("*.[r,t]ar*"));
+    fileDialog.setDirectory(drive);
+    fileDialog.setFont(QFont(QStringLiteral("SimHei"), g_screenWidth > 800 ? 30 : 20));
+    if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty())
+        return;
+    const QString picked = fileDialog.selectedFiles().first();
+    if (!askShared(messageText(MSG_CONFIRM_UPDATE_PROGRAM)))
+        return;
+    waitOneSecond();
+    if (Maintenance::updateTargetName(picked).isEmpty()) {
+        qInfo() << "not an update package, ignored:" << picked;
+        return;
+    }
+    QString error;
+    if (!Maintenance::placeUpdatePackage(picked, QDir::currentPath(), &error)) {
+        tellShared(tr("升级包未通过校验，未放置"));
+        return;
+    }
+    QThread::msleep(300);
+    Maintenance::flushDatabases();
+    Maintenance::reopenDatabases();
+}
+
+void WizardParaWidget::SlotRestoreFactorySet()
+{
+    if (!ask(messageText(MSG_RESTORE_FACTORY_SETTINGS) + QStringLiteral("?"), this))
+        return;
+    // As the settings dialog: the confirmed reset places the factory package.
+    QString error;
+    const QString defaultGroup = QDir(ParamGroups::groupsFolder()).absoluteFilePath(ParamGroups::defaultGroupName());
+    if (Maintenance::placeFactoryPackage(defaultGroup, UpdateSettings::programFolder(), &error))
+        qInfo() << "factory package placed; it is applied at the next start";
+    else
+        qWarning().noquote() << "factory package not placed:" << error;
+}
+
+// ---- accept ----------------------------------------------------------------------
+
+void WizardParaWidget::readControls()
+{
+    SysParams *w = g_workingParams;
+    if (!w)
+        return;
+    w->triggerDelay[0] = productDelayBox->value();
+    w->triggerDelay[1] = cavityDelayBox->value();
+    w->cavityRecheckCount = recheckBox->value();
+    w->filterSize = filterSizeBox->value();
+    w->alarmArea = alarmAreaBox->value();
+    readBox(&w->semiAuto, semiAutoBox);
+    readBox(&w->templateAutoUpdate, templateUpdateBox);
+    readBox(&w->productDetectEnabled, productDetectBox);
+    readBox(&w->syncCavityWithProduct, sameParamsBox);
+    w->motionCorrection = motionCorrectionBox->isChecked() ? 0 : -1;
+    w->acquisitionSpeed = speedBox->value();
+    readBox(&w->grayChannel, grayChannelBox);
+    readBox(&w->useExternalTrigger, externalTriggerBox);
+    readBox(&w->autoShading, autoShadingBox);
+    readBox(&w->disableLensOptimization, lensOptimizationBox);
+    readBox(&w->defectDetectEnabled, defectBox);
+    readBox(&w->spotDetectEnabled, spotBox);
+    readBox(&w->ignoreAreaEnabled, ignoreAreaBox);
+    readBox(&w->manualLocateAreaEnabled, manualLocateBox);
+    readBox(&w->whiteAreaEnabled, whiteAreaBox);
+    readBox(&w->blackAreaEnabled, blackAreaBox);
+    readBox(&w->whiteCountEnabled, whiteCountBox);
+    readBox(&w->temperatureAlarmEnabled, temperatureAlarmBox);
+    readBox(&w->similarityEnabled, similarityBox);
+    readBox(&w->matchTemplateBrightness, templateBrightnessBox);
+    readBox(&w->angleCorrection, angleCorrectionBox);
+    // These checks need the details shown.
+    if (w->spotDetectEnabled || w->whiteAreaEnabled || w->blackAreaEnabled || w->whiteCountEnabled
+        || w->temperatureAlarmEnabled)
+        showAllParamsBox->setCheckedState(true);
+    readBox(&w->showAlgorithmDetails, showAllParamsBox);
+    readList(&w->ioComPort, comPortList);
+    w->inputTimeout = inputTimeoutBox->value();
+    w->preCutClamp = preCutBox->value();
+    w->ejectorPulse = ejectorPulseBox->value();
+    w->clampPulse = clampPulseBox->value();
+    w->debounceTime = debounceBox->value();
+    w->alarmDuration = alarmDurationBox->value();
+    readList(&w->spareInputFunction, spareInputList);
+    readList(&w->spareOutputFunction, spareOutputList);
+    for (int i = 0; i < 4; ++i)
+        readList(&w->outputInitialState[i], initialStateLists[i]);
+    int32_t *ioWords[12] = {&w->cutEjectorWhenClamping,  &w->stopClampOnStop,
+                            &w->noEjectorControlInProduct, &w->ejectorPulseOnProductNg,
+                            &w->cutClampAfterCavityOk,   &w->cutEjectorAfterProductOk,
+                            &w->safetyDoorClearsAlarm,   &w->safetyDoorTriggersDetect,
+                            &w->okNgOutputPulses,        &w->cutEjectorOnProductAlarm,
+                            &w->cutClampOnCavityAlarm,   &w->temperatureAlarmNoStop};
+    for (int i = 0; i < 12; ++i)
+        readBox(ioWords[i], ioBoxes[i]);
+    readList(&w->machineTypeSelected, machineTypeList);
+    readList(&w->machineSubMode, stationList);
+    w->maxOffset = maxOffsetBox->value();
+    w->maxTemplateCount = templateCountBox->value();
+    w->ngImageKeepCount = ngImageBox->value();
+    w->okImageKeepCount = okImageBox->value();
+    w->screenOffSeconds = screenOffBox->value();
+    w->diffMultiple = diffMultipleBox->value();
+    w->autoLogoutSeconds = autoLogoutBox->value();
+    w->minSpotSize = minSpotBox->value();
+    w->maxAngle = maxAngleBox->value();
+    readBox(&w->showFactoryParams, showFactoryBox);
+    readBox(&w->showManualSnapshot, showSnapshotBox);
+    readBox(&w->temperatureChartEnabled, temperatureChartBox);
+    readBox(&w->passwordForSkipShot, skipShotPasswordBox);
+    readBox(&w->passwordForAddTemplate, addTemplatePasswordBox);
+    readBox(&w->passwordForStopDetect, stopDetectPasswordBox);
+    readBox(&w->statisticsEnabled, statisticsBox);
+    readBox(&w->templateIsNgImage, templateIsNgBox);
+    readBox(&w->liveShowRoi, liveRoiBox);
+    readBox(&w->logEnabled, logBox);
+    readBox(&w->imageZoom, imageZoomBox);
+    if (g_mainWindow)
+        g_mainWindow->saveRawFrames = saveRawFramesBox->isChecked();
+    readBox(&w->passwordEnabled, passwordBox);
+}
+
+void WizardParaWidget::accept()
+{
+    // 1. The advanced level is proven again for the next opening.
+    if (g_mainWindow && g_mainWindow->accessLevel == 2)
+        g_mainWindow->accessLevel = g_liveParams && g_liveParams->passwordEnabled ? 1 : 0;
+    // 2.
+    readControls();
+    // 3.
+    const ApplyResult result = applyWorkingParams(this, ApplyForm::Paged);
+    // 4. A record without any detection function keeps the screen open.
+    if (result == ApplyResult::NoDetectionFunction)
+        return;
+    hide();
+    for (int c = 0; c < qMin(g_cameraCount, 8); ++c)
+        if (CammerWidget *view = cameraView(c))
+            view->update();
+}

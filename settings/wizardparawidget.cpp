@@ -1,0 +1,834 @@
+// The paged settings screen's construction, its pages, the page switch,
+// the loading from the working record and the painting. The slots and the
+// accept step are in wizardparaslots.cpp.
+
+#include "settings/wizardparawidget.h"
+
+#include "app/appglobals.h"
+#include "app/messagetable.h"
+#include "app/params/sysparams.h"
+#include "machineio/iowidget.h"
+#include "mainwindow/mojuwizard.h"
+#include "settings/paramgroups.h"
+#include "settings/settingsresources.h"
+#include "uikit/buttons.h"
+#include "uikit/clockdialogs.h"
+#include "uikit/edit.h"
+#include "uikit/keypads.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QListWidget>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSqlTableModel>
+#include <QTableView>
+#include <QTextStream>
+#include <QTimer>
+
+namespace {
+
+const QFont kFont(QStringLiteral("SimHei"), 25);
+const QColor kCyan(0, 255, 255);
+// Archived days open through a connection of this screen alone, so that the
+// settings dialog's record page keeps its own.
+const char kDayConnection[] = "pagedScreenDay";
+
+QString seconds()
+{
+    return messageText(MSG_SECONDS_SUFFIX);
+}
+
+void place(QWidget *w, int x, int y, int width, int height)
+{
+    w->setGeometry(x, y, width, height);
+}
+
+void styleList(ComboBox *list, int itemHeight = 50)
+{
+    list->setFont(kFont);
+    setComboBoxStyle(list, itemHeight);
+}
+
+ComboBox *list(QWidget *parent, const QStringList &items, int x, int y, int w, int h)
+{
+    auto *box = new ComboBox(parent);
+    for (int i = 0; i < items.size(); ++i)
+        box->addItem(items[i], i);
+    styleList(box);
+    if (w < 150) {
+        // The padded signal names do not fit the narrow lists at 25 points.
+        QFont font(QStringLiteral("SimHei"));
+        font.setPixelSize(22);
+        box->setFont(font);
+    }
+    place(box, x, y, w, h);
+    return box;
+}
+
+QStringList messages(std::initializer_list<int> ids)
+{
+    QStringList out;
+    for (int id : ids)
+        out << messageText(id);
+    return out;
+}
+
+void setChecked(CheckBox *box, int word)
+{
+    box->setCheckedState(word != 0);
+}
+
+// A list shows the word when it is one of its entries; otherwise no entry.
+void setListIndex(ComboBox *box, int word)
+{
+    box->setCurrentIndex(word >= 0 && word < box->count() ? word : -1);
+}
+
+// The field kind's own 120-pixel caption cuts most captions of this screen;
+// the boxes leave room for a wider one in a smaller font.
+void fitCaption(EditBox *box)
+{
+    QFont font(QStringLiteral("SimHei"));
+    font.setPixelSize(g_languageIndex == 0 || g_languageIndex == 2 ? 24 : 18);
+    box->label->setFont(font);
+    box->label->setWordWrap(true);
+    box->label->setFixedSize(150, 50);
+    box->layout->setContentsMargins(0, 0, 0, 0);
+}
+
+// The other languages' captions are much longer than the Chinese ones the
+// check boxes' widths were chosen for.
+void fitCaption(CheckBox *box)
+{
+    if (g_languageIndex == 0 || g_languageIndex == 2)
+        return;
+    QFont font(QStringLiteral("SimHei"));
+    font.setPixelSize(22);
+    box->setFont(font);
+}
+
+} // namespace
+
+WizardParaWidget::WizardParaWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    initSettingsResources();
+    setObjectName(QStringLiteral("wizardParaWidget"));
+    // 1.
+    setGeometry(g_screenWidth / 2 - 900, g_screenHeight / 2 - 475, 1800, 950);
+    setFont(kFont);
+    m_lensOptimizationAtStart = g_lensOptimization != 0;
+
+    // 2.
+    buildCommonPage();
+    buildCameraPage();
+    buildIoPage();
+    buildAdvancedPage();
+    for (EditBox *box : findChildren<EditBox *>())
+        fitCaption(box);
+    for (CheckBox *box : findChildren<CheckBox *>())
+        fitCaption(box);
+
+    // 3.
+    timePicker = new ModifyTimeWidget(nullptr);
+    buildRecordPage();
+    buildBottomRow();
+    autoExposeTimer = new QTimer(this);
+    connect(autoExposeTimer, SIGNAL(timeout()), this, SLOT(SlotAutoExposeTimeTimeout()));
+
+    // 4.
+    const QString name = QLatin1String(kDayConnection);
+    recordDb = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                            : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+
+    // 5. Shown only through SlotShowIOWidget.
+    ioPage = new IOWidget(this);
+    ioPage->hide();
+    connect(ioPage, &IOWidget::accepted, this, &WizardParaWidget::DoChangePage);
+
+    // 6.
+    recordModel = nullptr;
+    simpleDisplay = 0;
+    pageIndex = CommonPage;
+    currentCamera = 0;
+
+    // 7.
+    QFile serial(QStringLiteral("serialNB.txt"));
+    if (serial.open(QIODevice::ReadOnly)) {
+        QTextStream in(&serial);
+        in >> serialText;
+        serial.close();
+    }
+
+    // 8.
+    groupDir = QDir(QStringLiteral("./") + ParamGroups::groupsFolder());
+    if (!groupDir.exists() && !QDir().mkpath(groupDir.path()))
+        qWarning() << "paged settings: cannot create" << groupDir.absolutePath();
+    ParaGroupUpdateList();
+
+    DoChangePage();
+}
+
+WizardParaWidget::~WizardParaWidget()
+{
+    if (recordTable)
+        recordTable->setModel(nullptr);
+    delete recordModel;
+    recordModel = nullptr;
+    if (recordDb.isOpen())
+        recordDb.close();
+    delete timePicker;
+}
+
+void WizardParaWidget::buildCommonPage()
+{
+    const SysParams *live = g_liveParams;
+    const int machineType = live ? live->machineType : 0;
+    QList<QWidget *> &page = m_pages[CommonPage];
+
+    productDelayBox = new EditBox(0, 10000, this, messageText(MSG_PRODUCT_DELAY), seconds(), 2, 10);
+    place(productDelayBox, 30, 105, 900, 50);
+    cavityDelayBox = new EditBox(0, 10000, this, messageText(MSG_MOLD_DELAY), seconds(), 2, 10);
+    place(cavityDelayBox, 30, 165, 900, 50);
+    recheckBox = new EditBox(0, 10, this, messageText(MSG_MOLD_RECHECK), QString(), 0, 1);
+    place(recheckBox, 30, 275, 900, 50);
+    filterSizeBox = new EditBox(1, 10, this, messageText(MSG_FILTER_SIZE), QString(), 0, 1);
+    place(filterSizeBox, 30, 395, 900, 50);
+    alarmAreaBox = new EditBox(0, 1000, this, messageText(MSG_ALARM_AREA), QString(), 0, 1);
+    place(alarmAreaBox, 30, 455, 900, 50);
+
+    productDetectBox = new CheckBox(
+        this, messageText(machineType == 4 ? MSG_ENABLE_1ST_DETECTION : MSG_ENABLE_PRODUCT_DETECTION));
+    place(productDetectBox, 930, 115, 440, 50);
+    semiAutoBox = new CheckBox(this, messageText(MSG_SEMIAUTO));
+    place(semiAutoBox, 930, 175, 440, 50);
+    motionCorrectionBox = new CheckBox(this, messageText(MSG_MOTION_CORRECTION));
+    place(motionCorrectionBox, 930, 235, 440, 50);
+    sameParamsBox = new CheckBox(this, messageText(machineType == 1 || machineType == 2
+                                                       ? MSG_SAME_PARAMS_ALL_MOLDS
+                                                       : MSG_MOLD_PARAMS_FOLLOW_PRODUCT));
+    place(sameParamsBox, 930, 295, 440, 50);
+    passwordBox = new CheckBox(this, messageText(MSG_ENABLE_PASSWORD));
+    place(passwordBox, 930, 355, 440, 50);
+    templateUpdateBox = new CheckBox(this, messageText(MSG_TEMPLATE_AUTO_UPDATE));
+    place(templateUpdateBox, 930, 415, 440, 50);
+
+    resetCountButton = new ColorButton(messageText(MSG_RESET_COUNT), this, 0);
+    place(resetCountButton, 1640, 110, 150, 55);
+    connect(resetCountButton, SIGNAL(clicked()), this, SLOT(ResetTotal()));
+    languageList = new ComboBox(this);
+    for (int language = 0; language < 4; ++language)
+        languageList->addItem(messageText(MSG_LANGUAGE_NAME, language), language);
+    styleList(languageList);
+    place(languageList, 1640, 175, 150, 55);
+    connect(languageList, SIGNAL(currentIndexChanged(int)), this, SLOT(SlotChangeLan(int)));
+    shutDownButton = new ColorButton(messageText(MSG_SHUT_DOWN), this, 0);
+    place(shutDownButton, 1640, 240, 150, 55);
+    connect(shutDownButton, SIGNAL(clicked()), this, SLOT(SlotShutDown()));
+
+    page = {productDelayBox,   cavityDelayBox, recheckBox,     filterSizeBox,     alarmAreaBox,
+            productDetectBox,  semiAutoBox,    motionCorrectionBox, sameParamsBox, passwordBox,
+            templateUpdateBox, resetCountButton, languageList, shutDownButton};
+}
+
+void WizardParaWidget::buildCameraPage()
+{
+    restoreDefaultsButton = new ColorButton(messageText(MSG_RESTORE_DEFAULTS), this, 0);
+    place(restoreDefaultsButton, 220, 60, 120, 60);
+    connect(restoreDefaultsButton, SIGNAL(clicked()), this, SLOT(SlotRestoreDefaultSettings()));
+    autoExposeButton = new ColorButton(messageText(MSG_ONE_KEY_EXPOSURE), this, 0);
+    place(autoExposeButton, 350, 60, 120, 60);
+    connect(autoExposeButton, SIGNAL(clicked()), this, SLOT(SlotAutoExposeTime()));
+    showModeButton = new ColorButton(messageText(MSG_SIMPLE_DISPLAY), this, 0);
+    place(showModeButton, 650, 60, 120, 60);
+    connect(showModeButton, SIGNAL(clicked()), this, SLOT(SlotChangeShowMode()));
+    nextCameraButton = new ColorButton(messageText(MSG_SWITCH_CAMERA), this, 0);
+    place(nextCameraButton, 780, 60, 120, 60);
+    connect(nextCameraButton, SIGNAL(clicked()), this, SLOT(SlotChangeCamera()));
+    reorderButton = new ColorButton(messageText(MSG_REORDER_CAMERAS), this, 0);
+    place(reorderButton, 1550, 60, 200, 55);
+    connect(reorderButton, SIGNAL(clicked()), this, SLOT(SlotTuneCamera()));
+
+    struct Field {
+        EditBox **box;
+        int message;
+        int min, max, y;
+        const char *slot;
+    };
+    const Field fields[] = {
+        {&exposureBox, MSG_EXPOSURE_TIME, 1, 100, 120, SLOT(SetExposeTime(int))},
+        {&gainBox, MSG_GAIN, 0, 64, 180, SLOT(SetAdjust(int))},
+        {&clarityBox, MSG_CLARITY, 0, 100, 240, SLOT(SetSharp(int))},
+        {&truthBox, MSG_TRUTH, 0, 200, 300, SLOT(SetContrast(int))},
+        {&gammaBox, MSG_GAMMA, 0, 250, 360, SLOT(SetGamma(int))},
+        {&speedBox, MSG_CAPTURE_SPEED, 0, 32, 420, nullptr},
+        {&distanceBox, MSG_DISTANCE, 0, 300, 480, SLOT(SetDistance(int))},
+        {&temperatureRangeBox, MSG_TEMPERATURE_RANGE, 0, 2, 540, SLOT(SetTemperature(int))},
+    };
+    for (const Field &f : fields) {
+        *f.box = new EditBox(f.min, f.max, this, messageText(f.message), QString(), 0, 1);
+        place(*f.box, 30, f.y, 900, 50);
+        if (f.slot)
+            connect(*f.box, SIGNAL(valueChanged(int)), this, f.slot);
+    }
+
+    struct Switch {
+        CheckBox **box;
+        QString text;
+        int x, y;
+    };
+    const Switch switches[] = {
+        {&autoShadingBox, messageText(MSG_AUTO_SHADING), 930, 70},
+        {&lensOptimizationBox, messageText(MSG_NO_LENS_OPTIMIZATION), 930, 130},
+        {&colorCameraBox, messageText(MSG_COLOR_CAMERA), 930, 190},
+        {&grayChannelBox, messageText(MSG_GRAY_CHANNEL), 930, 250},
+        {&externalTriggerBox, messageText(MSG_USE_EXTERNAL_TRIGGER), 930, 310},
+        {&showAllParamsBox, messageText(MSG_SHOW_ALGORITHM_PARAMS), 930, 370},
+        {&defectBox, messageText(MSG_ENABLE_DEFECT_ALGORITHM), 930, 430},
+        {&spotBox, messageText(MSG_ENABLE_SPOT_ALGORITHM), 930, 490},
+        {&ignoreAreaBox, messageText(MSG_ENABLE_IGNORE_AREA_ALGORITHM), 930, 550},
+        {&manualLocateBox, messageText(MSG_ENABLE_MANUAL_LOCATE_AREA), 930, 610},
+        {&blackAreaBox, messageText(MSG_ENABLE_BLACK_AREA), 930, 670},
+        {&whiteAreaBox, messageText(MSG_ENABLE_WHITE_AREA), 930, 730},
+        {&similarityBox, messageText(MSG_ENABLE_SIMILARITY), 930, 790},
+        {&whiteCountBox, messageText(MSG_ENABLE_WHITE_COUNT), 1400, 610},
+        {&temperatureAlarmBox, messageText(MSG_TEMPERATURE_ALARM), 1400, 670},
+        {&templateBrightnessBox, messageText(MSG_MATCH_TEMPLATE_BRIGHTNESS), 1400, 730},
+        {&angleCorrectionBox, tr("角度矫正"), 1400, 790},
+    };
+    for (const Switch &s : switches) {
+        *s.box = new CheckBox(this, s.text);
+        place(*s.box, s.x, s.y, 870, 50);
+    }
+    connect(autoShadingBox, SIGNAL(stateChanged(int)), this, SLOT(SetAutoWDR(int)));
+    connect(temperatureAlarmBox, SIGNAL(toggled(bool)), this, SLOT(on_checkBox_high_warm_clicked(bool)));
+
+    m_pages[CameraPage] = {restoreDefaultsButton, autoExposeButton, showModeButton, nextCameraButton,
+                           reorderButton, exposureBox, gainBox, clarityBox, truthBox, gammaBox, speedBox,
+                           distanceBox, temperatureRangeBox};
+    for (const Switch &s : switches)
+        m_pages[CameraPage] << *s.box;
+}
+
+void WizardParaWidget::buildIoPage()
+{
+    inputTimeoutBox = new EditBox(0, 10000, this, messageText(MSG_INPUT_TIMEOUT), seconds(), 2, 1);
+    place(inputTimeoutBox, 30, 50, 900, 50);
+    ejectorPulseBox = new EditBox(0, 1000, this, messageText(MSG_EJECTOR_PULSE), seconds(), 2, 10);
+    place(ejectorPulseBox, 30, 110, 900, 50);
+    clampPulseBox = new EditBox(0, 1000, this, messageText(MSG_CLAMP_PULSE), seconds(), 2, 10);
+    place(clampPulseBox, 30, 170, 900, 50);
+    preCutBox = new EditBox(0, 100, this, messageText(MSG_PRE_CUT_CLAMP), seconds(), 2, 10);
+    place(preCutBox, 30, 230, 900, 50);
+    debounceBox = new EditBox(0, 100, this, messageText(MSG_DEBOUNCE_TIME), seconds(), 2, 10);
+    place(debounceBox, 30, 290, 900, 50);
+    alarmDurationBox = new EditBox(0, 100, this, tr("报警时长"), seconds(), 2, 10);
+    place(alarmDurationBox, 30, 350, 900, 50);
+
+    spareInputList = list(this, messages({MSG_SIGNAL_RESERVED_PADDED, MSG_SIGNAL_MOLD_OPEN_PADDED,
+                                          MSG_SIGNAL_SAFETY_DOOR_PADDED, MSG_SIGNAL_EJECTOR_BACK_PADDED}),
+                          765, 420, 130, 50);
+    spareOutputList = list(this, messages({MSG_SIGNAL_RESERVED_PADDED, MSG_SIGNAL_CLAMP_PADDED,
+                                           MSG_SIGNAL_EJECTOR_PADDED, MSG_SIGNAL_ALARM_PADDED}),
+                           765, 480, 130, 50);
+    for (int i = 0; i < 4; ++i)
+        initialStateLists[i] = list(this, messages({MSG_CONTACT_BREAK, MSG_CONTACT_CLOSE}), 765, 540 + 60 * i, 130, 50);
+
+    // Placed top to bottom; ioBoxes keeps the reading order of accept.
+    struct Switch {
+        int slot;
+        QString text;
+        int y;
+    };
+    const Switch switches[] = {
+        {1, messageText(MSG_NO_CLAMP_WHEN_DETECTION_STOPPED), 60},
+        {0, messageText(MSG_CUT_EJECTOR_WHEN_CLAMPING), 120},
+        {2, messageText(MSG_NO_EJECTOR_CONTROL_PRODUCT), 180},
+        {3, messageText(MSG_NG_PRODUCT_EJECTOR_PULSE_NO_ALARM), 240},
+        {8, messageText(MSG_OK_NG_OUTPUT_PULSES), 300},
+        {4, messageText(MSG_TIMED_CLAMP_CUT_AFTER_MOLD_OK), 360},
+        {5, messageText(MSG_TIMED_EJECTOR_CUT_AFTER_PRODUCT_OK), 420},
+        {7, messageText(MSG_SAFETY_DOOR_TRIGGER), 480},
+        {6, messageText(MSG_OPEN_DOOR_TO_CLEAR_ALARM), 540},
+        {9, messageText(MSG_CUT_EJECTOR_ON_PRODUCT_ALARM), 600},
+        {10, messageText(MSG_CUT_CLAMP_ON_MOLD_ALARM), 660},
+        {11, tr("温度检测报警不停机"), 720},
+    };
+    QList<QWidget *> placed;
+    for (const Switch &s : switches) {
+        ioBoxes[s.slot] = new CheckBox(this, s.text);
+        place(ioBoxes[s.slot], 930, s.y, 870, 50);
+        placed << ioBoxes[s.slot];
+    }
+
+    QStringList ports;
+    for (int i = 1; i <= 8; ++i)
+        ports << QStringLiteral("  COM%1").arg(i);
+    comPortList = list(this, ports, 1630, 60, 160, 50);
+    machineTypeList = list(this, messages({MSG_MACHINE_STANDARD, MSG_MACHINE_TWO_COLOR, MSG_MACHINE_TURNTABLE}),
+                           1630, 120, 160, 50);
+    connect(machineTypeList, SIGNAL(currentIndexChanged(int)), this, SLOT(SlotChangeSysFun(int)));
+    stationList = list(this, messages({MSG_LEFT_MOLD, MSG_RIGHT_MOLD, MSG_BOTH_MOLDS}), 1630, 180, 160, 50);
+
+    m_pages[IoPage] = {inputTimeoutBox, ejectorPulseBox, clampPulseBox, preCutBox, debounceBox, alarmDurationBox,
+                       spareInputList, spareOutputList};
+    for (ComboBox *l : initialStateLists)
+        m_pages[IoPage] << l;
+    m_pages[IoPage] << placed << comPortList << machineTypeList << stationList;
+}
+
+void WizardParaWidget::buildAdvancedPage()
+{
+    QList<QWidget *> &page = m_pages[AdvancedPage];
+    groupName = new Edit(6, this, 1);
+    groupName->setFont(kFont);
+    groupName->setMaxLength(ParamGroups::kMaxNameLength);
+    place(groupName, 30, 115, 250, 60);
+    groupList = new ComboBox(this);
+    styleList(groupList, 60);
+    place(groupList, 30, 180, 250, 60);
+    connect(groupList, SIGNAL(currentIndexChanged(int)), this, SLOT(SlotParaGroupChange(int)));
+    page << groupName << groupList;
+
+    struct Button {
+        ColorButton **button;
+        int message;
+        int x, y;
+        const char *signal;
+        const char *slot;
+    };
+    const Button buttons[] = {
+        {&backupButton, MSG_PARAM_GROUP_BACKUP, 297, 115, SIGNAL(clicked()), SLOT(SlotParaGroupBackup())},
+        {&restoreButton, MSG_PARAM_GROUP_RESTORE, 297, 180, SIGNAL(clicked()), SLOT(SlotParaGroupRestore())},
+        {&deleteButton, MSG_PARAM_GROUP_DELETE, 297, 245, SIGNAL(clicked()), SLOT(SlotParaGroupDelete())},
+        {&exportButton, MSG_EXPORT_DATA, 560, 115, SIGNAL(clicked()), SLOT(SlotExportData())},
+        {&updateButton, MSG_UPDATE_PROGRAM, 560, 180, SIGNAL(clicked()), SLOT(SlotUpdateApp())},
+        {&clockButton, MSG_MODIFY_TIME, 560, 245, SIGNAL(clicked(bool)), SLOT(SlotModifyTime())},
+        {&recordButton, MSG_OPERATION_RECORD, 720, 115, SIGNAL(clicked()), SLOT(SlotToRecord())},
+        {&exitButton, MSG_EXIT_SYSTEM, 720, 180, SIGNAL(clicked()), SLOT(SlotExit())},
+        {&calibrationButton, MSG_CALIBRATE_TOUCH_SCREEN, 720, 245, SIGNAL(clicked(bool)), SLOT(SlotCalibration())},
+    };
+    for (const Button &b : buttons) {
+        *b.button = new ColorButton(messageText(b.message), this, 0);
+        place(*b.button, b.x, b.y, 150, 60);
+        connect(*b.button, b.signal, this, b.slot);
+        page << *b.button;
+    }
+
+    struct Number {
+        EditBox **box;
+        int message;
+        int min, max, y;
+        bool seconds;
+    };
+    const Number numbers[] = {
+        {&maxOffsetBox, MSG_MAX_OFFSET, 1, 8000, 310, false},
+        {&diffMultipleBox, MSG_DIFFERENCE_AMPLIFY, 0, 4, 365, false},
+        {&minSpotBox, MSG_MIN_SPOT, 1, 20, 420, false},
+        {&maxAngleBox, MSG_ROTATION_CORRECTION, 0, 180, 475, false},
+        {&screenOffBox, MSG_SCREEN_OFF, 30, 9999, 530, true},
+        {&autoLogoutBox, MSG_AUTO_LOGOUT, 0, 1000, 585, true},
+        {&templateCountBox, MSG_TEMPLATE_COUNT, 1, 100, 640, false},
+        {&ngImageBox, MSG_NG_IMAGE_RECORD, 0, 500, 695, false},
+        {&okImageBox, MSG_OK_IMAGE_RECORD, 0, 500, 750, false},
+    };
+    for (const Number &n : numbers) {
+        *n.box = new EditBox(n.min, n.max, this, messageText(n.message), n.seconds ? seconds() : QString(), 0, 1);
+        place(*n.box, 30, n.y, 870, 50);
+        page << *n.box;
+    }
+    screenOffBox->setAllowZero(true);
+
+    const bool japanese = g_languageIndex == 3;
+    newPassword = new Edit(5, this, 1);
+    confirmPassword = new Edit(5, this, 1);
+    place(newPassword, japanese ? 1130 : 1020, 115, japanese ? 195 : 250, 50);
+    place(confirmPassword, japanese ? 1425 : 1370, 115, japanese ? 195 : 250, 50);
+    for (Edit *field : {newPassword, confirmPassword})
+        field->setEchoMode(QLineEdit::Password);
+    changePasswordButton = new ColorButton(messageText(MSG_CHANGE_PASSWORD), this, 0);
+    place(changePasswordButton, 1630, 115, 150, 50);
+    connect(changePasswordButton, SIGNAL(clicked()), this, SLOT(ChangePwd()));
+    page << newPassword << confirmPassword << changePasswordButton;
+
+    struct Switch {
+        CheckBox **box;
+        QString text;
+        int x, y, width;
+    };
+    const Switch switches[] = {
+        {&showFactoryBox, messageText(MSG_SHOW_FACTORY_PARAMS), 930, 170, 450},
+        {&showSnapshotBox, messageText(MSG_SHOW_MANUAL_SNAPSHOT), 930, 225, 450},
+        {&skipShotPasswordBox, messageText(MSG_SKIP_MOLD_PASSWORD_PROTECTION), 930, 280, 450},
+        {&addTemplatePasswordBox, messageText(MSG_ADD_TEMPLATE_PASSWORD_PROTECTION), 930, 335, 450},
+        {&stopDetectPasswordBox, messageText(MSG_STOP_DETECTION_PASSWORD_PROTECTION), 930, 390, 450},
+        {&saveRawFramesBox, messageText(MSG_SAVE_ALL_AS_TEST_IMAGES), 930, 445, 460},
+        {&templateIsNgBox, messageText(MSG_TEMPLATE_IS_NG_IMAGE), 930, 500, 450},
+        {&liveRoiBox, messageText(MSG_SHOW_ROI_LIVE), 930, 555, 450},
+        {&statisticsBox, messageText(MSG_USE_STATISTICS), 930, 610, 300},
+        {&logBox, messageText(MSG_USE_LOG), 930, 665, 450},
+        {&temperatureChartBox, messageText(MSG_TEMPERATURE_WAVEFORM), 930, 720, 450},
+        {&imageZoomBox, tr("图像放大缩小"), 1380, 170, 450},
+    };
+    for (const Switch &s : switches) {
+        *s.box = new CheckBox(this, s.text);
+        place(*s.box, s.x, s.y, s.width, 50);
+        page << *s.box;
+    }
+
+    factoryResetButton = new ColorButton(messageText(MSG_RESTORE_FACTORY_SETTINGS), this, 0);
+    place(factoryResetButton, 1630, 225, 150, 50);
+    connect(factoryResetButton, SIGNAL(clicked()), this, SLOT(SlotRestoreFactorySet()));
+    versionButton = new ColorButton(messageText(MSG_VERSION_LIBRARY), this, 0);
+    place(versionButton, 1630, 280, 150, 50);
+    connect(versionButton, SIGNAL(clicked()), this, SLOT(SlotToVerion()));
+    page << factoryResetButton << versionButton;
+}
+
+void WizardParaWidget::buildRecordPage()
+{
+    dayList = new QListWidget(this);
+    dayList->setFont(kFont);
+    place(dayList, 5, 50, 200, 795);
+    connect(dayList, SIGNAL(itemClicked(QListWidgetItem *)), this, SLOT(UpdateRecord(QListWidgetItem *)));
+    recordTable = new QTableView(this);
+    recordTable->setFont(kFont);
+    recordTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    recordTable->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical{width:30px;background:transparent;background-color:rgb(246, 248, 248);"
+        "margin:2px,2px,2px,2px;padding-top:30px;padding-bottom:30px;}"));
+    place(recordTable, 205, 50, 1600, 795);
+    m_pages[RecordPage] = {dayList, recordTable};
+}
+
+void WizardParaWidget::buildBottomRow()
+{
+    const int captions[] = {MSG_SYSTEM_PARAMS_BUTTON, MSG_CAMERA_PARAMS_BUTTON, MSG_NETWORK_PARAMS,
+                            MSG_INPUT_OUTPUT, MSG_ADVANCED_PARAMS_BUTTON, MSG_OK};
+    const char *handlers[] = {SLOT(SlotToCommon()), SLOT(SlotToCamera()), SLOT(SlotToNetwork()),
+                           SLOT(SlotToIO()), SLOT(SlotToAdvance()), SLOT(accept())};
+    for (int i = 0; i < 6; ++i) {
+        bottomButtons[i] = new ColorButton(messageText(captions[i]), this, 0);
+        place(bottomButtons[i], 45 + 300 * i, 845, 210, 90);
+        connect(bottomButtons[i], SIGNAL(clicked()), this, handlers[i]);
+    }
+}
+
+QList<QWidget *> WizardParaWidget::pageControls(int page) const
+{
+    return page >= 0 && page < 6 ? m_pages[page] : QList<QWidget *>();
+}
+
+QList<QWidget *> WizardParaWidget::simpleDisplayHidden() const
+{
+    return {speedBox,     colorCameraBox,  grayChannelBox, externalTriggerBox, autoShadingBox,
+            lensOptimizationBox, showAllParamsBox, defectBox, spotBox,   ignoreAreaBox,
+            manualLocateBox, whiteAreaBox,  blackAreaBox,  whiteCountBox,  similarityBox,
+            temperatureAlarmBox, templateBrightnessBox, angleCorrectionBox};
+}
+
+void WizardParaWidget::closeKeypad()
+{
+    if (gpNumCharInput)
+        gpNumCharInput->HideUpdate();
+}
+
+void WizardParaWidget::DoChangePage()
+{
+    // 1, 2.
+    closeKeypad();
+    for (const QList<QWidget *> &page : m_pages)
+        for (QWidget *w : page)
+            w->hide();
+    for (ColorButton *b : bottomButtons)
+        b->setVisible(!simpleDisplay);
+
+    // 3.
+    const bool factory = showFactoryBox->isChecked();
+    switch (pageIndex) {
+    case CommonPage:
+        for (QWidget *w : m_pages[CommonPage])
+            w->show();
+        filterSizeBox->setVisible(!showAllParamsBox->isChecked());
+        alarmAreaBox->setVisible(!showAllParamsBox->isChecked());
+        break;
+    case CameraPage: {
+        for (QWidget *w : {static_cast<QWidget *>(showModeButton), static_cast<QWidget *>(nextCameraButton),
+                           static_cast<QWidget *>(restoreDefaultsButton), static_cast<QWidget *>(autoExposeButton),
+                           static_cast<QWidget *>(exposureBox), static_cast<QWidget *>(gainBox)})
+            w->show();
+        reorderButton->setVisible(!simpleDisplay);
+        if (factory) {
+            const QList<QWidget *> hiddenInSimple = simpleDisplayHidden();
+            for (QWidget *w : m_pages[CameraPage].mid(7))
+                w->setVisible(!simpleDisplay || !hiddenInSimple.contains(w));
+        }
+        break;
+    }
+    case IoPage:
+        for (QWidget *w : m_pages[IoPage])
+            w->show();
+        for (ComboBox *l : initialStateLists)
+            l->setVisible(factory);
+        comPortList->setVisible(factory);
+        stationList->setVisible(machineTypeList->currentIndex() == 1 || machineTypeList->currentIndex() == 2);
+        break;
+    case AdvancedPage:
+        for (QWidget *w : m_pages[AdvancedPage])
+            w->show();
+        templateIsNgBox->hide();
+        break;
+    case RecordPage:
+        for (QWidget *w : m_pages[RecordPage])
+            w->show();
+        break;
+    default:
+        break;
+    }
+    // 4.
+    update();
+}
+
+void WizardParaWidget::loadFromWorking()
+{
+    // 1.
+    simpleDisplay = 0;
+    currentCamera = 0;
+    showModeButton->setText(messageText(MSG_SIMPLE_DISPLAY));
+    const SysParams *w = g_workingParams;
+    if (!w) {
+        DoChangePage();
+        return;
+    }
+    const int c = 0;
+
+    // 2. Loading shows the record: nothing reaches a camera, no language
+    // question comes up.
+    {
+        const QSignalBlocker b1(exposureBox), b2(gainBox), b3(clarityBox), b4(truthBox), b5(gammaBox),
+            b6(distanceBox), b7(temperatureRangeBox), b8(autoShadingBox), b9(languageList);
+        productDelayBox->setValue(w->triggerDelay[0]);
+        cavityDelayBox->setValue(w->triggerDelay[1]);
+        recheckBox->setValue(w->cavityRecheckCount);
+        filterSizeBox->setValue(w->filterSize);
+        alarmAreaBox->setValue(w->alarmArea);
+        setChecked(productDetectBox, w->productDetectEnabled);
+        setChecked(semiAutoBox, w->semiAuto);
+        motionCorrectionBox->setCheckedState(w->motionCorrection == 0);
+        setChecked(sameParamsBox, w->syncCavityWithProduct);
+        setChecked(passwordBox, w->passwordEnabled);
+        setChecked(templateUpdateBox, w->templateAutoUpdate);
+        setListIndex(languageList, g_languageIndex);
+
+        exposureBox->setValue(w->exposureTime[c]);
+        gainBox->setValue(w->gain[c]);
+        clarityBox->setValue(w->sharpness[c]);
+        truthBox->setValue(w->contrast[c]);
+        gammaBox->setValue(w->gamma[c]);
+        speedBox->setValue(w->acquisitionSpeed);
+        distanceBox->setValue(w->targetDistance[c]);
+        temperatureRangeBox->setValue(w->temperatureRange[c]);
+        setChecked(autoShadingBox, w->autoShading);
+        setChecked(lensOptimizationBox, w->disableLensOptimization);
+        setChecked(colorCameraBox, w->colorCamera[c]);
+        setChecked(grayChannelBox, w->grayChannel);
+        setChecked(externalTriggerBox, w->useExternalTrigger);
+        setChecked(showAllParamsBox, w->showAlgorithmDetails);
+        setChecked(defectBox, w->defectDetectEnabled);
+        setChecked(spotBox, w->spotDetectEnabled);
+        setChecked(ignoreAreaBox, w->ignoreAreaEnabled);
+        setChecked(manualLocateBox, w->manualLocateAreaEnabled);
+        setChecked(blackAreaBox, w->blackAreaEnabled);
+        setChecked(whiteAreaBox, w->whiteAreaEnabled);
+        setChecked(similarityBox, w->similarityEnabled);
+        setChecked(whiteCountBox, w->whiteCountEnabled);
+        setChecked(temperatureAlarmBox, w->temperatureAlarmEnabled);
+        setChecked(templateBrightnessBox, w->matchTemplateBrightness);
+        setChecked(angleCorrectionBox, w->angleCorrection);
+
+        inputTimeoutBox->setValue(w->inputTimeout);
+        ejectorPulseBox->setValue(w->ejectorPulse);
+        clampPulseBox->setValue(w->clampPulse);
+        preCutBox->setValue(w->preCutClamp);
+        debounceBox->setValue(w->debounceTime);
+        alarmDurationBox->setValue(w->alarmDuration);
+        setListIndex(spareInputList, w->spareInputFunction);
+        setListIndex(spareOutputList, w->spareOutputFunction);
+        for (int i = 0; i < 4; ++i)
+            setListIndex(initialStateLists[i], w->outputInitialState[i]);
+        const int32_t SysParams::*ioWords[12] = {
+            &SysParams::cutEjectorWhenClamping,  &SysParams::stopClampOnStop,
+            &SysParams::noEjectorControlInProduct, &SysParams::ejectorPulseOnProductNg,
+            &SysParams::cutClampAfterCavityOk,   &SysParams::cutEjectorAfterProductOk,
+            &SysParams::safetyDoorClearsAlarm,   &SysParams::safetyDoorTriggersDetect,
+            &SysParams::okNgOutputPulses,        &SysParams::cutEjectorOnProductAlarm,
+            &SysParams::cutClampOnCavityAlarm,   &SysParams::temperatureAlarmNoStop};
+        for (int i = 0; i < 12; ++i)
+            setChecked(ioBoxes[i], w->*ioWords[i]);
+        setListIndex(comPortList, w->ioComPort);
+        setListIndex(machineTypeList, w->machineTypeSelected);
+        setListIndex(stationList, w->machineSubMode);
+
+        maxOffsetBox->setValue(w->maxOffset);
+        diffMultipleBox->setValue(w->diffMultiple);
+        minSpotBox->setValue(w->minSpotSize);
+        maxAngleBox->setValue(w->maxAngle);
+        screenOffBox->setValue(w->screenOffSeconds);
+        autoLogoutBox->setValue(w->autoLogoutSeconds);
+        templateCountBox->setValue(w->maxTemplateCount);
+        ngImageBox->setValue(w->ngImageKeepCount);
+        okImageBox->setValue(w->okImageKeepCount);
+        setChecked(showFactoryBox, w->showFactoryParams);
+        setChecked(showSnapshotBox, w->showManualSnapshot);
+        setChecked(skipShotPasswordBox, w->passwordForSkipShot);
+        setChecked(addTemplatePasswordBox, w->passwordForAddTemplate);
+        setChecked(stopDetectPasswordBox, w->passwordForStopDetect);
+        saveRawFramesBox->setCheckedState(g_mainWindow && g_mainWindow->saveRawFrames);
+        setChecked(templateIsNgBox, w->templateIsNgImage);
+        setChecked(liveRoiBox, w->liveShowRoi);
+        setChecked(statisticsBox, w->statisticsEnabled);
+        setChecked(logBox, w->logEnabled);
+        setChecked(temperatureChartBox, w->temperatureChartEnabled);
+        setChecked(imageZoomBox, w->imageZoom);
+    }
+
+    // 3. Each index change puts the group's name into the name field.
+    groupName->clear();
+    newPassword->clear();
+    confirmPassword->clear();
+    if (groupList->count() > 0) {
+        groupList->setCurrentIndex(0);
+        const int selected = g_liveParams ? g_liveParams->paramGroupIndex : 0;
+        if (selected >= 0 && selected < groupList->count())
+            groupList->setCurrentIndex(selected);
+    }
+
+    // 4.
+    DoChangePage();
+}
+
+void WizardParaWidget::ParaGroupUpdateList()
+{
+    const QSignalBlocker blocker(groupList);
+    groupList->clear();
+    const QStringList names = ParamGroups::groupNames(groupDir);
+    for (int i = 0; i < names.size(); ++i)
+        groupList->addItem(names[i], i);
+}
+
+void WizardParaWidget::SetRecheckCaption(const QString &text)
+{
+    recheckBox->setText(text);
+}
+
+QString WizardParaWidget::versionText() const
+{
+    return QLatin1String(m_lensOptimizationAtStart ? "Q" : "V") + QLatin1String(kProgramVersion);
+}
+
+void WizardParaWidget::showEvent(QShowEvent *event)
+{
+    loadFromWorking();
+    QWidget::showEvent(event);
+}
+
+void WizardParaWidget::hideEvent(QHideEvent *event)
+{
+    closeKeypad();
+    pageIndex = CommonPage;
+    DoChangePage();
+    QWidget::hideEvent(event);
+}
+
+void WizardParaWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const int w = width();
+    const int half = w / 2;
+    auto text = [&painter](const QColor &colour, int points, int x, int y, const QString &s, int boxWidth = 900) {
+        painter.setPen(colour);
+        painter.setFont(QFont(QStringLiteral("SimHei"), points));
+        painter.drawText(QRect(x, y, boxWidth, 50), Qt::AlignLeft | Qt::AlignVCenter, s);
+    };
+    auto line = [&painter, half](int x, int y) {
+        if (g_pixmapLine && !g_pixmapLine->isNull())
+            painter.drawPixmap(x, y, half - 30, 5, *g_pixmapLine);
+    };
+
+    // 1.
+    if (!simpleDisplay && g_pixmapBackground && !g_pixmapBackground->isNull())
+        painter.drawPixmap(rect(), *g_pixmapBackground);
+
+    // 2.
+    QString title;
+    if (pageIndex == CommonPage) {
+        text(kCyan, 30, 30, 60, messageText(MSG_DELAY_PARAMS));
+        line(30, 110);
+        text(kCyan, 30, 30, 235, messageText(MSG_NG_REDETECT_TIMES));
+        line(30, 285);
+        if (!showAllParamsBox->isChecked()) {
+            text(kCyan, 30, 30, 350, messageText(MSG_SAME_FILTER_SIZE_MAX_AREA));
+            line(30, 400);
+        }
+        text(kCyan, 30, half + 30, 60, messageText(MSG_FUNCTION_SETTINGS));
+        line(half + 30, 110);
+        title = messageText(MSG_SYSTEM_PARAMS_PAGE);
+    } else if (pageIndex == CameraPage || simpleDisplay) {
+        text(kCyan, 30, 30, 60, messageText(MSG_CAMERA_N_PARAMS).arg(currentCamera + 1), 450);
+        text(Qt::green, 25, 485, 60, messageText(MSG_UNIT_MS), 400);
+        line(30, 123);
+        // The camera view behind shows through; no title bar.
+        if (simpleDisplay)
+            return;
+        title = messageText(MSG_CAMERA_PARAMS_PAGE);
+    } else if (pageIndex == IoPage) {
+        // Each caption on the row of the list it names.
+        text(Qt::yellow, 28, 30, spareInputList->y(), messageText(MSG_INPUT4_USED_FOR), 730);
+        text(Qt::yellow, 28, 30, spareOutputList->y(), messageText(MSG_OUTPUT4_USED_FOR), 730);
+        if (showFactoryBox->isChecked()) {
+            const int captions[4] = {MSG_OUTPUT1_INITIAL_STATE, MSG_OUTPUT2_INITIAL_STATE, MSG_ALARM_INITIAL_STATE,
+                                     MSG_OUTPUT4_INITIAL_STATE};
+            for (int i = 0; i < 4; ++i)
+                text(Qt::yellow, 28, 30, initialStateLists[i]->y(), messageText(captions[i]), 730);
+        }
+        title = messageText(MSG_INPUT_OUTPUT_SETTINGS);
+    } else if (pageIndex == AdvancedPage) {
+        text(kCyan, 30, 30, 60, messageText(MSG_PARAM_GROUP_SETTINGS), 600);
+        line(30, 110);
+        line(30, 310);
+        text(kCyan, 30, half + 30, 60, messageText(MSG_PASSWORD_SETTINGS));
+        line(half + 30, 110);
+        text(Qt::yellow, 25, half + 30, 117, messageText(MSG_NEW_PASSWORD), 350);
+        text(Qt::yellow, 25, half + 30 + (g_languageIndex == 3 ? 420 : 350), 117, messageText(MSG_CONFIRM_PASSWORD),
+             350);
+        line(half + 30, 170);
+        title = messageText(MSG_ADVANCED_PARAMS_PAGE);
+    } else if (pageIndex == RecordPage) {
+        title = messageText(MSG_OPERATION_RECORD);
+    }
+
+    // 3.
+    if (g_pixmapTitle && !g_pixmapTitle->isNull())
+        painter.drawPixmap(QRect(0, 0, w, 50), *g_pixmapTitle);
+    painter.setPen(Qt::yellow);
+    QFont small(QStringLiteral("SimHei"));
+    small.setPixelSize(14);
+    painter.setFont(small);
+    painter.drawText(QRect(5, 0, w, 50), Qt::AlignLeft | Qt::AlignVCenter, serialText);
+    painter.setPen(kCyan);
+    painter.setFont(QFont(QStringLiteral("SimHei"), 30));
+    painter.drawText(QRect(0, 0, w, 50), Qt::AlignCenter, title);
+    painter.setPen(Qt::yellow);
+    painter.setFont(QFont(QStringLiteral("SimHei"), 32));
+    painter.drawText(QRect(w - 235, 0, w, 50), Qt::AlignLeft | Qt::AlignVCenter, versionText());
+}
+
+void installPagedSettingsScreen()
+{
+    MoJuWizard::setPagedScreenFactory([](MoJuWizard *window) {
+        auto *screen = new WizardParaWidget(window);
+        return MoJuWizard::PagedScreen{screen, screen->ioPage};
+    });
+}

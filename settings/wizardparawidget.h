@@ -1,0 +1,258 @@
+#pragma once
+// The paged settings screen: a second front end over the working parameter
+// record, one 1800 x 950 panel whose controls are grouped into pages chosen
+// by a row of buttons along the bottom. The camera fields push their values
+// to the cameras while the operator edits; the confirm button reads every
+// control into the working record and applies it. The main window builds
+// it hidden at start-up; only the hardware summary's confirm shows it.
+
+#include <QDir>
+#include <QList>
+#include <QSqlDatabase>
+#include <QWidget>
+
+class CammerWidget;
+class CheckBox;
+class ColorButton;
+class ComboBox;
+class Edit;
+class EditBox;
+class IOWidget;
+class ModifyTimeWidget;
+class QListWidget;
+class QListWidgetItem;
+class QSqlTableModel;
+class QTableView;
+class QTimer;
+
+class WizardParaWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    enum Page { CommonPage = 0, CameraPage = 1, NetworkPage = 2, IoPage = 3, AdvancedPage = 4, RecordPage = 5 };
+
+    explicit WizardParaWidget(QWidget *parent = nullptr);
+    ~WizardParaWidget() override;
+
+    // Every control from the working record (on each show).
+    void loadFromWorking();
+    // Replaces the re-check count's caption.
+    void SetRecheckCaption(const QString &text);
+    // "Q" or "V" (lens optimisation on or off at start-up) and the version.
+    QString versionText() const;
+    // The controls of one page, in table order (tests and the page switch).
+    QList<QWidget *> pageControls(int page) const;
+
+    int pageIndex = 0;
+    int currentCamera = 0;
+    int simpleDisplay = 0;
+    QString serialText;
+    QDir groupDir;
+    QSqlDatabase recordDb;
+    QSqlTableModel *recordModel = nullptr;
+    QTimer *autoExposeTimer = nullptr;
+    // The camera whose one-shot exposure is running (-1 none).
+    int autoExposeCamera = -1;
+    IOWidget *ioPage = nullptr;
+    ModifyTimeWidget *timePicker = nullptr;
+
+    // Page 0.
+    EditBox *productDelayBox = nullptr;
+    EditBox *cavityDelayBox = nullptr;
+    EditBox *recheckBox = nullptr;
+    EditBox *filterSizeBox = nullptr;
+    EditBox *alarmAreaBox = nullptr;
+    CheckBox *productDetectBox = nullptr;
+    CheckBox *semiAutoBox = nullptr;
+    CheckBox *motionCorrectionBox = nullptr;
+    CheckBox *sameParamsBox = nullptr;
+    CheckBox *passwordBox = nullptr;
+    CheckBox *templateUpdateBox = nullptr;
+    ColorButton *resetCountButton = nullptr;
+    ComboBox *languageList = nullptr;
+    ColorButton *shutDownButton = nullptr;
+
+    // Page 1.
+    ColorButton *restoreDefaultsButton = nullptr;
+    ColorButton *autoExposeButton = nullptr;
+    ColorButton *showModeButton = nullptr;
+    ColorButton *nextCameraButton = nullptr;
+    ColorButton *reorderButton = nullptr;
+    EditBox *exposureBox = nullptr;
+    EditBox *gainBox = nullptr;
+    EditBox *clarityBox = nullptr;
+    EditBox *truthBox = nullptr;
+    EditBox *gammaBox = nullptr;
+    EditBox *speedBox = nullptr;
+    EditBox *distanceBox = nullptr;
+    EditBox *temperatureRangeBox = nullptr;
+    CheckBox *autoShadingBox = nullptr;
+    CheckBox *lensOptimizationBox = nullptr;
+    CheckBox *colorCameraBox = nullptr;
+    CheckBox *grayChannelBox = nullptr;
+    CheckBox *externalTriggerBox = nullptr;
+    CheckBox *showAllParamsBox = nullptr;
+    CheckBox *defectBox = nullptr;
+    CheckBox *spotBox = nullptr;
+    CheckBox *ignoreAreaBox = nullptr;
+    CheckBox *manualLocateBox = nullptr;
+    CheckBox *blackAreaBox = nullptr;
+    CheckBox *whiteAreaBox = nullptr;
+    CheckBox *similarityBox = nullptr;
+    CheckBox *whiteCountBox = nullptr;
+    CheckBox *temperatureAlarmBox = nullptr;
+    CheckBox *templateBrightnessBox = nullptr;
+    CheckBox *angleCorrectionBox = nullptr;
+
+    // Page 3.
+    EditBox *inputTimeoutBox = nullptr;
+    EditBox *ejectorPulseBox = nullptr;
+    EditBox *clampPulseBox = nullptr;
+    EditBox *preCutBox = nullptr;
+    EditBox *debounceBox = nullptr;
+    EditBox *alarmDurationBox = nullptr;
+    ComboBox *spareInputList = nullptr;
+    ComboBox *spareOutputList = nullptr;
+    ComboBox *initialStateLists[4] = {};
+    // In the reading order of accept: cut ejector when clamping, stop
+    // clamping, no ejector control, ejector pulse on NG, timed clamp cut,
+    // timed ejector cut, door clears alarm, door triggers detection, OK/NG
+    // pulses, cut ejector on product alarm, cut clamp on cavity alarm,
+    // temperature alarm without stop.
+    CheckBox *ioBoxes[12] = {};
+    ComboBox *comPortList = nullptr;
+    ComboBox *machineTypeList = nullptr;
+    ComboBox *stationList = nullptr;
+
+    // Page 4.
+    Edit *groupName = nullptr;
+    ComboBox *groupList = nullptr;
+    ColorButton *backupButton = nullptr;
+    ColorButton *restoreButton = nullptr;
+    ColorButton *deleteButton = nullptr;
+    ColorButton *exportButton = nullptr;
+    ColorButton *updateButton = nullptr;
+    ColorButton *clockButton = nullptr;
+    ColorButton *recordButton = nullptr;
+    ColorButton *exitButton = nullptr;
+    ColorButton *calibrationButton = nullptr;
+    EditBox *maxOffsetBox = nullptr;
+    EditBox *diffMultipleBox = nullptr;
+    EditBox *minSpotBox = nullptr;
+    EditBox *maxAngleBox = nullptr;
+    EditBox *screenOffBox = nullptr;
+    EditBox *autoLogoutBox = nullptr;
+    EditBox *templateCountBox = nullptr;
+    EditBox *ngImageBox = nullptr;
+    EditBox *okImageBox = nullptr;
+    Edit *newPassword = nullptr;
+    Edit *confirmPassword = nullptr;
+    ColorButton *changePasswordButton = nullptr;
+    CheckBox *showFactoryBox = nullptr;
+    CheckBox *showSnapshotBox = nullptr;
+    CheckBox *skipShotPasswordBox = nullptr;
+    CheckBox *addTemplatePasswordBox = nullptr;
+    CheckBox *stopDetectPasswordBox = nullptr;
+    CheckBox *saveRawFramesBox = nullptr;
+    CheckBox *templateIsNgBox = nullptr;
+    CheckBox *liveRoiBox = nullptr;
+    CheckBox *statisticsBox = nullptr;
+    CheckBox *logBox = nullptr;
+    CheckBox *temperatureChartBox = nullptr;
+    CheckBox *imageZoomBox = nullptr;
+    ColorButton *factoryResetButton = nullptr;
+    ColorButton *versionButton = nullptr;
+
+    // Page 5.
+    QListWidget *dayList = nullptr;
+    QTableView *recordTable = nullptr;
+
+    // Common, camera, network, I/O, advanced, confirm.
+    ColorButton *bottomButtons[6] = {};
+
+signals:
+    void test_Sendimage();
+
+public slots:
+    void accept();
+    void SetExposeTime(int value);
+    void SetAdjust(int value);
+    void SetSharp(int value);
+    void SetContrast(int value);
+    void SetGamma(int value);
+    void SetAutoExp(int value);
+    void SetAutoWDR(int state);
+    void SetDistance(int value);
+    void SetTemperature(int value);
+    void ResetTotal();
+    void ChangePwd();
+    void SlotUpdateApp();
+    void SlotExportData();
+    void SlotTuneCamera();
+    void DoChangePage();
+    void SlotRestoreDefaultSettings();
+    void SlotChangeShowMode();
+    void SlotChangeCamera();
+    void SlotAutoExposeTime();
+    void SlotAutoExposeTimeTimeout();
+    void SlotToRecord();
+    void SlotShutDown();
+    void SlotChangeLan(int index);
+    void SlotExit();
+    void UpdateRecord(QListWidgetItem *item);
+    void SlotParaGroupBackup();
+    void SlotParaGroupRestore();
+    void SlotParaGroupDelete();
+    void SlotParaGroupChange(int index);
+    void ParaGroupUpdateList();
+    void SlotToCommon();
+    void SlotToCamera();
+    void SlotToNetwork();
+    void SlotToIO();
+    void SlotToAdvance();
+    void SlotClearRecord();
+    void SlotModifyTime();
+    void SlotCalibration();
+    void SlotChangeSysFun(int index);
+    void SlotShowIOWidget();
+    void SlotShowCustomIONameWidget();
+    void SlotRestoreFactorySet();
+    void SlotToVerion();
+    int GetoutSet();
+    void color_mode_actived(int index);
+    void on_checkBox_high_warm_clicked(bool checked);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void buildCommonPage();
+    void buildCameraPage();
+    void buildIoPage();
+    void buildAdvancedPage();
+    void buildRecordPage();
+    void buildBottomRow();
+    // Reads every control into the working record (accept's reading table).
+    void readControls();
+    // The camera fields from the working record of camera c (their signals
+    // write the same values back and push them).
+    void fillCameraFields();
+    // The factory controls that simple display hides.
+    QList<QWidget *> simpleDisplayHidden() const;
+    CammerWidget *cameraView(int camera) const;
+    bool ask(const QString &text, QWidget *parent = nullptr);
+    bool askShared(const QString &text);
+    void tellShared(const QString &text);
+    void closeKeypad();
+
+    QList<QWidget *> m_pages[6];
+    // Lens optimisation on when the main window was built (the version
+    // text keeps that letter until the next start).
+    bool m_lensOptimizationAtStart = true;
+};
+
+// Lets the main window build this screen at start-up (called before the
+// window is constructed; the main window cannot include the settings).
+void installPagedSettingsScreen();
