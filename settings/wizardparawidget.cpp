@@ -117,7 +117,9 @@ WizardParaWidget::WizardParaWidget(QWidget *parent)
     initSettingsResources();
     setObjectName(QStringLiteral("wizardParaWidget"));
     // 1.
-    setGeometry(g_screenWidth / 2 - 900, g_screenHeight / 2 - 475, 1800, 950);
+    // Centred, but never past the left or top edge: on the 1753-wide layout
+    // the centre would put the serial text and the day list off the screen.
+    setGeometry(qMax(0, g_screenWidth / 2 - 900), qMax(0, g_screenHeight / 2 - 475), 1800, 950);
     setFont(kFont);
     m_lensOptimizationAtStart = g_lensOptimization != 0;
 

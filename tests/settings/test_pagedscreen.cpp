@@ -357,6 +357,30 @@ private slots:
         QVERIFY(!s->maxOffsetBox->isVisibleTo(s.get()));
     }
 
+    void screenStaysOnTheScreen_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QPoint>("topLeft");
+        QTest::newRow("panel layout") << 1753 << 1017 << QPoint(0, 33);
+        QTest::newRow("wide screen") << 1920 << 1080 << QPoint(60, 65);
+        QTest::newRow("small screen") << 1024 << 768 << QPoint(0, 0);
+    }
+
+    void screenStaysOnTheScreen()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QPoint, topLeft);
+        const int oldWidth = g_screenWidth, oldHeight = g_screenHeight;
+        g_screenWidth = width;
+        g_screenHeight = height;
+        auto s = screen();
+        g_screenWidth = oldWidth;
+        g_screenHeight = oldHeight;
+        QCOMPARE(s->geometry(), QRect(topLeft, QSize(1800, 950)));
+    }
+
     void constructionReadsTheSerialAndMakesTheGroupFolder()
     {
         QDir("paraGroup").removeRecursively();
