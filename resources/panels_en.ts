@@ -368,6 +368,18 @@ Turn it on in the advanced settings</translation>
         <source>模板数 %1 / %2   %3</source>
         <translation>Templates %1 / %2   %3</translation>
     </message>
+    <message>
+        <source>是否保存参数的修改？</source>
+        <translation>Save the parameter changes?</translation>
+    </message>
+    <message>
+        <source>缺陷检测</source>
+        <translation>Defect</translation>
+    </message>
+    <message>
+        <source>角度矫正</source>
+        <translation>Angle correction</translation>
+    </message>
 </context>
 <context>
     <name>ImagePickForm_Source</name>

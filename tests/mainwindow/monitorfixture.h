@@ -5,11 +5,14 @@
 // pseudo-terminal as the serial device and the Modbus server on a free
 // loopback port. One monitor per test executable: the process-wide objects
 // of the start-up (I/O board, picture writer) live for the whole run.
+// useSimulatedCameras(n) gives it more than the two simulated cameras.
 
 #include "app/appglobals.h"
 #include "app/messagetable.h"
 #include "app/params/parametermanager.h"
 #include "app/params/sysparams.h"
+#include "camera/cameraregistry.h"
+#include "camera/simulatecamera.h"
 #include "machineio/controlport.h"
 #include "machineio/modbusserver.h"
 #include "mainwindow/mojuwizard.h"
@@ -29,6 +32,28 @@
 
 #include <functional>
 #include <memory>
+
+// The simulated camera offering `count` devices, handed to the registry as
+// if a maker's SDK had found them; device k replays "cammer<10k+15>/".
+class SimulatedCameraSet : public SimulateCamera
+{
+public:
+    static inline int count = 2;
+    QList<DeviceInfo *> enumerateDevices() override
+    {
+        QList<DeviceInfo *> devices;
+        for (int i = 0; i < count; ++i) {
+            auto *d = new DeviceInfo;
+            d->index = i;
+            d->iid = iid();
+            d->setSerial("SIM-" + QByteArray::number(i + 1));
+            devices.append(d);
+        }
+        return devices;
+    }
+    int maxDeviceCount() override { return count; }
+    static CameraInterface *make() { return new SimulatedCameraSet; }
+};
 
 class MonitorFixture
 {
@@ -78,6 +103,22 @@ public:
         }
     }
 
+    // After prepareFolder(), before start(): `n` simulated cameras (up to
+    // eight). The two picture folders are reused in turn, so camera 3
+    // shows what camera 1 shows.
+    static void useSimulatedCameras(int n)
+    {
+        SimulatedCameraSet::count = n;
+        setCameraDriverFactory(DRIVER_HIK, &SimulatedCameraSet::make);
+        for (int k = 2; k < n; ++k) {
+            const QString from = QStringLiteral("cammer%1").arg(10 * (k % 2) + 15);
+            const QString to = QStringLiteral("cammer%1").arg(10 * k + 15);
+            QDir().mkpath(to);
+            for (const char *name : {"template0.bmp", "template1.bmp"})
+                QFile::copy(from + QLatin1Char('/') + QLatin1String(name), to + QLatin1Char('/') + QLatin1String(name));
+        }
+    }
+
     // Before start(): the program folder as a first run finds it, with the
     // site settings pointing at the simulator and the free port.
     void prepareFolder()
@@ -113,13 +154,15 @@ public:
     }
 
     // The main window as the monitor, the start-up question about the
-    // camera serials answered with `answer`, then the I/O thread.
+    // camera serials answered with `answer` (empty: none is expected), then
+    // the I/O thread.
     void start(const QString &answer = QStringLiteral("取消"))
     {
-        ModalHelper::whenModal([answer](QWidget *modal) {
-            if (QAbstractButton *b = ModalHelper::button(modal, answer))
-                ModalHelper::click(b);
-        });
+        if (!answer.isEmpty())
+            ModalHelper::whenModal([answer](QWidget *modal) {
+                if (QAbstractButton *b = ModalHelper::button(modal, answer))
+                    ModalHelper::click(b);
+            });
         window = new MoJuWizard(nullptr, MoJuWizard::StartMode::Monitor);
         g_controlPort->StartIOThread(window);
         window->show();

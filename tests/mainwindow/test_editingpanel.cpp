@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -579,6 +580,54 @@ private slots:
         // Saving again with nothing changed asks nothing.
         s->panel->SlotSaveData();
         QCOMPARE(operatorRecords().size(), before + 1);
+    }
+
+    // In English the save question and the records are English throughout,
+    // down to the names of the checks the panel itself words.
+    void saveInEnglish_data()
+    {
+        QTest::addColumn<int>("func");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("defect") << int(FUNC_DEFECT) << QStringLiteral("Defect");
+        QTest::newRow("angle correction") << int(FUNC_ANGLE) << QStringLiteral("Angle correction");
+    }
+    void saveInEnglish()
+    {
+        QFETCH(int, func);
+        QFETCH(QString, name);
+        g_languageIndex = 1;
+        auto s = scene();
+        CammerWidget &v = *s->views[0];
+        QVERIFY(createRecordDatabase() || QFile::exists(QStringLiteral("RECORD.db")));
+        CammerSingleton &live = *v.liveSingleton;
+        while (live.shapes.size() < CammerSingleton::kGroups)
+            live.shapes.append(QList<ROIInterface *>());
+        qDeleteAll(live.shapes[0]);
+        live.shapes[0].clear();
+        auto *shape = new ClustomRect;
+        shape->setCoords(4, 4, 20, 16);
+        live.shapes[0].append(shape);
+        live.regionCount[0] = 1;
+        live.funcType[0] = func;
+        v.editSingleton->copyFrom(live);
+        qDeleteAll(v.editSingleton->shapes[0]);
+        v.editSingleton->shapes[0].clear();
+        v.editSingleton->regionCount[0] = 0;
+        const int before = operatorRecords().size();
+
+        auto boxes = std::make_shared<BoxCounter>();
+        boxes->arm();
+        s->panel->SlotSaveData();
+        boxes->running = false;
+        const QStringList records = operatorRecords().mid(before);
+        s.reset();
+        g_languageIndex = 0;
+        DrawROIWidget back;  // the captions follow the language again
+        QCOMPARE(boxes->texts, QStringList{QStringLiteral("Save the parameter changes?")});
+        QCOMPARE(records.size(), 1);
+        QVERIFY2(records[0].endsWith(QStringLiteral(", function is ") + name), qPrintable(records[0]));
+        QVERIFY2(!records[0].contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]"))),
+                 qPrintable(records[0]));
     }
 
     // Skipping for all cameras: one record, the held pictures go to

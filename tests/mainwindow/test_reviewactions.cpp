@@ -1,0 +1,522 @@
+// The monitor on three simulated cameras (the third replays the first
+// camera's pictures) with a dark-spot region over the part that the defect
+// picture lacks: re-sampling every camera and group up to the area check,
+// the re-check's move of the selection to the camera still NG, the live and
+// template toggle of the review, and the skip for all cameras as the
+// publishing peer (a real WebSocket server on 127.0.0.1) receives it.
+
+#include "inspection/cammersingleton.h"
+#include "inspection/inspectionsink.h"
+#include "machineio/publish/communicatemanager.h"
+#include "machineio/publish/iot2bean.h"
+#include "mainwindow/cammerwidget.h"
+#include "mainwindow/drawroiwidget.h"
+#include "mainwindow/windowinspectionsink.h"
+#include "tests/machineio/publish_testutil.h"
+#include "tests/mainwindow/monitorfixture.h"
+#include "uikit/buttons.h"
+#include "uikit/messagebox.h"
+
+#include <QSqlError>
+
+namespace {
+
+constexpr int kCameras = 3;
+constexpr int kDark = 60;
+constexpr int kDarkArea = 500;
+
+// Inside parts present in both pictures, and inside the part the defect
+// picture (template1) lacks.
+const QRect kCamera1KeptPart(QPoint(460, 290), QPoint(680, 450));
+const QRect kCamera1MissingPart(QPoint(850, 620), QPoint(1070, 780));
+const QRect kCamera2KeptPart(QPoint(1305, 280), QPoint(1345, 400));
+const QRect kCamera2MissingPart(QPoint(1305, 680), QPoint(1345, 800));
+
+QString regionRow(int lower, int upper, QRect r)
+{
+    return QStringLiteral("3 %1 %2 %3 1 0 0 %4 %5 %6 %7")
+        .arg(lower)
+        .arg(upper)
+        .arg(FUNC_BLACK_AREA)
+        .arg(r.left())
+        .arg(r.top())
+        .arg(r.right())
+        .arg(r.bottom());
+}
+
+// Evaluations on their way to the publisher, counted.
+class CountingSink : public WindowInspectionSink
+{
+public:
+    int evaluations = 0;
+    void detectResult(const QString &key, const DetectionResultRecord &record) override
+    {
+        ++evaluations;
+        WindowInspectionSink::detectResult(key, record);
+    }
+};
+
+// Answers every modal box with "确定" and notes its text, until stopped;
+// shared, so that a poll still pending after the case finds it stopped.
+struct BoxAnswers : std::enable_shared_from_this<BoxAnswers> {
+    QStringList texts;
+    bool running = true;
+    static std::shared_ptr<BoxAnswers> start()
+    {
+        auto boxes = std::make_shared<BoxAnswers>();
+        boxes->arm();
+        return boxes;
+    }
+    void arm()
+    {
+        std::shared_ptr<BoxAnswers> self = shared_from_this();
+        ModalHelper::whenModal([self](QWidget *box) {
+            if (!self->running)
+                return;
+            if (auto *t = qobject_cast<tipbox *>(box))
+                self->texts << t->text();
+            else if (auto *w = qobject_cast<Warnbox *>(box))
+                self->texts << w->text();
+            else
+                self->texts << box->objectName();
+            if (QAbstractButton *ok = ModalHelper::button(box, QStringLiteral("确定")))
+                ModalHelper::click(ok);
+            else
+                box->close();
+            self->arm();
+        });
+    }
+};
+
+} // namespace
+
+class ReviewActionsTest : public QObject
+{
+    Q_OBJECT
+    MonitorFixture monitor;
+    LockedRecorder linkRunner;  // the publishing link asks from its own thread
+    CountingSink sink;
+    std::unique_ptr<IotServer> peer;
+    SysParams m_params{};
+
+    MoJuWizard *w() { return monitor.window; }
+    CammerWidget *view(int c) { return w()->cameraViews[c]; }
+    DrawROIWidget *panel() { return w()->roiEditor; }
+    QStringList ngPicturesOf(int c)
+    {
+        return QDir(w()->alarmDirs[c][1][0].path()).entryList({QStringLiteral("*.jpg")}, QDir::Files);
+    }
+
+    static bool clampWithheld()
+    {
+        return bool(g_controlPort->outputWord & 1) != (g_liveParams->outputInitialState[0] != 0);
+    }
+
+    // Camera c shows picture n (0 the good mould, 1 the defects) from now on.
+    void showPicture(int c, int n)
+    {
+        auto *sim = qobject_cast<SimulateCamera *>(view(c)->driver);
+        QVERIFY(sim);
+        if (sim->imageCounter() != n)
+            sim->loadNextImage();
+        sim->loadNextImage();
+        view(c)->GrabFrame();
+    }
+
+    // Detecting, no review, nothing pending.
+    void idle()
+    {
+        for (QTimer *t : {w()->showTimer, w()->outNgTimer, w()->notAllowCloseTimer, w()->notAllowThimbleTimer})
+            t->stop();
+        for (QTimer *t : w()->groupTimers)
+            if (t)
+                t->stop();
+        for (bool &t : w()->inputTriggered)
+            t = false;
+        w()->forcedInput = w()->forcedGroup = -1;
+        w()->pendingCameras[0] = w()->pendingCameras[1] = 0;
+        w()->recheckCount = 0;
+        w()->currentDetect = 0;
+        w()->autoRecheck = 0;
+        g_areaCheckPending = 0;
+        g_rebuildReferences = false;
+        g_delayAccumulator = 0;
+        if (panel()->isVisible())
+            panel()->closeReview();
+        w()->StartDetect();
+        w()->SetShowMode(0);
+        w()->modbusServer->setReadRegister(1, 0);
+        for (int c = 0; c < kCameras; ++c)
+            for (bool &h : view(c)->ngHandled)
+                h = false;
+    }
+
+    // A whole cycle from input 0 on the pictures given per camera; with a
+    // defect picture it stops into NG review on the cavity group.
+    void cycle(const QList<int> &pictureOf)
+    {
+        for (int c = 0; c < kCameras; ++c)
+            showPicture(c, pictureOf[c]);
+        w()->forcedInput = 0;
+        w()->Run();
+    }
+
+    void enterReview()
+    {
+        idle();
+        cycle({1, 1, 1});
+        QCOMPARE(w()->showMode, 2);
+        QCOMPARE(w()->currentDetect, 1);
+        QCOMPARE(g_imageSource, 1);
+        QVERIFY(panel()->isVisible());
+        for (int c = 0; c < kCameras; ++c)
+            QVERIFY(!view(c)->cameraOk);
+        QVERIFY(clampWithheld());
+    }
+
+    static void teachRegions()
+    {
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("dbIn")));
+        const auto put = [&q](int camera, const QString &name, const QString &value) {
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS cammer%1 (name TEXT, value TEXT)").arg(camera)));
+            q.prepare(QStringLiteral("INSERT INTO cammer%1 (name, value) VALUES (?, ?)").arg(camera));
+            q.addBindValue(name);
+            q.addBindValue(value);
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        };
+        for (int c = 0; c < kCameras; ++c) {
+            const bool tray = c % 2 == 0;
+            put(c, QStringLiteral("detect0"), QStringLiteral("1 0 0 0 0 0 0 0 0"));
+            put(c, QStringLiteral("ROI0-0"), regionRow(kDark, kDarkArea, tray ? kCamera1KeptPart : kCamera2KeptPart));
+            put(c, QStringLiteral("detect1"), QStringLiteral("1 0 0 0 0 0 0 0 0"));
+            put(c, QStringLiteral("ROI1-0"),
+                regionRow(kDark, kDarkArea, tray ? kCamera1MissingPart : kCamera2MissingPart));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(monitor.board.isOpen());
+        monitor.prepareFolder();
+        MonitorFixture::useSimulatedCameras(kCameras);
+        monitor.loadParameters([](SysParams &p) {
+            p.machineType = p.machineTypeSelected = 0;
+            p.productDetectEnabled = 1;
+            p.semiAuto = 0;
+            p.passwordEnabled = 0;
+            p.passwordForStopDetect = 0;
+            p.passwordForSkipShot = 0;
+            p.safetyDoorClearsAlarm = 0;
+            p.motionCorrection = -1;
+            p.angleCorrection = 0;
+            p.matchTemplateBrightness = 0;
+            p.templateAutoUpdate = 0;
+            p.minSpotSize = 3;
+            p.ngImageKeepCount = 5;
+            p.okImageKeepCount = 5;
+            p.triggerDelay[0] = 0;
+            p.triggerDelay[1] = 0;
+            p.cavityRecheckCount = 0;
+            p.recheckCount = 0;
+            p.debounceTime = 0;
+            p.inputTimeout = 0;
+            p.clampPulse = 0;
+            p.ejectorPulse = 0;
+            p.okNgOutputPulses = 0;
+            p.cutClampOnCavityAlarm = 0;
+            p.cutClampAfterCavityOk = 0;
+            p.cutEjectorWhenClamping = 0;
+            p.ejectorPulseOnProductNg = 0;
+            p.noEjectorControlInProduct = 0;
+            p.safetyDoorTriggersDetect = 0;
+            p.screenOffSeconds = 0;
+            p.useExternalTrigger = 0;
+            for (int c = 0; c < 8; ++c)
+                p.cameraEnabled[c] = c < kCameras;
+            deriveDetectGroups(&p, &g_startSideSelector);
+        });
+        teachRegions();
+        InspectionSink::setInstance(&sink);
+        // No start-up question: the cameras are found and no serial is bound.
+        monitor.start(QString());
+        QVERIFY(w());
+        QCOMPARE(g_cameraCount, kCameras);
+        QCOMPARE(g_detectGroupCount, 2);
+        for (int c = 0; c < kCameras; ++c)
+            QCOMPARE(view(c)->liveSingleton->regionCount[1], 1);
+        // The fixture itself: the third camera fails on the defect picture
+        // as the first does, and passes on the good one.
+        idle();
+        showPicture(2, 1);
+        w()->currentDetect = 1;
+        w()->RunAlgorithm(2, 1);
+        QVERIFY(!view(2)->cameraOk);
+        w()->ResetRun();
+        m_params = *g_liveParams;
+    }
+
+    void cleanupTestCase()
+    {
+        // The link is stopped as a settings change stops it.
+        QFile config(QStringLiteral("ruvonet/config.json"));
+        if (config.exists() && config.open(QIODevice::WriteOnly)) {
+            config.write("{\"Iot2Bean\": {\"enable\": false}}");
+            config.close();
+            CommunicateManager::instance()->init(CommunicateManagerConfig());
+            QTest::qWait(200);
+        }
+        peer.reset();
+        InspectionSink::setInstance(nullptr);
+        monitor.stop();
+    }
+
+    void cleanup()
+    {
+        *g_liveParams = m_params;
+        w()->accessLevel = 0;
+        idle();
+    }
+
+    // Re-sampling two groups on three cameras: each evaluation takes its
+    // frame as the template; the area check opens after the sixth only.
+    void resamplingOpensTheAreaCheckAfterTheLastTemplate()
+    {
+        idle();
+        for (int c = 0; c < kCameras; ++c)
+            showPicture(c, 0);
+        const auto boxes = BoxAnswers::start();
+        w()->SlotReTrain();
+        boxes->running = false;
+        QCOMPARE(boxes->texts, QStringList{messageText(MSG_CONFIRM_RESAMPLE_TEMPLATES)});
+        QCOMPARE(w()->runState, 2);
+        for (int c = 0; c < kCameras; ++c)
+            QVERIFY(view(c)->resampled[0] && view(c)->resampled[1]);
+        QVERIFY(!QFileInfo::exists(QStringLiteral("cammer31/template0.bmp")));
+
+        // Product then cavity, every camera, as the cycle evaluates them.
+        int taken = 0;
+        for (int g = 0; g < 2; ++g) {
+            for (int c = 0; c < kCameras; ++c) {
+                QCOMPARE(g_areaCheckPending, 0);
+                QCOMPARE(w()->runState, 2);
+                w()->currentDetect = g;
+                w()->RunAlgorithm(c, g);
+                ++taken;
+                QVERIFY(!view(c)->resampled[g]);
+                QVERIFY(QFileInfo::exists(QStringLiteral("cammer%1%2/template0.bmp").arg(c + 1).arg(g + 1)));
+                QVERIFY(view(c)->templates[g][0] == view(c)->rawFrame);
+                QCOMPARE(w()->roiEditor->isVisible(), taken == 2 * kCameras);
+            }
+        }
+        QCOMPARE(g_areaCheckPending, 1);
+        QCOMPARE(w()->showMode, 3);
+        QCOMPARE(w()->runState, 2);
+        QVERIFY(clampWithheld());
+        // The verdict waits for the area check.
+        const int shownBefore = w()->showMode;
+        w()->CheckNG(false);
+        QCOMPARE(w()->showMode, shownBefore);
+
+        w()->roiEditor->SlotReturn();
+        QCOMPARE(g_areaCheckPending, 0);
+        QCOMPARE(w()->runState, 1);
+        QVERIFY(!clampWithheld());
+        // The end of the result display retrains on the new templates.
+        QVERIFY(g_rebuildReferences);
+        w()->TimerShow();
+        QVERIFY(!g_rebuildReferences);
+    }
+
+    // The re-check from camera 2 of three (all NG before): the selection
+    // stays while camera 2 is NG, else moves to the next NG camera after
+    // it, wrapping to camera 1; with none NG the review ends.
+    void recheckSelectsTheCameraStillNg_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QList<int>>("pictures");  // per camera, at the re-check
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<bool>("review");
+        QTest::newRow("none NG") << 1 << QList<int>{0, 0, 0} << 1 << false;
+        QTest::newRow("selected one NG") << 1 << QList<int>{1, 1, 0} << 1 << true;
+        QTest::newRow("later one NG") << 1 << QList<int>{0, 0, 1} << 2 << true;
+        QTest::newRow("wraps to the first") << 1 << QList<int>{1, 0, 0} << 0 << true;
+        QTest::newRow("first after the wrap") << 2 << QList<int>{1, 1, 0} << 0 << true;
+        QTest::newRow("last selected, still NG") << 2 << QList<int>{0, 0, 1} << 2 << true;
+    }
+    void recheckSelectsTheCameraStillNg()
+    {
+        QFETCH(int, selected);
+        QFETCH(QList<int>, pictures);
+        QFETCH(int, chosen);
+        QFETCH(bool, review);
+        enterReview();
+        panel()->cameraCombo->setCurrentIndex(selected);
+        QCOMPARE(w()->selectedCamera, selected);
+        for (int c = 0; c < kCameras; ++c)
+            showPicture(c, pictures[c]);
+        const int evaluated = sink.evaluations;
+
+        panel()->SlotReCheck();
+        QCOMPARE(sink.evaluations, evaluated + kCameras);
+        for (int c = 0; c < kCameras; ++c)
+            QCOMPARE(view(c)->cameraOk, pictures[c] == 0);
+        QCOMPARE(w()->showMode == 2, review);
+        QCOMPARE(w()->selectedCamera, chosen);
+        QCOMPARE(clampWithheld(), review);
+        if (review) {
+            QCOMPARE(panel()->cameraCombo->currentIndex(), chosen);
+            QCOMPARE(g_imageSource, 1);
+        } else {
+            QCOMPARE(g_imageSource, -1);
+            QVERIFY(!panel()->isVisible());
+        }
+    }
+
+    // "实时↔模板" in the review: live to templates, templates back to live
+    // with the NG cameras' blink started over; elsewhere it does nothing.
+    void liveTemplateToggle_data()
+    {
+        QTest::addColumn<bool>("allCameras");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("live to templates") << false << 1 << 0;
+        QTest::newRow("templates to live") << false << 0 << 1;
+        QTest::newRow("all cameras: kept") << true << 1 << 1;
+    }
+    void liveTemplateToggle()
+    {
+        QFETCH(bool, allCameras);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        enterReview();
+        if (!allCameras)
+            panel()->cameraCombo->setCurrentIndex(1);
+        if (from == 0)
+            panel()->sourceCombo->setCurrentIndex(0);
+        QCOMPARE(g_imageSource, from);
+        QCOMPARE(w()->selectedCamera, allCameras ? kCameras : 1);
+        // Mid-blink, with the timers stopped: only a restart starts them.
+        for (int c = 0; c < kCameras; ++c) {
+            view(c)->alarmTimer->stop();
+            view(c)->blinkState = 1;
+        }
+        view(2)->cameraOk = true;
+
+        panel()->SlotAutoChange();
+        QCOMPARE(g_imageSource, to);
+        QCOMPARE(panel()->sourceCombo->currentIndex(), to);
+        QCOMPARE(w()->showMode, 2);
+        const bool restarted = from == 0 && to == 1;
+        for (int c = 0; c < kCameras; ++c) {
+            const bool ng = c != 2;
+            QCOMPARE(view(c)->alarmTimer->isActive(), restarted && ng);
+            if (ng)
+                QCOMPARE(view(c)->blinkState, restarted ? 0 : 1);
+            if (restarted && ng)
+                QCOMPARE(view(c)->alarmTimer->interval(), 1000);
+        }
+    }
+
+    // Outside the review the toggle leaves the source alone.
+    void liveTemplateToggleOutsideTheReview()
+    {
+        idle();
+        w()->selectedCamera = 0;
+        w()->SlotAdjustArea();
+        QCOMPARE(w()->showMode, 3);
+        QCOMPARE(g_imageSource, 0);
+        panel()->SlotAutoChange();
+        QCOMPARE(g_imageSource, 0);
+        panel()->SlotReturn();
+    }
+
+    // "不检测此模" for all cameras: one record, the review ends and the
+    // clamp is released without any camera evaluated again; the peer gets
+    // the action for camera -1 (every NG camera of the group) and no
+    // result of an evaluation.
+    void skippingAllCamerasPublishesTheActionOnly()
+    {
+        const quint16 port = freePort();
+        peer = std::make_unique<IotServer>(port);
+        QVERIFY(peer->start());
+        QDir().mkpath(QStringLiteral("ruvonet"));
+        {
+            QFile config(QStringLiteral("ruvonet/config.json"));
+            QVERIFY(config.open(QIODevice::WriteOnly));
+            config.write(QStringLiteral("{\"Iot2Bean\": {\"enable\": true, \"local_iot_process_port\": %1, "
+                                        "\"camera_num\": 3}}")
+                             .arg(port)
+                             .toUtf8());
+        }
+        CommunicateManager::instance()->init(CommunicateManagerConfig());
+        QTRY_VERIFY_WITH_TIMEOUT(peer->topics().contains(QStringLiteral("/device/set")), 10000);
+
+        enterReview();
+        QCOMPARE(w()->selectedCamera, kCameras);
+        w()->accessLevel = 1;
+        // Pictures of the cases before are written by now.
+        QVERIFY(QTest::qWaitFor([] {
+            QMutexLocker lock(g_alarmImageMutex);
+            for (const auto &camera : g_alarmPending)
+                for (bool pending : camera)
+                    if (pending)
+                        return false;
+            return true;
+        }, 10000));
+        QTest::qWait(250);
+        QStringList ngPictures[kCameras];
+        for (int c = 0; c < kCameras; ++c) {
+            QCOMPARE(w()->pictureState[c][1], 3);
+            ngPictures[c] = ngPicturesOf(c);
+        }
+        // Whatever the verdict and the records published, the link has sent
+        // it before the skip.
+        QTest::qWait(1500);
+        const int sentBefore = peer->envelopes().size();
+        const int evaluated = sink.evaluations;
+        const int records = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD")).size();
+
+        const auto boxes = BoxAnswers::start();
+        panel()->SlotNoCheckCur();
+        boxes->running = false;
+        QCOMPARE(boxes->texts, QStringList{messageText(MSG_CONFIRM_SKIP_MOLD_ALL_CAMERAS)});
+        QCOMPARE(sink.evaluations, evaluated);
+        QVERIFY(w()->showMode != 2);
+        QCOMPARE(g_imageSource, -1);
+        QVERIFY(!clampWithheld());
+        const QStringList rows = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD")).mid(records);
+        QCOMPARE(rows, QStringList{messageText(MSG_REC_MOLD_SKIPPED_ALL_CAMERAS)});
+
+        QTRY_VERIFY_WITH_TIMEOUT(peer->topics().mid(sentBefore).contains(QStringLiteral("/device/record_alarm_operate")),
+                                 5000);
+        QTest::qWait(1000);
+        const QList<QJsonObject> sent = peer->envelopes().mid(sentBefore);
+        QStringList topics;
+        QJsonObject action;
+        for (const QJsonObject &e : sent) {
+            topics << e.value(QStringLiteral("topic")).toString();
+            if (topics.last() == QLatin1String("/device/record_alarm_operate"))
+                action = QJsonDocument::fromJson(e.value(QStringLiteral("message")).toString().toUtf8()).object();
+        }
+        QCOMPARE(topics.count(QStringLiteral("/device/record_alarm_operate")), 1);
+        QVERIFY2(!topics.contains(QStringLiteral("/device/record_result_simple")), qPrintable(topics.join(' ')));
+        QCOMPARE(action.value(QStringLiteral("cameras")).toString(), QStringLiteral("00000111"));
+        QCOMPARE(action.value(QStringLiteral("detect_index")).toInt(), 1);
+        QCOMPARE(action.value(QStringLiteral("break_method")).toInt(), 0);
+        QCOMPARE(action.value(QStringLiteral("operator")).toString(), messageText(MSG_USER_PRIMARY));
+        // The held NG pictures are written now.
+        for (int c = 0; c < kCameras; ++c) {
+            const auto added = [&] {
+                int n = 0;
+                for (const QString &name : ngPicturesOf(c))
+                    n += ngPictures[c].contains(name) ? 0 : 1;
+                return n;
+            };
+            QTRY_COMPARE_WITH_TIMEOUT(added(), 1, 10000);
+        }
+    }
+};
+
+RUVO_TEST_MAIN(ReviewActionsTest)
+#include "test_reviewactions.moc"
