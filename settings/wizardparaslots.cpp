@@ -22,6 +22,7 @@
 #include "settings/paramapply.h"
 #include "settings/paramgroups.h"
 #include "settings/recordwidget.h"
+#include "settings/settingsflows.h"
 #include "settings/updatecatalog.h"
 #include "settings/versiondownloaddialog.h"
 #include "uikit/buttons.h"
@@ -340,10 +341,7 @@ void WizardParaWidget::SlotToRecord()
 {
     if (pageIndex == RecordPage)
         return;
-    const QDir folder = g_mainWindow ? g_mainWindow->recordDir : QDir(QStringLiteral("./RECORD"));
-    dayList->clear();
-    dayList->addItems(RecordWidget::dayNames(folder, QDate::currentDate()));
-    dayList->setCurrentRow(0);
+    SettingsFlows::fillDayList(dayList);
     UpdateRecord(dayList->item(0));
     pageIndex = RecordPage;
     DoChangePage();
@@ -353,35 +351,9 @@ void WizardParaWidget::UpdateRecord(QListWidgetItem *item)
 {
     recordTable->setModel(nullptr);
     delete recordModel;
-    recordModel = nullptr;
-    if (!item)
+    recordModel = SettingsFlows::openDay(dayList, item, recordDb, this, "paged settings");
+    if (!recordModel)
         return;
-    QSqlDatabase db;
-    if (dayList->row(item) == 0) {
-        db = g_mainWindow ? g_mainWindow->dbRecord : QSqlDatabase::database(QStringLiteral("dbRecord"));
-    } else {
-        const QDir folder = g_mainWindow ? g_mainWindow->recordDir : QDir(QStringLiteral("./RECORD"));
-        recordDb.close();
-        recordDb.setDatabaseName(QStringLiteral("%1//%2.db").arg(folder.absolutePath(), item->text()));
-        // Only looked at: an archive is never created or changed here.
-        recordDb.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!recordDb.open()) {
-            qWarning().noquote() << "paged settings: cannot open the record of" << item->text() << ":"
-                                 << recordDb.lastError().text();
-            return;
-        }
-        db = recordDb;
-    }
-    recordModel = new QSqlTableModel(this, db);
-    recordModel->setEditStrategy(QSqlTableModel::OnManualSubmit);
-    recordModel->setTable(QStringLiteral("RECORD"));
-    recordModel->setSort(0, Qt::DescendingOrder);
-    if (!recordModel->select())
-        qWarning().noquote() << "paged settings: no record rows for" << item->text() << ":"
-                             << recordModel->lastError().text();
-    recordModel->setHeaderData(0, Qt::Horizontal, messageText(MSG_RECORD_TIME_COLUMN));
-    recordModel->setHeaderData(1, Qt::Horizontal, messageText(MSG_RECORD_USER_COLUMN));
-    recordModel->setHeaderData(2, Qt::Horizontal, messageText(MSG_RECORD_CONTENT_COLUMN));
     recordTable->setModel(recordModel);
     recordTable->verticalHeader()->hide();
     recordTable->setColumnWidth(0, 120);
