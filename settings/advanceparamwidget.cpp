@@ -3,7 +3,6 @@
 #include "app/appglobals.h"
 #include "app/commandrunner.h"
 #include "app/messagetable.h"
-#include "app/params/parametermanager.h"
 #include "app/params/sysparams.h"
 #include "app/sysutils.h"
 #include "mainwindow/mojuwizard.h"
@@ -24,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
-#include <QThread>
 #include <QVBoxLayout>
 
 using namespace SettingsPage;
@@ -424,20 +422,8 @@ void AdvanceParamWidget::SlotToVerion()
 
 void AdvanceParamWidget::SlotExit()
 {
-    if (!ask(messageText(MSG_CONFIRM_EXIT_MONITOR)))
-        return;
-    if (g_mainWindow)
-        g_mainWindow->InsertRecord(messageText(MSG_REC_EXIT_MONITOR_MANUALLY));
-    if (m_dialog) {
-        m_dialog->storeAllPages();
-        m_dialog->applyParams();
-    }
-    if (g_liveParams && !saveSysParams(g_liveParams, ParameterManager::instance()->paramQuery))
-        qCritical() << "exit: PARAM.db was not written";
-    ask(messageText(MSG_CLICK_OK_TO_EXIT), 1);
-    if (g_mainWindow)
-        g_mainWindow->CloseCameras();
-    exitAfterDelay(0);
+    SettingsFlows::exitMonitor(
+        asker(), [this] { applyDialog(); }, [this](const QString &text) { ask(text, 1); }, true);
 }
 
 void AdvanceParamWidget::SlotModifyTime()
@@ -462,24 +448,15 @@ void AdvanceParamWidget::applyModifiedTime(const QDateTime &when)
     if (!ask(messageText(MSG_CONFIRM_MODIFY_TIME_RESTART)))
         return;
     Maintenance::setSystemClock(when);
-    if (m_dialog)
-        m_dialog->acceptDialog();
-    if (g_liveParams && !saveSysParams(g_liveParams, ParameterManager::instance()->paramQuery))
-        qCritical() << "clock: PARAM.db was not written";
-    if (g_mainWindow)
-        g_mainWindow->InsertRecord(messageText(MSG_MODIFY_TIME));
-    waitOneSecond();
-    Maintenance::flushDatabases();
-    QThread::msleep(1000);
-    Maintenance::rebootComputer();
+    SettingsFlows::finishClockChange([this] {
+        if (m_dialog)
+            m_dialog->acceptDialog();
+    });
 }
 
 void AdvanceParamWidget::SlotCalibration()
 {
-    runSystemCommand(QStringLiteral("./tsc"), {}, -1);
-    QThread::msleep(500);
-    Maintenance::flushDatabases();
-    Maintenance::rebootComputer();
+    SettingsFlows::calibrateTouch();
 }
 
 void AdvanceParamWidget::ChangePwd()

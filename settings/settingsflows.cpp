@@ -31,6 +31,12 @@ namespace SettingsFlows {
 
 namespace {
 
+void saveLive(const char *what)
+{
+    if (g_liveParams && !saveSysParams(g_liveParams, ParameterManager::instance()->paramQuery))
+        qCritical() << what << ": PARAM.db was not written";
+}
+
 void insertRecord(const QString &text)
 {
     if (g_mainWindow)
@@ -252,6 +258,69 @@ void openVersionLibrary(QWidget *button, QWidget *dialogParent, const QString &u
     if (result == 1)
         button->setEnabled(true);
     delete dialog;
+}
+
+// ---- exit, clock, language, counters, calibration ------------------------------
+
+void exitMonitor(const Ask &ask, const Step &apply, const Tell &tell, bool closeCameras)
+{
+    if (!ask(messageText(MSG_CONFIRM_EXIT_MONITOR)))
+        return;
+    insertRecord(messageText(MSG_REC_EXIT_MONITOR_MANUALLY));
+    apply();
+    saveLive("exit");
+    tell(messageText(MSG_CLICK_OK_TO_EXIT));
+    if (closeCameras && g_mainWindow)
+        g_mainWindow->CloseCameras();
+    exitAfterDelay(0);
+}
+
+void finishClockChange(const Step &apply)
+{
+    apply();
+    saveLive("clock");
+    insertRecord(messageText(MSG_MODIFY_TIME));
+    waitOneSecond();
+    Maintenance::flushDatabases();
+    QThread::msleep(1000);
+    Maintenance::rebootComputer();
+}
+
+void switchLanguage(int index, const Ask &ask, const Step &apply)
+{
+    if (!ask(messageText(MSG_CONFIRM_SWITCH_LANGUAGE)))
+        return;
+    insertRecord(messageText(MSG_SWITCH_LANGUAGE_RESTART));
+    g_languageIndex = index;
+    apply();
+    saveLive("language");
+    waitOneSecond();
+    Maintenance::flushDatabases();
+    Maintenance::rebootComputer();
+}
+
+void zeroCounters(const QString &recordText, bool publishNow)
+{
+    for (int i = 0; i < 8; ++i) {
+        g_cameraTotal[i] = 0;
+        g_cameraNg[i] = 0;
+    }
+    g_totalCount = 0;
+    g_ngCount = 0;
+    if (!g_mainWindow)
+        return;
+    if (publishNow)
+        g_mainWindow->PublishCounters();
+    g_mainWindow->InsertRecord(recordText);
+    g_mainWindow->CountWrite();
+}
+
+void calibrateTouch()
+{
+    runSystemCommand(QStringLiteral("./tsc"), {}, -1);
+    QThread::msleep(500);
+    Maintenance::flushDatabases();
+    Maintenance::rebootComputer();
 }
 
 // ---- operator record --------------------------------------------------------------

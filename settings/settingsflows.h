@@ -87,6 +87,21 @@ void changePassword(QLineEdit *typed, QLineEdit *again, const Tell &warn, const 
 void openVersionLibrary(QWidget *button, QWidget *dialogParent, const QString &unreachableText,
                         const std::function<int(const QString &text)> &unreachable);
 
+// ---- exit, clock, language, counters, calibration ------------------------------
+
+// Question, record, apply, save, the OK-to-exit box, then the process ends.
+void exitMonitor(const Ask &ask, const Step &apply, const Tell &tell, bool closeCameras);
+// After the clock was set: apply, save, record, then the computer restarts.
+void finishClockChange(const Step &apply);
+// Question, record (in the language that was active), switch, apply, save,
+// then the computer restarts.
+void switchLanguage(int index, const Ask &ask, const Step &apply);
+// Zeroes every counter, publishes them at once when asked to, records
+// recordText and writes count.txt.
+void zeroCounters(const QString &recordText, bool publishNow);
+// Runs the calibration program, then restarts the computer.
+void calibrateTouch();
+
 // ---- operator record --------------------------------------------------------------
 
 // The folder of the day archives: the main window's, else ./RECORD.

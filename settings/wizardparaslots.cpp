@@ -425,17 +425,8 @@ void WizardParaWidget::ResetTotal()
 {
     if (!ask(messageText(MSG_CONFIRM_CLEAR_COUNT), this))
         return;
-    for (int i = 0; i < 8; ++i) {
-        g_cameraTotal[i] = 0;
-        g_cameraNg[i] = 0;
-    }
-    g_totalCount = 0;
-    g_ngCount = 0;
-    if (!g_mainWindow)
-        return;
     // The Modbus counter registers follow at the next publication.
-    g_mainWindow->InsertRecord(messageText(MSG_REC_COUNT_CLEARED));
-    g_mainWindow->CountWrite();
+    SettingsFlows::zeroCounters(messageText(MSG_REC_COUNT_CLEARED), false);
 }
 
 void WizardParaWidget::SlotShutDown()
@@ -460,26 +451,13 @@ void WizardParaWidget::SlotChangeLan(int index)
 {
     if (index == g_languageIndex || index < 0 || index >= languageList->count())
         return;
-    if (!askShared(messageText(MSG_CONFIRM_SWITCH_LANGUAGE)))
-        return;
-    insertRecord(messageText(MSG_SWITCH_LANGUAGE_RESTART));
-    g_languageIndex = index;
-    accept();
-    saveLive("language");
-    waitOneSecond();
-    Maintenance::flushDatabases();
-    Maintenance::rebootComputer();
+    SettingsFlows::switchLanguage(index, sharedAsker(), [this] { accept(); });
 }
 
 void WizardParaWidget::SlotExit()
 {
-    if (!askShared(messageText(MSG_CONFIRM_EXIT_MONITOR)))
-        return;
-    insertRecord(messageText(MSG_REC_EXIT_MONITOR_MANUALLY));
-    accept();
-    saveLive("exit");
-    tellShared(messageText(MSG_CLICK_OK_TO_EXIT));
-    exitAfterDelay(0);
+    SettingsFlows::exitMonitor(
+        sharedAsker(), [this] { accept(); }, [this](const QString &text) { tellShared(text); }, false);
 }
 
 void WizardParaWidget::SlotModifyTime()
@@ -490,21 +468,12 @@ void WizardParaWidget::SlotModifyTime()
     if (!askShared(messageText(MSG_CONFIRM_MODIFY_TIME_RESTART)))
         return;
     timePicker->dateTimeEdit->setSystemTime();
-    accept();
-    saveLive("clock");
-    insertRecord(messageText(MSG_MODIFY_TIME));
-    waitOneSecond();
-    Maintenance::flushDatabases();
-    QThread::msleep(1000);
-    Maintenance::rebootComputer();
+    SettingsFlows::finishClockChange([this] { accept(); });
 }
 
 void WizardParaWidget::SlotCalibration()
 {
-    runSystemCommand(QStringLiteral("./tsc"), {}, -1);
-    QThread::msleep(500);
-    Maintenance::flushDatabases();
-    Maintenance::rebootComputer();
+    SettingsFlows::calibrateTouch();
 }
 
 void WizardParaWidget::SlotClearRecord()
