@@ -15,14 +15,12 @@
 #include "uikit/clockdialogs.h"
 #include "uikit/dialogframe.h"
 #include "uikit/edit.h"
-#include "uikit/keypads.h"
 #include "uikit/messagebox.h"
 
 #include <QDebug>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 using namespace SettingsPage;

@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QListWidget>
-#include <QSqlError>
 #include <QSqlTableModel>
 #include <QTableView>
 

@@ -29,21 +29,17 @@
 
 namespace SettingsFlows {
 
-namespace {
-
-void saveLive(const char *what)
+void saveLiveParams(const char *what)
 {
     if (g_liveParams && !saveSysParams(g_liveParams, ParameterManager::instance()->paramQuery))
         qCritical() << what << ": PARAM.db was not written";
 }
 
-void insertRecord(const QString &text)
+void record(const QString &text)
 {
     if (g_mainWindow)
         g_mainWindow->InsertRecord(text);
 }
-
-} // namespace
 
 QString waitForDrive(const Ask &ask)
 {
@@ -168,7 +164,7 @@ void restoreGroup(const GroupForm &form)
         g_liveParams->paramGroupIndex = index;
         saveParamGroupIndex(g_liveParams);
     }
-    insertRecord(messageText(MSG_REC_PARAM_GROUP_RESTORED).arg(name));
+    record(messageText(MSG_REC_PARAM_GROUP_RESTORED).arg(name));
     Maintenance::flushDatabases();
     // The restored files come into force with the new run.
     form.afterRestore();
@@ -266,9 +262,9 @@ void exitMonitor(const Ask &ask, const Step &apply, const Tell &tell, bool close
 {
     if (!ask(messageText(MSG_CONFIRM_EXIT_MONITOR)))
         return;
-    insertRecord(messageText(MSG_REC_EXIT_MONITOR_MANUALLY));
+    record(messageText(MSG_REC_EXIT_MONITOR_MANUALLY));
     apply();
-    saveLive("exit");
+    saveLiveParams("exit");
     tell(messageText(MSG_CLICK_OK_TO_EXIT));
     if (closeCameras && g_mainWindow)
         g_mainWindow->CloseCameras();
@@ -278,8 +274,8 @@ void exitMonitor(const Ask &ask, const Step &apply, const Tell &tell, bool close
 void finishClockChange(const Step &apply)
 {
     apply();
-    saveLive("clock");
-    insertRecord(messageText(MSG_MODIFY_TIME));
+    saveLiveParams("clock");
+    record(messageText(MSG_MODIFY_TIME));
     waitOneSecond();
     Maintenance::flushDatabases();
     QThread::msleep(1000);
@@ -290,10 +286,10 @@ void switchLanguage(int index, const Ask &ask, const Step &apply)
 {
     if (!ask(messageText(MSG_CONFIRM_SWITCH_LANGUAGE)))
         return;
-    insertRecord(messageText(MSG_SWITCH_LANGUAGE_RESTART));
+    record(messageText(MSG_SWITCH_LANGUAGE_RESTART));
     g_languageIndex = index;
     apply();
-    saveLive("language");
+    saveLiveParams("language");
     waitOneSecond();
     Maintenance::flushDatabases();
     Maintenance::rebootComputer();

@@ -26,6 +26,11 @@ using Ask = std::function<bool(const QString &text)>;
 using Tell = std::function<void(const QString &text)>;
 using Step = std::function<void()>;
 
+// Writes the live record to PARAM.db; what names the action in the log.
+void saveLiveParams(const char *what);
+// A line in the operator record, when there is a main window.
+void record(const QString &text);
+
 // The mounted USB drive, asking MSG_USB_DISK_NOT_FOUND again while none is
 // found; empty when the operator gave up.
 QString waitForDrive(const Ask &ask);

@@ -8,7 +8,6 @@
 #include "app/appglobals.h"
 #include "app/commandrunner.h"
 #include "app/messagetable.h"
-#include "app/params/parametermanager.h"
 #include "app/params/sysparams.h"
 #include "app/sysutils.h"
 #include "camera/camerainterface.h"
@@ -20,29 +19,19 @@
 #include "settings/autoexposereading.h"
 #include "settings/maintenance.h"
 #include "settings/paramapply.h"
-#include "settings/paramgroups.h"
-#include "settings/recordwidget.h"
 #include "settings/settingsflows.h"
-#include "settings/updatecatalog.h"
-#include "settings/versiondownloaddialog.h"
 #include "uikit/buttons.h"
 #include "uikit/clockdialogs.h"
 #include "uikit/edit.h"
 #include "uikit/messagebox.h"
 
-#include <QDate>
 #include <QDebug>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QListWidget>
-#include <QSignalBlocker>
-#include <QSqlError>
 #include <QSqlTableModel>
 #include <QTableView>
-#include <QThread>
 #include <QTimer>
 
-#include <cstring>
 
 namespace {
 
@@ -57,18 +46,6 @@ void readList(int32_t *word, const ComboBox *box)
 {
     if (box->currentIndex() >= 0)
         *word = box->currentIndex();
-}
-
-void saveLive(const char *what)
-{
-    if (g_liveParams && !saveSysParams(g_liveParams, ParameterManager::instance()->paramQuery))
-        qCritical() << what << ": PARAM.db was not written";
-}
-
-void insertRecord(const QString &text)
-{
-    if (g_mainWindow)
-        g_mainWindow->InsertRecord(text);
 }
 
 } // namespace
@@ -434,8 +411,8 @@ void WizardParaWidget::SlotShutDown()
     if (!ask(messageText(MSG_CONFIRM_POWER_OFF)))
         return;
     accept();
-    saveLive("power off");
-    insertRecord(messageText(MSG_REC_POWER_OFF_MANUALLY));
+    SettingsFlows::saveLiveParams("power off");
+    SettingsFlows::record(messageText(MSG_REC_POWER_OFF_MANUALLY));
     waitOneSecond();
     Maintenance::flushDatabases();
     const bool restart = ask(messageText(MSG_CONFIRM_RESTART_SYSTEM), g_mainWindow);
