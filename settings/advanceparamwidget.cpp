@@ -3,33 +3,25 @@
 #include "app/appglobals.h"
 #include "app/commandrunner.h"
 #include "app/messagetable.h"
-#include "app/params/parametermanager.h"
 #include "app/params/sysparams.h"
 #include "app/sysutils.h"
 #include "mainwindow/mojuwizard.h"
 #include "settings/maintenance.h"
 #include "settings/pagestyle.h"
 #include "settings/paramgroups.h"
+#include "settings/settingsflows.h"
 #include "settings/systemparamdialog.h"
-#include "settings/updatecatalog.h"
-#include "settings/versiondownloaddialog.h"
 #include "uikit/buttons.h"
 #include "uikit/clockdialogs.h"
 #include "uikit/dialogframe.h"
 #include "uikit/edit.h"
-#include "uikit/keypads.h"
 #include "uikit/messagebox.h"
 
 #include <QDebug>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSignalBlocker>
-#include <QThread>
 #include <QVBoxLayout>
-
-#include <cstring>
 
 using namespace SettingsPage;
 
@@ -306,12 +298,7 @@ void AdvanceParamWidget::storePage()
 
 void AdvanceParamWidget::ParaGroupUpdateList()
 {
-    const QSignalBlocker blocker(groupList);
-    groupList->clear();
-    const QStringList names = ParamGroups::groupNames(groupDir);
-    for (int i = 0; i < names.size(); ++i)
-        groupList->addItem(names[i], i);
-    groupList->setCurrentIndex(names.isEmpty() ? -1 : 0);
+    SettingsFlows::fillGroupList(groupList, groupDir);
 }
 
 bool AdvanceParamWidget::ask(const QString &text, int buttons)
@@ -328,119 +315,59 @@ void AdvanceParamWidget::warn(const QString &text)
     box.exec();
 }
 
-QString AdvanceParamWidget::waitForDrive()
+SettingsFlows::Ask AdvanceParamWidget::asker()
 {
-    for (;;) {
-        const QString drive = mountUsbDisk();
-        if (!drive.isEmpty())
-            return drive;
-        if (!ask(messageText(MSG_USB_DISK_NOT_FOUND)))
-            return QString();
+    return [this](const QString &text) { return ask(text); };
+}
+
+SettingsFlows::Tell AdvanceParamWidget::warner()
+{
+    return [this](const QString &text) { warn(text); };
+}
+
+void AdvanceParamWidget::applyDialog()
+{
+    if (m_dialog) {
+        m_dialog->storeAllPages();
+        m_dialog->applyParams();
     }
 }
 
 // ---- parameter groups --------------------------------------------------------
 
+SettingsFlows::GroupForm AdvanceParamWidget::groupForm()
+{
+    SettingsFlows::GroupForm form;
+    form.list = groupList;
+    form.name = groupName;
+    form.folder = groupDir;
+    form.ask = asker();
+    form.tell = warner();
+    form.refill = [this] { ParaGroupUpdateList(); };
+    form.apply = [this] { applyDialog(); };
+    form.afterRestore = &Maintenance::restartProgram;
+    form.selectQuietly = true;
+    form.invalidNameText = tr("参数组名称无效");
+    form.defaultProtectedText = tr("出厂参数组不能覆盖或删除");
+    form.backupFailedText = tr("参数组备份失败");
+    form.restoreFailedText = tr("参数组恢复失败");
+    form.deleteFailedText = tr("参数组删除失败");
+    return form;
+}
+
 void AdvanceParamWidget::SlotParaGroupBackup()
 {
-    if (gpNumCharInput)
-        gpNumCharInput->HideUpdate();
-    const QString name = groupName->text();
-    if (name.isEmpty()) {
-        warn(messageText(MSG_PARAM_GROUP_NAME_EMPTY));
-        return;
-    }
-    if (!ParamGroups::isValidGroupName(name)) {
-        qWarning() << "parameter group name refused:" << name;
-        warn(tr("参数组名称无效"));
-        return;
-    }
-    if (name == ParamGroups::defaultGroupName()) {
-        warn(tr("出厂参数组不能覆盖或删除"));
-        return;
-    }
-    if (!ask(messageText(MSG_CONFIRM_PARAM_GROUP_BACKUP)))
-        return;
-    if (m_dialog) {
-        m_dialog->storeAllPages();
-        m_dialog->applyParams();
-    }
-    const bool existed = ParamGroups::groupNames(groupDir).contains(name);
-    if (existed && !ask(messageText(MSG_PARAM_GROUP_NAME_EXISTS)))
-        return;
-    QString error;
-    if (!ParamGroups::backupGroup(QDir::current(), groupDir, name, g_cameraCount, g_detectGroupCount, &error)) {
-        warn(tr("参数组备份失败"));
-        return;
-    }
-    ParaGroupUpdateList();
-    const int index = groupList->findText(name);
-    {
-        const QSignalBlocker blocker(groupList);
-        groupList->setCurrentIndex(index);
-    }
-    if (g_liveParams && index >= 0) {
-        g_liveParams->paramGroupIndex = index;
-        saveParamGroupIndex(g_liveParams);
-    }
-    qInfo() << "parameter group backed up:" << name;
+    SettingsFlows::backupGroup(groupForm());
 }
 
 void AdvanceParamWidget::SlotParaGroupRestore()
 {
-    if (groupList->currentIndex() < 0)
-        return;
-    const QString name = groupList->currentText();
-    const int index = groupList->currentIndex();
-    if (!ask(messageText(MSG_CONFIRM_PARAM_GROUP_RESTORE)))
-        return;
-    QString error;
-    if (!ParamGroups::restoreGroup(QDir::current(), groupDir, name, g_cameraCount, g_detectGroupCount,
-                                   &Maintenance::flushDatabases, &error)) {
-        Maintenance::reopenDatabases();
-        warn(tr("参数组恢复失败"));
-        return;
-    }
-    if (g_liveParams) {
-        g_liveParams->paramGroupIndex = index;
-        saveParamGroupIndex(g_liveParams);
-    }
-    if (g_mainWindow)
-        g_mainWindow->InsertRecord(messageText(MSG_REC_PARAM_GROUP_RESTORED).arg(name));
-    Maintenance::flushDatabases();
-    Maintenance::restartProgram();
+    SettingsFlows::restoreGroup(groupForm());
 }
 
 void AdvanceParamWidget::SlotParaGroupDelete()
 {
-    if (groupList->currentIndex() < 0)
-        return;
-    const QString name = groupList->currentText();
-    const int index = groupList->currentIndex();
-    if (name == ParamGroups::defaultGroupName()) {
-        warn(tr("出厂参数组不能覆盖或删除"));
-        return;
-    }
-    if (!ask(messageText(MSG_CONFIRM_PARAM_GROUP_DELETE)))
-        return;
-    QString error;
-    if (!ParamGroups::deleteGroup(groupDir, name, &error)) {
-        warn(tr("参数组删除失败"));
-        ParaGroupUpdateList();
-        return;
-    }
-    ParaGroupUpdateList();
-    // The selection is an index into the list: it keeps naming the group
-    // it named.
-    if (g_liveParams) {
-        const int selected = g_liveParams->paramGroupIndex;
-        const int now = ParamGroups::indexAfterDelete(selected, index, groupList->findText(ParamGroups::defaultGroupName()));
-        if (now != selected) {
-            g_liveParams->paramGroupIndex = now;
-            saveParamGroupIndex(g_liveParams);
-        }
-    }
-    qInfo() << "parameter group deleted:" << name;
+    SettingsFlows::deleteGroup(groupForm());
 }
 
 // ---- drive, packages ------------------------------------------------------------
@@ -449,7 +376,7 @@ void AdvanceParamWidget::SlotExportData()
 {
     if (!ask(messageText(MSG_CONFIRM_EXPORT_DATA)))
         return;
-    const QString drive = waitForDrive();
+    const QString drive = SettingsFlows::waitForDrive(asker());
     if (drive.isEmpty())
         return;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh.mm.ss"));
@@ -466,79 +393,35 @@ void AdvanceParamWidget::SlotExportData()
 
 void AdvanceParamWidget::SlotUpdateApp()
 {
-    const QString drive = waitForDrive();
-    if (drive.isEmpty())
-        return;
-    QFileDialog fileDialog(this, tr("选择投影数据文件目录"), QStringLiteral("../../ProjectData/"));
-    fileDialog.setFileMode(QFileDialog::AnyFile);
-    fileDialog.setViewMode(QFileDialog::List);
-    fileDialog.setFixedSize(g_screenWidth - 50, g_screenHeight - 100);
-    fileDialog.setNameFilter(QStringLiteral("*.[r,t]ar*"));
-    fileDialog.setDirectory(drive);
-    fileDialog.setFont(QFont(QStringLiteral("SimHei"), 20));
-    if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty())
-        return;
-    const QString picked = fileDialog.selectedFiles().first();
-    if (!ask(messageText(MSG_CONFIRM_UPDATE_PROGRAM)))
-        return;
-    waitOneSecond();
-    if (Maintenance::updateTargetName(picked).isEmpty()) {
-        qInfo() << "not an update package, ignored:" << picked;
-        return;
-    }
-    QString error;
-    if (!Maintenance::placeUpdatePackage(picked, QDir::currentPath(), &error)) {
-        warn(tr("升级包未通过校验，未放置"));
-        return;
-    }
-    QThread::msleep(300);
-    // The program keeps running: the databases are opened again at once.
-    Maintenance::flushDatabases();
-    Maintenance::reopenDatabases();
+    SettingsFlows::UpdateForm form;
+    form.parent = this;
+    form.fontPointSize = 20;
+    form.caption = tr("选择投影数据文件目录");
+    form.refusedText = tr("升级包未通过校验，未放置");
+    form.ask = asker();
+    form.tell = warner();
+    SettingsFlows::updateFromUsb(form);
 }
 
 void AdvanceParamWidget::SlotRestoreFactorySet()
 {
-    if (!ask(messageText(MSG_RESTORE_FACTORY_SETTINGS) + QStringLiteral("?")))
-        return;
-    QString error;
-    const QString defaultGroup = QDir(ParamGroups::groupsFolder()).absoluteFilePath(ParamGroups::defaultGroupName());
-    if (Maintenance::placeFactoryPackage(defaultGroup, UpdateSettings::programFolder(), &error))
-        qInfo() << "factory package placed; it is applied at the next start";
+    SettingsFlows::factoryReset(asker());
 }
 
 void AdvanceParamWidget::SlotToVerion()
 {
-    versionButton->setEnabled(false);
-    auto *dialog = new VersionDownloadDialog(this);
-    int result = 0;
-    if (dialog->listingReachable)
-        result = dialog->exec();
-    else
-        warn(tr("网络异常无法访问"));
-    if (result == 1)
-        versionButton->setEnabled(true);
-    delete dialog;
+    SettingsFlows::openVersionLibrary(versionButton, this, tr("网络异常无法访问"), [this](const QString &text) {
+        warn(text);
+        return 0;
+    });
 }
 
 // ---- exit, clock, calibration, password ----------------------------------------
 
 void AdvanceParamWidget::SlotExit()
 {
-    if (!ask(messageText(MSG_CONFIRM_EXIT_MONITOR)))
-        return;
-    if (g_mainWindow)
-        g_mainWindow->InsertRecord(messageText(MSG_REC_EXIT_MONITOR_MANUALLY));
-    if (m_dialog) {
-        m_dialog->storeAllPages();
-        m_dialog->applyParams();
-    }
-    if (g_liveParams && !saveSysParams(g_liveParams, ParameterManager::instance()->paramQuery))
-        qCritical() << "exit: PARAM.db was not written";
-    ask(messageText(MSG_CLICK_OK_TO_EXIT), 1);
-    if (g_mainWindow)
-        g_mainWindow->CloseCameras();
-    exitAfterDelay(0);
+    SettingsFlows::exitMonitor(
+        asker(), [this] { applyDialog(); }, [this](const QString &text) { ask(text, 1); }, true);
 }
 
 void AdvanceParamWidget::SlotModifyTime()
@@ -563,51 +446,25 @@ void AdvanceParamWidget::applyModifiedTime(const QDateTime &when)
     if (!ask(messageText(MSG_CONFIRM_MODIFY_TIME_RESTART)))
         return;
     Maintenance::setSystemClock(when);
-    if (m_dialog)
-        m_dialog->acceptDialog();
-    if (g_liveParams && !saveSysParams(g_liveParams, ParameterManager::instance()->paramQuery))
-        qCritical() << "clock: PARAM.db was not written";
-    if (g_mainWindow)
-        g_mainWindow->InsertRecord(messageText(MSG_MODIFY_TIME));
-    waitOneSecond();
-    Maintenance::flushDatabases();
-    QThread::msleep(1000);
-    Maintenance::rebootComputer();
+    SettingsFlows::finishClockChange([this] {
+        if (m_dialog)
+            m_dialog->acceptDialog();
+    });
 }
 
 void AdvanceParamWidget::SlotCalibration()
 {
-    runSystemCommand(QStringLiteral("./tsc"), {}, -1);
-    QThread::msleep(500);
-    Maintenance::flushDatabases();
-    Maintenance::rebootComputer();
+    SettingsFlows::calibrateTouch();
 }
 
 void AdvanceParamWidget::ChangePwd()
 {
-    const QString typed = newPassword->text();
-    const QString again = confirmPassword->text();
-    if (typed.isEmpty() || again.isEmpty()) {
-        Warnbox box(this);
-        box.setText(messageText(MSG_WARN_PASSWORD_EMPTY));
-        box.exec();
-        return;
-    }
-    if (typed != again) {
-        Warnbox box(this);
-        box.setText(messageText(MSG_PASSWORDS_DIFFER));
-        box.exec();
-        return;
-    }
-    if (SysParams *w = g_workingParams) {
-        // Only the stored form goes into the record, so the plain digits are
-        // never in the working copy, nor in PARAM.db.
-        const QString plain = QString::fromLatin1(typed.toLatin1().left(32));
-        const QByteArray stored = hashUserPassword(plain).toLatin1();
-        std::memset(w->password, 0, sizeof(w->password));
-        std::memcpy(w->password, stored.constData(), size_t(qMin(stored.size(), int(sizeof(w->password)) - 1)));
-    }
-    newPassword->clear();
-    confirmPassword->clear();
-    ask(messageText(MSG_PASSWORD_CHANGED), 1);
+    SettingsFlows::changePassword(
+        newPassword, confirmPassword,
+        [this](const QString &text) {
+            Warnbox box(this);
+            box.setText(text);
+            box.exec();
+        },
+        [this](const QString &text) { ask(text, 1); });
 }

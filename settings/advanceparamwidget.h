@@ -5,6 +5,7 @@
 // (parameter groups, USB export, update package, exit, clock, touch
 // calibration, factory reset, version library).
 
+#include "settings/settingsflows.h"
 #include "settings/tabparamwidget.h"
 
 #include <QDateTime>
@@ -86,8 +87,11 @@ public slots:
 private:
     bool ask(const QString &text, int buttons = 2);
     void warn(const QString &text);
-    // The mounted drive, asking again while none is found; empty: given up.
-    QString waitForDrive();
+    SettingsFlows::Ask asker();
+    SettingsFlows::Tell warner();
+    // The dialog's store and apply steps.
+    void applyDialog();
+    SettingsFlows::GroupForm groupForm();
 
     SystemParamDialog *m_dialog = nullptr;
 };

@@ -26,5 +26,6 @@ list(APPEND SUBSYSTEM_SOURCES
   paramgroups.cpp
   maintenance.cpp
   recordwidget.cpp
+  settingsflows.cpp
   ${SETTINGS_TRANSLATION_SOURCES}
 )

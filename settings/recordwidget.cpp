@@ -1,14 +1,13 @@
 #include "settings/recordwidget.h"
 
 #include "app/messagetable.h"
-#include "mainwindow/mojuwizard.h"
+#include "settings/settingsflows.h"
 
 #include <QDate>
 #include <QDebug>
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QListWidget>
-#include <QSqlError>
 #include <QSqlTableModel>
 #include <QTableView>
 
@@ -16,7 +15,6 @@ namespace {
 
 // The paged settings screen lists days through a connection of its own.
 const char kDayConnection[] = "recordPageDay";
-const char kTodayConnection[] = "dbRecord";
 
 } // namespace
 
@@ -65,7 +63,7 @@ void RecordWidget::storePage()
 
 QDir RecordWidget::recordFolder() const
 {
-    return g_mainWindow ? g_mainWindow->recordDir : QDir(QStringLiteral("./RECORD"));
+    return SettingsFlows::recordFolder();
 }
 
 QStringList RecordWidget::dayNames(const QDir &folder, const QDate &today)
@@ -81,9 +79,7 @@ QStringList RecordWidget::dayNames(const QDir &folder, const QDate &today)
 
 void RecordWidget::showEvent(QShowEvent *event)
 {
-    dayList->clear();
-    dayList->addItems(dayNames(recordFolder(), QDate::currentDate()));
-    dayList->setCurrentRow(0);
+    SettingsFlows::fillDayList(dayList);
     UpdateRecord(dayList->item(0));
     TabParamWidget::showEvent(event);
 }
@@ -92,36 +88,9 @@ void RecordWidget::UpdateRecord(QListWidgetItem *item)
 {
     table->setModel(nullptr);
     delete model;
-    model = nullptr;
-    if (!item)
+    model = SettingsFlows::openDay(dayList, item, dbList, this, "operator record");
+    if (!model)
         return;
-
-    QSqlDatabase db;
-    if (dayList->row(item) == 0) {
-        db = g_mainWindow ? g_mainWindow->dbRecord : QSqlDatabase::database(QLatin1String(kTodayConnection));
-    } else {
-        dbList.close();
-        dbList.setDatabaseName(QStringLiteral("%1//%2.db").arg(recordFolder().absolutePath(), item->text()));
-        // Only looked at: never create or change an archive.
-        dbList.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!dbList.open()) {
-            qWarning().noquote() << "operator record: cannot open the day" << item->text() << ":"
-                                 << dbList.lastError().text();
-            return;
-        }
-        db = dbList;
-    }
-
-    model = new QSqlTableModel(this, db);
-    model->setEditStrategy(QSqlTableModel::OnManualSubmit);
-    model->setTable(QStringLiteral("RECORD"));
-    model->setSort(0, Qt::DescendingOrder);
-    if (!model->select())
-        qWarning().noquote() << "operator record: no rows for" << item->text() << ":" << model->lastError().text();
-    model->setHeaderData(0, Qt::Horizontal, messageText(MSG_RECORD_TIME_COLUMN));
-    model->setHeaderData(1, Qt::Horizontal, messageText(MSG_RECORD_USER_COLUMN));
-    model->setHeaderData(2, Qt::Horizontal, messageText(MSG_RECORD_CONTENT_COLUMN));
-
     table->setModel(model);
     table->verticalHeader()->hide();
     table->setColumnWidth(0, 267);

@@ -1,10 +1,8 @@
 #include "settings/systemparamwidget.h"
 
 #include "app/messagetable.h"
-#include "app/params/parametermanager.h"
-#include "app/sysutils.h"
 #include "mainwindow/mojuwizard.h"
-#include "settings/maintenance.h"
+#include "settings/settingsflows.h"
 #include "settings/systemparamdialog.h"
 #include "uikit/messagebox.h"
 #include "app/params/sysparams.h"
@@ -159,37 +157,22 @@ void SystemParamWidget::resetCounters()
     box.setText(tr("确定要清零计数吗？"));
     if (box.exec() != 1)
         return;
-    for (int i = 0; i < 8; ++i) {
-        g_cameraTotal[i] = 0;
-        g_cameraNg[i] = 0;
-    }
-    g_totalCount = 0;
-    g_ngCount = 0;
-    if (!g_mainWindow)
-        return;
-    g_mainWindow->PublishCounters();
-    g_mainWindow->InsertRecord(tr("检测计数已被清零"));
-    g_mainWindow->CountWrite();
+    SettingsFlows::zeroCounters(tr("检测计数已被清零"), true);
 }
 
 void SystemParamWidget::changeLanguage(int index)
 {
     if (index < 0 || index >= languageList->count())
         return;
-    tipbox box(2, nullptr, 600, 420);
-    box.setText(messageText(MSG_CONFIRM_SWITCH_LANGUAGE));
-    if (box.exec() != 1)
-        return;
-    if (g_mainWindow)
-        g_mainWindow->InsertRecord(messageText(MSG_SWITCH_LANGUAGE_RESTART));
-    g_languageIndex = index;
-    if (m_dialog)
-        m_dialog->acceptDialog();
-    if (g_liveParams && !saveSysParams(g_liveParams, ParameterManager::instance()->paramQuery))
-        qCritical() << "language: PARAM.db was not written";
-    waitOneSecond();
-    Maintenance::flushDatabases();
-    Maintenance::rebootComputer();
+    const auto ask = [](const QString &text) {
+        tipbox box(2, nullptr, 600, 420);
+        box.setText(text);
+        return box.exec() == 1;
+    };
+    SettingsFlows::switchLanguage(index, ask, [this] {
+        if (m_dialog)
+            m_dialog->acceptDialog();
+    });
 }
 
 void SystemParamWidget::loadPage()

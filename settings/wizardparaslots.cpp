@@ -8,7 +8,6 @@
 #include "app/appglobals.h"
 #include "app/commandrunner.h"
 #include "app/messagetable.h"
-#include "app/params/parametermanager.h"
 #include "app/params/sysparams.h"
 #include "app/sysutils.h"
 #include "camera/camerainterface.h"
@@ -20,28 +19,19 @@
 #include "settings/autoexposereading.h"
 #include "settings/maintenance.h"
 #include "settings/paramapply.h"
-#include "settings/paramgroups.h"
-#include "settings/recordwidget.h"
-#include "settings/updatecatalog.h"
-#include "settings/versiondownloaddialog.h"
+#include "settings/settingsflows.h"
 #include "uikit/buttons.h"
 #include "uikit/clockdialogs.h"
 #include "uikit/edit.h"
 #include "uikit/messagebox.h"
 
-#include <QDate>
 #include <QDebug>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QListWidget>
-#include <QSignalBlocker>
-#include <QSqlError>
 #include <QSqlTableModel>
 #include <QTableView>
-#include <QThread>
 #include <QTimer>
 
-#include <cstring>
 
 namespace {
 
@@ -56,18 +46,6 @@ void readList(int32_t *word, const ComboBox *box)
 {
     if (box->currentIndex() >= 0)
         *word = box->currentIndex();
-}
-
-void saveLive(const char *what)
-{
-    if (g_liveParams && !saveSysParams(g_liveParams, ParameterManager::instance()->paramQuery))
-        qCritical() << what << ": PARAM.db was not written";
-}
-
-void insertRecord(const QString &text)
-{
-    if (g_mainWindow)
-        g_mainWindow->InsertRecord(text);
 }
 
 } // namespace
@@ -92,6 +70,11 @@ bool WizardParaWidget::askShared(const QString &text)
         return ask(text);
     g_confirmBox->setText(text);
     return g_confirmBox->exec() == 1;
+}
+
+SettingsFlows::Ask WizardParaWidget::sharedAsker()
+{
+    return [this](const QString &text) { return askShared(text); };
 }
 
 void WizardParaWidget::tellShared(const QString &text)
@@ -340,10 +323,7 @@ void WizardParaWidget::SlotToRecord()
 {
     if (pageIndex == RecordPage)
         return;
-    const QDir folder = g_mainWindow ? g_mainWindow->recordDir : QDir(QStringLiteral("./RECORD"));
-    dayList->clear();
-    dayList->addItems(RecordWidget::dayNames(folder, QDate::currentDate()));
-    dayList->setCurrentRow(0);
+    SettingsFlows::fillDayList(dayList);
     UpdateRecord(dayList->item(0));
     pageIndex = RecordPage;
     DoChangePage();
@@ -353,35 +333,9 @@ void WizardParaWidget::UpdateRecord(QListWidgetItem *item)
 {
     recordTable->setModel(nullptr);
     delete recordModel;
-    recordModel = nullptr;
-    if (!item)
+    recordModel = SettingsFlows::openDay(dayList, item, recordDb, this, "paged settings");
+    if (!recordModel)
         return;
-    QSqlDatabase db;
-    if (dayList->row(item) == 0) {
-        db = g_mainWindow ? g_mainWindow->dbRecord : QSqlDatabase::database(QStringLiteral("dbRecord"));
-    } else {
-        const QDir folder = g_mainWindow ? g_mainWindow->recordDir : QDir(QStringLiteral("./RECORD"));
-        recordDb.close();
-        recordDb.setDatabaseName(QStringLiteral("%1//%2.db").arg(folder.absolutePath(), item->text()));
-        // Only looked at: an archive is never created or changed here.
-        recordDb.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!recordDb.open()) {
-            qWarning().noquote() << "paged settings: cannot open the record of" << item->text() << ":"
-                                 << recordDb.lastError().text();
-            return;
-        }
-        db = recordDb;
-    }
-    recordModel = new QSqlTableModel(this, db);
-    recordModel->setEditStrategy(QSqlTableModel::OnManualSubmit);
-    recordModel->setTable(QStringLiteral("RECORD"));
-    recordModel->setSort(0, Qt::DescendingOrder);
-    if (!recordModel->select())
-        qWarning().noquote() << "paged settings: no record rows for" << item->text() << ":"
-                             << recordModel->lastError().text();
-    recordModel->setHeaderData(0, Qt::Horizontal, messageText(MSG_RECORD_TIME_COLUMN));
-    recordModel->setHeaderData(1, Qt::Horizontal, messageText(MSG_RECORD_USER_COLUMN));
-    recordModel->setHeaderData(2, Qt::Horizontal, messageText(MSG_RECORD_CONTENT_COLUMN));
     recordTable->setModel(recordModel);
     recordTable->verticalHeader()->hide();
     recordTable->setColumnWidth(0, 120);
@@ -425,46 +379,21 @@ void WizardParaWidget::on_checkBox_high_warm_clicked(bool)
 
 void WizardParaWidget::ChangePwd()
 {
-    const QString typed = newPassword->text();
-    const QString again = confirmPassword->text();
-    if (typed.isEmpty() || again.isEmpty()) {
-        tellShared(messageText(MSG_WARN_PASSWORD_EMPTY));
-        return;
-    }
-    if (typed != again) {
-        tellShared(messageText(MSG_PASSWORDS_DIFFER));
-        return;
-    }
-    if (SysParams *w = g_workingParams) {
-        // Only the stored form goes into the record, never the digits.
-        const QString plain = QString::fromLatin1(typed.toLatin1().left(32));
-        const QByteArray stored = hashUserPassword(plain).toLatin1();
-        std::memset(w->password, 0, sizeof(w->password));
-        std::memcpy(w->password, stored.constData(), size_t(qMin(stored.size(), int(sizeof(w->password)) - 1)));
-    }
-    newPassword->clear();
-    confirmPassword->clear();
-    tellShared(messageText(MSG_PASSWORD_CHANGED));
+    const SettingsFlows::Tell tell = [this](const QString &text) { tellShared(text); };
+    SettingsFlows::changePassword(newPassword, confirmPassword, tell, tell);
 }
 
 void WizardParaWidget::SlotToVerion()
 {
-    versionButton->setEnabled(false);
-    auto *dialog = new VersionDownloadDialog(g_mainWindow ? static_cast<QWidget *>(g_mainWindow) : this);
-    int result = 0;
-    if (dialog->listingReachable) {
-        result = dialog->exec();
-    } else {
-        if (g_msgBox) {
-            g_msgBox->setText(tr("网络异常无法访问"));
-            result = g_msgBox->exec();
-        } else {
-            tellShared(tr("网络异常无法访问"));
+    QWidget *parent = g_mainWindow ? static_cast<QWidget *>(g_mainWindow) : this;
+    SettingsFlows::openVersionLibrary(versionButton, parent, tr("网络异常无法访问"), [this](const QString &text) {
+        if (!g_msgBox) {
+            tellShared(text);
+            return 0;
         }
-    }
-    if (result == 1)
-        versionButton->setEnabled(true);
-    delete dialog;
+        g_msgBox->setText(text);
+        return g_msgBox->exec();
+    });
 }
 
 // ---- counters, power, language, exit, clock, calibration, record ---------------
@@ -473,17 +402,8 @@ void WizardParaWidget::ResetTotal()
 {
     if (!ask(messageText(MSG_CONFIRM_CLEAR_COUNT), this))
         return;
-    for (int i = 0; i < 8; ++i) {
-        g_cameraTotal[i] = 0;
-        g_cameraNg[i] = 0;
-    }
-    g_totalCount = 0;
-    g_ngCount = 0;
-    if (!g_mainWindow)
-        return;
     // The Modbus counter registers follow at the next publication.
-    g_mainWindow->InsertRecord(messageText(MSG_REC_COUNT_CLEARED));
-    g_mainWindow->CountWrite();
+    SettingsFlows::zeroCounters(messageText(MSG_REC_COUNT_CLEARED), false);
 }
 
 void WizardParaWidget::SlotShutDown()
@@ -491,8 +411,8 @@ void WizardParaWidget::SlotShutDown()
     if (!ask(messageText(MSG_CONFIRM_POWER_OFF)))
         return;
     accept();
-    saveLive("power off");
-    insertRecord(messageText(MSG_REC_POWER_OFF_MANUALLY));
+    SettingsFlows::saveLiveParams("power off");
+    SettingsFlows::record(messageText(MSG_REC_POWER_OFF_MANUALLY));
     waitOneSecond();
     Maintenance::flushDatabases();
     const bool restart = ask(messageText(MSG_CONFIRM_RESTART_SYSTEM), g_mainWindow);
@@ -508,26 +428,13 @@ void WizardParaWidget::SlotChangeLan(int index)
 {
     if (index == g_languageIndex || index < 0 || index >= languageList->count())
         return;
-    if (!askShared(messageText(MSG_CONFIRM_SWITCH_LANGUAGE)))
-        return;
-    insertRecord(messageText(MSG_SWITCH_LANGUAGE_RESTART));
-    g_languageIndex = index;
-    accept();
-    saveLive("language");
-    waitOneSecond();
-    Maintenance::flushDatabases();
-    Maintenance::rebootComputer();
+    SettingsFlows::switchLanguage(index, sharedAsker(), [this] { accept(); });
 }
 
 void WizardParaWidget::SlotExit()
 {
-    if (!askShared(messageText(MSG_CONFIRM_EXIT_MONITOR)))
-        return;
-    insertRecord(messageText(MSG_REC_EXIT_MONITOR_MANUALLY));
-    accept();
-    saveLive("exit");
-    tellShared(messageText(MSG_CLICK_OK_TO_EXIT));
-    exitAfterDelay(0);
+    SettingsFlows::exitMonitor(
+        sharedAsker(), [this] { accept(); }, [this](const QString &text) { tellShared(text); }, false);
 }
 
 void WizardParaWidget::SlotModifyTime()
@@ -538,21 +445,12 @@ void WizardParaWidget::SlotModifyTime()
     if (!askShared(messageText(MSG_CONFIRM_MODIFY_TIME_RESTART)))
         return;
     timePicker->dateTimeEdit->setSystemTime();
-    accept();
-    saveLive("clock");
-    insertRecord(messageText(MSG_MODIFY_TIME));
-    waitOneSecond();
-    Maintenance::flushDatabases();
-    QThread::msleep(1000);
-    Maintenance::rebootComputer();
+    SettingsFlows::finishClockChange([this] { accept(); });
 }
 
 void WizardParaWidget::SlotCalibration()
 {
-    runSystemCommand(QStringLiteral("./tsc"), {}, -1);
-    QThread::msleep(500);
-    Maintenance::flushDatabases();
-    Maintenance::rebootComputer();
+    SettingsFlows::calibrateTouch();
 }
 
 void WizardParaWidget::SlotClearRecord()
@@ -587,153 +485,59 @@ void WizardParaWidget::SlotParaGroupChange(int)
     groupName->setText(groupList->currentText());
 }
 
+SettingsFlows::GroupForm WizardParaWidget::groupForm()
+{
+    SettingsFlows::GroupForm form;
+    form.list = groupList;
+    form.name = groupName;
+    form.folder = groupDir;
+    form.ask = sharedAsker();
+    form.tell = [this](const QString &text) { tellShared(text); };
+    form.refill = [this] { ParaGroupUpdateList(); };
+    form.apply = [this] { accept(); };
+    form.afterRestore = [] { Maintenance::rebootComputer(); };
+    form.selectQuietly = false;
+    form.invalidNameText = tr("参数组名称无效");
+    form.defaultProtectedText = tr("出厂参数组不能覆盖或删除");
+    form.backupFailedText = tr("参数组备份失败");
+    form.restoreFailedText = tr("参数组恢复失败");
+    form.deleteFailedText = tr("参数组删除失败");
+    return form;
+}
+
 void WizardParaWidget::SlotParaGroupBackup()
 {
-    closeKeypad();
-    const QString name = groupName->text();
-    if (name.isEmpty()) {
-        tellShared(messageText(MSG_PARAM_GROUP_NAME_EMPTY));
-        return;
-    }
-    if (!ParamGroups::isValidGroupName(name)) {
-        qWarning() << "parameter group name refused:" << name;
-        tellShared(tr("参数组名称无效"));
-        return;
-    }
-    if (name == ParamGroups::defaultGroupName()) {
-        tellShared(tr("出厂参数组不能覆盖或删除"));
-        return;
-    }
-    if (!askShared(messageText(MSG_CONFIRM_PARAM_GROUP_BACKUP)))
-        return;
-    accept();
-    const bool existed = ParamGroups::groupNames(groupDir).contains(name);
-    if (existed && !askShared(messageText(MSG_PARAM_GROUP_NAME_EXISTS)))
-        return;
-    QString error;
-    if (!ParamGroups::backupGroup(QDir::current(), groupDir, name, g_cameraCount, g_detectGroupCount, &error)) {
-        qWarning().noquote() << "parameter group backup failed:" << error;
-        tellShared(tr("参数组备份失败"));
-        return;
-    }
-    ParaGroupUpdateList();
-    const int index = groupList->findText(name);
-    groupList->setCurrentIndex(index);
-    if (g_liveParams && index >= 0) {
-        g_liveParams->paramGroupIndex = index;
-        saveParamGroupIndex(g_liveParams);
-    }
-    qInfo() << "parameter group backed up:" << name;
+    SettingsFlows::backupGroup(groupForm());
 }
 
 void WizardParaWidget::SlotParaGroupRestore()
 {
-    if (groupList->currentIndex() < 0)
-        return;
-    const QString name = groupList->currentText();
-    const int index = groupList->currentIndex();
-    if (!askShared(messageText(MSG_CONFIRM_PARAM_GROUP_RESTORE)))
-        return;
-    QString error;
-    if (!ParamGroups::restoreGroup(QDir::current(), groupDir, name, g_cameraCount, g_detectGroupCount,
-                                   &Maintenance::flushDatabases, &error)) {
-        qWarning().noquote() << "parameter group restore failed:" << error;
-        Maintenance::reopenDatabases();
-        tellShared(tr("参数组恢复失败"));
-        return;
-    }
-    if (g_liveParams) {
-        g_liveParams->paramGroupIndex = index;
-        saveParamGroupIndex(g_liveParams);
-    }
-    insertRecord(messageText(MSG_REC_PARAM_GROUP_RESTORED).arg(name));
-    Maintenance::flushDatabases();
-    // The restored files come into force with the computer's restart.
-    Maintenance::rebootComputer();
+    SettingsFlows::restoreGroup(groupForm());
 }
 
 void WizardParaWidget::SlotParaGroupDelete()
 {
-    if (groupList->currentIndex() < 0)
-        return;
-    const QString name = groupList->currentText();
-    const int index = groupList->currentIndex();
-    if (name == ParamGroups::defaultGroupName()) {
-        tellShared(tr("出厂参数组不能覆盖或删除"));
-        return;
-    }
-    if (!askShared(messageText(MSG_CONFIRM_PARAM_GROUP_DELETE)))
-        return;
-    QString error;
-    if (!ParamGroups::deleteGroup(groupDir, name, &error)) {
-        qWarning().noquote() << "parameter group delete failed:" << error;
-        tellShared(tr("参数组删除失败"));
-        ParaGroupUpdateList();
-        return;
-    }
-    ParaGroupUpdateList();
-    if (g_liveParams) {
-        const int selected = g_liveParams->paramGroupIndex;
-        const int now = ParamGroups::indexAfterDelete(selected, index,
-                                                      groupList->findText(ParamGroups::defaultGroupName()));
-        if (now != selected) {
-            g_liveParams->paramGroupIndex = now;
-            saveParamGroupIndex(g_liveParams);
-        }
-    }
-    qInfo() << "parameter group deleted:" << name;
+    SettingsFlows::deleteGroup(groupForm());
 }
 
 // ---- packages --------------------------------------------------------------------
 
 void WizardParaWidget::SlotUpdateApp()
 {
-    QString drive;
-    for (;;) {
-        drive = mountUsbDisk();
-        if (!drive.isEmpty())
-            break;
-        if (!askShared(messageText(MSG_USB_DISK_NOT_FOUND)))
-            return;
-    }
-    QFileDialog fileDialog(this, tr("选择投影数据文件目录"), QStringLiteral("../../ProjectData/"));
-    fileDialog.setFileMode(QFileDialog::AnyFile);
-    fileDialog.setViewMode(QFileDialog::List);
-    fileDialog.setFixedSize(g_screenWidth - 50, g_screenHeight - 100);
-    fileDialog.setNameFilter(QStringLiteral("*.[r,t]ar*"));
-    fileDialog.setDirectory(drive);
-    fileDialog.setFont(QFont(QStringLiteral("SimHei"), g_screenWidth > 800 ? 30 : 20));
-    if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty())
-        return;
-    const QString picked = fileDialog.selectedFiles().first();
-    if (!askShared(messageText(MSG_CONFIRM_UPDATE_PROGRAM)))
-        return;
-    waitOneSecond();
-    if (Maintenance::updateTargetName(picked).isEmpty()) {
-        qInfo() << "not an update package, ignored:" << picked;
-        return;
-    }
-    QString error;
-    if (!Maintenance::placeUpdatePackage(picked, QDir::currentPath(), &error)) {
-        tellShared(tr("升级包未通过校验，未放置"));
-        return;
-    }
-    QThread::msleep(300);
-    Maintenance::flushDatabases();
-    Maintenance::reopenDatabases();
+    SettingsFlows::UpdateForm form;
+    form.parent = this;
+    form.fontPointSize = g_screenWidth > 800 ? 30 : 20;
+    form.caption = tr("选择投影数据文件目录");
+    form.refusedText = tr("升级包未通过校验，未放置");
+    form.ask = sharedAsker();
+    form.tell = [this](const QString &text) { tellShared(text); };
+    SettingsFlows::updateFromUsb(form);
 }
 
 void WizardParaWidget::SlotRestoreFactorySet()
 {
-    if (!ask(messageText(MSG_RESTORE_FACTORY_SETTINGS) + QStringLiteral("?"), this))
-        return;
     // As the settings dialog: the confirmed reset places the factory package.
-    QString error;
-    const QString defaultGroup = QDir(ParamGroups::groupsFolder()).absoluteFilePath(ParamGroups::defaultGroupName());
-    if (Maintenance::placeFactoryPackage(defaultGroup, UpdateSettings::programFolder(), &error))
-        qInfo() << "factory package placed; it is applied at the next start";
-    else
-        qWarning().noquote() << "factory package not placed:" << error;
+    SettingsFlows::factoryReset([this](const QString &text) { return ask(text, this); });
 }
 
 // ---- accept ----------------------------------------------------------------------

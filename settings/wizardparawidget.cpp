@@ -713,11 +713,7 @@ void WizardParaWidget::loadFromWorking()
 
 void WizardParaWidget::ParaGroupUpdateList()
 {
-    const QSignalBlocker blocker(groupList);
-    groupList->clear();
-    const QStringList names = ParamGroups::groupNames(groupDir);
-    for (int i = 0; i < names.size(); ++i)
-        groupList->addItem(names[i], i);
+    SettingsFlows::fillGroupList(groupList, groupDir);
 }
 
 void WizardParaWidget::SetRecheckCaption(const QString &text)

@@ -6,6 +6,8 @@
 // control into the working record and applies it. The main window builds
 // it hidden at start-up; only the hardware summary's confirm shows it.
 
+#include "settings/settingsflows.h"
+
 #include <QDir>
 #include <QList>
 #include <QSqlDatabase>
@@ -244,8 +246,10 @@ private:
     CammerWidget *cameraView(int camera) const;
     bool ask(const QString &text, QWidget *parent = nullptr);
     bool askShared(const QString &text);
+    SettingsFlows::Ask sharedAsker();
     void tellShared(const QString &text);
     void closeKeypad();
+    SettingsFlows::GroupForm groupForm();
 
     QList<QWidget *> m_pages[6];
     // Lens optimisation on when the main window was built (the version

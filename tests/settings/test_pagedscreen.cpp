@@ -3,7 +3,8 @@
 // controls each page shows, the fixed geometry that depends on the
 // language, the version letter, the page reset on hide, what accept reads
 // into the record, the access level, the one-shot exposure, the advanced
-// code for the I/O page and the parameter-group restore.
+// code for the I/O page, the parameter-group restore and the counter reset
+// of both settings forms.
 
 #include "app/appglobals.h"
 #include "app/messagetable.h"
@@ -13,6 +14,7 @@
 #include "mainwindow/cammerwidget.h"
 #include "mainwindow/mojuwizard.h"
 #include "settings/maintenance.h"
+#include "settings/systemparamwidget.h"
 #include "settings/wizardparawidget.h"
 #include "tests/common/testsupport.h"
 #include "tests/mainwindow/fakedriver.h"
@@ -838,6 +840,58 @@ private slots:
     }
 
     // ---- parameter groups ------------------------------------------------------
+
+    // Both forms zero the same counters; each asks and records its own text
+    // (in English the two forms' texts differ).
+    void counterResetAsksAndRecordsTheFormsTexts_data()
+    {
+        QTest::addColumn<bool>("paged");
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("paged screen, OK") << true << true;
+        QTest::newRow("paged screen, Cancel") << true << false;
+        QTest::newRow("settings dialog, OK") << false << true;
+    }
+
+    void counterResetAsksAndRecordsTheFormsTexts()
+    {
+        QFETCH(bool, paged);
+        QFETCH(bool, confirmed);
+        g_languageIndex = 1;
+        const QString dialogQuestion = QCoreApplication::translate("SystemParamWidget", "确定要清零计数吗？");
+        const QString dialogRecord = QCoreApplication::translate("SystemParamWidget", "检测计数已被清零");
+        const QString question = paged ? messageText(MSG_CONFIRM_CLEAR_COUNT) : dialogQuestion;
+        const QString recorded = paged ? messageText(MSG_REC_COUNT_CLEARED) : dialogRecord;
+        const QString otherText = paged ? dialogRecord : messageText(MSG_REC_COUNT_CLEARED);
+        QVERIFY(recorded != otherText);
+        g_cameraTotal[1] = g_totalCount = 12;
+        g_cameraNg[1] = g_ngCount = 3;
+        QFile::remove("count.txt");
+        const QStringList before = recordRemarks();
+        BoxScript boxes;
+        boxes.answers = {confirmed};
+        if (paged) {
+            auto s = screen();
+            s->ResetTotal();
+        } else {
+            SystemParamWidget page;
+            page.clearCountButton->click();
+        }
+        g_languageIndex = 0;
+        QCOMPARE(boxes.seen, QStringList{question});
+        const QStringList after = recordRemarks();
+        QCOMPARE(after.count(otherText), before.count(otherText));
+        if (!confirmed) {
+            QCOMPARE(g_totalCount, 12);
+            QCOMPARE(after, before);
+            QVERIFY(!QFile::exists("count.txt"));
+            return;
+        }
+        QCOMPARE(g_cameraTotal[1] + g_totalCount + g_cameraNg[1] + g_ngCount, 0);
+        QCOMPARE(after.count(recorded), before.count(recorded) + 1);
+        QFile counts("count.txt");
+        QVERIFY(counts.open(QIODevice::ReadOnly));
+        QVERIFY(counts.readAll().startsWith("0 0 0 0 "));
+    }
 
     void restoreAsksTheComputerToRestart_data()
     {
