@@ -57,7 +57,6 @@ void CammerWidget::paintContent(QPainter &painter)
     if (templateSource && set)
         markEditingPixels(*set, group);
 
-    // 6.
     painter.drawImage(QRect(0, 0, width(), height()), picture);
 
     // 7. The regions of the group with their values and limits.
@@ -71,10 +70,8 @@ void CammerWidget::paintContent(QPainter &painter)
     if (templateSource && editState == 1)
         drawShapeInProgress(painter);
 
-    // 9.
     painter.restore();
 
-    // 10.
     if (templateSource)
         drawLegend(painter);
 }

@@ -79,7 +79,6 @@ void MoJuWizard::Run()
             if (cameraViews[c])
                 cameraViews[c]->WhiteBalanceOnce();
 
-    // 2.
     bool busy = false;
     for (int k = 0; k < g_detectGroupCount && k < 8; ++k)
         busy = busy || (groupTimers[k] && groupTimers[k]->isActive());
@@ -98,7 +97,6 @@ void MoJuWizard::Run()
             checkInputTimers[i]->start(p->debounceTime * 100);
     }
 
-    // 4.
     for (int c = 0; c < g_cameraCount; ++c)
         if (cameraViews[c])
             cameraViews[c]->GrabFrame();
@@ -119,7 +117,6 @@ void MoJuWizard::Run()
         }
     }
 
-    // 6.
     if (!camerasOk) {
         camerasOk = true;
         g_msgBox->hide();
@@ -219,7 +216,6 @@ void MoJuWizard::Run()
         }
     }
 
-    // 10.
     g_controlPort->ApplyOutputs();
     runTimer->start(100);
     g_controlPort->Heartbeat();
@@ -399,7 +395,6 @@ void MoJuWizard::startCycle(int pos)
     period.machineMode = type;
     CommunicateManager::instance()->onPeriodStart(period);
 
-    // 2.
     for (bool &f : cycleNgCameras)
         f = false;
     beginCycleRecord();
@@ -412,7 +407,6 @@ void MoJuWizard::startCycle(int pos)
         inCheckTimer->start(p->inputTimeout * 1000);
     }
 
-    // 4.
     pendingCameras[0] = pendingCameras[1] = 0;
     g_input1Released = false;
     for (bool &o : regionOutputs)
@@ -505,7 +499,6 @@ void MoJuWizard::TimerUp(int value)
         apply();
     }
 
-    // 2.
     currentDetect = evaluatedGroup(value);
 
     // 3. A delay of d tenths ends on the d-th tick.

@@ -46,15 +46,11 @@ void MoJuWizard::RunAlgorithm(int c, int g)
     } else {
         // 4., 5.
         evaluateFront(view, g);
-        // 6.
         setResultCamera(c);
-        // 7.
         if (view->detector)
             view->detector->inspectGroup(g);
-        // 8.
         withholdPermissions(c, g);
     }
-    // 9.
     finishEvaluation(view);
 }
 
@@ -65,7 +61,6 @@ CammerWidget *MoJuWizard::beginEvaluation(int c, int g)
         return nullptr;
     const int parity = g % 2;
 
-    // 1.
     pendingCameras[parity] &= ~(1 << c);
 
     // 2. Raw frame kept when asked for.
@@ -118,7 +113,6 @@ void MoJuWizard::completeResampling(CammerWidget *view, int g)
 
 void MoJuWizard::evaluateFront(CammerWidget *view, int g)
 {
-    // 4.
     if (view->detector) {
         view->detector->alignFrame(g);
         view->detector->compensatePosition();
@@ -188,7 +182,6 @@ void MoJuWizard::withholdPermissions(int c, int g)
 
 void MoJuWizard::finishEvaluation(CammerWidget *view)
 {
-    // 9.
     g_controlPort->ApplyOutputs();
     if (g_imageSource == -1 || g_imageSource == 1)
         view->update();

@@ -166,7 +166,6 @@ void MoJuWizard::startMonitor()
     g_controlPort->SetOutput(0, true);
     g_controlPort->ApplyOutputs();
 
-    // 11.
     for (int i = 0; i < 256; ++i)
         greyColorTable[i] = qRgb(i, i, i);
 
@@ -211,7 +210,6 @@ void MoJuWizard::startMonitor()
     hardwareSummary->hide();
     g_passwordBox->hide();
 
-    // 18.
     RefreshCameraPanels();
 
     // 19. Picture, template and raw-frame folders of every camera and group.
@@ -263,7 +261,6 @@ void MoJuWizard::startMonitor()
         g_controlPort->ApplyOutputs();
     });
 
-    // 21.
     for (const char *dir : {"./RECORD", "./ResStatistics"})
         if (!QDir(QLatin1String(dir)).exists())
             QDir().mkpath(QLatin1String(dir));
@@ -278,7 +275,6 @@ void MoJuWizard::startMonitor()
     }
     SlotCheckDate();
 
-    // 23.
     g_statisticsData = new StatisticsData;
     g_statisticsData->checkDayRollover();
 
@@ -305,7 +301,6 @@ void MoJuWizard::startMonitor()
         }
     }
 
-    // 26.
     for (bool &o : regionOutputs)
         o = false;
     manualDetect = g_detectGroupCount;
@@ -319,7 +314,6 @@ void MoJuWizard::startMonitor()
             Qt::QueuedConnection);
     checkDateTimer->start(60000);
 
-    // 28.
     InsertRecord(messageText(MSG_REC_SYSTEM_READY_CAMERAS).arg(g_cameraCount));
     for (const QString &text : qAsConst(fileRecords))
         InsertRecord(text);
@@ -350,7 +344,6 @@ void MoJuWizard::startMonitor()
     cycleTime = 0;
     roundStartTime = QDateTime::currentMSecsSinceEpoch() / 100;
 
-    // 30.
     CountRead();
 
     // 31. Grabbing starts.
@@ -358,11 +351,9 @@ void MoJuWizard::startMonitor()
         if (cameraViews[c])
             cameraViews[c]->RestartGrab();
 
-    // 32.
     if (g_liveParams->screenOffSeconds > 0)
         backlightTimer->start(g_liveParams->screenOffSeconds * 1000);
 
-    // 33.
     g_confirmBox->setWindowFlags(g_confirmBox->windowFlags() | Qt::WindowStaysOnTopHint);
     gpNumberInput->setParent(this);
     gpNumCharInput->setParent(this);

@@ -85,7 +85,6 @@ void MoJuWizard::CheckNG(bool isClearNG)
         g = g % 2;
     const int role = g > 1 ? 1 : g;
 
-    // 5.
     if (!ng) {
         output(4, false);
         apply();
@@ -277,11 +276,9 @@ void MoJuWizard::CheckNG(bool isClearNG)
     }
     handOffPictures();
 
-    // 14.
     if (role == 1)
         CountWrite();
 
-    // 15.
     manualCaptureRound = false;
 }
 

@@ -329,7 +329,6 @@ ApplyResult applyWorkingParams(QWidget *boxParent, ApplyForm form)
     const SysParams after = *W;
     auto differs = [&](int32_t SysParams::*field) { return before.*field != after.*field; };
 
-    // 4.
     if (std::memcmp(W, L, sizeof(SysParams)) == 0) {
         repaintViews(window);
         return ApplyResult::Unchanged;
@@ -428,7 +427,6 @@ ApplyResult applyWorkingParams(QWidget *boxParent, ApplyForm form)
     if (after.machineTypeSelected != before.machineType)
         boxes.warn(messageText(MSG_NOTE_PARAMS_NEED_RESTART));
 
-    // 13.
     repaintViews(window);
     return ApplyResult::Applied;
 }

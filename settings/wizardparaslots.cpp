@@ -626,14 +626,12 @@ void WizardParaWidget::readControls()
 
 void WizardParaWidget::accept()
 {
-    // 1. The advanced level is proven again for the next opening.
+    // The advanced level is proven again for the next opening.
     if (g_mainWindow && g_mainWindow->accessLevel == 2)
         g_mainWindow->accessLevel = g_liveParams && g_liveParams->passwordEnabled ? 1 : 0;
-    // 2.
     readControls();
-    // 3.
     const ApplyResult result = applyWorkingParams(this, ApplyForm::Paged);
-    // 4. A record without any detection function keeps the screen open.
+    // A record without any detection function keeps the screen open.
     if (result == ApplyResult::NoDetectionFunction)
         return;
     hide();

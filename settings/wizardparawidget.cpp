@@ -116,14 +116,12 @@ WizardParaWidget::WizardParaWidget(QWidget *parent)
 {
     initSettingsResources();
     setObjectName(QStringLiteral("wizardParaWidget"));
-    // 1.
     // Centred, but never past the left or top edge: on the 1753-wide layout
     // the centre would put the serial text and the day list off the screen.
     setGeometry(qMax(0, g_screenWidth / 2 - 900), qMax(0, g_screenHeight / 2 - 475), 1800, 950);
     setFont(kFont);
     m_lensOptimizationAtStart = g_lensOptimization != 0;
 
-    // 2.
     buildCommonPage();
     buildCameraPage();
     buildIoPage();
@@ -133,30 +131,26 @@ WizardParaWidget::WizardParaWidget(QWidget *parent)
     for (CheckBox *box : findChildren<CheckBox *>())
         fitCaption(box);
 
-    // 3.
     timePicker = new ModifyTimeWidget(nullptr);
     buildRecordPage();
     buildBottomRow();
     autoExposeTimer = new QTimer(this);
     connect(autoExposeTimer, SIGNAL(timeout()), this, SLOT(SlotAutoExposeTimeTimeout()));
 
-    // 4.
     const QString name = QLatin1String(kDayConnection);
     recordDb = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
                                             : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
 
-    // 5. Shown only through SlotShowIOWidget.
+    // Shown only through SlotShowIOWidget.
     ioPage = new IOWidget(this);
     ioPage->hide();
     connect(ioPage, &IOWidget::accepted, this, &WizardParaWidget::DoChangePage);
 
-    // 6.
     recordModel = nullptr;
     simpleDisplay = 0;
     pageIndex = CommonPage;
     currentCamera = 0;
 
-    // 7.
     QFile serial(QStringLiteral("serialNB.txt"));
     if (serial.open(QIODevice::ReadOnly)) {
         QTextStream in(&serial);
@@ -164,7 +158,6 @@ WizardParaWidget::WizardParaWidget(QWidget *parent)
         serial.close();
     }
 
-    // 8.
     groupDir = QDir(QStringLiteral("./") + ParamGroups::groupsFolder());
     if (!groupDir.exists() && !QDir().mkpath(groupDir.path()))
         qWarning() << "paged settings: cannot create" << groupDir.absolutePath();
@@ -547,7 +540,6 @@ void WizardParaWidget::DoChangePage()
     for (ColorButton *b : bottomButtons)
         b->setVisible(!simpleDisplay);
 
-    // 3.
     const bool factory = showFactoryBox->isChecked();
     switch (pageIndex) {
     case CommonPage:
@@ -589,13 +581,11 @@ void WizardParaWidget::DoChangePage()
     default:
         break;
     }
-    // 4.
     update();
 }
 
 void WizardParaWidget::loadFromWorking()
 {
-    // 1.
     simpleDisplay = 0;
     currentCamera = 0;
     showModeButton->setText(messageText(MSG_SIMPLE_DISPLAY));
@@ -606,7 +596,7 @@ void WizardParaWidget::loadFromWorking()
     }
     const int c = 0;
 
-    // 2. Loading shows the record: nothing reaches a camera, no language
+    // Loading shows the record: nothing reaches a camera, no language
     // question comes up.
     {
         const QSignalBlocker b1(exposureBox), b2(gainBox), b3(clarityBox), b4(truthBox), b5(gammaBox),
@@ -696,7 +686,7 @@ void WizardParaWidget::loadFromWorking()
         setChecked(imageZoomBox, w->imageZoom);
     }
 
-    // 3. Each index change puts the group's name into the name field.
+    // Each index change puts the group's name into the name field.
     groupName->clear();
     newPassword->clear();
     confirmPassword->clear();
@@ -707,7 +697,6 @@ void WizardParaWidget::loadFromWorking()
             groupList->setCurrentIndex(selected);
     }
 
-    // 4.
     DoChangePage();
 }
 
@@ -755,11 +744,9 @@ void WizardParaWidget::paintEvent(QPaintEvent *)
             painter.drawPixmap(x, y, half - 30, 5, *g_pixmapLine);
     };
 
-    // 1.
     if (!simpleDisplay && g_pixmapBackground && !g_pixmapBackground->isNull())
         painter.drawPixmap(rect(), *g_pixmapBackground);
 
-    // 2.
     QString title;
     if (pageIndex == CommonPage) {
         text(kCyan, 30, 30, 60, messageText(MSG_DELAY_PARAMS));
@@ -807,7 +794,6 @@ void WizardParaWidget::paintEvent(QPaintEvent *)
         title = messageText(MSG_OPERATION_RECORD);
     }
 
-    // 3.
     if (g_pixmapTitle && !g_pixmapTitle->isNull())
         painter.drawPixmap(QRect(0, 0, w, 50), *g_pixmapTitle);
     painter.setPen(Qt::yellow);
