@@ -206,17 +206,6 @@
     </message>
 </context>
 <context>
-    <name>MultipleBtnGroup</name>
-    <message>
-        <source>相机%1</source>
-        <translation>Cam%1</translation>
-    </message>
-    <message>
-        <source>所有相机</source>
-        <translation>All</translation>
-    </message>
-</context>
-<context>
     <name>DottomDock_Describe_part1</name>
     <message>
         <source>周期%1秒</source>

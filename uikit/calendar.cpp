@@ -343,6 +343,7 @@ const char kRangeFormat[] = "yyyy-MM-dd hh:mm:ss";
 FromTimeToTime::FromTimeToTime(QWidget *parent)
     : QWidget(parent)
 {
+    initUikitResources();
     setFixedSize(420, 40);
     startEdit = new _EditDateTime(this, 2);
     endEdit = new _EditDateTime(this, 2);

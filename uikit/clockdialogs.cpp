@@ -6,6 +6,7 @@
 #include "uikit/calendar.h"
 #include "uikit/edit.h"
 #include "uikit/timeroller.h"
+#include "uikit/uikitresources.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -26,6 +27,7 @@ void paintBackground(QWidget *widget, QPainter &painter)
 modifyTimeWidget::modifyTimeWidget(QWidget *parent)
     : QDialog(parent)
 {
+    initUikitResources();
     const QFont font(QStringLiteral("SimHei"), 12);
     setFixedSize(420, 480);
     date = QDate::currentDate();

@@ -66,6 +66,7 @@ void CComp_DialogFrame::paintEvent(QPaintEvent *)
 MultipleBtnGroup::MultipleBtnGroup(int cameraCount, QWidget *parent)
     : QWidget(parent)
 {
+    initUikitResources();
     auto *row = new QHBoxLayout(this);
     auto *group = new QButtonGroup(this);
     group->setObjectName(QStringLiteral("btnGroup"));

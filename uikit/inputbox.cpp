@@ -8,6 +8,7 @@
 #include "uikit/edit.h"
 #include "uikit/messagebox.h"
 #include "uikit/touchkithost.h"
+#include "uikit/uikitresources.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -79,6 +80,7 @@ int inputbox::levelFor(const QString &typed)
 inputbox::inputbox(int kind, QWidget *parent)
     : QDialog(parent)
 {
+    initUikitResources();
     setGeometry(g_screenWidth / 2 - 375, g_screenHeight / 2 - 275, 750, 550);
     passwordEdit = new Edit(kind, this, 1);
     passwordEdit->appendTypedDigits = true;
@@ -127,6 +129,6 @@ void inputbox::paintEvent(QPaintEvent *)
     painter.fillRect(QRect(0, 60, width(), height() - 60), QColor(0x26, 0x2E, 0x34));
     painter.setPen(Qt::white);
     painter.setFont(QFont(QStringLiteral("SimHei"), 15));
-    painter.drawText(QRect(15, 15, 72, 32), Qt::AlignCenter, tr("输入框"));
+    paintBoxTitle(painter, QRect(15, 15, 72, 32), tr("输入框"));
     painter.drawText(QPoint(100, 200), tr("请输入密码"));
 }

@@ -4,6 +4,7 @@
 #include "uikit/buttons.h"
 #include "uikit/edit.h"
 #include "uikit/touchkithost.h"
+#include "uikit/uikitresources.h"
 
 #include <QButtonGroup>
 #include <QDebug>
@@ -47,6 +48,7 @@ QString firstLatin1(const QString &caption)
 NumberKeyPad::NumberKeyPad(QWidget *parent)
     : QWidget(parent)
 {
+    initUikitResources();
     setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint);
     setFocusPolicy(Qt::NoFocus);
     edit = qobject_cast<Edit *>(parent);

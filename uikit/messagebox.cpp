@@ -54,6 +54,16 @@ void paintWhiteBorder(QPainter &painter, int width, int height)
 
 } // namespace
 
+void paintBoxTitle(QPainter &painter, QRect spot, const QString &title)
+{
+    // The spot fits the Chinese title; a longer (English) one grows it to
+    // the right instead of being cut off at both ends.
+    const int wanted = painter.fontMetrics().horizontalAdvance(title) + 4;
+    if (wanted > spot.width())
+        spot.setWidth(wanted);
+    painter.drawText(spot, Qt::AlignCenter, title);
+}
+
 void setFramelessFlags(QWidget *widget, bool onTop)
 {
     if (widget)
@@ -63,6 +73,7 @@ void setFramelessFlags(QWidget *widget, bool onTop)
 okbtn::okbtn(QWidget *parent)
     : QPushButton(parent)
 {
+    initUikitResources();
     setStyleSheet(QStringLiteral("QPushButton{width: 135px;height: 60px;background-color: #2687F2;"
                                  "color: #FFFFFF;font: 24px;border-radius: 4px;opacity: 1;}"));
     setText(tr("确定"));
@@ -71,6 +82,7 @@ okbtn::okbtn(QWidget *parent)
 cancelbtn::cancelbtn(QWidget *parent)
     : QPushButton(parent)
 {
+    initUikitResources();
     setStyleSheet(QStringLiteral("QPushButton{width: 135px;height: 60px;background-color: #CCCCCC;"
                                  "color: #F24C3F;font: 24px;border-radius: 4px;opacity: 1;"
                                  "border: 1px solid #999999}"));
@@ -89,6 +101,11 @@ Warnbox::Warnbox(QWidget *parent)
     closeButton->setGeometry(540, 0, 60, 60);
     connect(closeButton, &QPushButton::clicked, this, &Warnbox::acceptDialog);
     setHints(this, kFramelessOnTop);
+}
+
+QString Warnbox::title() const
+{
+    return tr("警告提示");
 }
 
 void Warnbox::setText(const QString &text)
@@ -110,7 +127,7 @@ void Warnbox::paintEvent(QPaintEvent *)
     painter.drawPixmap(QRect(width() / 2 - 30, height() / 2 - 67, 60, 54), warn);
     painter.setPen(Qt::white);
     painter.setFont(QFont(QStringLiteral("SimHei"), 15));
-    painter.drawText(QRect(15, 15, 96, 33), Qt::AlignCenter, tr("警告提示"));
+    paintBoxTitle(painter, QRect(15, 15, 96, 33), title());
     painter.drawText(QRect(100, 190, 400, 150), Qt::AlignCenter | Qt::TextWordWrap, message);
 }
 
@@ -119,6 +136,7 @@ void Warnbox::paintEvent(QPaintEvent *)
 tipbox::tipbox(int buttons, QWidget *parent, int width, int height)
     : QDialog(parent)
 {
+    initUikitResources();
     setFixedSize(width, height);
     const int y = (height + 240) / 2;
     if (buttons == 1) {
@@ -134,6 +152,11 @@ tipbox::tipbox(int buttons, QWidget *parent, int width, int height)
     if (okButton)
         connect(okButton, &QPushButton::clicked, this, &tipbox::acceptDialog);
     setHints(this, kFramelessOnTop);
+}
+
+QString tipbox::title() const
+{
+    return tr("提示");
 }
 
 void tipbox::setText(const QString &text)
@@ -160,7 +183,7 @@ void tipbox::paintEvent(QPaintEvent *)
     paintBands(painter, w, h);
     painter.setPen(Qt::white);
     painter.setFont(QFont(QStringLiteral("SimHei"), 15));
-    painter.drawText(QRect(15, 15, 48, 32), Qt::AlignCenter, tr("提示"));
+    paintBoxTitle(painter, QRect(15, 15, 48, 32), title());
     painter.drawText(QRect((w - 400) / 2, (h - 300) / 2, 400, 300), Qt::AlignCenter | Qt::TextWordWrap,
                      message);
 }

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 class ColorButton;
+class QPainter;
 
 // The standard 135 x 60 OK and Cancel buttons.
 class okbtn : public QPushButton
@@ -28,6 +29,8 @@ class Warnbox : public QDialog
     Q_OBJECT
 public:
     explicit Warnbox(QWidget *parent = nullptr);
+    // The caption in the title band.
+    QString title() const;
     void setText(const QString &text);
     QString text() const { return message; }
 
@@ -48,6 +51,8 @@ class tipbox : public QDialog
     Q_OBJECT
 public:
     tipbox(int buttons, QWidget *parent, int width, int height);
+    // The caption in the title band.
+    QString title() const;
     void setText(const QString &text);
     QString text() const { return message; }
 
@@ -97,6 +102,10 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 };
+
+// Draws a box's title centred in its spot of the title band, widening the
+// spot to the right when the title is longer.
+void paintBoxTitle(QPainter &painter, QRect spot, const QString &title);
 
 // Frameless and on top when onTop is true, else only frameless.
 void setFramelessFlags(QWidget *widget, bool onTop);

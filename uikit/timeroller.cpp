@@ -1,5 +1,7 @@
 #include "uikit/timeroller.h"
 
+#include "uikit/uikitresources.h"
+
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -100,6 +102,7 @@ RollingBoxY::RollingBoxY(int unit, int minimum, int maximum, QWidget *parent)
     , minimum(minimum)
     , maximum(maximum)
 {
+    initUikitResources();
     const QTime now = QTime::currentTime();
     value = unit == 0 ? now.hour() : unit == 1 ? now.minute() : now.second();
     pressed = false;
@@ -222,16 +225,21 @@ void RollingBoxY::paintEvent(QPaintEvent *)
     painter.drawLine(0, 5 * (h / 8), w, 5 * (h / 8));
 }
 
+QString RollingBoxY::unitText() const
+{
+    if (unit == 0)
+        return tr("时");
+    if (unit == 1)
+        return tr("分");
+    if (unit == 2)
+        return tr("秒");
+    return QString();
+}
+
 void RollingBoxY::paintNumber(QPainter &painter, int number, int offset)
 {
-    QString unitText;
-    if (unit == 0)
-        unitText = tr("时");
-    else if (unit == 1)
-        unitText = tr("分");
-    else if (unit == 2)
-        unitText = tr("秒");
-    else
+    const QString unitText = this->unitText();
+    if (unitText.isEmpty())
         return;
     const RollerMath::NumberPlace place = RollerMath::numberPlace(offset, height());
     painter.setFont(QFont(QStringLiteral("SimHei"), 12));

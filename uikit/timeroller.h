@@ -55,6 +55,8 @@ public:
     int deviation() const { return m_deviation; }
     void setDeviation(int deviation);
     void setValue(int value);
+    // The unit written after each number (empty for an unknown unit).
+    QString unitText() const;
 
     int unit = 0;
     int minimum = 0;

@@ -1,11 +1,14 @@
 #include "uikit/uikitresources.h"
 
+#include "app/englishcaptions.h"
+
 #include <QtGlobal>
 
-// Outside any namespace: the resource initialiser is a global symbol.
+// Outside any namespace: the resource initialisers are global symbols.
 static int registerUikitResources()
 {
     Q_INIT_RESOURCE(uikit);
+    Q_INIT_RESOURCE(uikit_translation);
     return 1;
 }
 
@@ -18,4 +21,6 @@ void initUikitResources()
     static const int once = registerUikitResources();
     Q_UNUSED(once);
     Q_UNUSED(s_registered);
+    static EnglishCaptions captions(QStringLiteral(":/translations/uikit_en.qm"), "touch kit");
+    captions.followLanguage();
 }

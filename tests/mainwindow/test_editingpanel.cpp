@@ -63,7 +63,8 @@ void age(const QString &path, int secondsAgo)
     QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
 }
 
-// Answers every modal box by "确定" and keeps its message, until stopped;
+// Answers every modal box by its OK ("确定", or its English caption while
+// English is chosen) and keeps its message, until stopped;
 // shared so that a poll still pending after the test finds it stopped.
 struct BoxCounter : std::enable_shared_from_this<BoxCounter> {
     QStringList texts;
@@ -80,7 +81,7 @@ struct BoxCounter : std::enable_shared_from_this<BoxCounter> {
                 self->texts << wb->text();
             else
                 self->texts << box->objectName();
-            if (QAbstractButton *ok = ModalHelper::button(box, QStringLiteral("确定")))
+            if (QAbstractButton *ok = ModalHelper::button(box, QCoreApplication::translate("okbtn", "确定")))
                 ok->click();
             self->arm();
         });

@@ -16,6 +16,7 @@
 #include "tests/mainwindow/monitorfixture.h"
 #include "tests/uikit/modalhelper.h"
 #include "uikit/buttons.h"
+#include "uikit/uikitresources.h"
 
 #include <QLabel>
 #include <QListView>
@@ -99,6 +100,9 @@ private slots:
         g_languageIndex = EDITING_LANGUAGE;
         fillIoCaptions(g_liveParams);
         installEnglishTranslation(g_languageIndex);
+        // The kit's captions in that language already, so that the answer
+        // below names the button as the start-up box will show it.
+        initUikitResources();
         storeRegions(0, 1,
                      {QRect(400, 220, 360, 300), QRect(790, 220, 360, 300), QRect(1180, 220, 360, 300),
                       QRect(400, 550, 360, 300), QRect(790, 550, 360, 300), QRect(1180, 550, 360, 300)});

@@ -12,6 +12,7 @@
 #include "mainwindow/drawroiwidget.h"
 #include "machineio/controlport.h"
 #include "uikit/messagebox.h"
+#include "uikit/uikitresources.h"
 #include "app/messagetable.h"
 #include "mainwindow/savefialimagethread.h"
 #include "tests/mainwindow/monitorfixture.h"
@@ -107,6 +108,9 @@ private slots:
         g_languageIndex = NGREVIEW_LANGUAGE;
         fillIoCaptions(g_liveParams);
         installEnglishTranslation(g_languageIndex);
+        // The kit's captions in that language already, so that the answer
+        // below names the button as the start-up box will show it.
+        initUikitResources();
 
         // Camera 1: the six cavities of the tray and a temperature spot
         // (the simulated camera reads the offset in the upper word of
