@@ -176,6 +176,17 @@ class PagedScreenTest : public QObject
 
     ExposingDriver &driver(int c) { return *m_drivers[c]; }
 
+    // What the screen asked of camera c: the views' health check polls the
+    // drivers on its own timer while a box waits, so its calls are left out.
+    QStringList pushed(int c)
+    {
+        QStringList out;
+        for (const QString &call : driver(c).calls)
+            if (call != QLatin1String("framesSince") && call != QLatin1String("isConnected"))
+                out << call;
+        return out;
+    }
+
     // A window of its own: the main window stays hidden in these tests.
     std::unique_ptr<WizardParaWidget> screen() { return std::make_unique<WizardParaWidget>(nullptr); }
 
@@ -612,8 +623,8 @@ private slots:
         boxes.answers = {false};
         s->accept();
         QCOMPARE(boxes.seen.value(0), messageText(MSG_CONFIRM_SAVE_SYSTEM_PARAMS));
-        QCOMPARE(driver(1).calls, QStringList{"setExposure 21"});
-        QVERIFY(driver(0).calls.isEmpty());
+        QCOMPARE(pushed(1), QStringList{"setExposure 21"});
+        QVERIFY(pushed(0).isEmpty());
         QCOMPARE(W->exposureTime[1], 21);
         QCOMPARE(L->exposureTime[1], 21);
         QVERIFY(!s->isVisible());
@@ -660,7 +671,7 @@ private slots:
         auto s = screen();
         s->show();
         s->SlotAutoExposeTime();
-        QCOMPARE(driver(0).calls, QStringList{"autoExpose 1"});
+        QCOMPARE(pushed(0), QStringList{"autoExpose 1"});
         QVERIFY(s->autoExposeTimer->isActive());
         QCOMPARE(s->autoExposeTimer->interval(), 2000);
         QTRY_VERIFY_WITH_TIMEOUT(!s->autoExposeTimer->isActive(), 4000);
@@ -686,7 +697,7 @@ private slots:
         QCOMPARE(W->gain[0], 3);
         QCOMPARE(W->exposureTime[1], 21);
         QCOMPARE(W->gain[1], 6);
-        QVERIFY(driver(1).calls.isEmpty());
+        QVERIFY(pushed(1).isEmpty());
         QVERIFY(driver(0).calls.contains("setExposure 12"));
         QVERIFY(driver(0).calls.contains("setGain 3"));
         // The fields keep showing the camera now selected.
