@@ -58,6 +58,9 @@ bool copyFactoryDatabases(const QString &folder = QStringLiteral("."));
 // g_workingParams pointing at the loaded records. False when the databases
 // could not be copied (nothing is loaded then).
 bool loadFactoryParameters();
+// The remarks of the operator record in ./RECORD.db, oldest first (read
+// on a connection of its own).
+QStringList recordRemarks();
 // Copies the factory files into ./paraGroup/default/ of the working folder.
 void installFactoryFiles();
 // Writes ./ruvonet/site.json and reloads the site settings.

@@ -1,10 +1,13 @@
-// Apart from testsupport.cpp so that only the tests that load parameters
-// link the parameter code.
+// Apart from testsupport.cpp so that only the tests that read the program's
+// databases link the parameter and database code.
 #include "tests/common/testsupport.h"
 
 #include "app/messagetable.h"
 #include "app/params/parametermanager.h"
 #include "app/params/sysparams.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 namespace TestSupport {
 
@@ -18,6 +21,22 @@ bool loadFactoryParameters()
     g_liveParams = ParameterManager::instance()->liveParams;
     g_workingParams = ParameterManager::instance()->workingParams;
     return true;
+}
+
+QStringList recordRemarks()
+{
+    QStringList out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("recordRead"));
+        db.setDatabaseName(QStringLiteral("RECORD.db"));
+        if (db.open()) {
+            QSqlQuery q(QStringLiteral("SELECT remarks FROM RECORD"), db);
+            while (q.next())
+                out << q.value(0).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("recordRead"));
+    return out;
 }
 
 } // namespace TestSupport

@@ -137,21 +137,7 @@ EditBox *editBoxCaptioned(QWidget *screen, const QString &caption)
     return nullptr;
 }
 
-QStringList recordRemarks()
-{
-    QStringList out;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("recordRead"));
-        db.setDatabaseName(QStringLiteral("RECORD.db"));
-        if (db.open()) {
-            QSqlQuery q(QStringLiteral("SELECT remarks FROM RECORD"), db);
-            while (q.next())
-                out << q.value(0).toString();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("recordRead"));
-    return out;
-}
+using TestSupport::recordRemarks;
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {

@@ -87,22 +87,7 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The remarks of today's operator record, oldest first.
-QStringList recordRemarks()
-{
-    QStringList out;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("recordRead"));
-        db.setDatabaseName(QStringLiteral("RECORD.db"));
-        if (db.open()) {
-            QSqlQuery q(QStringLiteral("SELECT remarks FROM RECORD"), db);
-            while (q.next())
-                out << q.value(0).toString();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("recordRead"));
-    return out;
-}
+using TestSupport::recordRemarks;
 
 SysParams loadFrom(const QString &path)
 {
