@@ -53,6 +53,14 @@ QString factoryDir();
 // Copies the factory PARAM.db and SN.db into folder, replacing what is there,
 // writable; whether both were copied.
 bool copyFactoryDatabases(const QString &folder = QStringLiteral("."));
+// The parameters as a first start in Chinese finds them: the message table
+// filled, the factory databases copied here and loaded, g_liveParams and
+// g_workingParams pointing at the loaded records. False when the databases
+// could not be copied (nothing is loaded then).
+bool loadFactoryParameters();
+// The remarks of the operator record in ./RECORD.db, oldest first (read
+// on a connection of its own).
+QStringList recordRemarks();
 // Copies the factory files into ./paraGroup/default/ of the working folder.
 void installFactoryFiles();
 // Writes ./ruvonet/site.json and reloads the site settings.

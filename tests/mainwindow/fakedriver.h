@@ -2,15 +2,19 @@
 // A camera driver for the camera-view tests: it records every call made on
 // it (in order, with its arguments) and answers with what the test set:
 // frame size and format, type, serial, the frame to hand out, frames counted,
-// connection and reconnect answers, the temperature reply.
+// connection and reconnect answers, the temperature reply. FakeCameraViews
+// below lends two of them with their views to a window.
 
 #include "app/params/sysparams.h"
 #include "camera/camerainterface.h"
+#include "mainwindow/cammerwidget.h"
 
 #include <QJsonDocument>
 #include <QStringList>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class FakeDriver : public CameraInterface
@@ -131,4 +135,44 @@ public:
     }
 
     QWidget *displayWindow = nullptr;
+};
+
+// Two fake cameras, serials "SN-0000" and "SN-0001", each with a view of its
+// own lent to a window as its camera views (the window does not own them).
+// `adjustDriver` may change a driver before its view is made, `adjustView`
+// the view before the window gets it.
+template <class Driver = FakeDriver>
+struct FakeCameraViews
+{
+    std::unique_ptr<Driver> drivers[2];
+    std::unique_ptr<CammerWidget> views[2];
+
+    template <class Window>
+    void lendTo(Window *window, const std::function<void(int, Driver &)> &adjustDriver = {},
+                const std::function<void(int, CammerWidget &)> &adjustView = {})
+    {
+        for (int c = 0; c < 2; ++c) {
+            drivers[c] = std::make_unique<Driver>();
+            drivers[c]->serial = QStringLiteral("SN-000%1").arg(c);
+            if (adjustDriver)
+                adjustDriver(c, *drivers[c]);
+            views[c] = std::make_unique<CammerWidget>(nullptr, c, drivers[c].get());
+            if (adjustView)
+                adjustView(c, *views[c]);
+            window->cameraViews[c] = views[c].get();
+        }
+    }
+
+    // The window forgets the views before it goes; then the views and drivers.
+    template <class Window>
+    void deleteWithWindow(Window *window)
+    {
+        for (CammerWidget *&v : window->cameraViews)
+            v = nullptr;
+        delete window;
+        for (int c = 0; c < 2; ++c) {
+            views[c].reset();
+            drivers[c].reset();
+        }
+    }
 };

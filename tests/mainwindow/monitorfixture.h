@@ -153,6 +153,33 @@ public:
         loadSharedPixmaps();
     }
 
+    // Parameters for a plain monitor cycle: the inputs as they come (no
+    // debounce, timeout or recheck), no password, the frames as they come
+    // (no alignment, shift or brightness match). `adjust` sets what the test
+    // differs in; the detect groups are derived from the result.
+    void loadPlainCycleParameters(const std::function<void(SysParams &)> &adjust)
+    {
+        loadParameters([&adjust](SysParams &p) {
+            p.machineType = p.machineTypeSelected = 0;
+            p.productDetectEnabled = 1;
+            p.semiAuto = 0;
+            p.passwordEnabled = 0;
+            p.passwordForStopDetect = 0;
+            p.motionCorrection = -1;
+            p.angleCorrection = 0;
+            p.matchTemplateBrightness = 0;
+            p.templateAutoUpdate = 0;
+            p.cavityRecheckCount = 0;
+            p.recheckCount = 0;
+            p.debounceTime = 0;
+            p.inputTimeout = 0;
+            p.safetyDoorTriggersDetect = 0;
+            p.screenOffSeconds = 0;
+            adjust(p);
+            deriveDetectGroups(&p, &g_startSideSelector);
+        });
+    }
+
     // The main window as the monitor, the start-up question about the
     // camera serials answered with `answer` (empty: none is expected), then
     // the I/O thread.

@@ -119,12 +119,7 @@ class ChildScreensTest : public QObject
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
-        g_languageIndex = 0;
-        QVERIFY(TestSupport::copyFactoryDatabases());
-        ParameterManager::instance()->loadParams();
-        g_liveParams = ParameterManager::instance()->liveParams;
-        g_workingParams = ParameterManager::instance()->workingParams;
+        QVERIFY(TestSupport::loadFactoryParameters());
         setOperatorRecordHook([this](const QString &text) { m_records << text; });
     }
 

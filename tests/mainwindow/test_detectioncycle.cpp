@@ -444,27 +444,13 @@ private slots:
     {
         QVERIFY(monitor.board.isOpen());
         monitor.prepareFolder();
-        monitor.loadParameters([](SysParams &p) {
-            p.machineType = p.machineTypeSelected = 0;
-            p.productDetectEnabled = 1;
-            p.semiAuto = 0;
-            p.passwordEnabled = 0;
-            p.passwordForStopDetect = 0;
-            // The frames as they come: no alignment, shift or brightness match.
-            p.motionCorrection = -1;
-            p.angleCorrection = 0;
-            p.matchTemplateBrightness = 0;
-            p.templateAutoUpdate = 0;
+        monitor.loadPlainCycleParameters([](SysParams &p) {
             p.minSpotSize = 3;
             p.ngImageKeepCount = 20;
             p.okImageKeepCount = 20;
             p.statisticsEnabled = 1;
             p.triggerDelay[0] = 2;
             p.triggerDelay[1] = 3;
-            p.cavityRecheckCount = 0;
-            p.recheckCount = 0;
-            p.debounceTime = 0;
-            p.inputTimeout = 0;
             p.clampPulse = 3;
             p.ejectorPulse = 0;
             p.okNgOutputPulses = 0;
@@ -477,11 +463,9 @@ private slots:
             p.ejectorPulseOnProductNg = 0;
             p.noEjectorControlInProduct = 0;
             p.separateDetectSignals = 0;
-            p.safetyDoorTriggersDetect = 0;
             p.continuousTimedDetect = 0;
             p.temperatureAlarmNoStop = 0;
             p.stopClampOnStop = 0;
-            p.screenOffSeconds = 0;
             p.spareInputFunction = 0;
             p.spareOutputFunction = 0;
             p.useExternalTrigger = 0;
@@ -490,7 +474,6 @@ private slots:
             for (int i = 0; i < 9; ++i)
                 p.inputInvert[i] = 0;
             p.cameraEnabled[0] = p.cameraEnabled[1] = 1;
-            deriveDetectGroups(&p, &g_startSideSelector);
         });
         teachRegions();
         InspectionSink::setInstance(&sink);

@@ -134,6 +134,21 @@ class EditingPanelTest : public QObject
         }
     };
 
+    // The set's first group holds one rectangle, (4,4)-(20,16), checked by
+    // `func`; whatever the group held before is gone.
+    static void putOneRect(CammerSingleton &live, int func)
+    {
+        while (live.shapes.size() < CammerSingleton::kGroups)
+            live.shapes.append(QList<ROIInterface *>());
+        qDeleteAll(live.shapes[0]);
+        live.shapes[0].clear();
+        auto *shape = new ClustomRect;
+        shape->setCoords(4, 4, 20, 16);
+        live.shapes[0].append(shape);
+        live.regionCount[0] = 1;
+        live.funcType[0] = func;
+    }
+
     std::unique_ptr<Scene> scene(int cameras = 1)
     {
         auto s = std::make_unique<Scene>();
@@ -544,15 +559,7 @@ private slots:
         CammerWidget &v = *s->views[0];
         QVERIFY(createRecordDatabase() || QFile::exists(QStringLiteral("RECORD.db")));
         CammerSingleton &live = *v.liveSingleton;
-        while (live.shapes.size() < CammerSingleton::kGroups)
-            live.shapes.append(QList<ROIInterface *>());
-        qDeleteAll(live.shapes[0]);
-        live.shapes[0].clear();
-        auto *shape = new ClustomRect;
-        shape->setCoords(4, 4, 20, 16);
-        live.shapes[0].append(shape);
-        live.regionCount[0] = 1;
-        live.funcType[0] = FUNC_BLOB;
+        putOneRect(live, FUNC_BLOB);
         live.paramA[0] = 0x2010;
         live.save(ParameterManager::instance()->paramQuery);
         v.editSingleton->copyFrom(live);
@@ -601,15 +608,7 @@ private slots:
         CammerWidget &v = *s->views[0];
         QVERIFY(createRecordDatabase() || QFile::exists(QStringLiteral("RECORD.db")));
         CammerSingleton &live = *v.liveSingleton;
-        while (live.shapes.size() < CammerSingleton::kGroups)
-            live.shapes.append(QList<ROIInterface *>());
-        qDeleteAll(live.shapes[0]);
-        live.shapes[0].clear();
-        auto *shape = new ClustomRect;
-        shape->setCoords(4, 4, 20, 16);
-        live.shapes[0].append(shape);
-        live.regionCount[0] = 1;
-        live.funcType[0] = func;
+        putOneRect(live, func);
         v.editSingleton->copyFrom(live);
         qDeleteAll(v.editSingleton->shapes[0]);
         v.editSingleton->shapes[0].clear();

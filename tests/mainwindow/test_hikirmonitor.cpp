@@ -74,31 +74,15 @@ private slots:
                          {"hikIRPassword", kPassword},
                          {"hikIRAddressPattern", QStringLiteral("127.0.%1.1")}};
         TestSupport::writeSiteSettings(QJsonDocument(site).toJson());
-        monitor.loadParameters([](SysParams &p) {
-            p.machineType = p.machineTypeSelected = 0;
-            p.productDetectEnabled = 1;
-            p.semiAuto = 0;
-            p.passwordEnabled = 0;
-            p.passwordForStopDetect = 0;
-            p.motionCorrection = -1;
-            p.angleCorrection = 0;
-            p.matchTemplateBrightness = 0;
-            p.templateAutoUpdate = 0;
+        monitor.loadPlainCycleParameters([](SysParams &p) {
             p.triggerDelay[0] = 2;
             p.triggerDelay[1] = 3;
-            p.cavityRecheckCount = 0;
-            p.recheckCount = 0;
-            p.debounceTime = 0;
-            p.inputTimeout = 0;
             p.temperatureAlarmNoStop = 0;
             p.separateDetectSignals = 0;
-            p.safetyDoorTriggersDetect = 0;
             p.continuousTimedDetect = 0;
             p.useExternalTrigger = 0;
-            p.screenOffSeconds = 0;
             p.colorCamera[0] = 0;
             p.cameraEnabled[0] = 1;
-            deriveDetectGroups(&p, &g_startSideSelector);
         });
         // Camera 1, product group: a temperature region measuring the
         // maximum (mode 2 in the lower limit's high half), limits 20 to 80,

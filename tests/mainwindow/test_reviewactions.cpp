@@ -200,27 +200,14 @@ private slots:
         QVERIFY(monitor.board.isOpen());
         monitor.prepareFolder();
         MonitorFixture::useSimulatedCameras(kCameras);
-        monitor.loadParameters([](SysParams &p) {
-            p.machineType = p.machineTypeSelected = 0;
-            p.productDetectEnabled = 1;
-            p.semiAuto = 0;
-            p.passwordEnabled = 0;
-            p.passwordForStopDetect = 0;
+        monitor.loadPlainCycleParameters([](SysParams &p) {
             p.passwordForSkipShot = 0;
             p.safetyDoorClearsAlarm = 0;
-            p.motionCorrection = -1;
-            p.angleCorrection = 0;
-            p.matchTemplateBrightness = 0;
-            p.templateAutoUpdate = 0;
             p.minSpotSize = 3;
             p.ngImageKeepCount = 5;
             p.okImageKeepCount = 5;
             p.triggerDelay[0] = 0;
             p.triggerDelay[1] = 0;
-            p.cavityRecheckCount = 0;
-            p.recheckCount = 0;
-            p.debounceTime = 0;
-            p.inputTimeout = 0;
             p.clampPulse = 0;
             p.ejectorPulse = 0;
             p.okNgOutputPulses = 0;
@@ -229,12 +216,9 @@ private slots:
             p.cutEjectorWhenClamping = 0;
             p.ejectorPulseOnProductNg = 0;
             p.noEjectorControlInProduct = 0;
-            p.safetyDoorTriggersDetect = 0;
-            p.screenOffSeconds = 0;
             p.useExternalTrigger = 0;
             for (int c = 0; c < 8; ++c)
                 p.cameraEnabled[c] = c < kCameras;
-            deriveDetectGroups(&p, &g_startSideSelector);
         });
         teachRegions();
         InspectionSink::setInstance(&sink);

@@ -34,12 +34,11 @@ class CameraPageTest : public QObject
 
     ScopedRecordingRunner m_runner;
     MoJuWizard *m_window = nullptr;
-    std::unique_ptr<FakeDriver> m_drivers[2];
-    std::unique_ptr<CammerWidget> m_views[2];
+    FakeCameraViews<> m_cameras;
     SysParams *L = nullptr;
     SysParams *W = nullptr;
 
-    FakeDriver &driver(int c) { return *m_drivers[c]; }
+    FakeDriver &driver(int c) { return *m_cameras.drivers[c]; }
 
     std::unique_ptr<CameraParamWidget> pageOn(int camera)
     {
@@ -71,37 +70,23 @@ class CameraPageTest : public QObject
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
-        g_languageIndex = 0;
-        QVERIFY(TestSupport::copyFactoryDatabases());
-        ParameterManager::instance()->loadParams();
-        L = g_liveParams = ParameterManager::instance()->liveParams;
-        W = g_workingParams = ParameterManager::instance()->workingParams;
+        QVERIFY(TestSupport::loadFactoryParameters());
+        L = g_liveParams;
+        W = g_workingParams;
         g_detectGroupCount = 2;
         g_maxTemplateCount = 3;
         QVERIFY(createRecordDatabase());
         m_window = new MoJuWizard;
         g_cameraCount = 2;
-        for (int c = 0; c < 2; ++c) {
-            m_drivers[c] = std::make_unique<FakeDriver>();
-            m_drivers[c]->serial = QStringLiteral("SN-000%1").arg(c);
-            m_drivers[c]->type = c == Thermal ? CAMERA_THERMAL : CAMERA_VISIBLE;
-            m_views[c] = std::make_unique<CammerWidget>(nullptr, c, m_drivers[c].get());
-            m_window->cameraViews[c] = m_views[c].get();
-        }
-        QVERIFY(!m_views[Visible]->isThermal);
-        QVERIFY(m_views[Thermal]->isThermal);
+        m_cameras.lendTo(m_window,
+                         [](int c, FakeDriver &d) { d.type = c == Thermal ? CAMERA_THERMAL : CAMERA_VISIBLE; });
+        QVERIFY(!m_cameras.views[Visible]->isThermal);
+        QVERIFY(m_cameras.views[Thermal]->isThermal);
     }
 
     void cleanupTestCase()
     {
-        for (CammerWidget *&v : m_window->cameraViews)
-            v = nullptr;
-        delete m_window;
-        for (int c = 0; c < 2; ++c) {
-            m_views[c].reset();
-            m_drivers[c].reset();
-        }
+        m_cameras.deleteWithWindow(m_window);
     }
 
     void init()

@@ -137,21 +137,7 @@ EditBox *editBoxCaptioned(QWidget *screen, const QString &caption)
     return nullptr;
 }
 
-QStringList recordRemarks()
-{
-    QStringList out;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("recordRead"));
-        db.setDatabaseName(QStringLiteral("RECORD.db"));
-        if (db.open()) {
-            QSqlQuery q(QStringLiteral("SELECT remarks FROM RECORD"), db);
-            while (q.next())
-                out << q.value(0).toString();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("recordRead"));
-    return out;
-}
+using TestSupport::recordRemarks;
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -169,12 +155,11 @@ class PagedScreenTest : public QObject
 
     ScopedRecordingRunner m_runner;
     MoJuWizard *m_window = nullptr;
-    std::unique_ptr<ExposingDriver> m_drivers[2];
-    std::unique_ptr<CammerWidget> m_views[2];
+    FakeCameraViews<ExposingDriver> m_cameras;
     SysParams *L = nullptr;
     SysParams *W = nullptr;
 
-    ExposingDriver &driver(int c) { return *m_drivers[c]; }
+    ExposingDriver &driver(int c) { return *m_cameras.drivers[c]; }
 
     // What the screen asked of camera c: the views' health check polls the
     // drivers on its own timer while a box waits, so its calls are left out.
@@ -199,35 +184,20 @@ class PagedScreenTest : public QObject
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
-        g_languageIndex = 0;
-        QVERIFY(TestSupport::copyFactoryDatabases());
-        ParameterManager::instance()->loadParams();
-        L = g_liveParams = ParameterManager::instance()->liveParams;
-        W = g_workingParams = ParameterManager::instance()->workingParams;
+        QVERIFY(TestSupport::loadFactoryParameters());
+        L = g_liveParams;
+        W = g_workingParams;
         g_detectGroupCount = 2;
         g_maxTemplateCount = 3;
         QVERIFY(createRecordDatabase());
         m_window = new MoJuWizard;
         g_cameraCount = 2;
-        for (int c = 0; c < 2; ++c) {
-            m_drivers[c] = std::make_unique<ExposingDriver>();
-            m_drivers[c]->serial = QStringLiteral("SN-000%1").arg(c);
-            m_views[c] = std::make_unique<CammerWidget>(nullptr, c, m_drivers[c].get());
-            m_views[c]->cameraOpen = true;
-            m_window->cameraViews[c] = m_views[c].get();
-        }
+        m_cameras.lendTo(m_window, {}, [](int, CammerWidget &v) { v.cameraOpen = true; });
     }
 
     void cleanupTestCase()
     {
-        for (CammerWidget *&v : m_window->cameraViews)
-            v = nullptr;
-        delete m_window;
-        for (int c = 0; c < 2; ++c) {
-            m_views[c].reset();
-            m_drivers[c].reset();
-        }
+        m_cameras.deleteWithWindow(m_window);
     }
 
     void init()

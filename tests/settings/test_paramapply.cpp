@@ -87,22 +87,7 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The remarks of today's operator record, oldest first.
-QStringList recordRemarks()
-{
-    QStringList out;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("recordRead"));
-        db.setDatabaseName(QStringLiteral("RECORD.db"));
-        if (db.open()) {
-            QSqlQuery q(QStringLiteral("SELECT remarks FROM RECORD"), db);
-            while (q.next())
-                out << q.value(0).toString();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("recordRead"));
-    return out;
-}
+using TestSupport::recordRemarks;
 
 SysParams loadFrom(const QString &path)
 {
@@ -157,12 +142,11 @@ class ParamApplyTest : public QObject
 
     ScopedRecordingRunner m_runner;
     MoJuWizard *m_window = nullptr;
-    std::unique_ptr<FakeDriver> m_drivers[2];
-    std::unique_ptr<CammerWidget> m_views[2];
+    FakeCameraViews<> m_cameras;
     SysParams *L = nullptr;
     SysParams *W = nullptr;
 
-    FakeDriver &driver(int c) { return *m_drivers[c]; }
+    FakeDriver &driver(int c) { return *m_cameras.drivers[c]; }
 
     // Saves the live record and makes the working one equal to it.
     void settle()
@@ -176,12 +160,9 @@ class ParamApplyTest : public QObject
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
-        g_languageIndex = 0;
-        QVERIFY(TestSupport::copyFactoryDatabases());
-        ParameterManager::instance()->loadParams();
-        L = g_liveParams = ParameterManager::instance()->liveParams;
-        W = g_workingParams = ParameterManager::instance()->workingParams;
+        QVERIFY(TestSupport::loadFactoryParameters());
+        L = g_liveParams;
+        W = g_workingParams;
         g_detectGroupCount = 2;
         g_maxTemplateCount = 3;
         L->gain[0] = kLiveGain0;
@@ -189,24 +170,13 @@ private slots:
         QVERIFY(createRecordDatabase());
         m_window = new MoJuWizard;
         g_cameraCount = 2;
-        for (int c = 0; c < 2; ++c) {
-            m_drivers[c] = std::make_unique<FakeDriver>();
-            m_drivers[c]->serial = QStringLiteral("SN-000%1").arg(c);
-            m_views[c] = std::make_unique<CammerWidget>(nullptr, c, m_drivers[c].get());
-            m_window->cameraViews[c] = m_views[c].get();
-        }
+        m_cameras.lendTo(m_window);
     }
 
     void cleanupTestCase()
     {
         MoJuWizard::setSettingsDialogRunner({});
-        for (CammerWidget *&v : m_window->cameraViews)
-            v = nullptr;
-        delete m_window;
-        for (int c = 0; c < 2; ++c) {
-            m_views[c].reset();
-            m_drivers[c].reset();
-        }
+        m_cameras.deleteWithWindow(m_window);
     }
 
     void init()

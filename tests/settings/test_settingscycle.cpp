@@ -148,30 +148,16 @@ private slots:
     {
         QVERIFY(monitor.board.isOpen());
         monitor.prepareFolder();
-        monitor.loadParameters([](SysParams &p) {
-            p.machineType = p.machineTypeSelected = 0;
+        monitor.loadPlainCycleParameters([](SysParams &p) {
             p.productDetectEnabled = 0;   // the cavity group alone, on input 0
-            p.semiAuto = 0;
-            p.passwordEnabled = 0;
-            p.passwordForStopDetect = 0;
-            p.motionCorrection = -1;
-            p.angleCorrection = 0;
-            p.matchTemplateBrightness = 0;
-            p.templateAutoUpdate = 0;
             p.triggerDelay[0] = 0;
             p.triggerDelay[1] = 3;
-            p.cavityRecheckCount = 0;
-            p.recheckCount = 0;
-            p.debounceTime = 0;
-            p.inputTimeout = 0;
             p.clampPulse = 0;
             p.ejectorPulse = 0;
             p.okNgOutputPulses = 0;
             p.preCutClamp = 0;
             p.cutClampAfterCavityOk = 0;
-            p.safetyDoorTriggersDetect = 0;
             p.stopClampOnStop = 0;
-            p.screenOffSeconds = 0;
             p.spareInputFunction = 0;
             p.spareOutputFunction = 0;
             p.defectDetectEnabled = 1;
@@ -180,7 +166,6 @@ private slots:
             for (int i = 0; i < 9; ++i)
                 p.inputInvert[i] = 0;
             p.cameraEnabled[0] = p.cameraEnabled[1] = 1;
-            deriveDetectGroups(&p, &g_startSideSelector);
         });
         QVERIFY(saveSysParams(g_liveParams, ParameterManager::instance()->paramQuery));
         teachCavityRegions();

@@ -1,0 +1,42 @@
+// Apart from testsupport.cpp so that only the tests that read the program's
+// databases link the parameter and database code.
+#include "tests/common/testsupport.h"
+
+#include "app/messagetable.h"
+#include "app/params/parametermanager.h"
+#include "app/params/sysparams.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace TestSupport {
+
+bool loadFactoryParameters()
+{
+    fillMessageTable();
+    g_languageIndex = 0;
+    if (!copyFactoryDatabases())
+        return false;
+    ParameterManager::instance()->loadParams();
+    g_liveParams = ParameterManager::instance()->liveParams;
+    g_workingParams = ParameterManager::instance()->workingParams;
+    return true;
+}
+
+QStringList recordRemarks()
+{
+    QStringList out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("recordRead"));
+        db.setDatabaseName(QStringLiteral("RECORD.db"));
+        if (db.open()) {
+            QSqlQuery q(QStringLiteral("SELECT remarks FROM RECORD"), db);
+            while (q.next())
+                out << q.value(0).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("recordRead"));
+    return out;
+}
+
+} // namespace TestSupport
