@@ -59,3 +59,22 @@ macro(ruvo_tests_from_parts)
     include(${_part})
   endforeach()
 endmacro()
+
+# ruvo_english_captions(<name> <sources-var>): compiles resources/<name>_en.ts
+# at build time and embeds it as :/translations/<name>_en.qm; the generated
+# resource sources go into <sources-var>.
+find_program(RUVO_LRELEASE lrelease REQUIRED)
+function(ruvo_english_captions name out)
+  set(qm ${CMAKE_CURRENT_BINARY_DIR}/${name}_en.qm)
+  add_custom_command(
+    OUTPUT ${qm}
+    COMMAND ${RUVO_LRELEASE} -silent ${CMAKE_SOURCE_DIR}/resources/${name}_en.ts -qm ${qm}
+    DEPENDS ${CMAKE_SOURCE_DIR}/resources/${name}_en.ts
+    VERBATIM)
+  set(qrc ${CMAKE_CURRENT_BINARY_DIR}/${name}_translation.qrc)
+  file(CONFIGURE OUTPUT ${qrc} CONTENT
+    "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n  <qresource prefix=\"/translations\">\n    <file>${name}_en.qm</file>\n  </qresource>\n</RCC>\n")
+  set_source_files_properties(${qrc} PROPERTIES SKIP_AUTORCC ON)
+  qt5_add_resources(sources ${qrc})
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
