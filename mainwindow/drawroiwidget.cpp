@@ -516,41 +516,35 @@ void DrawROIWidget::SlotHelp()
 
 // Region tools: one camera shown alone on the template source.
 
-void DrawROIWidget::SlotDrawRect()
+// Puts the camera shown alone on the template source into drawing with
+// `tool`, leaving any edit in progress; false when there is no such camera.
+bool DrawROIWidget::startDrawing(int tool)
 {
     CammerWidget *view = selectedView();
     if (!view || g_imageSource != 0)
-        return;
+        return false;
     win()->copyAreaPending = false;
     view->ClearEditState();
     view->RefreshRegionControls();
-    win()->drawTool = 1;
+    win()->drawTool = tool;
     drawPolygonButton->setText(messageText(MSG_DRAW_POLYGON));
+    return true;
+}
+
+void DrawROIWidget::SlotDrawRect()
+{
+    startDrawing(1);
 }
 
 void DrawROIWidget::SlotDrawCircle()
 {
-    CammerWidget *view = selectedView();
-    if (!view || g_imageSource != 0)
-        return;
-    win()->copyAreaPending = false;
-    view->ClearEditState();
-    view->RefreshRegionControls();
-    win()->drawTool = 4;
-    drawPolygonButton->setText(messageText(MSG_DRAW_POLYGON));
+    startDrawing(4);
 }
 
 void DrawROIWidget::SlotDrawHand()
 {
-    CammerWidget *view = selectedView();
-    if (!view || g_imageSource != 0)
-        return;
-    win()->freehandDraw = true;
-    win()->copyAreaPending = false;
-    view->ClearEditState();
-    view->RefreshRegionControls();
-    win()->drawTool = 2;
-    drawPolygonButton->setText(messageText(MSG_DRAW_POLYGON));
+    if (startDrawing(2))
+        win()->freehandDraw = true;
 }
 
 void DrawROIWidget::SlotDrawPloygn()

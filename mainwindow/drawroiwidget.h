@@ -109,6 +109,7 @@ private:
     // The view of the selected camera when one single valid camera is
     // selected, else null.
     CammerWidget *selectedView() const;
+    bool startDrawing(int tool);
     // Shows template templateIndex of the edit group on the selected view.
     void showTemplate();
     // Steps from the slot on display to the next used slot (step +1 or -1).

@@ -444,40 +444,8 @@ Applied at restart</translation>
             <translation>Password</translation>
         </message>
         <message>
-            <source>参数组名称无效</source>
-            <translation>The group name may not be empty, contain / \ .. or control characters, start with a dot or be longer than 64 characters</translation>
-        </message>
-        <message>
-            <source>出厂参数组不能覆盖或删除</source>
-            <translation>The factory group "default" cannot be overwritten or deleted</translation>
-        </message>
-        <message>
-            <source>参数组备份失败</source>
-            <translation>The parameter group could not be backed up</translation>
-        </message>
-        <message>
-            <source>参数组恢复失败</source>
-            <translation>The parameter group could not be restored; the monitor keeps its parameters</translation>
-        </message>
-        <message>
-            <source>参数组删除失败</source>
-            <translation>The parameter group could not be deleted</translation>
-        </message>
-        <message>
             <source>导出失败</source>
             <translation>Export failed: the raw frames were kept</translation>
-        </message>
-        <message>
-            <source>选择投影数据文件目录</source>
-            <translation>Choose the update package</translation>
-        </message>
-        <message>
-            <source>升级包未通过校验，未放置</source>
-            <translation>The update package did not pass its signature check and was not placed</translation>
-        </message>
-        <message>
-            <source>网络异常无法访问</source>
-            <translation>Network error: the server cannot be reached</translation>
         </message>
     </context>
     <context>
@@ -498,13 +466,16 @@ Applied at restart</translation>
             <source>图像放大缩小</source>
             <translation>Image zoom</translation>
         </message>
+    </context>
+    <context>
+        <name>SettingsFlows</name>
         <message>
             <source>参数组名称无效</source>
             <translation>The group name may not be empty, contain / \ .. or control characters, start with a dot or be longer than 64 characters</translation>
         </message>
         <message>
             <source>出厂参数组不能覆盖或删除</source>
-            <translation>The factory group &quot;default&quot; cannot be overwritten or deleted</translation>
+            <translation>The factory group "default" cannot be overwritten or deleted</translation>
         </message>
         <message>
             <source>参数组备份失败</source>
@@ -525,10 +496,6 @@ Applied at restart</translation>
         <message>
             <source>升级包未通过校验，未放置</source>
             <translation>The update package did not pass its signature check and was not placed</translation>
-        </message>
-        <message>
-            <source>网络异常无法访问</source>
-            <translation>Network error: the server cannot be reached</translation>
         </message>
     </context>
 </TS>

@@ -347,11 +347,6 @@ SettingsFlows::GroupForm AdvanceParamWidget::groupForm()
     form.apply = [this] { applyDialog(); };
     form.afterRestore = &Maintenance::restartProgram;
     form.selectQuietly = true;
-    form.invalidNameText = tr("参数组名称无效");
-    form.defaultProtectedText = tr("出厂参数组不能覆盖或删除");
-    form.backupFailedText = tr("参数组备份失败");
-    form.restoreFailedText = tr("参数组恢复失败");
-    form.deleteFailedText = tr("参数组删除失败");
     return form;
 }
 
@@ -396,8 +391,6 @@ void AdvanceParamWidget::SlotUpdateApp()
     SettingsFlows::UpdateForm form;
     form.parent = this;
     form.fontPointSize = 20;
-    form.caption = tr("选择投影数据文件目录");
-    form.refusedText = tr("升级包未通过校验，未放置");
     form.ask = asker();
     form.tell = warner();
     SettingsFlows::updateFromUsb(form);
@@ -410,7 +403,7 @@ void AdvanceParamWidget::SlotRestoreFactorySet()
 
 void AdvanceParamWidget::SlotToVerion()
 {
-    SettingsFlows::openVersionLibrary(versionButton, this, tr("网络异常无法访问"), [this](const QString &text) {
+    SettingsFlows::openVersionLibrary(versionButton, this, [this](const QString &text) {
         warn(text);
         return 0;
     });

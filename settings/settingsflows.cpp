@@ -15,6 +15,7 @@
 #include "uikit/buttons.h"
 #include "uikit/keypads.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDebug>
 #include <QFileDialog>
@@ -59,7 +60,7 @@ void updateFromUsb(const UpdateForm &form)
     const QString drive = waitForDrive(form.ask);
     if (drive.isEmpty())
         return;
-    QFileDialog fileDialog(form.parent, form.caption, QStringLiteral("../../ProjectData/"));
+    QFileDialog fileDialog(form.parent, QCoreApplication::translate("SettingsFlows", "选择投影数据文件目录"), QStringLiteral("../../ProjectData/"));
     fileDialog.setFileMode(QFileDialog::AnyFile);
     fileDialog.setViewMode(QFileDialog::List);
     fileDialog.setFixedSize(g_screenWidth - 50, g_screenHeight - 100);
@@ -78,7 +79,7 @@ void updateFromUsb(const UpdateForm &form)
     }
     QString error;
     if (!Maintenance::placeUpdatePackage(picked, QDir::currentPath(), &error)) {
-        form.tell(form.refusedText);
+        form.tell(QCoreApplication::translate("SettingsFlows", "升级包未通过校验，未放置"));
         return;
     }
     QThread::msleep(300);
@@ -112,11 +113,11 @@ void backupGroup(const GroupForm &form)
     }
     if (!ParamGroups::isValidGroupName(name)) {
         qWarning() << "parameter group name refused:" << name;
-        form.tell(form.invalidNameText);
+        form.tell(QCoreApplication::translate("SettingsFlows", "参数组名称无效"));
         return;
     }
     if (name == ParamGroups::defaultGroupName()) {
-        form.tell(form.defaultProtectedText);
+        form.tell(QCoreApplication::translate("SettingsFlows", "出厂参数组不能覆盖或删除"));
         return;
     }
     if (!form.ask(messageText(MSG_CONFIRM_PARAM_GROUP_BACKUP)))
@@ -128,7 +129,7 @@ void backupGroup(const GroupForm &form)
     QString error;
     if (!ParamGroups::backupGroup(QDir::current(), form.folder, name, g_cameraCount, g_detectGroupCount, &error)) {
         qWarning().noquote() << "parameter group backup failed:" << error;
-        form.tell(form.backupFailedText);
+        form.tell(QCoreApplication::translate("SettingsFlows", "参数组备份失败"));
         return;
     }
     form.refill();
@@ -157,7 +158,7 @@ void restoreGroup(const GroupForm &form)
                                    &Maintenance::flushDatabases, &error)) {
         qWarning().noquote() << "parameter group restore failed:" << error;
         Maintenance::reopenDatabases();
-        form.tell(form.restoreFailedText);
+        form.tell(QCoreApplication::translate("SettingsFlows", "参数组恢复失败"));
         return;
     }
     if (g_liveParams) {
@@ -177,7 +178,7 @@ void deleteGroup(const GroupForm &form)
     const QString name = form.list->currentText();
     const int index = form.list->currentIndex();
     if (name == ParamGroups::defaultGroupName()) {
-        form.tell(form.defaultProtectedText);
+        form.tell(QCoreApplication::translate("SettingsFlows", "出厂参数组不能覆盖或删除"));
         return;
     }
     if (!form.ask(messageText(MSG_CONFIRM_PARAM_GROUP_DELETE)))
@@ -185,7 +186,7 @@ void deleteGroup(const GroupForm &form)
     QString error;
     if (!ParamGroups::deleteGroup(form.folder, name, &error)) {
         qWarning().noquote() << "parameter group delete failed:" << error;
-        form.tell(form.deleteFailedText);
+        form.tell(QCoreApplication::translate("SettingsFlows", "参数组删除失败"));
         form.refill();
         return;
     }
@@ -241,7 +242,7 @@ void changePassword(QLineEdit *typed, QLineEdit *again, const Tell &warn, const 
     done(messageText(MSG_PASSWORD_CHANGED));
 }
 
-void openVersionLibrary(QWidget *button, QWidget *dialogParent, const QString &unreachableText,
+void openVersionLibrary(QWidget *button, QWidget *dialogParent,
                         const std::function<int(const QString &text)> &unreachable)
 {
     button->setEnabled(false);
@@ -250,7 +251,7 @@ void openVersionLibrary(QWidget *button, QWidget *dialogParent, const QString &u
     if (dialog->listingReachable)
         result = dialog->exec();
     else
-        result = unreachable(unreachableText);
+        result = unreachable(VersionDownloadDialog::unreachableText());
     if (result == 1)
         button->setEnabled(true);
     delete dialog;

@@ -2,8 +2,7 @@
 // The maintenance flows the settings dialog's pages and the paged settings
 // screen both run. What differs between the two forms comes in as
 // arguments: the box that asks, the box that tells, the apply step, the
-// texts (translated in the caller's own context) and the few settings in
-// which the forms differ.
+// texts that differ and the few settings in which the forms differ.
 
 #include <QDir>
 #include <QString>
@@ -40,8 +39,6 @@ QString waitForDrive(const Ask &ask);
 struct UpdateForm {
     QWidget *parent = nullptr;   // of the file dialog
     int fontPointSize = 20;      // the file dialog's "SimHei" size
-    QString caption;             // the file dialog's caption
-    QString refusedText;         // told when the package does not verify
     Ask ask;
     Tell tell;
 };
@@ -68,11 +65,6 @@ struct GroupForm {
     Step afterRestore;
     // The backed-up group is selected with the list's signals blocked.
     bool selectQuietly = false;
-    QString invalidNameText;
-    QString defaultProtectedText;
-    QString backupFailedText;
-    QString restoreFailedText;
-    QString deleteFailedText;
 };
 void backupGroup(const GroupForm &form);
 void restoreGroup(const GroupForm &form);
@@ -87,9 +79,9 @@ void fillGroupList(ComboBox *list, const QDir &folder);
 void changePassword(QLineEdit *typed, QLineEdit *again, const Tell &warn, const Tell &done);
 
 // Runs the download dialog (parent dialogParent) with the button disabled;
-// without a listing, unreachable shows the text and returns the box's result.
-// The button is enabled again only on a result of 1.
-void openVersionLibrary(QWidget *button, QWidget *dialogParent, const QString &unreachableText,
+// without a listing, unreachable shows the dialog's unreachable text and
+// returns the box's result. The button is enabled again only on a result of 1.
+void openVersionLibrary(QWidget *button, QWidget *dialogParent,
                         const std::function<int(const QString &text)> &unreachable);
 
 // ---- exit, clock, language, counters, calibration ------------------------------

@@ -386,7 +386,7 @@ void WizardParaWidget::ChangePwd()
 void WizardParaWidget::SlotToVerion()
 {
     QWidget *parent = g_mainWindow ? static_cast<QWidget *>(g_mainWindow) : this;
-    SettingsFlows::openVersionLibrary(versionButton, parent, tr("网络异常无法访问"), [this](const QString &text) {
+    SettingsFlows::openVersionLibrary(versionButton, parent, [this](const QString &text) {
         if (!g_msgBox) {
             tellShared(text);
             return 0;
@@ -497,11 +497,6 @@ SettingsFlows::GroupForm WizardParaWidget::groupForm()
     form.apply = [this] { accept(); };
     form.afterRestore = [] { Maintenance::rebootComputer(); };
     form.selectQuietly = false;
-    form.invalidNameText = tr("参数组名称无效");
-    form.defaultProtectedText = tr("出厂参数组不能覆盖或删除");
-    form.backupFailedText = tr("参数组备份失败");
-    form.restoreFailedText = tr("参数组恢复失败");
-    form.deleteFailedText = tr("参数组删除失败");
     return form;
 }
 
@@ -527,8 +522,6 @@ void WizardParaWidget::SlotUpdateApp()
     SettingsFlows::UpdateForm form;
     form.parent = this;
     form.fontPointSize = g_screenWidth > 800 ? 30 : 20;
-    form.caption = tr("选择投影数据文件目录");
-    form.refusedText = tr("升级包未通过校验，未放置");
     form.ask = sharedAsker();
     form.tell = [this](const QString &text) { tellShared(text); };
     SettingsFlows::updateFromUsb(form);
