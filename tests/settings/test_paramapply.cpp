@@ -81,11 +81,7 @@ private:
     QPointer<QWidget> last;
 };
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using TestSupport::fileBytes;
 
 using TestSupport::recordRemarks;
 
