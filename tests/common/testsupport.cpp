@@ -3,6 +3,7 @@
 #include "app/sitesettings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <cstdio>
@@ -152,6 +153,20 @@ int runTests(QObject *test, int argc, char **argv)
     QDir::setCurrent(QDir::tempPath());
     g_dir = nullptr;
     return rc;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    f.write(data);
 }
 
 } // namespace TestSupport

@@ -65,6 +65,10 @@ QStringList recordRemarks();
 void installFactoryFiles();
 // Writes ./ruvonet/site.json and reloads the site settings.
 void writeSiteSettings(const QByteArray &json);
+// The bytes of a file, empty when it cannot be read.
+QByteArray fileBytes(const QString &path);
+// Writes a file, making its folder; a failed open fails the test.
+void writeFile(const QString &path, const QByteArray &data);
 // Empties the working folder.
 void clearWorkDir();
 int runTests(QObject *test, int argc, char **argv);

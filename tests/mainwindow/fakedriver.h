@@ -8,6 +8,8 @@
 #include "app/params/sysparams.h"
 #include "camera/camerainterface.h"
 #include "mainwindow/cammerwidget.h"
+#include "mainwindow/mojuwizard.h"
+#include "tests/common/testsupport.h"
 
 #include <QJsonDocument>
 #include <QStringList>
@@ -161,6 +163,30 @@ struct FakeCameraViews
                 adjustView(c, *views[c]);
             window->cameraViews[c] = views[c].get();
         }
+    }
+
+    // The settings tests' start: the factory parameters with two detect
+    // groups of three templates each. False when they could not be loaded.
+    static bool loadParameters()
+    {
+        if (!TestSupport::loadFactoryParameters())
+            return false;
+        g_detectGroupCount = 2;
+        g_maxTemplateCount = 3;
+        return true;
+    }
+
+    // After loadParameters(): the record database and a hidden main window
+    // with two cameras, these fakes lent to it (adjusted as lendTo does).
+    MoJuWizard *openWindow(const std::function<void(int, Driver &)> &adjustDriver = {},
+                           const std::function<void(int, CammerWidget &)> &adjustView = {})
+    {
+        if (!createRecordDatabase())
+            return nullptr;
+        auto *window = new MoJuWizard;
+        g_cameraCount = 2;
+        lendTo(window, adjustDriver, adjustView);
+        return window;
     }
 
     // The window forgets the views before it goes; then the views and drivers.

@@ -20,11 +20,13 @@
 #include "tests/common/testsupport.h"
 #include "tests/machineio/boardsimulator.h"
 #include "tests/uikit/modalhelper.h"
+#include "uikit/uikitresources.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMutex>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTcpServer>
@@ -132,6 +134,60 @@ public:
                 .arg(board.slaveName)
                 .arg(modbusPort)
                 .toUtf8());
+    }
+
+    // After prepareFolder(): the good sample picture of each simulated
+    // camera as the cavity group's first template.
+    static bool useGoodPicturesAsCavityTemplates()
+    {
+        for (const QString &camera : {QStringLiteral("1"), QStringLiteral("2")}) {
+            const QString folder = QStringLiteral("cammer") + camera + QStringLiteral("2");
+            QDir().mkpath(folder);
+            if (!QFile::copy(QStringLiteral("cammer") + camera + QStringLiteral("5/template0.bmp"),
+                             folder + QStringLiteral("/template0.bmp")))
+                return false;
+        }
+        return true;
+    }
+
+    // After loadParameters(), as a load of a stored language would: the I/O
+    // captions follow it, and the kit's captions are in that language
+    // already, so that an answer to the start-up box names the button as
+    // the box will show it.
+    static void useLanguage(int language)
+    {
+        g_languageIndex = language;
+        fillIoCaptions(g_liveParams);
+        installEnglishTranslation(g_languageIndex);
+        initUikitResources();
+    }
+
+    // One region of a PARAM.db camera table: check, limits, function and
+    // output of a rectangle.
+    static QString regionRow(int paramA, int lower, int upper, int func, int output, QRect r)
+    {
+        return QStringLiteral("%1 %2 %3 %4 1 %5 0 %6 %7 %8 %9")
+            .arg(paramA)
+            .arg(lower)
+            .arg(upper)
+            .arg(func)
+            .arg(output)
+            .arg(r.left())
+            .arg(r.top())
+            .arg(r.right())
+            .arg(r.bottom());
+    }
+
+    // A row of camera `camera`'s table in PARAM.db, written before the views
+    // load it.
+    static void putCameraRow(int camera, const QString &name, const QString &value)
+    {
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("dbIn")));
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS cammer%1 (name TEXT, value TEXT)").arg(camera)));
+        q.prepare(QStringLiteral("INSERT INTO cammer%1 (name, value) VALUES (?, ?)").arg(camera));
+        q.addBindValue(name);
+        q.addBindValue(value);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
     }
 
     // Parameters as main() loads them; `adjust` may change the live record

@@ -27,7 +27,6 @@
 
 #include <QDirIterator>
 #include <QRegularExpression>
-#include <QSqlError>
 
 #include <modbus/modbus.h>
 
@@ -146,21 +145,6 @@ private:
     QTimer timer;
     QList<QPointer<QWidget>> handled;
 };
-
-// One region row: check, limits and output of a rectangle.
-QString regionRow(int paramA, int lower, int upper, int func, int output, QRect r)
-{
-    return QStringLiteral("%1 %2 %3 %4 1 %5 0 %6 %7 %8 %9")
-        .arg(paramA)
-        .arg(lower)
-        .arg(upper)
-        .arg(func)
-        .arg(output)
-        .arg(r.left())
-        .arg(r.top())
-        .arg(r.right())
-        .arg(r.bottom());
-}
 
 constexpr int kDark = 60;       // grey level up to which a pixel is dark
 constexpr int kDarkArea = 500;  // dark pixels a region tolerates
@@ -410,14 +394,8 @@ class DetectionCycleTest : public QObject
     // views load them.
     static void teachRegions()
     {
-        QSqlQuery q(QSqlDatabase::database(QStringLiteral("dbIn")));
-        const auto put = [&q](int camera, const QString &name, const QString &value) {
-            QVERIFY(q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS cammer%1 (name TEXT, value TEXT)").arg(camera)));
-            q.prepare(QStringLiteral("INSERT INTO cammer%1 (name, value) VALUES (?, ?)").arg(camera));
-            q.addBindValue(name);
-            q.addBindValue(value);
-            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-        };
+        const auto put = &MonitorFixture::putCameraRow;
+        const auto regionRow = &MonitorFixture::regionRow;
         // Camera 1: product on a part that is always there, cavity on the
         // part the defect picture lacks (region output 2 = machine output 3);
         // the second station's cavity group watches the same part with

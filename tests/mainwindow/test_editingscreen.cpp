@@ -16,7 +16,6 @@
 #include "tests/mainwindow/monitorfixture.h"
 #include "tests/uikit/modalhelper.h"
 #include "uikit/buttons.h"
-#include "uikit/uikitresources.h"
 
 #include <QLabel>
 #include <QListView>
@@ -82,12 +81,7 @@ private slots:
     {
         QVERIFY(monitor.board.isOpen());
         monitor.prepareFolder();
-        for (const QString &camera : {QStringLiteral("1"), QStringLiteral("2")}) {
-            const QString folder = QStringLiteral("cammer") + camera + QStringLiteral("2");
-            QDir().mkpath(folder);
-            QVERIFY(QFile::copy(QStringLiteral("cammer") + camera + QStringLiteral("5/template0.bmp"),
-                                folder + QStringLiteral("/template0.bmp")));
-        }
+        QVERIFY(monitor.useGoodPicturesAsCavityTemplates());
         monitor.loadParameters([](SysParams &p) {
             p.productDetectEnabled = 0;
             p.detectGroupEnabled[0] = 0;
@@ -97,12 +91,7 @@ private slots:
             p.safetyDoorClearsAlarm = 0;
             p.maxTemplateCount = 5;
         });
-        g_languageIndex = EDITING_LANGUAGE;
-        fillIoCaptions(g_liveParams);
-        installEnglishTranslation(g_languageIndex);
-        // The kit's captions in that language already, so that the answer
-        // below names the button as the start-up box will show it.
-        initUikitResources();
+        monitor.useLanguage(EDITING_LANGUAGE);
         storeRegions(0, 1,
                      {QRect(400, 220, 360, 300), QRect(790, 220, 360, 300), QRect(1180, 220, 360, 300),
                       QRect(400, 550, 360, 300), QRect(790, 550, 360, 300), QRect(1180, 550, 360, 300)});

@@ -13,25 +13,10 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSqlError>
 
 namespace {
 
 const QString kPassword = QStringLiteral("site-pass-71");
-
-QString regionRow(int paramA, int lower, int upper, int func, int output, QRect r)
-{
-    return QStringLiteral("%1 %2 %3 %4 1 %5 0 %6 %7 %8 %9")
-        .arg(paramA)
-        .arg(lower)
-        .arg(upper)
-        .arg(func)
-        .arg(output)
-        .arg(r.left())
-        .arg(r.top())
-        .arg(r.right())
-        .arg(r.bottom());
-}
 
 } // namespace
 
@@ -87,18 +72,11 @@ private slots:
         // Camera 1, product group: a temperature region measuring the
         // maximum (mode 2 in the lower limit's high half), limits 20 to 80,
         // emissivity 0.95.
-        QSqlQuery q(QSqlDatabase::database(QStringLiteral("dbIn")));
-        QVERIFY(q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS cammer0 (name TEXT, value TEXT)")));
-        const QList<QPair<QString, QString>> rows{
-            {"detect0", "1 0 0 0 0 0 0 0 0"},
-            {"ROI0-0", regionRow(95, (2 << 16) | 20, 80, FUNC_TEMPERATURE, 0, QRect(QPoint(200, 150), QPoint(300, 250)))},
-            {"detect1", "0 0 0 0 0 0 0 0 0"}};
-        for (const auto &row : rows) {
-            q.prepare(QStringLiteral("INSERT INTO cammer0 (name, value) VALUES (?, ?)"));
-            q.addBindValue(row.first);
-            q.addBindValue(row.second);
-            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-        }
+        monitor.putCameraRow(0, QStringLiteral("detect0"), QStringLiteral("1 0 0 0 0 0 0 0 0"));
+        monitor.putCameraRow(0, QStringLiteral("ROI0-0"),
+                             monitor.regionRow(95, (2 << 16) | 20, 80, FUNC_TEMPERATURE, 0,
+                                               QRect(QPoint(200, 150), QPoint(300, 250))));
+        monitor.putCameraRow(0, QStringLiteral("detect1"), QStringLiteral("0 0 0 0 0 0 0 0 0"));
         CapturedLog::install();
         monitor.start();
         QVERIFY(w());

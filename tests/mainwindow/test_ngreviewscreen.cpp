@@ -12,7 +12,6 @@
 #include "mainwindow/drawroiwidget.h"
 #include "machineio/controlport.h"
 #include "uikit/messagebox.h"
-#include "uikit/uikitresources.h"
 #include "app/messagetable.h"
 #include "mainwindow/savefialimagethread.h"
 #include "tests/mainwindow/monitorfixture.h"
@@ -89,12 +88,7 @@ private slots:
         QVERIFY(monitor.board.isOpen());
         monitor.prepareFolder();
         // The good parts are the cavity group's templates.
-        for (const QString &camera : {QStringLiteral("1"), QStringLiteral("2")}) {
-            const QString folder = QStringLiteral("cammer") + camera + QStringLiteral("2");
-            QDir().mkpath(folder);
-            QVERIFY(QFile::copy(QStringLiteral("cammer") + camera + QStringLiteral("5/template0.bmp"),
-                                folder + QStringLiteral("/template0.bmp")));
-        }
+        QVERIFY(monitor.useGoodPicturesAsCavityTemplates());
         monitor.loadParameters([](SysParams &p) {
             // Only the cavity group, pictures of both kinds kept.
             p.productDetectEnabled = 0;
@@ -104,13 +98,7 @@ private slots:
             p.okImageKeepCount = 10;
             p.showAlgorithmDetails = 1;
         });
-        // As a load of a stored language would: the I/O captions follow it.
-        g_languageIndex = NGREVIEW_LANGUAGE;
-        fillIoCaptions(g_liveParams);
-        installEnglishTranslation(g_languageIndex);
-        // The kit's captions in that language already, so that the answer
-        // below names the button as the start-up box will show it.
-        initUikitResources();
+        monitor.useLanguage(NGREVIEW_LANGUAGE);
 
         // Camera 1: the six cavities of the tray and a temperature spot
         // (the simulated camera reads the offset in the upper word of

@@ -17,7 +17,6 @@
 #include "uikit/buttons.h"
 #include "uikit/messagebox.h"
 
-#include <QSqlError>
 
 namespace {
 
@@ -34,14 +33,7 @@ const QRect kCamera2MissingPart(QPoint(1305, 680), QPoint(1345, 800));
 
 QString regionRow(int lower, int upper, QRect r)
 {
-    return QStringLiteral("3 %1 %2 %3 1 0 0 %4 %5 %6 %7")
-        .arg(lower)
-        .arg(upper)
-        .arg(FUNC_BLACK_AREA)
-        .arg(r.left())
-        .arg(r.top())
-        .arg(r.right())
-        .arg(r.bottom());
+    return MonitorFixture::regionRow(3, lower, upper, FUNC_BLACK_AREA, 0, r);
 }
 
 // Evaluations on their way to the publisher, counted.
@@ -176,14 +168,7 @@ class ReviewActionsTest : public QObject
 
     static void teachRegions()
     {
-        QSqlQuery q(QSqlDatabase::database(QStringLiteral("dbIn")));
-        const auto put = [&q](int camera, const QString &name, const QString &value) {
-            QVERIFY(q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS cammer%1 (name TEXT, value TEXT)").arg(camera)));
-            q.prepare(QStringLiteral("INSERT INTO cammer%1 (name, value) VALUES (?, ?)").arg(camera));
-            q.addBindValue(name);
-            q.addBindValue(value);
-            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-        };
+        const auto put = &MonitorFixture::putCameraRow;
         for (int c = 0; c < kCameras; ++c) {
             const bool tray = c % 2 == 0;
             put(c, QStringLiteral("detect0"), QStringLiteral("1 0 0 0 0 0 0 0 0"));

@@ -70,16 +70,12 @@ class CameraPageTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(TestSupport::loadFactoryParameters());
+        QVERIFY(m_cameras.loadParameters());
         L = g_liveParams;
         W = g_workingParams;
-        g_detectGroupCount = 2;
-        g_maxTemplateCount = 3;
-        QVERIFY(createRecordDatabase());
-        m_window = new MoJuWizard;
-        g_cameraCount = 2;
-        m_cameras.lendTo(m_window,
-                         [](int c, FakeDriver &d) { d.type = c == Thermal ? CAMERA_THERMAL : CAMERA_VISIBLE; });
+        m_window = m_cameras.openWindow(
+            [](int c, FakeDriver &d) { d.type = c == Thermal ? CAMERA_THERMAL : CAMERA_VISIBLE; });
+        QVERIFY(m_window);
         QVERIFY(!m_cameras.views[Visible]->isThermal);
         QVERIFY(m_cameras.views[Thermal]->isThermal);
     }

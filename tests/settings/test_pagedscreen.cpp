@@ -184,15 +184,11 @@ class PagedScreenTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(TestSupport::loadFactoryParameters());
+        QVERIFY(m_cameras.loadParameters());
         L = g_liveParams;
         W = g_workingParams;
-        g_detectGroupCount = 2;
-        g_maxTemplateCount = 3;
-        QVERIFY(createRecordDatabase());
-        m_window = new MoJuWizard;
-        g_cameraCount = 2;
-        m_cameras.lendTo(m_window, {}, [](int, CammerWidget &v) { v.cameraOpen = true; });
+        m_window = m_cameras.openWindow({}, [](int, CammerWidget &v) { v.cameraOpen = true; });
+        QVERIFY(m_window);
     }
 
     void cleanupTestCase()

@@ -81,11 +81,7 @@ private:
     QPointer<QWidget> last;
 };
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using TestSupport::fileBytes;
 
 using TestSupport::recordRemarks;
 
@@ -160,17 +156,12 @@ class ParamApplyTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(TestSupport::loadFactoryParameters());
+        QVERIFY(m_cameras.loadParameters());
         L = g_liveParams;
         W = g_workingParams;
-        g_detectGroupCount = 2;
-        g_maxTemplateCount = 3;
         L->gain[0] = kLiveGain0;
         L->gain[1] = kLiveGain1;
-        QVERIFY(createRecordDatabase());
-        m_window = new MoJuWizard;
-        g_cameraCount = 2;
-        m_cameras.lendTo(m_window);
+        QVERIFY(m_window = m_cameras.openWindow());
     }
 
     void cleanupTestCase()

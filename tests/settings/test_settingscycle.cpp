@@ -17,7 +17,6 @@
 
 #include <QElapsedTimer>
 #include <QTabWidget>
-#include <QSqlError>
 
 #include <cstring>
 
@@ -69,12 +68,7 @@ SysParams storedParams()
 // A dark-area region over a part both sample pictures show: every cavity check passes.
 QString keptPartRegion(QRect r)
 {
-    return QStringLiteral("3 60 500 %1 1 0 0 %2 %3 %4 %5")
-        .arg(FUNC_BLACK_AREA)
-        .arg(r.left())
-        .arg(r.top())
-        .arg(r.right())
-        .arg(r.bottom());
+    return MonitorFixture::regionRow(3, 60, 500, FUNC_BLACK_AREA, 0, r);
 }
 
 } // namespace
@@ -88,14 +82,7 @@ class SettingsCycleTest : public QObject
 
     static void teachCavityRegions()
     {
-        QSqlQuery q(QSqlDatabase::database(QStringLiteral("dbIn")));
-        const auto put = [&q](int camera, const QString &name, const QString &value) {
-            QVERIFY(q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS cammer%1 (name TEXT, value TEXT)").arg(camera)));
-            q.prepare(QStringLiteral("INSERT INTO cammer%1 (name, value) VALUES (?, ?)").arg(camera));
-            q.addBindValue(name);
-            q.addBindValue(value);
-            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-        };
+        const auto put = &MonitorFixture::putCameraRow;
         put(0, QStringLiteral("detect1"), QStringLiteral("1 0 0 0 0 0 0 0 0"));
         put(0, QStringLiteral("ROI1-0"), keptPartRegion(QRect(QPoint(460, 290), QPoint(680, 450))));
         put(1, QStringLiteral("detect1"), QStringLiteral("1 0 0 0 0 0 0 0 0"));

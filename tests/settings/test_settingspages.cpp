@@ -87,11 +87,7 @@ QStringList listed(const QListWidget *list)
     return out;
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using TestSupport::fileBytes;
 
 } // namespace
 
