@@ -6,7 +6,8 @@
 // sets features, fails opens, delivers frames and raises exceptions on the
 // fake's own thread, and reads back the call log. FAKE_MVS_DEVICES
 // (serial[:WxH],...) adds devices at load; they stream a moving picture at
-// about 25 frames a second while grabbing. Built with FAKE_OLD_SDK it
+// about 25 frames a second while grabbing (except those whose serial
+// starts with QUIET). Built with FAKE_OLD_SDK it
 // lacks MV_CC_GetPixelFormat, with FAKE_OMIT_CONVERT the pixel conversion.
 
 #include "tests/camera/fakesdkcommon.h"
@@ -278,7 +279,9 @@ struct EnvLoader {
     EnvLoader()
     {
         for (const fakesdk::EnvDevice &e : fakesdk::envDevices("FAKE_MVS_DEVICES"))
-            addDevice(e.serial, "Hikrobot", "MV-CA050-10GM", e.width, e.height, false)->streams = true;
+            // A serial starting with QUIET opens and grabs but sends nothing.
+            addDevice(e.serial, "Hikrobot", "MV-CA050-10GM", e.width, e.height, false)->streams =
+                e.serial.rfind("QUIET", 0) != 0;
     }
     ~EnvLoader()
     {
