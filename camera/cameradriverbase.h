@@ -9,6 +9,7 @@
 #include <QMutex>
 
 #include <atomic>
+#include <type_traits>
 #include <vector>
 
 // The newest complete frame of one driver. The producer writes a whole
@@ -27,12 +28,19 @@ public:
     bool publish(const uchar *frame, int length);
 
     // Producer side for drivers that convert straight into the buffer:
-    // write(buffer, length) runs under the lock, then the frame counts.
+    // write(buffer, length) runs under the lock, then the frame counts. A
+    // writer that returns false (its conversion failed before it wrote)
+    // publishes nothing.
     template <typename Writer>
     void publishWith(Writer &&write)
     {
         QMutexLocker lock(&m_mutex);
-        write(m_buffer.data(), int(m_buffer.size()));
+        if constexpr (std::is_same_v<decltype(write(m_buffer.data(), 0)), bool>) {
+            if (!write(m_buffer.data(), int(m_buffer.size())))
+                return;
+        } else {
+            write(m_buffer.data(), int(m_buffer.size()));
+        }
         m_counter.fetch_add(1, std::memory_order_relaxed);
         m_newFrame = 1;
     }

@@ -51,3 +51,21 @@ SupervisionTick superviseConnection(CameraInterface *driver, bool grabbing, bool
     }
     return tick;
 }
+
+FrameSilence::Change FrameSilence::tick(int frames, bool grabbing)
+{
+    if (frames > 0 || !grabbing) {
+        // Not grabbing (stopped, or lost and being reconnected) is not a
+        // silence of the camera.
+        m_quiet = 0;
+        if (!m_silent)
+            return Unchanged;
+        m_silent = false;
+        return frames > 0 ? Resumed : Unchanged;
+    }
+    ++m_quiet;
+    if (m_silent || m_quiet < kSilentPeriods)
+        return Unchanged;
+    m_silent = true;
+    return BecameSilent;
+}

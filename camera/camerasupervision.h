@@ -25,3 +25,23 @@ struct SupervisionTick {
 // stopAndClose once. Whenever *connected is clear, asks reconnect; true
 // sets it again.
 SupervisionTick superviseConnection(CameraInterface *driver, bool grabbing, bool *connected);
+
+// Notices a camera that stays connected but delivers nothing: fed once a
+// period with that period's frame count, it turns silent after
+// kSilentPeriods periods in a row without a frame while grabbing, and
+// turns back at the next frame. Each turn is reported once, so that the
+// view can mark its title and log one line per silence.
+class FrameSilence
+{
+public:
+    static constexpr int kSilentPeriods = 5;
+    enum Change { Unchanged, BecameSilent, Resumed };
+
+    Change tick(int frames, bool grabbing);
+    bool silent() const { return m_silent; }
+    int quietPeriods() const { return m_quiet; }
+
+private:
+    int m_quiet = 0;
+    bool m_silent = false;
+};

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QLibrary>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -16,13 +17,14 @@ using namespace HikSdkCodes;
 
 struct HikSdk {
     HIK_SDK_FUNCTIONS(RUVO_SDK_MEMBER)
+    HIK_SDK_OPTIONAL_FUNCTIONS(RUVO_SDK_MEMBER)
 };
 
 HikDeviceList g_hikDeviceList{};
 
 namespace {
 
-const QString kLibrary = QStringLiteral("MVCameraControl.dll");
+const QString kLibrary = QStringLiteral("MVCameraControl.dll");  // Windows name
 LiveDrivers<HikCamera> g_liveHik;
 
 const HikSdk *bindHikSdk()
@@ -38,6 +40,9 @@ const HikSdk *bindHikSdk()
     const QString &windowsName = kLibrary;
     bool ok = true;
     HIK_SDK_FUNCTIONS(RUVO_SDK_RESOLVE)
+    if (ok) {
+        HIK_SDK_OPTIONAL_FUNCTIONS(RUVO_SDK_RESOLVE_OPTIONAL)
+    }
     if (!ok) {
         delete table;
         return nullptr;
@@ -46,22 +51,30 @@ const HikSdk *bindHikSdk()
     return table;
 }
 
-QByteArray deviceSerial(const void *device)
+template <size_t N>
+QByteArray text(const char (&field)[N])
 {
-    return VendorSdk::fieldText(device, kSerialOffset, kSerialSize);
+    return VendorSdk::fieldText(field, 0, int(N));
 }
 
-bool isHikDevice(const void *device)
+bool isUsb3(const HikDeviceRecord *device)
 {
-    const QByteArray maker = VendorSdk::fieldText(device, kManufacturerOffset, kManufacturerSize);
+    return device->transportLayer == kTransportUsb;
+}
+
+// GigE and USB3 devices keep maker and serial in their own branch.
+QByteArray deviceSerial(const HikDeviceRecord *device)
+{
+    if (!device)
+        return QByteArray();
+    return isUsb3(device) ? text(device->special.usb3.serial) : text(device->special.gige.serial);
+}
+
+bool isHikDevice(const HikDeviceRecord *device)
+{
+    const QByteArray maker = isUsb3(device) ? text(device->special.usb3.manufacturer)
+                                            : text(device->special.gige.manufacturer);
     return maker.contains("Hik") || maker.contains("GEV");
-}
-
-uint32_t frameField(const void *frameInfo, int offset)
-{
-    uint32_t v = 0;
-    std::memcpy(&v, static_cast<const char *>(frameInfo) + offset, sizeof(v));
-    return v;
 }
 
 } // namespace
@@ -91,7 +104,7 @@ QList<DeviceInfo *> HikCamera::enumerateDevices()
     m_sdk->MV_CC_EnumDevices(kTransportGigeUsb, &found);
     const uint32_t count = qMin<uint32_t>(found.count, kMaxDevices);
     for (uint32_t i = 0; i < count; ++i) {
-        void *device = found.devices[i];
+        HikDeviceRecord *device = found.devices[i];
         if (!device || !isHikDevice(device))
             continue;
         auto *info = new DeviceInfo;
@@ -119,7 +132,7 @@ CameraInterface *HikCamera::createInstance(DeviceInfo device)
     return d;
 }
 
-bool HikCamera::openHandle(void *device)
+bool HikCamera::openHandle(const HikDeviceRecord *device)
 {
     if (m_sdk->MV_CC_CreateHandle(&m_handle, device) != 0) {
         m_handle = nullptr;
@@ -210,7 +223,7 @@ bool HikCamera::reconnect()
     std::memset(&fresh, 0, sizeof(fresh));
     m_sdk->MV_CC_EnumDevices(kTransportGigeUsb, &fresh);
     const QByteArray wanted = m_identity.toLatin1();
-    void *match = nullptr;
+    HikDeviceRecord *match = nullptr;
     const uint32_t count = qMin<uint32_t>(fresh.count, kMaxDevices);
     for (uint32_t i = 0; i < count && !match; ++i)
         if (fresh.devices[i] && isHikDevice(fresh.devices[i]) && deviceSerial(fresh.devices[i]) == wanted)
@@ -316,7 +329,7 @@ void HikCamera::readDefaults(SysParams *params, int camera)
     toScale(gamma.current, gamma.minimum, gamma.maximum, 250, &params->gamma[camera]);
 }
 
-void HikCamera::imageCallback(unsigned char *data, void *frameInfo, void *user)
+void HikCamera::imageCallback(unsigned char *data, HikFrameInfo *frameInfo, void *user)
 {
     if (!data || !frameInfo || !user)
         return;
@@ -325,10 +338,10 @@ void HikCamera::imageCallback(unsigned char *data, void *frameInfo, void *user)
     static_cast<HikCamera *>(user)->onFrame(data, frameInfo);
 }
 
-void HikCamera::onFrame(const unsigned char *data, const void *frameInfo)
+void HikCamera::onFrame(const unsigned char *data, const HikFrameInfo *frameInfo)
 {
-    const uint32_t pixelType = frameField(frameInfo, kFramePixelTypeOffset);
-    const int length = int(frameField(frameInfo, kFrameLengthOffset));
+    const HikPixelType pixelType = frameInfo->pixelType;
+    const int length = int(qMin<uint32_t>(frameInfo->frameLength, uint32_t(INT_MAX)));
     const int pixels = m_width * m_height;
     const int n = qMin(length, pixels);
     if (n <= 0)
@@ -344,15 +357,22 @@ void HikCamera::onFrame(const unsigned char *data, const void *frameInfo)
     }
     m_frames.publishWith([&](uchar *buffer, int size) {
         if (m_colorOutput && m_colorSensor) {
-            m_conversion.width = uint32_t(m_width);
-            m_conversion.height = uint32_t(m_height);
+            m_conversion.width = uint16_t(m_width);
+            m_conversion.height = uint16_t(m_height);
             m_conversion.sourceType = pixelType;
             m_conversion.sourceData = data;
             m_conversion.sourceLength = uint32_t(length);
             m_conversion.destinationType = kPixelRgb8Packed;
             m_conversion.destination = m_convertBuffer.data();
+            m_conversion.destinationLength = 0;
             m_conversion.destinationSize = uint32_t(m_convertBuffer.size());
-            m_sdk->MV_CC_ConvertPixelType(m_handle, &m_conversion);
+            if (m_sdk->MV_CC_ConvertPixelType(m_handle, &m_conversion) != 0) {
+                // The previous picture stays rather than a black one.
+                if (!m_convertFailureLogged.exchange(true))
+                    qWarning().noquote() << "camera" << m_identity << "pixel conversion failed for type"
+                                         << QString::number(qint64(pixelType), 16);
+                return false;
+            }
             rgb888ToRgb32(buffer, m_convertBuffer.data(), m_width, m_height);
         } else if (m_colorOutput) {
             // A monochrome sensor with colour output: grey spread to 32 bits.
@@ -360,6 +380,7 @@ void HikCamera::onFrame(const unsigned char *data, const void *frameInfo)
         } else {
             std::memcpy(buffer, data, size_t(qMin(n, size)));
         }
+        return true;
     });
 }
 

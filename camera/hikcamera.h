@@ -47,20 +47,21 @@ public:
     int cameraType() override { return CAMERA_VISIBLE; }
 
 private:
-    static void imageCallback(unsigned char *data, void *frameInfo, void *user);
+    static void imageCallback(unsigned char *data, HikFrameInfo *frameInfo, void *user);
     static void exceptionCallback(unsigned int type, void *user);
-    void onFrame(const unsigned char *data, const void *frameInfo);
-    bool openHandle(void *device);
+    void onFrame(const unsigned char *data, const HikFrameInfo *frameInfo);
+    bool openHandle(const HikDeviceRecord *device);
 
     const HikSdk *m_sdk;
     void *m_handle = nullptr;
-    void *m_deviceRecord = nullptr;
+    HikDeviceRecord *m_deviceRecord = nullptr;
     QString m_identity;
     bool m_colorSensor = true;
     int m_deviceIndex = -1;
     std::vector<unsigned char> m_convertBuffer;
     HikConvertParam m_conversion{};  // image callback only
     std::atomic<bool> m_shortFrameLogged{false};
+    std::atomic<bool> m_convertFailureLogged{false};
 };
 
 // The registry's factory: a prototype, or null (logged) when the SDK

@@ -15,6 +15,7 @@ using namespace MindSdkCodes;
 
 struct MindSdk {
     MIND_SDK_FUNCTIONS(RUVO_SDK_MEMBER)
+    MIND_SDK_OPTIONAL_FUNCTIONS(RUVO_SDK_MEMBER)
 };
 
 MindDeviceRecord g_mindDeviceList[kMaxDevices];
@@ -22,7 +23,7 @@ int g_mindDeviceCount = 0;
 
 namespace {
 
-const QString kLibrary = QStringLiteral("MVCAMSDK_X64.dll");
+const QString kLibrary = QStringLiteral("MVCAMSDK_X64.dll");  // Windows name
 LiveDrivers<MindCamera> g_liveMind;
 
 const MindSdk *bindMindSdk()
@@ -37,6 +38,9 @@ const MindSdk *bindMindSdk()
     const QString &windowsName = kLibrary;
     bool ok = true;
     MIND_SDK_FUNCTIONS(RUVO_SDK_RESOLVE)
+    if (ok) {
+        MIND_SDK_OPTIONAL_FUNCTIONS(RUVO_SDK_RESOLVE_OPTIONAL)
+    }
     if (!ok) {
         delete table;
         return nullptr;
@@ -47,7 +51,28 @@ const MindSdk *bindMindSdk()
 
 QByteArray recordSerial(const MindDeviceRecord &r)
 {
-    return VendorSdk::fieldText(r.bytes, kSerialOffset, kSerialSize);
+    return VendorSdk::fieldText(r.serial, 0, int(sizeof(r.serial)));
+}
+
+bool isBayer8(uint32_t mediaType)
+{
+    return mediaType >= kMediaBayer8First && mediaType <= kMediaBayer8Last;
+}
+
+// The position in the camera's own media-type table of the raw format to
+// deliver: an 8-bit Bayer type for colour, Mono8 for grey; -1 when the table
+// offers none (the camera then keeps the format it has).
+int mediaTypeIndex(const MindCapability &c, bool colour)
+{
+    if (!c.mediaTypes || c.mediaTypeCount <= 0)
+        return -1;
+    const int count = qMin(c.mediaTypeCount, 64);
+    for (int i = 0; i < count; ++i) {
+        const uint32_t type = c.mediaTypes[i].mediaType;
+        if (colour ? isBayer8(type) : type == kMediaMono8)
+            return i;
+    }
+    return -1;
 }
 
 // The setters' step: an integer quotient of the range, as the camera's
@@ -104,7 +129,8 @@ QList<DeviceInfo *> MindCamera::enumerateDevices()
     QList<DeviceInfo *> out;
     if (!m_sdk)
         return out;
-    m_sdk->CameraSetSysOption("IpCheck", "repair");
+    if (m_sdk->CameraSetSysOption)
+        m_sdk->CameraSetSysOption("IpCheck", "repair");
     enumerate();
     for (int i = 0; i < g_mindDeviceCount; ++i) {
         auto *info = new DeviceInfo;
@@ -133,18 +159,28 @@ void MindCamera::setFullResolution()
     resolution.index = kCustomResolution;
     resolution.offsetH = 0;
     resolution.offsetV = 0;
-    resolution.fovWidth = resolution.width = m_capability.maxWidth;
-    resolution.fovHeight = resolution.height = m_capability.maxHeight;
+    resolution.fovWidth = resolution.width = m_capability.widthMax;
+    resolution.fovHeight = resolution.height = m_capability.heightMax;
     m_sdk->CameraSetImageResolution(m_handle, &resolution);
+}
+
+void MindCamera::setMediaType(bool colour)
+{
+    const int index = mediaTypeIndex(m_capability, colour);
+    if (index >= 0)
+        m_sdk->CameraSetMediaType(m_handle, index);
+    else
+        qInfo().noquote() << "camera" << m_identity << "offers no" << (colour ? "8-bit Bayer" : "Mono8")
+                          << "media type: its current one is kept";
 }
 
 void MindCamera::setOutputFormat()
 {
     if (m_colorSensor && m_colorOutput) {
-        m_sdk->CameraSetMediaType(m_handle, kMediaColour);
+        setMediaType(true);
         m_sdk->CameraSetIspOutFormat(m_handle, kIspRgb8);
     } else if (m_colorSensor) {
-        m_sdk->CameraSetMediaType(m_handle, kMediaMono);
+        setMediaType(false);
         m_sdk->CameraSetIspOutFormat(m_handle, kIspMono8);
     } else {
         m_sdk->CameraSetIspOutFormat(m_handle, kIspMono8);
@@ -165,13 +201,14 @@ bool MindCamera::open()
     m_colorSensor = m_capability.monochromeSensor == 0;
     setFullResolution();
     setOutputFormat();
-    m_sdk->CameraSetConnectionStatusCallback(m_handle, &MindCamera::connectionCallback, this);
+    if (m_sdk->CameraSetConnectionStatusCallback)
+        m_sdk->CameraSetConnectionStatusCallback(m_handle, &MindCamera::connectionCallback, this);
     m_sdk->CameraSetCallbackFunction(m_handle, &MindCamera::frameCallback, this, nullptr);
     m_sdk->CameraCommonCall(m_handle, "set_online_detect_interval(500)", nullptr, 0);
     m_sdk->CameraSetAeState(m_handle, false);
     m_sdk->CameraCommonCall(m_handle, "set_awdr_enable(false)", nullptr, 0);
 
-    setFrameSize(qMax(0, m_capability.maxWidth), qMax(0, m_capability.maxHeight));
+    setFrameSize(qMax(0, m_capability.widthMax), qMax(0, m_capability.heightMax));
     const size_t pixels = size_t(m_width) * size_t(m_height);
     m_processed.assign(pixels * 4, 0);
     m_colour.assign(size_t(frameLength()), 0);
@@ -185,7 +222,8 @@ void MindCamera::close()
     if (m_handle > 0) {
         // No callback may run into an uninitialised camera.
         m_sdk->CameraSetCallbackFunction(m_handle, nullptr, nullptr, nullptr);
-        m_sdk->CameraSetConnectionStatusCallback(m_handle, nullptr, nullptr);
+        if (m_sdk->CameraSetConnectionStatusCallback)
+            m_sdk->CameraSetConnectionStatusCallback(m_handle, nullptr, nullptr);
         m_sdk->CameraUnInit(m_handle);
     }
     m_handle = 0;
@@ -369,9 +407,10 @@ void MindCamera::frameCallback(int handle, unsigned char *raw, MindFrameHead *he
 void MindCamera::onFrame(unsigned char *raw, MindFrameHead *head)
 {
     const qint64 pixels = qint64(m_width) * m_height;
-    // A frame smaller than the image, or with fewer raw bytes than its own
-    // size needs, would leave stale pixels or be read past its end.
-    if (pixels <= 0 || qint64(head->width) * head->height < pixels || qint64(head->bytes) < pixels) {
+    // A frame of another size than the image would leave stale pixels or
+    // make the processing write past its buffer; one with fewer raw bytes
+    // than its size needs would be read past its end.
+    if (pixels <= 0 || head->width != m_width || head->height != m_height || qint64(head->bytes) < pixels) {
         if (!m_shortFrameLogged.exchange(true))
             qWarning().noquote() << "camera" << m_identity << "frame dropped:" << head->width << "x"
                                  << head->height << head->bytes << "bytes";

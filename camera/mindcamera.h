@@ -54,6 +54,7 @@ private:
     void onFrame(unsigned char *raw, MindFrameHead *head);
     void setFullResolution();
     void setOutputFormat();
+    void setMediaType(bool colour);
     void enumerate();
 
     const MindSdk *m_sdk;

@@ -18,14 +18,28 @@ class QLibrary;
 
 namespace VendorSdk {
 
-// Loads the library named by the site setting `settingKey` (default: the
-// Windows name, in the host's form). Logs and returns null when it does not
-// load. A library stays loaded for the whole run; a setting that names
-// another file later loads that one too.
+// The file name a library setting stands for when the site settings do not
+// name one: the maker's file name on this platform (on Linux the makers'
+// own names, which differ in case and stem from the Windows ones).
+QString defaultLibraryName(const QString &settingKey, const QString &windowsName);
+
+// Loads the library named by the site setting `settingKey` (default:
+// defaultLibraryName). Logs the path it was loaded from, or why it did not
+// load (then null). A library stays loaded for the whole run; a setting that
+// names another file later loads that one too.
 QLibrary *load(const QString &settingKey, const QString &windowsName);
 
-// Resolves one function; logs the name when the library lacks it.
+// The file a loaded library was actually found at (the search path
+// resolved), or its file name where the platform cannot tell.
+QString loadedPath(QLibrary *library);
+
+// Resolves one function the driver cannot work without; logs the name when
+// the library lacks it.
 QFunctionPointer resolve(QLibrary *library, const char *name, const QString &windowsName);
+
+// Resolves one function that older SDK versions lack; when it is missing,
+// one line names it and the driver goes on without it (null).
+QFunctionPointer resolveOptional(QLibrary *library, const char *name, const QString &windowsName);
 
 // A NUL-terminated text of at most `size` bytes at `offset` of an SDK record.
 QByteArray fieldText(const void *record, int offset, int size);
@@ -41,6 +55,11 @@ QByteArray fieldText(const void *record, int offset, int size);
     table->name = reinterpret_cast<result (*)(__VA_ARGS__)>(                                 \
         VendorSdk::resolve(library, #name, windowsName));                                    \
     ok = ok && table->name != nullptr;
+// ... and of functions a driver can do without: never fails the binding,
+// the member stays null (logged) when the library lacks it.
+#define RUVO_SDK_RESOLVE_OPTIONAL(name, result, ...)                                         \
+    table->name = reinterpret_cast<result (*)(__VA_ARGS__)>(                                 \
+        VendorSdk::resolveOptional(library, #name, windowsName));
 
 // The drivers of one make that are alive. An SDK callback carries the
 // driver it was registered for as user data; it acts only when that driver

@@ -188,7 +188,10 @@ void CameraWgt_DataWidget_Title_Normal::refresh()
     const QString white = QStringLiteral("#ffffff");
     const QString cyan = QStringLiteral("#00ffff");
     const QString blank = QStringLiteral(" ");
-    counterLabel->setText(toColorText(white, tr("帧率 ")) + toColorText(cyan, QString::number(view->framesPerSecond)) + blank
+    // A camera that sends nothing says so where its frame rate stands.
+    const QString rate = view->frameSilence.silent() ? toColorText(QStringLiteral("#F24C3F"), tr("无图像"))
+                                                     : toColorText(cyan, QString::number(view->framesPerSecond));
+    counterLabel->setText(toColorText(white, tr("帧率 ")) + rate + blank
                           + toColorText(white, tr("NG数 ")) + toColorText(cyan, QString::number(state.cameraNg(cameraIndex)))
                           + blank + toColorText(white, tr("总数 "))
                           + toColorText(cyan, QString::number(state.cameraTotal(cameraIndex))) + blank);

@@ -210,6 +210,19 @@ void CammerWidget::TimerFPS()
     if (!driver || !cameraOpen)
         return;
     const bool anyFrame = driver->framesSince(&framesPerSecond);
+    switch (frameSilence.tick(framesPerSecond, grabbing && connected)) {
+    case FrameSilence::BecameSilent:
+        qWarning().noquote() << QStringLiteral("camera %1 (%2) has delivered no frame for %3 s")
+                                    .arg(QString::number(cameraIndex + 1), QString::fromLocal8Bit(serialNumber),
+                                         QString::number(FrameSilence::kSilentPeriods));
+        break;
+    case FrameSilence::Resumed:
+        qInfo().noquote() << QStringLiteral("camera %1 (%2) delivers frames again")
+                                 .arg(QString::number(cameraIndex + 1), QString::fromLocal8Bit(serialNumber));
+        break;
+    case FrameSilence::Unchanged:
+        break;
+    }
     if (!anyFrame && grabbing && connected) {
         connected = driver->isConnected();
         if (!connected) {

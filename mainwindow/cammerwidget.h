@@ -5,6 +5,7 @@
 // by G = group * 50 + region (0..399).
 
 #include "app/appglobals.h"
+#include "camera/camerasupervision.h"
 #include "inspection/cameraframes.h"
 
 #include <QImage>
@@ -146,6 +147,8 @@ public:
     int framesGrabbed = 0;
     qint64 lastFrameTime = 0;
     int framesPerSecond = 0;
+    // A connected camera that has sent no frame for several seconds.
+    FrameSilence frameSilence;
     int lossCount = 1;
     int blinkState = 0;
     float scaleX = 1.0f;

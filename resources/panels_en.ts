@@ -81,6 +81,10 @@
         <translation>FPS </translation>
     </message>
     <message>
+        <source>无图像</source>
+        <translation>no image</translation>
+    </message>
+    <message>
         <source>NG数 </source>
         <translation>NG </translation>
     </message>

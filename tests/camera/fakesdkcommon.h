@@ -3,6 +3,7 @@
 // delivers frames and events.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -116,6 +117,15 @@ inline void drawPicture(unsigned char *grey, int width, int height, int frame)
         for (int x = 0; x < width; ++x)
             row[x] = (x >= bar && x < bar + 40) ? 240 : (unsigned char)(40 + (x + y) * 120 / (width + height));
     }
+}
+
+// The red square of the colour test pictures: the upper left quarter's
+// middle, at least 2 x 2 pixels (so a Bayer cell lies wholly inside).
+inline bool inRedSquare(int x, int y, int width, int height)
+{
+    const int size = std::max(2, std::min(width, height) / 4) & ~1;
+    const int left = (width / 8) & ~1, top = (height / 8) & ~1;
+    return x >= left && x < left + size && y >= top && y < top + size;
 }
 
 } // namespace fakesdk

@@ -245,6 +245,40 @@ private slots:
         QTEST(flag, "connectedAfter");
         QCOMPARE(tick.frames, frameCame ? 1 : 0);
     }
+
+    // Periods of one camera: frames counted, and whether it was grabbing;
+    // "s" marks the period the silence begins, "r" the one it ends, "."
+    // the others.
+    void frameSilence_data()
+    {
+        QTest::addColumn<QVector<int>>("frames");
+        QTest::addColumn<QVector<bool>>("grabbing");
+        QTest::addColumn<QString>("changes");
+        const QVector<bool> always(8, true);
+        QTest::newRow("five quiet periods") << QVector<int>{0, 0, 0, 0, 0, 0, 0, 0} << always << "....s...";
+        QTest::newRow("four are not enough") << QVector<int>{3, 0, 0, 0, 0, 2, 0, 0} << always << "........";
+        QTest::newRow("a frame ends it") << QVector<int>{0, 0, 0, 0, 0, 1, 0, 0} << always << "....sr..";
+        QTest::newRow("a stop breaks the count")
+            << QVector<int>{0, 0, 0, 0, 0, 0, 0, 0} << QVector<bool>{true, true, true, false, true, true, true, true}
+            << "........";
+        QTest::newRow("a lost camera is not silent")
+            << QVector<int>{0, 0, 0, 0, 0, 0, 0, 0} << QVector<bool>{true, true, true, true, true, false, false, false}
+            << "....s...";
+    }
+
+    void frameSilence()
+    {
+        QFETCH(QVector<int>, frames);
+        QFETCH(QVector<bool>, grabbing);
+        QFETCH(QString, changes);
+        FrameSilence silence;
+        QString seen;
+        for (int i = 0; i < frames.size(); ++i) {
+            const FrameSilence::Change c = silence.tick(frames[i], grabbing[i]);
+            seen += c == FrameSilence::BecameSilent ? QLatin1Char('s') : c == FrameSilence::Resumed ? QLatin1Char('r') : QLatin1Char('.');
+        }
+        QCOMPARE(seen, changes);
+    }
 };
 
 RUVO_TEST_MAIN(TestCameraInterface)

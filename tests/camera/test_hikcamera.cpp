@@ -279,6 +279,167 @@ private slots:
         QVERIFY(!CapturedLog::contains(QStringLiteral("disconnect")));
     }
 
+    // Both kinds of device are listed, each with the serial of its own
+    // branch of the device record, and both open.
+    void gigeAndUsb3DevicesBothOpen()
+    {
+        m_fake(QStringLiteral("add HKG000001 Hikrobot MV-CA013-20GM 8 4 gige"));
+        m_fake(QStringLiteral("add HKU000002 Hikrobot MV-CA013-21UM 8 4 usb"));
+        m_fake(QStringLiteral("add HKU000003 Basler acA1300-30um 8 4 usb"));
+        QCOMPARE(registerOnly(DRIVER_HIK), (QStringList{"HKG000001", "HKU000002"}));
+        std::unique_ptr<CameraInterface> gige(createCamera(*g_cameraDevices[0], false));
+        std::unique_ptr<CameraInterface> usb(createCamera(*g_cameraDevices[1], false));
+        QVERIFY(gige && usb);
+        QCOMPARE(gige->serialNumber(), QStringLiteral("HKG000001"));
+        QCOMPARE(usb->serialNumber(), QStringLiteral("HKU000002"));
+        QVERIFY(gige->startGrab() && usb->startGrab());
+        QCOMPARE(m_fake(QStringLiteral("frames HKU000002 3")), QStringLiteral("ok"));
+        QCOMPARE(grabbed(usb.get()), QByteArray("\x03\x03\x03\x03", 4));
+        QCOMPARE(grabbed(gige.get()), QByteArray());
+    }
+
+    // Eight cameras of the make at once: every driver gets the frames of its
+    // own device, also when short serials leave each open to take the first
+    // listed device that is still free.
+    void eightDevicesEachGetTheirOwnFrames_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("bound by serial") << "HKEIGHT0";
+        QTest::newRow("short serials") << "HK";
+    }
+
+    void eightDevicesEachGetTheirOwnFrames()
+    {
+        QFETCH(QString, prefix);
+        QStringList serials;
+        for (int k = 1; k <= 8; ++k) {
+            serials << prefix + QString::number(k);
+            m_fake(QStringLiteral("add %1 Hikrobot MV-CA013-20GM 8 4").arg(serials.last()));
+        }
+        QCOMPARE(registerOnly(DRIVER_HIK), serials);
+        checkEachDriverGetsItsOwnFrames(m_fake, serials);
+    }
+
+    // The test picture's red square stays red through the SDK conversion
+    // and the 32-bit frame; the rest stays grey.
+    void colourPictureKeepsItsColours_data()
+    {
+        QTest::addColumn<QString>("pixelType");
+        QTest::newRow("Bayer RG8") << "0x01080009";
+        QTest::newRow("RGB8 packed") << "0x02180014";
+    }
+
+    void colourPictureKeepsItsColours()
+    {
+        QFETCH(QString, pixelType);
+        m_fake(QStringLiteral("add HKC000001 Hikrobot MV-CA013-20GC 64 48"));
+        registerOnly(DRIVER_HIK);
+        std::unique_ptr<CameraInterface> camera(createCamera(*g_cameraDevices[0], true));
+        QVERIFY(camera && camera->startGrab());
+        int w = 0, h = 0;
+        camera->imageSize(&w, &h);
+        QCOMPARE(QSize(w, h), QSize(64, 48));
+        QCOMPARE(m_fake(QStringLiteral("picture HKC000001 ") + pixelType), QStringLiteral("ok"));
+        const QByteArray frame = grabbedFrame(camera.get());
+        QCOMPARE(frame.size(), 64 * 48 * 4);
+        QVERIFY2(isRed(pixelOf(frame, w, 14, 12)), qPrintable(pixelOf(frame, w, 14, 12).name()));
+        QVERIFY2(isGrey(pixelOf(frame, w, 56, 40)), qPrintable(pixelOf(frame, w, 56, 40).name()));
+    }
+
+    // What the setters write, readDefaults reads back on the same scale.
+    void settingReadsBack_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("value");
+        QTest::newRow("exposure") << "exposure" << 17;
+        QTest::newRow("gain") << "gain" << 40;
+        QTest::newRow("gamma") << "gamma" << 125;
+        QTest::newRow("sharpness") << "sharpness" << 60;
+    }
+
+    void settingReadsBack()
+    {
+        QFETCH(QString, setting);
+        QFETCH(int, value);
+        // A device of its own: the fake keeps the features other tests set.
+        auto camera = openCamera(QStringLiteral("HKS000001"));
+        QVERIFY(camera);
+        SysParams p{};
+        if (setting == "exposure")
+            camera->setExposure(value);
+        else if (setting == "gain")
+            camera->setGain(value);
+        else if (setting == "gamma")
+            camera->setGamma(value);
+        else
+            camera->setSharpness(value);
+        camera->readDefaults(&p, 0);
+        const int read = setting == "exposure" ? p.exposureTime[0]
+                         : setting == "gain"   ? p.gain[0]
+                         : setting == "gamma"  ? p.gamma[0]
+                                               : p.sharpness[0];
+        QCOMPARE(read, value);
+    }
+
+    // A library without a function the driver can do without still serves
+    // its cameras; one line names the function.
+    void missingOptionalFunctionIsNamedOnce()
+    {
+        FakeVendorSdk old(QStringLiteral(FAKE_MVS_OLD), "fakeMvsControl");
+        QVERIFY(old.isLoaded());
+        old(QStringLiteral("reset"));
+        old(QStringLiteral("add HKO000001"));
+        pointSiteSetting(kKey, QStringLiteral(FAKE_MVS_OLD));
+        QCOMPARE(registerOnly(DRIVER_HIK), QStringList{"HKO000001"});
+        std::unique_ptr<CameraInterface> camera(createCamera(*g_cameraDevices[0], false));
+        QVERIFY(camera && camera->startGrab());
+        QCOMPARE(old(QStringLiteral("frames HKO000001 1")), QStringLiteral("ok"));
+        QCOMPARE(grabbed(camera.get(), 1), QByteArray(1, '\x01'));
+        QVERIFY(CapturedLog::contains(QStringLiteral("optional function MV_CC_GetPixelFormat missing")));
+        QVERIFY(!CapturedLog::contains(QStringLiteral("函数解析失败")));
+        registerOnly(DRIVER_HIK);  // the binding is made once per library
+        QCOMPARE(CapturedLog::count(QStringLiteral("MV_CC_GetPixelFormat")), 1);
+    }
+
+    // The records passed to the library have the maker's Linux layout.
+    void recordLayout_data()
+    {
+        QTest::addColumn<int>("actual");
+        QTest::addColumn<int>("expected");
+#define ROW(name, actual, expected) QTest::newRow(name) << int(actual) << (expected)
+        ROW("device record size", sizeof(HikDeviceRecord), 572);
+        ROW("transport layer", offsetof(HikDeviceRecord, transportLayer), 12);
+        ROW("GigE manufacturer", offsetof(HikDeviceRecord, special.gige.manufacturer), 52);
+        ROW("GigE serial", offsetof(HikDeviceRecord, special.gige.serial), 196);
+        ROW("USB3 manufacturer", offsetof(HikDeviceRecord, special.usb3.manufacturer), 364);
+        ROW("USB3 serial", offsetof(HikDeviceRecord, special.usb3.serial), 428);
+        ROW("device list size", sizeof(HikDeviceList), 2056);
+        ROW("device list pointers", offsetof(HikDeviceList, devices), 8);
+        ROW("frame info size", sizeof(HikFrameInfo), 56);
+        ROW("frame pixel type", offsetof(HikFrameInfo, pixelType), 8);
+        ROW("frame pixel type size", sizeof(HikFrameInfo::pixelType), 8);
+        ROW("frame length", offsetof(HikFrameInfo, frameLength), 40);
+        ROW("integer value size", sizeof(HikIntValue), 32);
+        ROW("float value size", sizeof(HikFloatValue), 28);
+        ROW("string value size", sizeof(HikStringValue), 272);
+        ROW("conversion size", sizeof(HikConvertParam), 72);
+        ROW("conversion height", offsetof(HikConvertParam, height), 2);
+        ROW("conversion source type", offsetof(HikConvertParam, sourceType), 8);
+        ROW("conversion source", offsetof(HikConvertParam, sourceData), 16);
+        ROW("conversion source length", offsetof(HikConvertParam, sourceLength), 24);
+        ROW("conversion destination type", offsetof(HikConvertParam, destinationType), 32);
+        ROW("conversion destination", offsetof(HikConvertParam, destination), 40);
+        ROW("conversion destination size", offsetof(HikConvertParam, destinationSize), 52);
+#undef ROW
+    }
+
+    void recordLayout()
+    {
+        QFETCH(int, actual);
+        QFETCH(int, expected);
+        QCOMPARE(actual, expected);
+    }
+
     void reconnectNeedsTheDeviceBack()
     {
         auto camera = openCamera(QStringLiteral("HKA000001"));

@@ -122,6 +122,7 @@ private slots:
         QTest::newRow("mono sensor, colour output") << "mono" << true << "1" << QByteArray("\x01\x01\x01\x00", 4);
         QTest::newRow("smaller than the image is dropped") << "mono" << false << "1 8 3 24" << QByteArray();
         QTest::newRow("fewer bytes than the image is dropped") << "mono" << false << "1 8 4 31" << QByteArray();
+        QTest::newRow("larger than the image is dropped") << "colour" << true << "1 16 8 128" << QByteArray();
     }
 
     void frames()
@@ -293,6 +294,189 @@ private slots:
         QVERIFY(a->isConnected());
         QCOMPARE(m_fake(QStringLiteral("connection MD0000001 7")), QStringLiteral("ok"));
         QVERIFY(a->isConnected());
+    }
+
+    void twoDevicesBothOpen()
+    {
+        m_fake(QStringLiteral("add MDA000001 mono 8 4"));
+        m_fake(QStringLiteral("add MDB000002 colour 16 8"));
+        QCOMPARE(registerOnly(DRIVER_MIND), (QStringList{"MDA000001", "MDB000002"}));
+        std::unique_ptr<CameraInterface> a(createCamera(*g_cameraDevices[0], false));
+        std::unique_ptr<CameraInterface> b(createCamera(*g_cameraDevices[1], false));
+        QVERIFY(a && b && a->startGrab() && b->startGrab());
+        int w = 0, h = 0;
+        b->imageSize(&w, &h);
+        QCOMPARE(QSize(w, h), QSize(16, 8));
+        QCOMPARE(m_fake(QStringLiteral("frames MDB000002 2")), QStringLiteral("ok"));
+        QCOMPARE(grabbedFrame(b.get()).size(), 16 * 8);
+        QCOMPARE(grabbed(a.get()), QByteArray());
+    }
+
+    // Eight cameras of the make at once: every driver gets the frames of its
+    // own device.
+    void eightDevicesEachGetTheirOwnFrames()
+    {
+        QStringList serials;
+        for (int k = 1; k <= 8; ++k) {
+            serials << QStringLiteral("MDEIGHT0%1").arg(k);
+            m_fake(QStringLiteral("add %1 mono 8 4").arg(serials.last()));
+        }
+        QCOMPARE(registerOnly(DRIVER_MIND), serials);
+        checkEachDriverGetsItsOwnFrames(m_fake, serials);
+    }
+
+    // The camera runs at its full size (it starts smaller) and the test
+    // picture's red square stays red through the SDK's processing.
+    void colourPictureKeepsItsColours()
+    {
+        m_fake(QStringLiteral("add MDC000001 colour 64 48"));
+        registerOnly(DRIVER_MIND);
+        std::unique_ptr<CameraInterface> camera(createCamera(*g_cameraDevices[0], true));
+        QVERIFY(camera && camera->startGrab());
+        int w = 0, h = 0;
+        camera->imageSize(&w, &h);
+        QCOMPARE(QSize(w, h), QSize(64, 48));
+        QCOMPARE(m_fake(QStringLiteral("picture MDC000001")), QStringLiteral("ok"));
+        const QByteArray frame = grabbedFrame(camera.get());
+        QCOMPARE(frame.size(), 64 * 48 * 4);
+        QVERIFY2(isRed(pixelOf(frame, w, 14, 12)), qPrintable(pixelOf(frame, w, 14, 12).name()));
+        QVERIFY2(isGrey(pixelOf(frame, w, 56, 40)), qPrintable(pixelOf(frame, w, 56, 40).name()));
+    }
+
+    // The media type is the table entry of the wanted kind, wherever the
+    // camera lists it.
+    void mediaTypeChosenFromTheCamerasTable_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("colour");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("delivered");
+        QTest::newRow("colour, Bayer listed last")
+            << "0x01080001 0x0110000D 0x01080009" << true << "CameraSetMediaType MDT000001 2" << "0x01080009";
+        QTest::newRow("grey, Mono8 listed first")
+            << "0x01080001 0x0110000D 0x01080009" << false << "CameraSetMediaType MDT000001 0" << "0x01080001";
+        QTest::newRow("grey, no Mono8: left as it is")
+            << "0x0110000D 0x01080008" << false << "" << "0x0110000d";
+    }
+
+    void mediaTypeChosenFromTheCamerasTable()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, colour);
+        QFETCH(QString, call);
+        QFETCH(QString, delivered);
+        m_fake(QStringLiteral("add MDT000001 colour 8 4"));
+        QCOMPARE(m_fake(QStringLiteral("mediatypes MDT000001 ") + table), QStringLiteral("ok"));
+        registerOnly(DRIVER_MIND);
+        std::unique_ptr<CameraInterface> camera(createCamera(*g_cameraDevices[0], colour));
+        QVERIFY(camera);
+        QCOMPARE(m_fake.calls("CameraSetMediaType"), call.isEmpty() ? QStringList() : QStringList{call});
+        QCOMPARE(m_fake(QStringLiteral("mediatype MDT000001")), delivered);
+        if (call.isEmpty())
+            QVERIFY(CapturedLog::contains(QStringLiteral("offers no Mono8 media type")));
+    }
+
+    // What the setters write, readDefaults reads back on the same scale.
+    void settingReadsBack_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("value");
+        QTest::newRow("exposure") << "exposure" << 17;
+        QTest::newRow("gain") << "gain" << 40;
+        QTest::newRow("contrast") << "contrast" << 150;
+        QTest::newRow("gamma") << "gamma" << 125;
+        QTest::newRow("sharpness") << "sharpness" << 60;
+    }
+
+    void settingReadsBack()
+    {
+        QFETCH(QString, setting);
+        QFETCH(int, value);
+        m_fake(QStringLiteral("add MDR000001 colour 8 4"));
+        QCOMPARE(m_fake(QStringLiteral("ranges MDR000001 0 400 0 500 0 200")), QStringLiteral("ok"));
+        QCOMPARE(m_fake(QStringLiteral("gain MDR000001 0 128 0")), QStringLiteral("ok"));
+        auto camera = openCamera(QStringLiteral("MDR000001"), false, QStringLiteral("colour"));
+        QVERIFY(camera);
+        if (setting == "exposure")
+            camera->setExposure(value);
+        else if (setting == "gain")
+            camera->setGain(value);
+        else if (setting == "contrast")
+            camera->setContrast(value);
+        else if (setting == "gamma")
+            camera->setGamma(value);
+        else
+            camera->setSharpness(value);
+        // What readDefaults reloads is the camera's current state here: the
+        // fake's parameter team leaves the values as they are.
+        SysParams p{};
+        camera->readDefaults(&p, 1);
+        const int read = setting == "exposure"   ? p.exposureTime[1]
+                         : setting == "gain"     ? p.gain[1]
+                         : setting == "contrast" ? p.contrast[1]
+                         : setting == "gamma"    ? p.gamma[1]
+                                                 : p.sharpness[1];
+        QCOMPARE(read, value);
+    }
+
+    // An older library without the optional functions: one line names each,
+    // and the camera enumerates, opens and streams without them.
+    void olderLibraryWithoutOptionalFunctions()
+    {
+        FakeVendorSdk old(QStringLiteral(FAKE_MIND_OLD), "fakeMindControl");
+        QVERIFY(old.isLoaded());
+        old(QStringLiteral("reset"));
+        old(QStringLiteral("add MDO000001 mono 8 4"));
+        pointSiteSetting(kKey, QStringLiteral(FAKE_MIND_OLD));
+        QCOMPARE(registerOnly(DRIVER_MIND), QStringList{"MDO000001"});
+        std::unique_ptr<CameraInterface> camera(createCamera(*g_cameraDevices[0], false));
+        QVERIFY(camera && camera->startGrab());
+        QCOMPARE(old(QStringLiteral("frames MDO000001 1")), QStringLiteral("ok"));
+        QCOMPARE(grabbed(camera.get(), 1), QByteArray(1, '\x01'));
+        QCOMPARE(CapturedLog::count(QStringLiteral("optional function CameraSetSysOption missing")), 1);
+        QCOMPARE(CapturedLog::count(QStringLiteral("optional function CameraSetConnectionStatusCallback missing")), 1);
+        QVERIFY(!CapturedLog::contains(QStringLiteral("函数解析失败")));
+        QVERIFY(old.calls("CameraSetSysOption").isEmpty());
+        camera->close();
+        QCOMPARE(old.calls("CameraUnInit"), QStringList{"CameraUnInit MDO000001"});
+    }
+
+    // The records passed to the library have the maker's Linux layout.
+    void recordLayout_data()
+    {
+        QTest::addColumn<int>("actual");
+        QTest::addColumn<int>("expected");
+#define ROW(name, actual, expected) QTest::newRow(name) << int(actual) << (expected)
+        ROW("device record size", sizeof(MindDeviceRecord), 260);
+        ROW("device serial", offsetof(MindDeviceRecord, serial), 224);
+        ROW("capability size", sizeof(MindCapability), 344);
+        ROW("media types", offsetof(MindCapability, mediaTypes), 48);
+        ROW("media type count", offsetof(MindCapability, mediaTypeCount), 56);
+        ROW("maximum height", offsetof(MindCapability, heightMax), 216);
+        ROW("maximum width", offsetof(MindCapability, widthMax), 224);
+        ROW("gamma range", offsetof(MindCapability, gammaMin), 280);
+        ROW("contrast range", offsetof(MindCapability, contrastMin), 288);
+        ROW("sharpness range", offsetof(MindCapability, sharpnessMin), 296);
+        ROW("monochrome sensor", offsetof(MindCapability, monochromeSensor), 304);
+        ROW("media entry size", sizeof(MindMediaType), 40);
+        ROW("media entry type", offsetof(MindMediaType, mediaType), 36);
+        ROW("resolution size", sizeof(MindResolution), 92);
+        ROW("resolution offsets", offsetof(MindResolution, offsetH), 52);
+        ROW("field of view", offsetof(MindResolution, fovWidth), 60);
+        ROW("output width", offsetof(MindResolution, width), 68);
+        ROW("output height", offsetof(MindResolution, height), 72);
+        ROW("frame head size", sizeof(MindFrameHead), 64);
+        ROW("frame bytes", offsetof(MindFrameHead, bytes), 4);
+        ROW("frame width", offsetof(MindFrameHead, width), 8);
+        ROW("frame height", offsetof(MindFrameHead, height), 12);
+#undef ROW
+    }
+
+    void recordLayout()
+    {
+        QFETCH(int, actual);
+        QFETCH(int, expected);
+        QCOMPARE(actual, expected);
     }
 
     void reconnectNeedsTheDeviceBack()

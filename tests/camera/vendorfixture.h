@@ -9,11 +9,15 @@
 #include "camera/cameraregistry.h"
 #include "tests/common/testsupport.h"
 
+#include <QColor>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLibrary>
 #include <QMutex>
 #include <QRegularExpression>
+
+#include <memory>
+#include <vector>
 
 class FakeVendorSdk
 {
@@ -53,6 +57,14 @@ public:
     {
         QMutexLocker lock(&mutex());
         lines().clear();
+    }
+    static int count(const QString &text)
+    {
+        QMutexLocker lock(&mutex());
+        int n = 0;
+        for (const QString &l : lines())
+            n += l.contains(text) ? 1 : 0;
+        return n;
     }
     static bool contains(const QString &text)
     {
@@ -119,4 +131,62 @@ inline QByteArray grabbed(CameraInterface *camera, int bytes = 4)
     if (!camera->grabFrame(reinterpret_cast<uchar *>(frame.data())))
         return QByteArray();
     return frame.left(bytes);
+}
+
+// The whole grabbed frame; empty when no new frame waited.
+inline QByteArray grabbedFrame(CameraInterface *camera)
+{
+    int w = 0, h = 0;
+    camera->imageSize(&w, &h);
+    QByteArray frame(w * h * (camera->isColorOutput() ? 4 : 1), '\0');
+    if (!camera->grabFrame(reinterpret_cast<uchar *>(frame.data())))
+        return QByteArray();
+    return frame;
+}
+
+// Blue, green, red of pixel (x, y) of a 32-bit frame of the given width.
+inline QColor pixelOf(const QByteArray &frame, int width, int x, int y)
+{
+    const int i = (y * width + x) * 4;
+    if (i < 0 || i + 3 >= frame.size())
+        return QColor();
+    const auto *p = reinterpret_cast<const uchar *>(frame.constData()) + i;
+    return QColor(p[2], p[1], p[0]);
+}
+
+// Red, as the fakes' test pictures draw their square: far more red than
+// green or blue.
+inline bool isRed(const QColor &c)
+{
+    return c.isValid() && c.red() > 180 && c.green() < 60 && c.blue() < 60;
+}
+
+inline bool isGrey(const QColor &c)
+{
+    return c.isValid() && qAbs(c.red() - c.green()) < 12 && qAbs(c.green() - c.blue()) < 12;
+}
+
+// Opens a driver for every device of the last enumeration (serials in
+// enumeration order), lets device k (1-based) send k frames through the
+// fake, and checks that driver k counted and holds exactly those. A failed
+// check returns early; the caller tests QTest::currentTestFailed().
+inline void checkEachDriverGetsItsOwnFrames(const FakeVendorSdk &fake, const QStringList &serials)
+{
+    QCOMPARE(g_cameraDevices.size(), serials.size());
+    std::vector<std::unique_ptr<CameraInterface>> cameras;
+    for (const DeviceInfo *d : g_cameraDevices) {
+        cameras.emplace_back(createCamera(*d, false));
+        QVERIFY(cameras.back());
+        QVERIFY(cameras.back()->startGrab());
+    }
+    for (int k = 1; k <= serials.size(); ++k)
+        QCOMPARE(fake(QStringLiteral("frames %1 %2").arg(serials[k - 1]).arg(k)), QStringLiteral("ok"));
+    for (int k = 1; k <= serials.size(); ++k) {
+        CameraInterface *camera = cameras[size_t(k - 1)].get();
+        QCOMPARE(camera->serialNumber(), serials[k - 1]);
+        int count = 0;
+        QVERIFY(camera->framesSince(&count));
+        QCOMPARE(count, k);
+        QCOMPARE(grabbed(camera, 1), QByteArray(1, char(k)));
+    }
 }

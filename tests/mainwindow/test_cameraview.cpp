@@ -453,6 +453,33 @@ private slots:
         QVERIFY(g_records.isEmpty());
     }
 
+    // A camera that stays connected but sends nothing for five seconds is
+    // marked silent and logged once; its next frame ends that.
+    void silentCameraMarkedAndLoggedOnce()
+    {
+        static QStringList warnings;
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &m) {
+            if (type == QtWarningMsg && m.contains(QLatin1String("delivered no frame")))
+                warnings << m;
+        });
+        auto v = makeView(2);
+        v->driver->framesCounted = 0;
+        v->driver->connectedAnswer = true;
+        for (int second = 1; second <= 4; ++second)
+            v->view->TimerFPS();
+        QVERIFY(!v->view->frameSilence.silent());
+        for (int second = 5; second <= 8; ++second)
+            v->view->TimerFPS();
+        QVERIFY(v->view->frameSilence.silent());
+        QVERIFY(v->view->connected);
+        v->driver->framesCounted = 3;
+        v->view->TimerFPS();
+        QVERIFY(!v->view->frameSilence.silent());
+        qInstallMessageHandler(previous);
+        QCOMPARE(warnings, QStringList{"camera 3 (SN-0001) has delivered no frame for 5 s"});
+    }
+
     void stoppedStreamNotLost()
     {
         auto v = makeView();
