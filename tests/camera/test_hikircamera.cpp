@@ -298,7 +298,8 @@ private slots:
                                       {"hikIRPlayLibrary", QStringLiteral("/nonexistent/libPlayCtrl.so")}})
                 .toJson());
         QVERIFY(!createHikIRPrototype());
-        QVERIFY(CapturedLog::contains(QStringLiteral("PlayCtrl.dll 加载失败")));
+        QVERIFY(CapturedLog::contains(QStringLiteral("加载失败")));
+        QVERIFY(CapturedLog::contains(QStringLiteral("/nonexistent/libPlayCtrl.so")));
     }
 
     // ---- open ----
