@@ -171,6 +171,7 @@ private slots:
     void levelTwoKeepsEveryThirdFrame()
     {
         auto camera = openCamera(QStringLiteral("DV0000001"));
+        QVERIFY(camera);
         camera->setFrameRateLevel(2);
         QList<int> delivered;
         for (int n = 1; n <= 9; ++n) {
@@ -184,6 +185,7 @@ private slots:
     void levelChangeDeliversTheNextFrame()
     {
         auto camera = openCamera(QStringLiteral("DV0000001"));
+        QVERIFY(camera);
         camera->setFrameRateLevel(5);
         m_fake(QStringLiteral("frames DV0000001 3"));  // the skip counter stands at 3
         QCOMPARE(newestFrame(camera.get()), -1);
@@ -212,6 +214,7 @@ private slots:
         QFETCH(QString, frame);
         QFETCH(QByteArray, expected);
         auto camera = openCamera(QStringLiteral("DV0000001"), colour);
+        QVERIFY(camera);
         QCOMPARE(m_fake(QStringLiteral("frames DV0000001 ") + frame), QStringLiteral("ok"));
         QCOMPARE(grabbed(camera.get()), expected);
     }
@@ -219,6 +222,7 @@ private slots:
     void settings()
     {
         auto camera = openCamera(QStringLiteral("DV0000001"));
+        QVERIFY(camera);
         m_fake(QStringLiteral("clearlog"));
         camera->setExposure(12);
         camera->setGain(7);
@@ -234,6 +238,7 @@ private slots:
     void readDefaults()
     {
         auto camera = openCamera(QStringLiteral("DV0000001"));
+        QVERIFY(camera);
         SysParams p{};
         p.autoShading = 1;
         m_fake(QStringLiteral("clearlog"));

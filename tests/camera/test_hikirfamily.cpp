@@ -8,17 +8,12 @@
 #include "app/params/sysparams.h"
 #include "camera/hikircamera.h"
 #include "tests/camera/searchpathrun.h"
-#include "tests/camera/vendorfixture.h"
-
-#include <QJsonDocument>
+#include "tests/camera/hikirfixture.h"
 
 #include <memory>
 #include <vector>
 
 namespace {
-
-const QString kUser = QStringLiteral("operator");
-const QString kSecret = QStringLiteral("Zq7-site-secret");
 
 typedef std::vector<std::unique_ptr<CameraInterface>> Cameras;
 
@@ -85,16 +80,7 @@ private slots:
 
     void init()
     {
-        m_net(QStringLiteral("reset"));
-        m_play(QStringLiteral("reset"));
-        m_net(QStringLiteral("credentials %1 %2").arg(kUser, kSecret));
-        TestSupport::writeSiteSettings(QJsonDocument(QJsonObject{{"hikIRNetLibrary", QStringLiteral(FAKE_HCNET)},
-                                                                 {"hikIRPlayLibrary", QStringLiteral(FAKE_PLAYCTRL)},
-                                                                 {"hikIRUser", kUser},
-                                                                 {"hikIRPassword", kSecret},
-                                                                 {"hikIRAddressPattern", QStringLiteral("127.0.%1.1")}})
-                                           .toJson());
-        CapturedLog::clear();
+        HikIRFixture::reset(m_net, m_play);
     }
 
     void cleanupTestCase()
