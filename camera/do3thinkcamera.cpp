@@ -14,13 +14,14 @@ using namespace DvpCodes;
 
 struct DvpSdk {
     DVP_SDK_FUNCTIONS(RUVO_SDK_MEMBER)
+    DVP_SDK_OPTIONAL_FUNCTIONS(RUVO_SDK_MEMBER)
 };
 
 std::vector<DvpCameraInfo> g_do3thinkDevices;
 
 namespace {
 
-const QString kLibrary = QStringLiteral("DVPCamera64.dll");
+const QString kLibrary = QStringLiteral("libdvp.so");
 LiveDrivers<Do3thinkCamera> g_liveDo3think;
 
 const DvpSdk *bindDvpSdk()
@@ -39,8 +40,29 @@ const DvpSdk *bindDvpSdk()
         delete table;
         return nullptr;
     }
+    // Missing in older SDKs: one line each, the camera works without them.
+#define RUVO_DVP_OPTIONAL(name, result, ...)                                                         \
+    table->name = reinterpret_cast<result (*)(__VA_ARGS__)>(library->resolve(#name));                \
+    if (!table->name)                                                                                \
+        qInfo().noquote() << QStringLiteral("%1: optional function %2 missing, the camera works without it") \
+                                 .arg(library->fileName(), QLatin1String(#name));
+    DVP_SDK_OPTIONAL_FUNCTIONS(RUVO_DVP_OPTIONAL)
+#undef RUVO_DVP_OPTIONAL
     tables.insert(library, table);
     return table;
+}
+
+// The frames are already in the frame buffer's byte order: only the
+// fourth byte is added.
+void bgr888ToBgr32(uchar *destination, const uchar *source, int width, int height)
+{
+    const qint64 pixels = qint64(width) * height;
+    for (qint64 i = 0; i < pixels; ++i, source += 3, destination += 4) {
+        destination[0] = source[0];
+        destination[1] = source[1];
+        destination[2] = source[2];
+        destination[3] = 0;
+    }
 }
 
 } // namespace
@@ -81,7 +103,7 @@ QList<DeviceInfo *> Do3thinkCamera::enumerateDevices()
         auto *d = new DeviceInfo;
         d->index = int(g_do3thinkDevices.size()) - 1;
         d->iid = iid();
-        d->setSerial(VendorSdk::fieldText(info.bytes, kSerialOffset, kSerialSize));
+        d->setSerial(VendorSdk::fieldText(info.serialNumber, 0, int(sizeof(info.serialNumber))));
         out.append(d);
     }
     return out;
@@ -104,14 +126,14 @@ void Do3thinkCamera::setFormatAndStates()
     m_sdk->dvpSetGammaState(m_handle, true);
     m_sdk->dvpSetContrastState(m_handle, true);
     m_sdk->dvpSetSharpnessState(m_handle, true);
-    m_sdk->dvpSetTargetFormat(m_handle, m_colorOutput ? kFormatRgb24 : kFormatGrey);
+    m_sdk->dvpSetTargetFormat(m_handle, m_colorOutput ? kFormatBgr24 : kFormatGrey);
 }
 
 bool Do3thinkCamera::open()
 {
     if (!m_sdk)
         return false;
-    const QByteArray name = VendorSdk::fieldText(m_info.bytes, kFriendlyNameOffset, kFriendlyNameSize);
+    const QByteArray name = VendorSdk::fieldText(m_info.friendlyName, 0, int(sizeof(m_info.friendlyName)));
     uint32_t handle = 0;
     if (m_sdk->dvpOpenByName(name.constData(), kOpenNormal, &handle) != kStatusOk)
         return false;
@@ -185,7 +207,8 @@ void Do3thinkCamera::setTriggerMode(bool hardware)
     if (!m_sdk || !m_open)
         return;
     m_sdk->dvpSetTriggerState(m_handle, hardware);
-    m_sdk->dvpSetTriggerSource(m_handle, kTriggerSource);
+    if (m_sdk->dvpSetTriggerSource)
+        m_sdk->dvpSetTriggerSource(m_handle, kTriggerSource);
 }
 
 void Do3thinkCamera::setExposure(int ms)
@@ -266,19 +289,20 @@ void Do3thinkCamera::onFrame(const DvpFrameHeader *header, const unsigned char *
     else
         return;
     const qint64 pixels = qint64(m_width) * m_height;
-    const bool rgb = header->format == kFormatRgb24;
-    // A frame smaller than the image, or with fewer bytes than its format
+    const bool bgr = header->format == kImageBgr24;
+    // A frame of another size than the image (read with the wrong row
+    // length it would be sheared), or with fewer bytes than its format
     // needs, is dropped rather than read past its end.
-    if (pixels <= 0 || qint64(header->width) * header->height < pixels
-        || qint64(header->bytes) < pixels * (rgb ? 3 : 1)) {
+    if (pixels <= 0 || header->width != m_width || header->height != m_height
+        || qint64(header->bytes) < pixels * (bgr ? 3 : 1)) {
         if (!m_shortFrameLogged.exchange(true))
             qWarning().noquote() << "camera" << m_identity << "frame dropped:" << header->width << "x"
                                  << header->height << header->bytes << "bytes";
         return;
     }
     if (m_colorOutput) {
-        if (rgb)
-            rgb888ToRgb32(m_colour.data(), data, m_width, m_height);
+        if (bgr)
+            bgr888ToBgr32(m_colour.data(), data, m_width, m_height);
         else  // grey frames with colour output: spread to 32 bits
             gray8ToRgb32(data, m_colour.data(), m_width, m_height);
     }

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 
 using namespace HikIRSdk;
@@ -33,8 +34,8 @@ QMutex g_hikIRPortMutex;
 
 namespace {
 
-const QString kNetLibrary = QStringLiteral("HCNetSDK.dll");
-const QString kPlayLibrary = QStringLiteral("PlayCtrl.dll");
+const QString kNetLibrary = QStringLiteral("libhcnetsdk.so");
+const QString kPlayLibrary = QStringLiteral("libPlayCtrl.so");
 constexpr int kRegionsPerGroup = 50;
 
 // The drivers alive, for the exception messages: the SDK takes one
@@ -99,10 +100,21 @@ QString masked(const QString &secret)
     return secret.isEmpty() ? QString() : QStringLiteral("********");
 }
 
-void putText(unsigned char *record, int offset, int size, const QByteArray &text)
+template <size_t N>
+void putText(char (&field)[N], const QByteArray &text)
 {
-    std::memset(record + offset, 0, size_t(size));
-    std::memcpy(record + offset, text.constData(), size_t(qMin(int(text.size()), size - 1)));
+    std::memset(field, 0, N);
+    std::memcpy(field, text.constData(), size_t(qMin(int(text.size()), int(N) - 1)));
+}
+
+// A record of the SDK, zero-filled, its leading size field set.
+template <typename Record>
+Record sizedRecord()
+{
+    Record r;
+    std::memset(&r, 0, sizeof(r));
+    r.size = uint32_t(sizeof(Record));
+    return r;
 }
 
 // A Qt log line of the SDK's printf-style texts, without their final line end.
@@ -227,28 +239,30 @@ HikIRCamera::~HikIRCamera()
 
 int32_t HikIRCamera::login(const QString &address, QByteArray *serial)
 {
-    std::vector<unsigned char> info(size_t(kLoginInfoSize), 0);
-    putText(info.data(), kLoginAddressOffset, kLoginAddressSize, address.toLatin1());
-    setField<uint16_t>(info.data(), kLoginPortOffset, kLoginPort);
-    putText(info.data(), kLoginUserOffset, kLoginTextSize, m_site.user.toUtf8());
-    putText(info.data(), kLoginPasswordOffset, kLoginTextSize, m_site.password.toUtf8());
-    setField<uint32_t>(info.data(), kLoginAsyncOffset, 0);
-    std::vector<unsigned char> device(size_t(kDeviceInfoSize) + 256, 0);
-    const int32_t id = m_net->NET_DVR_Login_V40(info.data(), device.data());
+    HikIRLoginInfo info;
+    std::memset(&info, 0, sizeof(info));
+    putText(info.deviceAddress, address.toLatin1());
+    info.port = kLoginPort;
+    putText(info.userName, m_site.user.toUtf8());
+    putText(info.password, m_site.password.toUtf8());
+    info.asyncLogin = 0;
+    HikIRDeviceInfo device;
+    std::memset(&device, 0, sizeof(device));
+    const int32_t id = m_net->NET_DVR_Login_V40(&info, &device);
     // The password does not outlive the call in our memory.
-    std::memset(info.data() + kLoginPasswordOffset, 0, size_t(kLoginTextSize));
+    std::memset(info.password, 0, sizeof(info.password));
     if (id >= 0 && serial)
-        *serial = VendorSdk::fieldText(device.data(), 0, kDeviceSerialSize);
+        *serial = VendorSdk::fieldText(device.serialNumber, 0, int(sizeof(device.serialNumber)));
     return id;
 }
 
 int HikIRCamera::channelCount(int32_t userId)
 {
-    unsigned char config[kDeviceConfigSize + 64] = {};
+    HikIRDeviceConfig config = sizedRecord<HikIRDeviceConfig>();
     uint32_t returned = 0;
-    if (!m_net->NET_DVR_GetDVRConfig(userId, kGetDeviceConfig, 1, config, kDeviceConfigSize, &returned))
+    if (!m_net->NET_DVR_GetDVRConfig(userId, kGetDeviceConfig, 1, &config, sizeof(config), &returned))
         return 0;
-    return config[kChannelCountOffset];
+    return config.channelCount;
 }
 
 QList<DeviceInfo *> HikIRCamera::enumerateDevices()
@@ -353,29 +367,29 @@ bool HikIRCamera::open()
 
     // Camera parameters: written back with byte 28 cleared, at most the
     // size of our record whatever the camera's size field says.
-    std::vector<unsigned char> params(size_t(kCameraParamsSize), 0);
+    HikIRCameraParams params = sizedRecord<HikIRCameraParams>();
     uint32_t returned = 0;
-    m_net->NET_DVR_GetDVRConfig(m_userId, kGetCameraParams, m_channel, params.data(), kCameraParamsSize, &returned);
-    params[kCameraParamsClearedByte] = 0;
-    uint32_t size = field<uint32_t>(params.data(), 0);
-    if (size == 0 || size > uint32_t(kCameraParamsSize))
-        size = kCameraParamsSize;
-    m_net->NET_DVR_SetDVRConfig(m_userId, kSetCameraParams, m_channel, params.data(), size);
+    m_net->NET_DVR_GetDVRConfig(m_userId, kGetCameraParams, m_channel, &params, sizeof(params), &returned);
+    params.exposureMode = 0;
+    uint32_t size = params.size;
+    if (size == 0 || size > sizeof(params))
+        size = sizeof(params);
+    m_net->NET_DVR_SetDVRConfig(m_userId, kSetCameraParams, m_channel, &params, size);
 
     startThermometry();
-    m_net->NET_DVR_SetExceptionCallBack_V30(0, nullptr, &HikIRCamera::exceptionCallback, this);
+    m_net->NET_DVR_SetExceptionCallBack_V30(0, HikIRWindow(), &HikIRCamera::exceptionCallback, this);
 
-    unsigned char query[kCompressionQuerySize] = {};
-    setField<uint32_t>(query, 0, kCompressionQuerySize);
-    setField<uint32_t>(query, 4, kStreamInfoSize);
-    setField<uint32_t>(query, kCompressionChannelOffset, uint32_t(m_channel));
-    setField<uint32_t>(query, kCompressionStreamTypeOffset, 0);
-    unsigned char compression[kCompressionResultSize] = {};
+    HikIRCompressionQuery query = sizedRecord<HikIRCompressionQuery>();
+    query.stream.size = sizeof(query.stream);
+    query.stream.channel = uint32_t(m_channel);
+    query.streamType = 0;
+    HikIRCompressionResult compression;
+    std::memset(&compression, 0, sizeof(compression));
     uint32_t status = 0;
-    m_net->NET_DVR_GetDeviceConfig(m_userId, kGetCompression, 1, query, kCompressionQuerySize, &status, compression,
-                                   kCompressionResultSize);
-    const uint32_t word = field<uint32_t>(compression, kResolutionWordOffset);
-    const int code = word >= 255 ? int(word) : int(compression[kResolutionByteOffset]);
+    m_net->NET_DVR_GetDeviceConfig(m_userId, kGetCompression, 1, &query, sizeof(query), &status, &compression,
+                                   sizeof(compression));
+    const uint32_t word = compression.resolution;
+    const int code = word >= 255 ? int(word) : int(compression.params.resolution);
     int width = 1920;
     int height = 1080;
     if (g_hikIRResolutions.contains(code)) {
@@ -400,12 +414,11 @@ bool HikIRCamera::open()
 
 void HikIRCamera::startThermometry()
 {
-    unsigned char condition[kThermometryConditionSize] = {};
-    setField<uint32_t>(condition, 0, kThermometryConditionSize);
-    setField<uint32_t>(condition, 4, uint32_t(m_channel));
-    condition[8] = 0;  // every rule
-    m_remoteHandle = m_net->NET_DVR_StartRemoteConfig(m_userId, kRealtimeThermometry, condition,
-                                                      kThermometryConditionSize, &HikIRCamera::thermometryCallback, this);
+    HikIRRealtimeCondition condition = sizedRecord<HikIRRealtimeCondition>();
+    condition.channel = uint32_t(m_channel);
+    condition.ruleId = 0;  // every rule
+    m_remoteHandle = m_net->NET_DVR_StartRemoteConfig(m_userId, kRealtimeThermometry, &condition, sizeof(condition),
+                                                      &HikIRCamera::thermometryCallback, this);
     if (m_remoteHandle < 0)
         std::printf("NET_DVR_GET_REALTIME_THERMOMETRY failed, error code: %d\n", int(m_net->NET_DVR_GetLastError()));
     else
@@ -433,10 +446,10 @@ bool HikIRCamera::stdConfig(bool set, uint32_t command, void *condition, uint32_
                : m_net->NET_DVR_GetSTDConfig(m_userId, command, &config) != 0;
 }
 
-bool HikIRCamera::readBasicParameters(unsigned char *record)
+bool HikIRCamera::readBasicParameters(HikIRBasicParams *record)
 {
     uint32_t channel = uint32_t(m_channel);
-    const bool ok = stdConfig(false, kGetBasicParams, &channel, 4, record, kBasicParamsSize);
+    const bool ok = stdConfig(false, kGetBasicParams, &channel, 4, record, sizeof(*record));
     if (ok)
         qInfo().noquote() << QStringLiteral("测温基本参数配置 get is successful!");
     else
@@ -445,10 +458,10 @@ bool HikIRCamera::readBasicParameters(unsigned char *record)
     return ok;
 }
 
-void HikIRCamera::writeBasicParameters(unsigned char *record)
+void HikIRCamera::writeBasicParameters(HikIRBasicParams *record)
 {
     uint32_t channel = uint32_t(m_channel);
-    if (stdConfig(true, kSetBasicParams, &channel, 4, record, kBasicParamsSize))
+    if (stdConfig(true, kSetBasicParams, &channel, 4, record, sizeof(*record)))
         qInfo().noquote() << QStringLiteral("测温基本参数配置 set is successful!");
     else
         qInfo().noquote() << sdkLine(QString::asprintf("测温基本参数配置 set failed, error code: %d\n",
@@ -471,41 +484,41 @@ int HikIRCamera::rangeAtOpen() const
 void HikIRCamera::thermalSetup()
 {
     uint32_t channel = uint32_t(m_channel);
-    unsigned char expert[kExpertModeSize] = {};
-    setField<uint32_t>(expert, 0, kExpertModeSize);
-    expert[4] = 1;
-    if (!stdConfig(true, kSetExpertMode, &channel, 4, expert, kExpertModeSize))
+    HikIRThermometryMode expert = sizedRecord<HikIRThermometryMode>();
+    expert.mode = 1;
+    if (!stdConfig(true, kSetExpertMode, &channel, 4, &expert, sizeof(expert)))
         qInfo().noquote() << "测温基本参数配置 set failed, error code:" << m_net->NET_DVR_GetLastError();
 
-    unsigned char basic[kBasicParamsSize] = {};
-    readBasicParameters(basic);
-    basic[4] = 1;
-    basic[5] = 0;
-    basic[kRangeOffset] = uchar(rangeAtOpen());
-    basic[8] = 0;
-    basic[11] = 0;
-    setField<float>(basic, 12, 0.2f);
-    basic[16] = 2;
-    setField<uint32_t>(basic, 40, 28);
-    basic[49] = 1;
-    setField<uint16_t>(basic, 50, 1);
-    setField<float>(basic, 52, 26.0f);
-    for (int i = 72; i <= 75; ++i)
-        basic[i] = 1;
-    basic[84] = 255;
-    writeBasicParameters(basic);
+    HikIRBasicParams basic = sizedRecord<HikIRBasicParams>();
+    readBasicParameters(&basic);
+    basic.enabled = 1;
+    basic.streamOverlay = 0;
+    basic.range = uint8_t(rangeAtOpen());
+    basic.unit = 0;
+    basic.showTemperatureStrip = 0;
+    basic.emissivity = 0.2f;
+    basic.distanceUnit = 2;
+    basic.environmentTemperature = 28;
+    basic.reflectiveEnabled = 1;
+    basic.distance = 1;
+    basic.reflectiveTemperature = 26.0f;
+    basic.displayMax = basic.displayMin = basic.displayAverage = basic.displayPosition = 1;
+    basic.emissivityMode = 255;
+    writeBasicParameters(&basic);
 
+    // Semi-automatic focus; the camera keeps its auto-focus mode and
+    // shortest focus distance.
     uint32_t returned = 0;
-    std::vector<unsigned char> image(size_t(kImageRecordSize), 0);
-    m_net->NET_DVR_GetDVRConfig(m_userId, kGetImageRecord, m_channel, image.data(), kImageRecordSize, &returned);
-    setField<uint32_t>(image.data(), 4, 2);
-    m_net->NET_DVR_SetDVRConfig(m_userId, kSetImageRecord, m_channel, image.data(), kImageRecordSize);
+    HikIRFocusMode focus = sizedRecord<HikIRFocusMode>();
+    m_net->NET_DVR_GetDVRConfig(m_userId, kGetImageRecord, m_channel, &focus, sizeof(focus), &returned);
+    focus.focusMode = 2;
+    m_net->NET_DVR_SetDVRConfig(m_userId, kSetImageRecord, m_channel, &focus, sizeof(focus));
 
-    std::vector<unsigned char> picture(size_t(kPictureRecordSize), 0);
-    m_net->NET_DVR_GetDVRConfig(m_userId, kGetPictureRecord, m_channel, picture.data(), kPictureRecordSize, &returned);
-    setField<uint32_t>(picture.data(), 104, 0);
-    setField<uint32_t>(picture.data(), 7676, 0);
-    m_net->NET_DVR_SetDVRConfig(m_userId, kSetPictureRecord, m_channel, picture.data(), kPictureRecordSize);
+    auto picture = std::make_unique<HikIRPictureConfig>(sizedRecord<HikIRPictureConfig>());
+    m_net->NET_DVR_GetDVRConfig(m_userId, kGetPictureRecord, m_channel, picture.get(), sizeof(*picture), &returned);
+    picture->showChannelName = 0;
+    picture->showOsd = 0;
+    m_net->NET_DVR_SetDVRConfig(m_userId, kSetPictureRecord, m_channel, picture.get(), sizeof(*picture));
 }
 
 void HikIRCamera::setBasicParameter(int parameter, int value)
@@ -513,17 +526,16 @@ void HikIRCamera::setBasicParameter(int parameter, int value)
     if (!m_net || m_userId < 0)
         return;
     if (m_kind == CAMERA_VISIBLE) {
-        std::vector<unsigned char> params(size_t(kCameraParamsSize), 0);
+        HikIRCameraParams params = sizedRecord<HikIRCameraParams>();
         uint32_t returned = 0;
-        m_net->NET_DVR_GetDVRConfig(m_userId, kGetCameraParams, m_channel, params.data(), kCameraParamsSize,
-                                    &returned);
+        m_net->NET_DVR_GetDVRConfig(m_userId, kGetCameraParams, m_channel, &params, sizeof(params), &returned);
         return;
     }
-    unsigned char basic[kBasicParamsSize] = {};
-    readBasicParameters(basic);
+    HikIRBasicParams basic = sizedRecord<HikIRBasicParams>();
+    readBasicParameters(&basic);
     if (parameter == 3)
-        basic[kRangeOffset] = uchar(qBound(0, value, 2));
-    writeBasicParameters(basic);
+        basic.range = uint8_t(qBound(0, value, 2));
+    writeBasicParameters(&basic);
 }
 
 void HikIRCamera::setColorOutput(bool on)
@@ -544,12 +556,14 @@ bool HikIRCamera::startGrab()
     if (!m_net || m_userId < 0)
         return false;
     if (m_playHandle < 0) {
-        unsigned char preview[kPreviewInfoSize] = {};
-        setField<int32_t>(preview, kPreviewChannelOffset, m_channel);
-        setField<int32_t>(preview, kPreviewStreamTypeOffset, 0);
-        setField<int32_t>(preview, kPreviewLinkModeOffset, 0);
-        setField<int32_t>(preview, kPreviewBlockedOffset, 0);
-        const int32_t handle = m_net->NET_DVR_RealPlay_V40(m_userId, preview, &HikIRCamera::dataCallback, this);
+        HikIRPreviewInfo preview;
+        std::memset(&preview, 0, sizeof(preview));
+        preview.channel = m_channel;
+        preview.streamType = 0;  // main stream
+        preview.linkMode = 0;
+        preview.playWindow = HikIRWindow();  // no play window: frames come through the decoder's callback
+        preview.blocked = 0;
+        const int32_t handle = m_net->NET_DVR_RealPlay_V40(m_userId, &preview, &HikIRCamera::dataCallback, this);
         if (handle < 0) {
             qInfo().noquote() << QStringLiteral("Login DVR failed ... LastError[%1]").arg(m_net->NET_DVR_GetLastError());
             return false;
@@ -651,9 +665,10 @@ void HikIRCamera::onStream(uint32_t type, unsigned char *data, uint32_t length)
         bool ok = length > 0 && data;
         ok = ok && m_play->PlayM4_SetStreamOpenMode(port, 0);
         ok = ok && m_play->PlayM4_OpenStream(port, data, length, kDecoderStreamBuffer);
-        ok = ok && m_play->PlayM4_SetDisplayCallBackEx(port, &HikIRCamera::displayCallback, -1);
+        // The user value is not used: the port finds the driver.
+        ok = ok && m_play->PlayM4_SetDisplayCallBackEx(port, &HikIRCamera::displayCallback, reinterpret_cast<void *>(intptr_t(-1)));
         ok = ok && m_play->PlayM4_SetDisplayBuf(port, 1);
-        if (ok && m_play->PlayM4_Play(port, nullptr)) {
+        if (ok && m_play->PlayM4_Play(port, HikIRWindow())) {
             QMutexLocker lock(&g_hikIRPortMutex);
             g_hikIRPortMap.insert(port, this);
         } else {
@@ -670,13 +685,13 @@ void HikIRCamera::onStream(uint32_t type, unsigned char *data, uint32_t length)
     }
 }
 
-void HikIRCamera::displayCallback(void *displayInfo)
+void HikIRCamera::displayCallback(HikIRDisplayInfo *displayInfo)
 {
     if (!displayInfo)
         return;
-    const int32_t port = field<int32_t>(displayInfo, kDisplayPortOffset);
-    const unsigned char *data = field<const unsigned char *>(displayInfo, kDisplayDataOffset);
-    const uint32_t length = field<uint32_t>(displayInfo, kDisplayLengthOffset);
+    const int32_t port = displayInfo->port;
+    const unsigned char *data = reinterpret_cast<const unsigned char *>(displayInfo->data);
+    const uint32_t length = uint32_t(qMax(0, displayInfo->length));
     // Held while copying: a driver leaves the map before it frees its buffers.
     QMutexLocker lock(&g_hikIRPortMutex);
     HikIRCamera *driver = g_hikIRPortMap.value(port, nullptr);
@@ -830,41 +845,36 @@ void HikIRCamera::setMeasureObjects(QVariant objects, int flag)
     if (!regions || !m_net || m_userId < 0)
         return;
 
-    unsigned char condition[kPresetConditionSize] = {};
-    setField<uint32_t>(condition, 0, kPresetConditionSize);
-    setField<uint32_t>(condition, 4, uint32_t(m_channel));
-    setField<uint16_t>(condition, 8, 1);
-    std::vector<unsigned char> info(size_t(kPresetInfoSize), 0);
-    if (stdConfig(false, kGetPreset, condition, kPresetConditionSize, info.data(), kPresetInfoSize))
+    HikIRPresetCondition condition = sizedRecord<HikIRPresetCondition>();
+    condition.channel = uint32_t(m_channel);
+    condition.presetNo = 1;
+    auto info = std::make_unique<HikIRPresetInfo>(sizedRecord<HikIRPresetInfo>());
+    if (stdConfig(false, kGetPreset, &condition, sizeof(condition), info.get(), sizeof(*info)))
         qInfo().noquote() << "NET_DVR_SET_THERMOMETRY_PRESETINFO is successful!";
     else
         qInfo().noquote() << sdkLine(QString::asprintf("NET_DVR_SET_THERMOMETRY_PRESETINFO failed, error code: %d\n",
                                                        int(m_net->NET_DVR_GetLastError())));
-    setField<uint32_t>(info.data(), 0, kPresetInfoSize);
-    setField<uint16_t>(info.data(), 4, 1);
+    info->size = sizeof(*info);
+    info->presetNo = 1;
 
     std::fill(std::begin(m_modes), std::end(m_modes), 0);
     std::fill(std::begin(m_offsets), std::end(m_offsets), 0);
 
-    auto rule = [&info](int slot) { return info.data() + kPresetRulesOffset + slot * kRuleSize; };
-    auto setName = [](unsigned char *r, int id) {
-        putText(r, kRuleName, kRuleNameSize, QByteArray("ID:") + QByteArray::number(id));
-    };
+    auto setName = [](HikIRRule &r, int id) { putText(r.name, QByteArray("ID:") + QByteArray::number(id)); };
     for (int slot = 0; slot <= 20; ++slot) {
-        unsigned char *r = rule(slot);
-        r[kRuleEnabled] = 0;
-        r[kRuleId] = uchar(slot + 1);
-        r[kRuleDistanceUnit] = 2;
-        r[kRuleReflectiveOn] = 0;
-        setField<float>(r, kRuleEmissivity, 0.9f);
-        setField<float>(r, kRuleReflective, 20.0f);
+        HikIRRule &r = info->rules[slot];
+        r.enabled = 0;
+        r.ruleId = uint8_t(slot + 1);
+        r.distanceUnit = 2;
+        r.reflectiveEnabled = 0;
+        r.emissivity = 0.9f;
+        r.reflectiveTemperature = 20.0f;
         setName(r, slot + 1);
-        r[kRuleEmissivityMode] = 255;
-        r[kRuleType] = 0;
-        setField<float>(r, kRulePointX, 0.5f);
-        setField<float>(r, kRulePointY, 0.5f);
-        setField<uint32_t>(r, kRulePointCount, kRuleMaxPoints);
-        std::memset(r + kRulePoints, 0, size_t(kRuleMaxPoints) * 8);
+        r.emissivityMode = 255;
+        r.type = 0;
+        r.point = HikIRPoint{0.5f, 0.5f};
+        r.pointCount = kRuleMaxPoints;
+        std::memset(r.points, 0, sizeof(r.points));
     }
 
     const int camera = regions->cameraIndex;
@@ -888,34 +898,31 @@ void HikIRCamera::setMeasureObjects(QVariant objects, int flag)
             QList<QPointF> points;
             for (const QPoint &p : shape->outline())
                 points << QPointF(m_width > 0 ? double(p.x()) / m_width : 0.0, m_height > 0 ? double(p.y()) / m_height : 0.0);
-            unsigned char *r = rule(slot);
+            HikIRRule &r = info->rules[slot];
             if (group == 1) {
-                r[kRuleType] = 1;
+                r.type = 1;
                 const int n = qMin(int(points.size()), kRuleMaxPoints);
-                setField<uint32_t>(r, kRulePointCount, uint32_t(n));
-                for (int k = 0; k < n; ++k) {
-                    setField<float>(r, kRulePoints + 8 * k, float(points[k].x()));
-                    setField<float>(r, kRulePoints + 8 * k + 4, float(points[k].y()));
-                }
+                r.pointCount = uint32_t(n);
+                for (int k = 0; k < n; ++k)
+                    r.points[k] = HikIRPoint{float(points[k].x()), float(points[k].y())};
             } else {
-                r[kRuleType] = 0;
+                r.type = 0;
                 const QPointF c = hikIRCentroid(points);
-                setField<float>(r, kRulePointX, float(c.x()));
-                setField<float>(r, kRulePointY, float(c.y()));
+                r.point = HikIRPoint{float(c.x()), float(c.y())};
             }
-            r[kRuleEnabled] = 1;
-            setField<uint16_t>(r, kRuleDistance, uint16_t(distance));
-            r[kRuleId] = uchar(slot + 1);
-            setField<float>(r, kRuleEmissivity, float((uint32_t(regions->paramA[G]) & 0xFFFFu) / 100.0));
-            r[kRuleDistanceUnit] = 2;
-            r[kRuleReflectiveOn] = 1;
-            r[kRuleEmissivityMode] = 255;
-            setField<float>(r, kRuleReflective, float(uint16_t(uint32_t(regions->upperLimit[G]) >> 16)));
+            r.enabled = 1;
+            r.distance = uint16_t(distance);
+            r.ruleId = uint8_t(slot + 1);
+            r.emissivity = float((uint32_t(regions->paramA[G]) & 0xFFFFu) / 100.0);
+            r.distanceUnit = 2;
+            r.reflectiveEnabled = 1;
+            r.emissivityMode = 255;
+            r.reflectiveTemperature = float(uint16_t(uint32_t(regions->upperLimit[G]) >> 16));
             setName(r, slot + 1);
         }
     }
 
-    if (stdConfig(true, kSetPreset, condition, kPresetConditionSize, info.data(), kPresetInfoSize))
+    if (stdConfig(true, kSetPreset, &condition, sizeof(condition), info.get(), sizeof(*info)))
         qInfo().noquote() << QStringLiteral("预置点设置 is successful!");
     else
         qInfo().noquote() << sdkLine(QString::asprintf("预置点 failed, error code: %d\n", int(m_net->NET_DVR_GetLastError())));

@@ -128,7 +128,7 @@ private:
     friend class HKHotCameraThread;
 
     static void dataCallback(int32_t handle, uint32_t type, unsigned char *data, uint32_t length, void *user);
-    static void displayCallback(void *displayInfo);
+    static void displayCallback(HikIRDisplayInfo *displayInfo);
     static void exceptionCallback(uint32_t type, int32_t userId, int32_t handle, void *user);
     static void thermometryCallback(uint32_t type, void *data, uint32_t length, void *user);
 
@@ -145,8 +145,8 @@ private:
     void thermalSetup();
     void startThermometry();
     void setBasicParameter(int parameter, int value);
-    bool readBasicParameters(unsigned char *record);
-    void writeBasicParameters(unsigned char *record);
+    bool readBasicParameters(HikIRBasicParams *record);
+    void writeBasicParameters(HikIRBasicParams *record);
     int rangeAtOpen() const;
 
     const HikIRNet *m_net;

@@ -1,11 +1,16 @@
-// A stand-in for the Hikvision network SDK: scripted thermal cameras at
-// network addresses, with their logins, configuration records, live stream
-// (a system header, then planar 4:2:0 frames as stream data) and real-time
-// thermometry uploads. fakeHcNetControl(command) scripts it and reads back
-// what the driver wrote. The call log never holds a password.
+// A stand-in for the Hikvision network SDK (built as libhcnetsdk.so):
+// scripted thermal cameras at network addresses, with their logins,
+// configuration records, live stream (a system header, then planar 4:2:0
+// frames as stream data) and real-time thermometry uploads. Its records are
+// written here from the maker's Linux x86-64 layout, at their byte offsets,
+// independently of the driver's declarations. fakeHcNetControl(command)
+// scripts it and reads back what the driver wrote. The call log never holds
+// a password. FAKE_HCNET_LOCALIP and FAKE_HCNET_DEVICES set it up at load.
 
-#include "camera/hikirsdk.h"
 #include "tests/camera/fakesdkcommon.h"
+
+#include <cstddef>
+#include <cstdint>
 
 #include <chrono>
 #include <map>
@@ -14,9 +19,81 @@
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
-using namespace HikIRSdk;
-
 namespace {
+
+// The maker's records: sizes and byte offsets.
+constexpr int kLoginInfoSize = 416;  // NET_DVR_USER_LOGIN_INFO
+constexpr int kLoginAddressOffset = 0;
+constexpr int kLoginAddressSize = 129;
+constexpr int kLoginPortOffset = 130;  // WORD
+constexpr int kLoginUserOffset = 132;
+constexpr int kLoginPasswordOffset = 196;
+constexpr int kLoginTextSize = 64;
+constexpr int kLoginAsyncOffset = 280;  // BOOL
+constexpr int kDeviceInfoSize = 344;    // NET_DVR_DEVICEINFO_V40
+constexpr int kDeviceSerialSize = 48;   // struDeviceV30.sSerialNumber at 0
+constexpr int kDeviceChannelsOffset = 52;
+constexpr int kChannelCountOffset = 124;  // NET_DVR_DEVICECFG.byChanNum
+constexpr int kCompressionQuerySize = 112;
+constexpr int kCompressionStreamInfoSize = 4;  // struStreamInfo.dwSize
+constexpr int kCompressionChannelOffset = 40;  // struStreamInfo.dwChannel
+constexpr int kCompressionResultSize = 116;
+constexpr int kResolutionByteOffset = 9;   // struStreamPara.byResolution
+constexpr int kResolutionWordOffset = 36;  // dwResolution
+constexpr int kPreviewInfoSize = 280;      // NET_DVR_PREVIEWINFO
+constexpr int kPreviewChannelOffset = 0;
+constexpr int kPreviewStreamTypeOffset = 4;
+constexpr int kPreviewLinkModeOffset = 8;
+constexpr int kPreviewWindowOffset = 12;  // HWND: unsigned int on Linux
+constexpr int kPreviewBlockedOffset = 16;
+constexpr int kPreviewModeOffset = 24;
+constexpr int kPreviewProtocolOffset = 57;
+constexpr int kPreviewDisplayBuffersOffset = 60;
+constexpr int kPreviewNpqOffset = 64;
+// NET_DVR_STD_CONFIG
+constexpr int kStdCondition = 0, kStdConditionSize = 8, kStdInput = 16, kStdInputSize = 24, kStdOutput = 32,
+              kStdOutputSize = 40, kStdStatusSize = 56;
+// NET_DVR_THERMOMETRY_PRESETINFO and its rules
+constexpr int kPresetInfoSize = 8168;
+constexpr int kPresetRulesOffset = 8;
+constexpr int kPresetRuleCount = 40;
+constexpr int kRuleSize = 204;
+constexpr int kRuleEnabled = 0, kRuleId = 1, kRuleDistance = 2, kRuleEmissivity = 4, kRuleDistanceUnit = 8,
+              kRuleReflectiveOn = 11, kRuleReflective = 12, kRuleName = 16, kRuleNameSize = 32,
+              kRuleEmissivityMode = 48, kRuleType = 111, kRulePointX = 112, kRulePointY = 116, kRulePointCount = 120,
+              kRulePoints = 124, kRuleMaxPoints = 10;
+// NET_DVR_THERMOMETRY_UPLOAD
+constexpr int kUploadSize = 440;
+constexpr int kUploadAbsTime = 8, kUploadRuleId = 44, kUploadCalibType = 45, kUploadPresetNo = 46,
+              kUploadTemperature = 48, kUploadMax = 180, kUploadMin = 184, kUploadAverage = 188, kUploadDiff = 192,
+              kUploadHotX = 328, kUploadHotY = 332, kUploadColdX = 336, kUploadColdY = 340;
+
+constexpr uint16_t kLoginPort = 8000;
+constexpr uint32_t kGetDeviceConfig = 100;
+constexpr uint32_t kGetCompression = 3216;
+constexpr uint32_t kRealtimeThermometry = 3629;
+constexpr uint32_t kGetPreset = 3624;
+constexpr uint32_t kStreamSystemHeader = 1, kStreamData = 2;
+constexpr uint32_t kRemoteStatus = 0, kRemoteData = 2;
+constexpr uint32_t kStatusSuccess = 1000;
+
+typedef void (*ExceptionCallback)(uint32_t type, int32_t userId, int32_t handle, void *user);
+typedef void (*DataCallback)(int32_t handle, uint32_t dataType, unsigned char *data, uint32_t length, void *user);
+typedef void (*RemoteCallback)(uint32_t type, void *data, uint32_t length, void *user);
+
+template <typename T>
+T field(const void *record, int offset)
+{
+    T v;
+    std::memcpy(&v, static_cast<const unsigned char *>(record) + offset, sizeof(T));
+    return v;
+}
+
+template <typename T>
+void setField(void *record, int offset, T v)
+{
+    std::memcpy(static_cast<unsigned char *>(record) + offset, &v, sizeof(T));
+}
 
 typedef std::vector<unsigned char> Bytes;
 
@@ -32,7 +109,7 @@ struct Device {
 struct Play {
     int32_t user = -1;
     int channel = 0;
-    HikIRDataCallback callback = nullptr;
+    DataCallback callback = nullptr;
     void *context = nullptr;
     std::atomic<bool> streaming{false};
     std::thread streamer;
@@ -42,7 +119,7 @@ struct Play {
 struct Remote {
     int32_t user = -1;
     int channel = 0;
-    HikIRRemoteCallback callback = nullptr;
+    RemoteCallback callback = nullptr;
     void *context = nullptr;
 };
 
@@ -60,7 +137,7 @@ std::map<int32_t, Remote> g_remotes;
 int32_t g_nextRemote = 0;
 // Records the driver wrote (or we prepared), by address, command and channel.
 std::map<std::tuple<std::string, uint32_t, int>, Bytes> g_records;
-HikIRExceptionCallback g_exception = nullptr;
+ExceptionCallback g_exception = nullptr;
 void *g_exceptionContext = nullptr;
 uint32_t g_lastError = 0;
 std::string g_reply;
@@ -74,12 +151,26 @@ Device *deviceOfUser(int32_t user)
     return d == g_devices.end() ? nullptr : &d->second;
 }
 
-Bytes frame(const Device &d, int y, int u, int v)
+// A planar 4:2:0 frame of one colour; with `square`, the bottom-right
+// quarter is red (Y 76, U 84, V 255).
+Bytes frame(const Device &d, int y, int u, int v, bool square = false)
 {
     const size_t pixels = size_t(d.width) * size_t(d.height);
     Bytes f(pixels * 3 / 2, (unsigned char)y);
-    std::memset(f.data() + pixels, v, pixels / 4);            // V plane first
-    std::memset(f.data() + pixels + pixels / 4, u, pixels / 4);
+    unsigned char *vPlane = f.data() + pixels;  // V plane first
+    unsigned char *uPlane = vPlane + pixels / 4;
+    std::memset(vPlane, v, pixels / 4);
+    std::memset(uPlane, u, pixels / 4);
+    if (square) {
+        for (int r = d.height / 2; r < d.height; ++r)
+            std::memset(f.data() + size_t(r) * size_t(d.width) + size_t(d.width / 2), 76, size_t(d.width - d.width / 2));
+        const int cw = d.width / 2;
+        for (int r = d.height / 4; r < d.height / 2; ++r)
+            for (int c = d.width / 4; c < cw; ++c) {
+                uPlane[r * cw + c] = 84;
+                vPlane[r * cw + c] = 255;
+            }
+    }
     return f;
 }
 
@@ -106,7 +197,7 @@ void startStream(int32_t handle, Play *p, const Device &d)
 
 Bytes upload(int rule, int calib, float mn, float avg, float mx, float hx, float hy, float cx, float cy)
 {
-    Bytes r(size_t(kUploadMinimumLength) + 16, 0);
+    Bytes r(size_t(kUploadSize), 0);
     setField<uint32_t>(r.data(), kUploadAbsTime, (26u << 26) | (3u << 22) | (14u << 17) | (9u << 12) | (5u << 6) | 7u);
     r[kUploadRuleId] = (unsigned char)rule;
     r[kUploadCalibType] = (unsigned char)calib;
@@ -152,6 +243,29 @@ int channelOf(const void *condition, uint32_t size)
     // The channel alone (4 bytes), or a sized condition with it at byte 4.
     return size == 4 ? int(field<uint32_t>(condition, 0)) : int(field<uint32_t>(condition, 4));
 }
+
+// FAKE_HCNET_LOCALIP "A B", FAKE_HCNET_DEVICES "ADDRESS=SERIAL,...": a
+// set-up for a process that finds this library by its file name.
+struct EnvLoader {
+    EnvLoader()
+    {
+        if (const char *ips = std::getenv("FAKE_HCNET_LOCALIP"))
+            g_localIps = fakesdk::words(ips);
+        if (const char *list = std::getenv("FAKE_HCNET_DEVICES")) {
+            std::stringstream in(list);
+            std::string item;
+            while (std::getline(in, item, ',')) {
+                const size_t eq = item.find('=');
+                if (eq == std::string::npos)
+                    continue;
+                Device d;
+                d.address = item.substr(0, eq);
+                d.serial = item.substr(eq + 1);
+                g_devices[d.address] = d;
+            }
+        }
+    }
+} g_envLoader;
 
 } // namespace
 
@@ -208,13 +322,14 @@ EXPORT int NET_DVR_SetReconnect(uint32_t ms, int enable)
 EXPORT int32_t NET_DVR_Login_V40(void *info, void *deviceInfo)
 {
     std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    const unsigned char *in = static_cast<const unsigned char *>(info);
+    // The whole record is read, as the maker's library does.
+    Bytes in(static_cast<const unsigned char *>(info), static_cast<const unsigned char *>(info) + kLoginInfoSize);
     char address[kLoginAddressSize + 1] = {}, user[kLoginTextSize + 1] = {}, password[kLoginTextSize + 1] = {};
-    std::memcpy(address, in + kLoginAddressOffset, kLoginAddressSize);
-    std::memcpy(user, in + kLoginUserOffset, kLoginTextSize);
-    std::memcpy(password, in + kLoginPasswordOffset, kLoginTextSize);
-    const int port = field<uint16_t>(in, kLoginPortOffset);
-    const uint32_t async = field<uint32_t>(in, kLoginAsyncOffset);
+    std::memcpy(address, in.data() + kLoginAddressOffset, kLoginAddressSize);
+    std::memcpy(user, in.data() + kLoginUserOffset, kLoginTextSize);
+    std::memcpy(password, in.data() + kLoginPasswordOffset, kLoginTextSize);
+    const int port = field<uint16_t>(in.data(), kLoginPortOffset);
+    const uint32_t async = field<uint32_t>(in.data(), kLoginAsyncOffset);
     auto d = g_devices.find(address);
     bool ok = d != g_devices.end() && port == kLoginPort;
     if (ok && !g_user.empty() && (g_user != user || g_password != password)) {
@@ -228,6 +343,7 @@ EXPORT int32_t NET_DVR_Login_V40(void *info, void *deviceInfo)
         return -1;
     std::memset(deviceInfo, 0, kDeviceInfoSize);
     std::memcpy(deviceInfo, d->second.serial.c_str(), std::min<size_t>(d->second.serial.size(), kDeviceSerialSize));
+    static_cast<unsigned char *>(deviceInfo)[kDeviceChannelsOffset] = (unsigned char)d->second.channels;
     const int32_t id = g_nextUser++;
     g_logins[id] = address;
     return id;
@@ -292,6 +408,8 @@ EXPORT int NET_DVR_GetDeviceConfig(int32_t user, uint32_t command, uint32_t coun
                             : -1;
     g_log.add("NET_DVR_GetDeviceConfig %u %u size %u %u channel %d", command, count,
               conditionSize >= 4 ? field<uint32_t>(condition, 0) : 0, conditionSize, channel);
+    g_log.add("compression query stream info size %u", conditionSize >= uint32_t(kCompressionQuerySize)
+                                                           ? field<uint32_t>(condition, kCompressionStreamInfoSize) : 0);
     if (!d || command != kGetCompression || outSize < uint32_t(kCompressionResultSize))
         return 0;
     std::memset(out, 0, outSize);
@@ -304,7 +422,7 @@ EXPORT int NET_DVR_GetDeviceConfig(int32_t user, uint32_t command, uint32_t coun
     return 1;
 }
 
-EXPORT int NET_DVR_SetExceptionCallBack_V30(uint32_t message, void *window, HikIRExceptionCallback callback,
+EXPORT int NET_DVR_SetExceptionCallBack_V30(uint32_t message, unsigned int window, ExceptionCallback callback,
                                             void *context)
 {
     std::lock_guard<std::recursive_mutex> lock(g_mutex);
@@ -314,15 +432,21 @@ EXPORT int NET_DVR_SetExceptionCallBack_V30(uint32_t message, void *window, HikI
     return 1;
 }
 
-EXPORT int32_t NET_DVR_RealPlay_V40(int32_t user, void *preview, HikIRDataCallback callback, void *context)
+EXPORT int32_t NET_DVR_RealPlay_V40(int32_t user, void *preview, DataCallback callback, void *context)
 {
     std::unique_lock<std::recursive_mutex> lock(g_mutex);
     Device *d = deviceOfUser(user);
-    const unsigned char *p = static_cast<const unsigned char *>(preview);
+    // The whole record is read, as the maker's library does.
+    const Bytes record(static_cast<const unsigned char *>(preview),
+                       static_cast<const unsigned char *>(preview) + kPreviewInfoSize);
+    const unsigned char *p = record.data();
     const int channel = field<int32_t>(p, kPreviewChannelOffset);
     g_log.add("NET_DVR_RealPlay_V40 %d channel %d stream %d link %d blocked %d", user, channel,
               field<int32_t>(p, kPreviewStreamTypeOffset), field<int32_t>(p, kPreviewLinkModeOffset),
               field<int32_t>(p, kPreviewBlockedOffset));
+    g_log.add("preview window %u mode %d protocol %d display buffers %u npq %d", field<uint32_t>(p, kPreviewWindowOffset),
+              p[kPreviewModeOffset], p[kPreviewProtocolOffset], field<uint32_t>(p, kPreviewDisplayBuffersOffset),
+              p[kPreviewNpqOffset]);
     if (!d || d->failRealPlay || !callback) {
         g_lastError = 10;
         return -1;
@@ -375,7 +499,7 @@ EXPORT int NET_DVR_SetLogPrint(int on)
 }
 
 EXPORT int32_t NET_DVR_StartRemoteConfig(int32_t user, uint32_t command, void *condition, uint32_t size,
-                                         HikIRRemoteCallback callback, void *context)
+                                         RemoteCallback callback, void *context)
 {
     std::lock_guard<std::recursive_mutex> lock(g_mutex);
     Device *d = deviceOfUser(user);
@@ -399,35 +523,40 @@ EXPORT int NET_DVR_StopRemoteConfig(int32_t handle)
     return g_remotes.erase(handle) ? 1 : 0;
 }
 
-static int stdConfig(bool set, int32_t user, uint32_t command, HikIRStdConfig *config)
+static int stdConfig(bool set, int32_t user, uint32_t command, void *config)
 {
     std::lock_guard<std::recursive_mutex> lock(g_mutex);
     Device *d = deviceOfUser(user);
-    const int channel = channelOf(config->condition, config->conditionSize);
+    void *condition = field<void *>(config, kStdCondition);
+    const uint32_t conditionSize = field<uint32_t>(config, kStdConditionSize);
+    auto *input = field<unsigned char *>(config, kStdInput);
+    const uint32_t inputSize = field<uint32_t>(config, kStdInputSize);
+    auto *output = field<unsigned char *>(config, kStdOutput);
+    const uint32_t outputSize = field<uint32_t>(config, kStdOutputSize);
+    const int channel = channelOf(condition, conditionSize);
     g_log.add("NET_DVR_%sSTDConfig %u channel %d in %u out %u status %u", set ? "Set" : "Get", command, channel,
-              config->inputSize, config->outputSize, config->statusSize);
+              inputSize, outputSize, field<uint32_t>(config, kStdStatusSize));
     if (!d)
         return 0;
     const auto key = std::make_tuple(d->address, set ? command - 1 : command, channel);
     if (set) {
-        const unsigned char *p = static_cast<const unsigned char *>(config->input);
-        g_records[key] = Bytes(p, p + config->inputSize);
-        g_records[std::make_tuple(d->address, command, channel)] = Bytes(p, p + config->inputSize);
+        g_records[key] = Bytes(input, input + inputSize);
+        g_records[std::make_tuple(d->address, command, channel)] = Bytes(input, input + inputSize);
     } else {
-        std::memset(config->output, 0, config->outputSize);
+        std::memset(output, 0, outputSize);
         auto r = g_records.find(key);
         if (r != g_records.end())
-            std::memcpy(config->output, r->second.data(), std::min<size_t>(config->outputSize, r->second.size()));
+            std::memcpy(output, r->second.data(), std::min<size_t>(outputSize, r->second.size()));
     }
     return 1;
 }
 
-EXPORT int NET_DVR_GetSTDConfig(int32_t user, uint32_t command, HikIRStdConfig *config)
+EXPORT int NET_DVR_GetSTDConfig(int32_t user, uint32_t command, void *config)
 {
     return stdConfig(false, user, command, config);
 }
 
-EXPORT int NET_DVR_SetSTDConfig(int32_t user, uint32_t command, HikIRStdConfig *config)
+EXPORT int NET_DVR_SetSTDConfig(int32_t user, uint32_t command, void *config)
 {
     return stdConfig(true, user, command, config);
 }
@@ -490,9 +619,11 @@ EXPORT const char *fakeHcNetControl(const char *command)
             d->second.failRealPlay = true;
         else
             d->second.failRemote = true;
-    } else if (op == "frames" || op == "stream") {
+    } else if (op == "frames" || op == "stream" || op == "picture") {
         // frames ADDRESS CHANNEL N Y U V: N frames on the SDK's thread;
-        // stream ADDRESS CHANNEL Y U V | off: about 25 frames a second.
+        // stream ADDRESS CHANNEL Y U V | off: about 25 frames a second;
+        // picture ADDRESS CHANNEL: one grey frame (Y 100) with a red square
+        // over its bottom-right quarter.
         const std::string address = fakesdk::arg(w, 1);
         const int channel = int(fakesdk::num(w, 2, 1));
         auto d = g_devices.find(address);
@@ -519,13 +650,15 @@ EXPORT const char *fakeHcNetControl(const char *command)
             g_reply = std::to_string(targets.size());
             return g_reply.c_str();
         }
-        const int n = int(fakesdk::num(w, 3, 1));
-        const int y = int(fakesdk::num(w, 4, 100)), u = int(fakesdk::num(w, 5, 128)), v = int(fakesdk::num(w, 6, 128));
+        const bool square = op == "picture";
+        const int n = square ? 1 : int(fakesdk::num(w, 3, 1));
+        const int y = square ? 100 : int(fakesdk::num(w, 4, 100));
+        const int u = square ? 128 : int(fakesdk::num(w, 5, 128)), v = square ? 128 : int(fakesdk::num(w, 6, 128));
         lock.unlock();
         fakesdk::onOwnThread([&] {
             for (int i = 0; i < n; ++i)
                 for (auto &t : targets) {
-                    Bytes f = frame(copy, y, u, v);
+                    Bytes f = frame(copy, y, u, v, square);
                     t.second->callback(t.first, kStreamData, f.data(), uint32_t(f.size()), t.second->context);
                 }
         });
@@ -564,7 +697,7 @@ EXPORT const char *fakeHcNetControl(const char *command)
     } else if (op == "exception") {  // exception ADDRESS TYPE
         const std::string address = fakesdk::arg(w, 1);
         const uint32_t type = uint32_t(std::strtoul(fakesdk::arg(w, 2, "0").c_str(), nullptr, 0));
-        HikIRExceptionCallback cb = g_exception;
+        ExceptionCallback cb = g_exception;
         void *context = g_exceptionContext;
         std::vector<int32_t> users;
         for (auto &l : g_logins)

@@ -1,24 +1,45 @@
-// A stand-in for the Hikvision stream decoder: ports that open on the fake
-// network SDK's system header and "decode" its stream data, which already
-// is a planar 4:2:0 frame, by handing it to the display callback on the
-// decoder's own thread. fakePlayCtrlControl(command) scripts failures and
-// reads back the call log and the open ports.
+// A stand-in for the Hikvision stream decoder (built as libPlayCtrl.so):
+// ports that open on the fake network SDK's system header and "decode" its
+// stream data, which already is a planar 4:2:0 frame, by handing it to the
+// display callback on the decoder's own thread. The display record is
+// written here from the maker's Linux layout, at its byte offsets.
+// fakePlayCtrlControl(command) scripts failures and reads back the call
+// log and the open ports.
 
-#include "camera/hikirsdk.h"
 #include "tests/camera/fakesdkcommon.h"
 
+#include <cstdint>
 #include <map>
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
-using namespace HikIRSdk;
-
 namespace {
+
+// DISPLAY_INFO on Linux x86-64.
+constexpr size_t kDisplayInfoSize = 48;
+constexpr size_t kDisplayPort = 0;    // int
+constexpr size_t kDisplayData = 8;    // char *
+constexpr size_t kDisplayLength = 16; // int
+constexpr size_t kDisplayWidth = 20, kDisplayHeight = 24, kDisplayStamp = 28, kDisplayType = 32;
+constexpr size_t kDisplayUser = 40;   // void *
+constexpr int kTypeYv12 = 3;
+constexpr uint32_t kBufferOver = 11;
+
+typedef void (*DisplayCallback)(void *displayInfo);
+
+template <typename T>
+void setField(void *record, size_t offset, T v)
+{
+    std::memcpy(static_cast<unsigned char *>(record) + offset, &v, sizeof(T));
+}
 
 struct Port {
     bool open = false;
     bool playing = false;
-    HikIRDisplayCallback display = nullptr;
+    DisplayCallback display = nullptr;
+    void *user = nullptr;
+    int width = 0, height = 0;
+    int stamp = 0;
     uint32_t lastError = 0;
 };
 
@@ -66,18 +87,21 @@ EXPORT int PlayM4_OpenStream(int32_t p, unsigned char *header, uint32_t length, 
         x->lastError = 5;
         return 0;
     }
+    std::string text(reinterpret_cast<const char *>(header), length);
+    std::sscanf(text.c_str(), "FAKEHK %d %d", &x->width, &x->height);
     x->open = true;
     return 1;
 }
 
-EXPORT int PlayM4_SetDisplayCallBackEx(int32_t p, HikIRDisplayCallback callback, long user)
+EXPORT int PlayM4_SetDisplayCallBackEx(int32_t p, DisplayCallback callback, void *user)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    g_log.add("PlayM4_SetDisplayCallBackEx %d %ld", p, user);
+    g_log.add("PlayM4_SetDisplayCallBackEx %d %ld", p, long(intptr_t(user)));
     Port *x = port(p);
     if (!x)
         return 0;
     x->display = callback;
+    x->user = user;
     return 1;
 }
 
@@ -88,7 +112,7 @@ EXPORT int PlayM4_SetDisplayBuf(int32_t p, uint32_t frames)
     return port(p) ? 1 : 0;
 }
 
-EXPORT int PlayM4_Play(int32_t p, void *window)
+EXPORT int PlayM4_Play(int32_t p, unsigned int window)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_log.add("PlayM4_Play %d %s", p, window ? "window" : "null");
@@ -101,7 +125,8 @@ EXPORT int PlayM4_Play(int32_t p, void *window)
 
 EXPORT int PlayM4_InputData(int32_t p, unsigned char *data, uint32_t length)
 {
-    HikIRDisplayCallback display = nullptr;
+    DisplayCallback display = nullptr;
+    Port shown;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         Port *x = port(p);
@@ -109,18 +134,25 @@ EXPORT int PlayM4_InputData(int32_t p, unsigned char *data, uint32_t length)
             return 0;
         if (g_fullCount > 0) {
             --g_fullCount;
-            x->lastError = kDecoderBufferFull;
+            x->lastError = kBufferOver;
             g_log.add("PlayM4_InputData %d full", p);
             return 0;
         }
         display = x->display;
+        ++x->stamp;
+        shown = *x;
     }
     if (display) {
         fakesdk::onOwnThread([&] {
-            unsigned char info[64] = {};
-            setField<int32_t>(info, kDisplayPortOffset, p);
-            setField<const unsigned char *>(info, kDisplayDataOffset, data);
-            setField<uint32_t>(info, kDisplayLengthOffset, length);
+            alignas(8) unsigned char info[kDisplayInfoSize] = {};
+            setField<int32_t>(info, kDisplayPort, p);
+            setField<unsigned char *>(info, kDisplayData, data);
+            setField<int32_t>(info, kDisplayLength, int32_t(length));
+            setField<int32_t>(info, kDisplayWidth, shown.width);
+            setField<int32_t>(info, kDisplayHeight, shown.height);
+            setField<int32_t>(info, kDisplayStamp, shown.stamp);
+            setField<int32_t>(info, kDisplayType, kTypeYv12);
+            setField<void *>(info, kDisplayUser, shown.user);
             display(info);
         });
         ++g_decoded;
@@ -166,23 +198,24 @@ EXPORT int PlayM4_FreePort(int32_t p)
 // still shows a frame would ("show PORT BYTES").
 static void showOn(int32_t p, size_t bytes)
 {
-    HikIRDisplayCallback display = nullptr;
+    DisplayCallback display = nullptr;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         Port *x = port(p);
         display = x ? x->display : nullptr;
     }
-    static HikIRDisplayCallback lastDisplay = nullptr;
+    static DisplayCallback lastDisplay = nullptr;
     if (display)
         lastDisplay = display;
     if (!lastDisplay)
         return;
     std::vector<unsigned char> data(bytes, 7);
     fakesdk::onOwnThread([&] {
-        unsigned char info[64] = {};
-        setField<int32_t>(info, kDisplayPortOffset, p);
-        setField<const unsigned char *>(info, kDisplayDataOffset, data.data());
-        setField<uint32_t>(info, kDisplayLengthOffset, uint32_t(data.size()));
+        alignas(8) unsigned char info[kDisplayInfoSize] = {};
+        setField<int32_t>(info, kDisplayPort, p);
+        setField<unsigned char *>(info, kDisplayData, data.data());
+        setField<int32_t>(info, kDisplayLength, int32_t(data.size()));
+        setField<int32_t>(info, kDisplayType, kTypeYv12);
         lastDisplay(info);
     });
 }

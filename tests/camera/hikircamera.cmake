@@ -14,6 +14,13 @@ foreach(fake fakehcnetsdk fakeplayctrl fakehcnetsdk_asan fakeplayctrl_asan)
   # Only the SDK functions and the control function are exported.
   set_target_properties(${fake} PROPERTIES AUTOMOC OFF CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 endforeach()
+# Under the makers' Linux file names, each pair in a folder of its own.
+set_target_properties(fakehcnetsdk fakehcnetsdk_asan PROPERTIES OUTPUT_NAME hcnetsdk)
+set_target_properties(fakeplayctrl fakeplayctrl_asan PROPERTIES OUTPUT_NAME PlayCtrl)
+set_target_properties(fakehcnetsdk fakeplayctrl PROPERTIES
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/fakesdk/hcnet)
+set_target_properties(fakehcnetsdk_asan fakeplayctrl_asan PROPERTIES
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/fakesdk/hcnet-asan)
 set(RUVO_ASAN_FLAGS -fsanitize=address -fno-omit-frame-pointer)
 foreach(fake fakehcnetsdk_asan fakeplayctrl_asan)
   target_compile_options(${fake} PRIVATE ${RUVO_ASAN_FLAGS})
@@ -22,22 +29,29 @@ endforeach()
 set(RUVO_FAKE_HIKIR_SDKS
   FAKE_HCNET="$<TARGET_FILE:fakehcnetsdk>"
   FAKE_PLAYCTRL="$<TARGET_FILE:fakeplayctrl>"
+  FAKE_HCNET_DIR="$<TARGET_FILE_DIR:fakehcnetsdk>"
   CACHE INTERNAL "fake thermal camera SDK paths for tests")
 
 ruvo_test(test_hikircamera SOURCES test_hikircamera.cpp vendorfixture.h LIBS ruvo_camera)
 add_dependencies(test_hikircamera fakehcnetsdk fakeplayctrl)
 target_compile_definitions(test_hikircamera PRIVATE ${RUVO_FAKE_HIKIR_SDKS})
 
+# The same driver through the registry, with the fakes found by file name.
+ruvo_test(test_hikirfamily SOURCES test_hikirfamily.cpp vendorfixture.h searchpathrun.h LIBS ruvo_camera)
+add_dependencies(test_hikirfamily fakehcnetsdk fakeplayctrl)
+target_compile_definitions(test_hikirfamily PRIVATE ${RUVO_FAKE_HIKIR_SDKS})
+
 ruvo_test(test_hikircamera_asan
   SOURCES test_hikircamera.cpp vendorfixture.h
     ${CMAKE_SOURCE_DIR}/camera/hikircamera.cpp ${CMAKE_SOURCE_DIR}/camera/hikircamera.h
     ${CMAKE_SOURCE_DIR}/camera/cameradriverbase.cpp ${CMAKE_SOURCE_DIR}/camera/cameradriverbase.h
     ${CMAKE_SOURCE_DIR}/camera/camerainterface.cpp ${CMAKE_SOURCE_DIR}/camera/camerainterface.h
-    ${CMAKE_SOURCE_DIR}/camera/vendorsdk.cpp
+    ${CMAKE_SOURCE_DIR}/camera/vendorsdk.cpp ${CMAKE_SOURCE_DIR}/camera/hikirsdk.h
   LIBS ruvo_inspection)
 add_dependencies(test_hikircamera_asan fakehcnetsdk_asan fakeplayctrl_asan)
 target_compile_definitions(test_hikircamera_asan PRIVATE
-  FAKE_HCNET="$<TARGET_FILE:fakehcnetsdk_asan>" FAKE_PLAYCTRL="$<TARGET_FILE:fakeplayctrl_asan>")
+  FAKE_HCNET="$<TARGET_FILE:fakehcnetsdk_asan>" FAKE_PLAYCTRL="$<TARGET_FILE:fakeplayctrl_asan>"
+  FAKE_HCNET_DIR="$<TARGET_FILE_DIR:fakehcnetsdk_asan>")
 target_compile_options(test_hikircamera_asan PRIVATE ${RUVO_ASAN_FLAGS})
 target_link_options(test_hikircamera_asan PRIVATE -fsanitize=address)
 target_link_libraries(test_hikircamera_asan PRIVATE Qt5::Widgets)

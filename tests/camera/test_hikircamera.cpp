@@ -8,7 +8,7 @@
 #include "camera/hikircamera.h"
 #include "inspection/cammersingleton.h"
 #include "inspection/roishapes.h"
-#include "tests/camera/vendorfixture.h"
+#include "tests/camera/hikirfixture.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -17,18 +17,7 @@
 
 namespace {
 
-const QString kSecret = QStringLiteral("Zq7-site-secret");
-const QString kUser = QStringLiteral("operator");
-
-void writeSettings(const QString &password = kSecret)
-{
-    QJsonObject o{{"hikIRNetLibrary", QStringLiteral(FAKE_HCNET)},
-                  {"hikIRPlayLibrary", QStringLiteral(FAKE_PLAYCTRL)},
-                  {"hikIRUser", kUser},
-                  {"hikIRPassword", password},
-                  {"hikIRAddressPattern", QStringLiteral("127.0.%1.1")}};
-    TestSupport::writeSiteSettings(QJsonDocument(o).toJson());
-}
+using namespace HikIRFixture;
 
 // A YV12 frame of one colour.
 QByteArray yv12(int width, int height, uchar y, uchar u, uchar v)
@@ -101,11 +90,7 @@ private slots:
 
     void init()
     {
-        m_net(QStringLiteral("reset"));
-        m_play(QStringLiteral("reset"));
-        m_net(QStringLiteral("credentials %1 %2").arg(kUser, kSecret));
-        writeSettings();
-        CapturedLog::clear();
+        HikIRFixture::reset(m_net, m_play);
     }
 
     void cleanup()
@@ -298,7 +283,8 @@ private slots:
                                       {"hikIRPlayLibrary", QStringLiteral("/nonexistent/libPlayCtrl.so")}})
                 .toJson());
         QVERIFY(!createHikIRPrototype());
-        QVERIFY(CapturedLog::contains(QStringLiteral("PlayCtrl.dll 加载失败")));
+        QVERIFY(CapturedLog::contains(QStringLiteral("加载失败")));
+        QVERIFY(CapturedLog::contains(QStringLiteral("/nonexistent/libPlayCtrl.so")));
     }
 
     // ---- open ----

@@ -22,8 +22,7 @@ foreach(fake mvs mvs_noconvert mvs_old mindvision mindvision_old)
   set_target_properties(fake${fake} PROPERTIES OUTPUT_NAME ${file}
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/fakesdk/${folder})
 endforeach()
-add_library(fakedvp SHARED fakedvp.cpp)
-foreach(fake fakemvs fakemvs_noconvert fakemvs_old fakemindvision fakemindvision_old fakedvp)
+foreach(fake fakemvs fakemvs_noconvert fakemvs_old fakemindvision fakemindvision_old)
   target_include_directories(${fake} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${fake} PRIVATE Threads::Threads)
   # Only the SDK functions and the control function are exported.
