@@ -1,11 +1,12 @@
 // Runs the monitor as main() starts it, with its log manager, for a number
 // of minutes (default 10): the two simulated cameras, an I/O board on a
-// pseudo-terminal whose mould-open input cycles every 2 s, and a Modbus
+// pseudo-terminal whose mould-open input cycles every 2 s (or the given
+// period: the machine cycle, opening for half of it), and a Modbus
 // client that reads all 500 registers every 100 ms over one connection.
 // Prints resident memory, open descriptors and the size of the log folder
 // a few seconds after start-up and at the end, with the cycles counted, the
 // board's polls and the client's failed reads.
-// Usage: bench_soak [minutes]
+// Usage: bench_soak [minutes] [cycle period in ms]
 
 #include "app/logmanager.h"
 #include "tests/machineio/threadedboard.h"
@@ -50,6 +51,19 @@ Sample sample()
     return s;
 }
 
+// Openings the log says came during a running cycle and were held.
+int heldOpenings()
+{
+    int n = 0;
+    QDirIterator it(QStringLiteral("ruvonet/workspace/LOG"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            n += f.readAll().count("during a running cycle");
+    }
+    return n;
+}
+
 void wait(int ms)
 {
     QElapsedTimer clock;
@@ -67,13 +81,14 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("RUVO_BUILD_DIR"))
         qputenv("RUVO_BUILD_DIR", RUVO_BUILD_DIR_DEFAULT);
     const int minutes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const int periodMs = argc > 2 ? std::max(200, std::atoi(argv[2])) : 2000;
 
     QApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid() || !QDir::setCurrent(dir.path()))
         return 1;
 
-    ThreadedBoard board(2000);
+    ThreadedBoard board(periodMs);
     MonitorFixture monitor;
     monitor.prepareFolder();
     TestSupport::writeSiteSettings(QStringLiteral("{\"serialPort\": \"%1\", \"modbusPort\": %2}")
@@ -127,6 +142,10 @@ int main(int argc, char **argv)
 
     std::printf("soak of %d min: %d machine cycles counted, %zu board polls, %ld register reads (%ld failed)\n",
                 minutes, g_totalCount - cyclesBefore, board.pollCount(), reads.load(), failed.load());
+    std::printf("mould openings every %d ms: about %lld in the soak, %d counted, %d of them held during a "
+                "running cycle\n",
+                periodMs, static_cast<long long>(clock.elapsed() / periodMs), g_totalCount - cyclesBefore,
+                heldOpenings());
     std::printf("%-22s %12s %12s\n", "", "before", "after");
     std::printf("%-22s %12lld %12lld\n", "resident memory (kB)", before.rssKb, after.rssKb);
     std::printf("%-22s %12d %12d\n", "open descriptors", before.descriptors, after.descriptors);

@@ -2,7 +2,9 @@
 
 #include "inspection/imageutils.h"
 
+#include <QDateTime>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 
 #include <cstring>
@@ -75,6 +77,11 @@ bool SimulateCamera::open()
     // start. The sequence of the manual capture is not advanced by it.
     m_frame.assign(size_t(m_frameLength), 0);
     loadImage(m_imageCounter, false);
+    // What is in the folder now is no change to follow.
+    m_newestSeen = 0;
+    const QFileInfoList files = QDir(folderPath()).entryInfoList({QStringLiteral("*.bmp")}, QDir::Files, QDir::Time);
+    if (!files.isEmpty())
+        m_newestSeen = files.first().lastModified().toMSecsSinceEpoch();
     return true;
 }
 
@@ -103,9 +110,31 @@ void SimulateCamera::loadNextImage()
     loadImage(counter, true);
 }
 
+QString SimulateCamera::folderPath() const
+{
+    return QStringLiteral("cammer%1").arg(10 * m_device.index + 15);
+}
+
+void SimulateCamera::followFolder()
+{
+    const QFileInfoList files = QDir(folderPath()).entryInfoList({QStringLiteral("*.bmp")}, QDir::Files, QDir::Time);
+    if (files.isEmpty())
+        return;
+    const qint64 newest = files.first().lastModified().toMSecsSinceEpoch();
+    if (newest <= m_newestSeen)
+        return;
+    m_newestSeen = newest;
+    if (loadFile(files.first().filePath(), false))
+        qInfo().noquote() << QStringLiteral("模拟相机图片:") << files.first().filePath();
+}
+
 bool SimulateCamera::loadImage(int counter, bool warnMissing)
 {
-    const QString path = bitmapPath(m_device.index, counter);
+    return loadFile(bitmapPath(m_device.index, counter), warnMissing);
+}
+
+bool SimulateCamera::loadFile(const QString &path, bool warnMissing)
+{
     if (!QFile::exists(path)) {
         if (warnMissing)
             qWarning().noquote() << QStringLiteral("模拟相机图片不存在:") << path;
@@ -123,6 +152,8 @@ bool SimulateCamera::loadImage(int counter, bool warnMissing)
 
 bool SimulateCamera::grabFrame(uchar *destination)
 {
+    if (!m_frame.empty())
+        followFolder();
     if (destination && !m_frame.empty())
         std::memcpy(destination, m_frame.data(), m_frame.size());
     const bool fresh = m_newFrame != 0;

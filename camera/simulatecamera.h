@@ -2,6 +2,9 @@
 // The driver used when no real camera opens: two devices whose frames come
 // from bitmap files on request (loadNextImage), so that the monitor can be
 // shown, taught and exercised without hardware. No SDK, no thread, no lock.
+// It also follows its folder: a bitmap written or touched there after the
+// last look is what the camera sees from the next grab on (a part removed
+// from the mould while an NG review is open, for example).
 
 #include "camera/camerainterface.h"
 
@@ -67,10 +70,16 @@ private:
     // Fills the frame from bitmap `counter`; false (frame kept) when the file
     // is missing or unusable.
     bool loadImage(int counter, bool warnMissing);
+    bool loadFile(const QString &path, bool warnMissing);
+    // Loads the newest bitmap of the folder when it is newer than the newest
+    // one seen so far.
+    void followFolder();
+    QString folderPath() const;
     int m_pixelCount = kWidth * kHeight;
     int m_frameLength = kWidth * kHeight;
     std::vector<uchar> m_frame;
     bool m_colorOutput = false;
     int m_imageCounter = 0;
     int m_newFrame = 0;  // never set: a bitmap is not a new camera frame
+    qint64 m_newestSeen = 0;  // modification time (ms) of the newest bitmap seen
 };

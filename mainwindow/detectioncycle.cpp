@@ -85,10 +85,17 @@ void MoJuWizard::Run()
     if (busy)
         forcedInput = -1;
 
-    // 3. Input edges, consumed every pass; while busy they are lost.
+    // 3. Input edges, consumed every pass; while busy they are lost, except
+    // a mould opening: the machine opened again before this cycle was
+    // judged, so the clamp stays withheld until that opening is inspected.
     for (int i = 0; i < 8; ++i) {
-        if (!g_controlPort->CheckInputEdge(i) || busy)
+        if (!g_controlPort->CheckInputEdge(i))
             continue;
+        if (busy) {
+            if (runState != 3 && showMode != 2 && isCycleStart(i))
+                holdOpening(i);
+            continue;
+        }
         if (checkInputTimers[i]->isActive())
             checkInputTimers[i]->stop();
         if (p->debounceTime == 0)
@@ -122,7 +129,20 @@ void MoJuWizard::Run()
         g_msgBox->hide();
     }
 
+    if (showMode != 2)
+        recheckWaiting = false;
     if (showMode == 2) {
+        // A re-check asked for earlier, once every camera has a frame taken
+        // after it.
+        if (recheckWaiting) {
+            if (recheckFramesFresh()) {
+                completeReviewRecheck();
+                if (roiEditor)
+                    roiEditor->followRecheck();
+            } else if (++m_recheckWaitPasses == 50) {
+                qWarning() << "re-check: still waiting for a new frame of every camera";
+            }
+        }
         // 7. NG review: only the re-check inputs act.
         const bool in0 = g_controlPort->GetIO(false, 0);
         const bool in3 = g_controlPort->GetIO(false, 3);
@@ -210,6 +230,9 @@ void MoJuWizard::Run()
                     sideSelector = 0;
             }
             inputTriggered[2] = inputTriggered[3] = false;
+            // A manual capture asked for before the stop is dropped, not
+            // kept for the first pass after the start.
+            manualDetect = g_detectGroupCount;
             inCheckTimer->stop();
         } else {
             runCyclePass(busy);
@@ -304,6 +327,11 @@ void MoJuWizard::runCyclePass(bool busy)
     // 9.6 Trigger loop.
     if (busy)
         return;
+    // The opening held during the last cycle starts a cycle of its own.
+    if (heldOpening >= 0) {
+        inputTriggered[heldOpening] = true;
+        heldOpening = -1;
+    }
     for (int pos = 0; pos < 8; ++pos) {
         if (!inputTriggered[pos] && forcedInput != pos)
             continue;
@@ -403,7 +431,9 @@ void MoJuWizard::startCycle(int pos)
     if (inputTimeoutShown) {
         inputTimeoutShown = false;
         g_msgBox->hide();
-    } else if (p->inputTimeout > 0) {
+    } else if (p->inputTimeout > 0 && !g_areaCheckPending) {
+        // Not while the area check holds the clamp: the machine cannot open
+        // again before it ends.
         inCheckTimer->start(p->inputTimeout * 1000);
     }
 
@@ -558,10 +588,30 @@ void MoJuWizard::InCheck()
     inputTimeoutShown = true;
 }
 
+void MoJuWizard::holdOpening(int pos)
+{
+    if (heldOpening < 0)
+        qInfo().noquote() << QStringLiteral("mould opening at input %1 during a running cycle: the clamp stays "
+                                            "withheld until it is inspected")
+                                 .arg(pos);
+    heldOpening = pos;
+    // In pulse mode output 0 is the NG pulse, not the clamp lock.
+    if (!g_liveParams->okNgOutputPulses) {
+        output(0, true);
+        apply();
+    }
+}
+
 void MoJuWizard::SlotManualTrig(int detect)
 {
     if (editingScreenVisible())
         return;
+    // Stopped (also in NG review): nothing is evaluated or counted, and
+    // nothing is kept for later.
+    if (runState == 3) {
+        qInfo() << "manual capture while detection is stopped: ignored";
+        return;
+    }
     if (detect == 0 && !g_liveParams->productDetectEnabled) {
         Warnbox box(this);
         box.setText(tr("警告：成品检测没有启用！"));

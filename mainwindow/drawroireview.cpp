@@ -89,9 +89,19 @@ void DrawROIWidget::privateSlotReCheck()
     MoJuWizard *w = g_mainWindow;
     if (!w || !g_liveParams)
         return;
-    const int c0 = w->selectedCamera;
     SlotSaveData();
-    w->reviewRecheck();
+    // A streaming camera's new frame may still be on its way; the pass that
+    // evaluates it follows up then.
+    if (w->reviewRecheck())
+        followRecheck();
+}
+
+void DrawROIWidget::followRecheck()
+{
+    MoJuWizard *w = g_mainWindow;
+    if (!w)
+        return;
+    const int c0 = w->selectedCamera;
     if (c0 >= 0 && c0 < g_cameraCount && w->showMode == 2 && g_imageSource == 1) {
         int chosen = c0;
         for (int k = 0; k < g_cameraCount; ++k) {

@@ -97,6 +97,9 @@ public slots:
     void SlotAddTemp();
     void SlotReCheck();
     void privateSlotReCheck();
+    // After the re-check's evaluation: the selection moves to a camera
+    // still NG, or the review has ended.
+    void followRecheck();
     void SlotHelp();
     void SlotAutoChange();
     void SlotTimerAutoC();

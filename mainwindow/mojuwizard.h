@@ -144,6 +144,12 @@ public:
     // Input position treated as triggered on the next pass, -1 none.
     int forcedInput = -1;
     bool manualCaptureRound = false;
+    // Input position of a mould opening seen while a group delay ran, -1
+    // none: the clamp stays withheld until a cycle of its own inspects it.
+    int heldOpening = -1;
+    // A re-check of NG review waits for a frame of every camera taken after
+    // it was asked for.
+    bool recheckWaiting = false;
     bool inputTriggered[8] = {};
     bool lastCycleNg = false;
     bool camerasOk = true;
@@ -224,8 +230,11 @@ public slots:
     void RunAlgorithms(const QList<int> &cameras, int detect);
     // The re-check of NG review: the current group again on every camera
     // not left out of it, verdict without counting (the editing panel's
-    // re-check runs it after saving the edits).
-    void reviewRecheck();
+    // re-check runs it after saving the edits). It evaluates frames taken
+    // after the request: a simulated camera's picture is taken at once, a
+    // streaming camera's next frame is awaited by the passes. True when it
+    // was evaluated at once.
+    bool reviewRecheck();
     void ReCheck();
     void InCheck();
     void TimerUp(int value);
@@ -295,6 +304,12 @@ private:
     void createZoomSlider();
     void startPictureWriter();
     void checkInputAt(int index);
+    // The waiting re-check, when every camera of it has a frame taken after
+    // the request.
+    void completeReviewRecheck();
+    bool recheckFramesFresh() const;
+    // A mould opening that came while a group delay ran.
+    void holdOpening(int pos);
     void runCyclePass(bool busy);
     void startCycle(int pos);
     // A new cycle for the statistics and the temperature record; the cycle
@@ -319,6 +334,9 @@ private:
     // A pass of the cycle is running (a nested event loop must not start
     // another one).
     bool m_inPass = false;
+    // Frames each camera had grabbed when the waiting re-check was asked.
+    int m_recheckFrameMark[8] = {};
+    int m_recheckWaitPasses = 0;
 };
 
 extern MoJuWizard *g_mainWindow;

@@ -58,6 +58,9 @@ void MoJuWizard::SetStopDetect()
             groupCountdown[k] = 0;
         }
     }
+    // From here the stop or the NG review decides the clamp; a review's
+    // re-check inspects frames taken after any held opening.
+    heldOpening = -1;
     runState = 3;
 }
 

@@ -11,6 +11,7 @@
 #include "app/messagetable.h"
 #include "app/params/sysparams.h"
 #include "app/sysutils.h"
+#include "camera/camerainterface.h"
 #include "inspection/cammerdetector.h"
 #include "machineio/controlport.h"
 #include "machineio/modbusserver.h"
@@ -23,6 +24,10 @@
 #include <QTime>
 
 int regionOutputIndex(int slot);
+
+// A re-check of NG review is evaluating: its cycle was counted NG at the
+// stop, so its results must not replace the cycle's in the day's results.
+bool g_reviewRecheckRound = false;
 
 namespace {
 
@@ -96,7 +101,9 @@ void MoJuWizard::CheckNG(bool isClearNG)
         if (!ng) {
             if (role == 0 && !p->noEjectorControlInProduct && !p->ejectorPulseOnProductNg)
                 output(1, false);
-            if (role == 1 && !g_rebuildReferences)
+            // Not while a mould opening that came during this cycle waits
+            // for its own inspection.
+            if (role == 1 && !g_rebuildReferences && heldOpening < 0)
                 output(0, false);
             autoRecheck = 0;
             apply();
@@ -466,8 +473,44 @@ void MoJuWizard::ReCheck()
     CheckNG(false);
 }
 
-void MoJuWizard::reviewRecheck()
+bool MoJuWizard::reviewRecheck()
 {
+    for (int c = 0; c < g_cameraCount && c < 8; ++c) {
+        CammerWidget *view = cameraViews[c];
+        if (!view)
+            continue;
+        // A simulated camera's picture is taken when it is grabbed; a
+        // streaming camera's frame delivered before the request is taken now,
+        // so that only a later one counts.
+        view->GrabFrame();
+        m_recheckFrameMark[c] = view->framesGrabbed;
+    }
+    recheckWaiting = true;
+    m_recheckWaitPasses = 0;
+    if (!recheckFramesFresh())
+        return false;
+    completeReviewRecheck();
+    return true;
+}
+
+bool MoJuWizard::recheckFramesFresh() const
+{
+    const SysParams *p = g_liveParams;
+    const int g = currentDetect;
+    for (int c = 0; c < g_cameraCount && c < 8; ++c) {
+        const CammerWidget *view = cameraViews[c];
+        if (!view || g < 0 || g >= 8 || view->ngHandled[g] || !p->detectGroupEnabled[g])
+            continue;
+        const bool simulated = view->driver && view->driver->cameraType() == CAMERA_SIMULATE;
+        if (!simulated && view->framesGrabbed <= m_recheckFrameMark[c])
+            return false;
+    }
+    return true;
+}
+
+void MoJuWizard::completeReviewRecheck()
+{
+    recheckWaiting = false;
     const SysParams *p = g_liveParams;
     const int g = currentDetect;
     ResetRun();
@@ -488,7 +531,9 @@ void MoJuWizard::reviewRecheck()
             pictureState[c][g] = 7;
         cameras << c;
     }
+    g_reviewRecheckRound = true;
     RunAlgorithms(cameras, g);
+    g_reviewRecheckRound = false;
     CheckNG(true);
 }
 

@@ -22,13 +22,34 @@ void WindowInspectionSink::setCurrentRecord(const ResultRecord &record)
     TemperatureChartData::instance()->setCurrentRecord(record);
 }
 
+// Set by the window while a re-check of NG review evaluates (verdict.cpp).
+extern bool g_reviewRecheckRound;
+
+namespace {
+
+// The statistics dialog counts machine cycles from today's results and the
+// stored rows, as the production counters count them: a manual capture is no
+// machine cycle, and the re-check of an NG review would replace the results
+// of a cycle counted NG at its stop (same cycle start, same regions). Both
+// leave neither.
+bool uncountedEvaluation()
+{
+    return g_reviewRecheckRound || (g_mainWindow && g_mainWindow->manualCaptureRound);
+}
+
+} // namespace
+
 void WindowInspectionSink::appendTemperaturePoints()
 {
+    if (uncountedEvaluation())
+        return;
     TemperatureChartData::instance()->appendTemperaturePoints();
 }
 
 void WindowInspectionSink::insertRecord()
 {
+    if (uncountedEvaluation())
+        return;
     TemperatureChartData::instance()->insertRecord();
 }
 

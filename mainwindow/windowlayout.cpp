@@ -263,13 +263,22 @@ void MoJuWizard::CheckArea(bool)
         roiEditor->openPanel();
     SetShowMode(3);
     g_areaCheckPending = 1;
+    // The clamp is withheld for the check: no opening can come meanwhile,
+    // so the input time-out must not run through it.
+    if (inCheckTimer)
+        inCheckTimer->stop();
 }
 
 void MoJuWizard::BackTrain()
 {
     const SysParams *p = g_liveParams;
+    // The time-out of the cycle before the re-sampling counted the check's
+    // time; the next opening arms it again.
+    if (inCheckTimer)
+        inCheckTimer->stop();
     if (p && g_controlPort && !p->okNgOutputPulses) {
-        g_controlPort->SetOutput(0, false);
+        if (heldOpening < 0)
+            g_controlPort->SetOutput(0, false);
         if (p->cutEjectorWhenClamping && p->detectGroupEnabled[0] && !p->noEjectorControlInProduct
             && !p->ejectorPulseOnProductNg && p->machineType == 0)
             g_controlPort->SetOutput(1, true);

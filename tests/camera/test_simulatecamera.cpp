@@ -6,7 +6,9 @@
 #include "inspection/imageutils.h"
 #include "tests/common/testsupport.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 
 #include <memory>
@@ -51,6 +53,13 @@ std::vector<uchar> grab(CameraInterface *cam)
     std::vector<uchar> frame(size_t(cam->isColorOutput() ? 4 * W * H : W * H), 0xAB);
     cam->grabFrame(frame.data());
     return frame;
+}
+
+void setModified(const QString &path, const QDateTime &when)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
 }
 
 bool uniform(const std::vector<uchar> &f, uchar v)
@@ -132,6 +141,41 @@ private slots:
         // Device 1 reads its own folder.
         auto second = openedCamera(1, false);
         second->loadNextImage();
+        QVERIFY(uniform(grab(second.get()), 77));
+    }
+
+    // A bitmap written or touched in the folder after the last look is what
+    // the camera sees from the next grab on; an unchanged folder leaves the
+    // replayed pictures alone, and a newer file it cannot use keeps the frame.
+    void followsTheNewestBitmapOfItsFolder()
+    {
+        writeBitmap(0, 0, greyImage(10));
+        writeBitmap(0, 1, greyImage(200));
+        auto cam = openedCamera(0, false);
+        QVERIFY(uniform(grab(cam.get()), 10));
+        cam->loadNextImage();
+        cam->loadNextImage();
+        QVERIFY(uniform(grab(cam.get()), 200));
+        QVERIFY(uniform(grab(cam.get()), 200));
+
+        const QDateTime now = QDateTime::currentDateTime();
+        QVERIFY(greyImage(130).save(QStringLiteral("cammer15/part-removed.bmp"), "BMP"));
+        setModified(QStringLiteral("cammer15/part-removed.bmp"), now.addSecs(2));
+        QVERIFY(uniform(grab(cam.get()), 130));
+        // The replay goes on from its own counter.
+        cam->loadNextImage();
+        QVERIFY(uniform(grab(cam.get()), 10));
+
+        setModified(SimulateCamera::bitmapPath(0, 1), now.addSecs(4));
+        QVERIFY(uniform(grab(cam.get()), 200));
+
+        QVERIFY(greyImage(90, 1280, 1024).save(QStringLiteral("cammer15/small.bmp"), "BMP"));
+        setModified(QStringLiteral("cammer15/small.bmp"), now.addSecs(6));
+        QVERIFY(uniform(grab(cam.get()), 200));
+        // The other device does not follow this folder.
+        writeBitmap(1, 0, greyImage(77));
+        auto second = openedCamera(1, false);
+        setModified(QStringLiteral("cammer15/part-removed.bmp"), now.addSecs(8));
         QVERIFY(uniform(grab(second.get()), 77));
     }
 

@@ -6,6 +6,7 @@
 // debounce, re-checks and output pulses are stepped by calling the timers'
 // slots, so no case waits on a clock longer than it must.
 
+#include "camera/cameradriverbase.h"
 #include "camera/simulatecamera.h"
 #include "inspection/cammerdetector.h"
 #include "inspection/cammersingleton.h"
@@ -213,6 +214,90 @@ QString lastRecord()
     return rows.value(0);
 }
 
+// A streaming camera as the vendor drivers hand frames over: a frame counts
+// as new once, when the producer has published it and no grab took it yet.
+class StreamingStandIn : public SimulateCamera
+{
+public:
+    FrameHandover frames;
+    int cameraType() override { return CAMERA_VISIBLE; }
+    bool grabFrame(uchar *destination) override { return frames.take(destination); }
+};
+
+// Puts the views' own drivers back however a case ends.
+struct DriverSwap {
+    QList<QPair<CammerWidget *, CameraInterface *>> saved;
+    void put(CammerWidget *view, CameraInterface *driver)
+    {
+        saved << qMakePair(view, view->driver);
+        view->driver = driver;
+    }
+    ~DriverSwap()
+    {
+        for (const auto &s : saved)
+            s.first->driver = s.second;
+    }
+};
+
+// Clicks "确定" on every modal box while it runs.
+ModalWatch *confirmingBoxes()
+{
+    return new ModalWatch([](QWidget *modal) {
+        if (QAbstractButton *ok = ModalHelper::button(modal, QStringLiteral("确定")))
+            ModalHelper::click(ok);
+    });
+}
+
+// The figures each store holds: the production counters of the main screen,
+// Modbus totals and camera 1's counters, the statistics dialog's cycles of
+// today, and camera 1's hourly statistics rows summed over its groups.
+struct Figures {
+    int total = 0, ng = 0;
+    int modbusTotal = 0, modbusNg = 0;
+    int camera1Total = 0, camera1Ng = 0;
+    int dialogCycles = 0, dialogNg = 0;
+    int hourlyOk = 0, hourlyNg = 0;
+
+    static Figures read(int modbusPort)
+    {
+        Figures f;
+        f.total = g_totalCount;
+        f.ng = g_ngCount;
+        ModbusClient client(modbusPort);
+        const QVector<quint16> r = client.read(50, 10);
+        if (r.size() == 10) {
+            f.modbusTotal = int((quint32(r[0]) << 16) | r[1]);
+            f.modbusNg = int((quint32(r[2]) << 16) | r[3]);
+            f.camera1Total = int((quint32(r[6]) << 16) | r[7]);
+            f.camera1Ng = int((quint32(r[8]) << 16) | r[9]);
+        }
+        TemperatureChartData *data = TemperatureChartData::instance();
+        data->resultMode = 0;
+        ChartQuery today;
+        today.from = QDateTime(QDate::currentDate(), QTime(0, 0));
+        today.to = QDateTime(QDate::currentDate(), QTime(23, 59, 59, 999));
+        data->setQuery(today);
+        data->makeTodayLabels();
+        data->countResults();
+        f.dialogCycles = data->roundCount;
+        f.dialogNg = data->ngRoundCount;
+        for (int g = 0; g < 2; ++g) {
+            const StatisticsCounts &rec = StatisticsData::record(g_statisticsData->live, 0, g);
+            for (int v : rec.value1)
+                f.hourlyOk += v;
+            for (int v : rec.value2)
+                f.hourlyNg += v;
+        }
+        return f;
+    }
+    QList<int> minus(const Figures &b) const
+    {
+        return {total - b.total, ng - b.ng, modbusTotal - b.modbusTotal, modbusNg - b.modbusNg,
+                camera1Total - b.camera1Total, camera1Ng - b.camera1Ng, dialogCycles - b.dialogCycles,
+                dialogNg - b.dialogNg, hourlyOk - b.hourlyOk, hourlyNg - b.hourlyNg};
+    }
+};
+
 } // namespace
 
 class DetectionCycleTest : public QObject
@@ -309,6 +394,8 @@ class DetectionCycleTest : public QObject
         for (bool &o : w()->regionOutputs)
             o = false;
         w()->forcedInput = w()->forcedGroup = -1;
+        w()->heldOpening = -1;
+        w()->recheckWaiting = false;
         w()->pendingCameras[0] = w()->pendingCameras[1] = 0;
         w()->recheckCount = 0;
         w()->manualDetect = g_detectGroupCount;
@@ -724,7 +811,8 @@ private slots:
         QVERIFY(!active(0));
     }
 
-    // An input edge while a group delay runs is taken and lost.
+    // An input edge while a group delay runs is taken and lost (a mould
+    // opening excepted: it is held, see below).
     void edgeDuringADelayIsLost()
     {
         idle();
@@ -734,10 +822,11 @@ private slots:
         startCycleNow();
         const qint64 started = w()->roundStartTime;
         QVERIFY(w()->groupTimers[0]->isActive());
-        press(0);
-        QVERIFY(QTest::qWaitFor([] { return g_controlPort->lastInputLevel[0]; }, 3000));
-        QVERIFY(!w()->inputTriggered[0]);
-        QVERIFY(!w()->checkInputTimers[0]->isActive());
+        press(2);
+        QVERIFY(QTest::qWaitFor([] { return g_controlPort->lastInputLevel[2]; }, 3000));
+        QVERIFY(!w()->inputTriggered[2]);
+        QVERIFY(!w()->checkInputTimers[2]->isActive());
+        QCOMPARE(w()->heldOpening, -1);
         tickGroups();
         QCOMPARE(w()->pendingCameras[1], 0);
         // Passes after the delays start nothing: the edge is gone.
@@ -1695,6 +1784,279 @@ private slots:
         QCOMPARE(got, operatorLevel);
         QCOMPARE(gotAdvanced, advanced);
         QCOMPARE(watch.seen.size(), boxes);
+    }
+
+    // A manual capture asked for while detection is stopped is neither
+    // evaluated nor kept: the first passes after the start evaluate and
+    // count nothing and open no review.
+    void manualCaptureWhileStoppedIsDropped_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("pressed while stopped") << QStringLiteral("stopped");
+        QTest::newRow("pressed, stopped before the pass") << QStringLiteral("stop after");
+        QTest::newRow("pressed in NG review") << QStringLiteral("review");
+    }
+    void manualCaptureWhileStoppedIsDropped()
+    {
+        QFETCH(QString, when);
+        idle();
+        waitForPictureWriter();
+        nextPictureIs(1);
+        const int total = g_totalCount, cavity = evaluations(0, 1), rows = resultRows().size();
+        const int counter = qobject_cast<SimulateCamera *>(view(0)->driver)->imageCounter();
+        if (when == QLatin1String("stopped")) {
+            w()->StopDetect();
+            w()->SlotManualTrig(1);
+            QCOMPARE(qobject_cast<SimulateCamera *>(view(0)->driver)->imageCounter(), counter);
+        } else if (when == QLatin1String("stop after")) {
+            w()->SlotManualTrig(1);
+            w()->StopDetect();
+        } else {
+            w()->runState = 3;
+            w()->showMode = 2;
+            w()->SlotManualTrig(1);
+        }
+        w()->Run();
+        QCOMPARE(w()->manualDetect, g_detectGroupCount);
+        leaveReview();
+        w()->Run();
+        w()->Run();
+        QCOMPARE(evaluations(0, 1), cavity);
+        QVERIFY(w()->showMode != 2);
+        QCOMPARE(w()->runState, 1);
+        QCOMPARE(g_totalCount, total);
+        QCOMPARE(resultRows().size(), rows);
+        QCOMPARE(activeNow(), 0);
+    }
+
+    // Re-sampling, the area check and its end ("完成设定"), then a cycle:
+    // the input time-out armed by the cycle that took the templates does not
+    // run through the check, so no time-out withholds the clamp after it;
+    // the next opening arms it afresh.
+    void inputTimeoutAfterTheAreaCheck()
+    {
+        idle();
+        showPicture(0);
+        g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
+        g_liveParams->inputTimeout = 30;
+        {
+            std::unique_ptr<ModalWatch> boxes(confirmingBoxes());
+            w()->SlotReTrain();
+        }
+        QCOMPARE(w()->runState, 2);
+        startCycleNow();
+        QCOMPARE(g_areaCheckPending, 1);
+        QVERIFY(w()->roiEditor->isVisible());
+        QVERIFY(active(0));
+        QVERIFY(!w()->inCheckTimer->isActive());
+        // A pass while the check is open arms nothing either.
+        w()->Run();
+        QVERIFY(!w()->inCheckTimer->isActive());
+
+        w()->roiEditor->SlotReturn();
+        QCOMPARE(g_areaCheckPending, 0);
+        QCOMPARE(w()->runState, 1);
+        QVERIFY(!active(0));
+        QVERIFY(!w()->inCheckTimer->isActive());
+        // The result display ends and the references are rebuilt.
+        w()->TimerShow();
+
+        const int total = g_totalCount;
+        startCycleNow();
+        QVERIFY(w()->inCheckTimer->isActive());
+        QCOMPARE(w()->inCheckTimer->interval(), 30000);
+        QCOMPARE(g_totalCount, total + 1);
+        QCOMPARE(activeNow(), 0);
+        QVERIFY(!w()->inputTimeoutShown);
+    }
+
+    // A mould opening while this cycle's delays run is not lost: the clamp
+    // is withheld from it on, the cycle's OK verdict does not release it,
+    // and the next pass starts a cycle of its own for that opening, whose
+    // verdict releases the clamp.
+    void openingDuringACycleIsInspectedBeforeTheRelease()
+    {
+        idle();
+        showPicture(0);
+        g_liveParams->triggerDelay[1] = 30;
+        const int total = g_totalCount;
+        const int mark = monitor.board.frames.size();
+        startCycleNow();
+        QVERIFY(w()->groupTimers[1]->isActive());
+        press(0);
+        QVERIFY(QTest::qWaitFor([this] { return w()->heldOpening == 0; }, 3000));
+        QVERIFY(active(0));
+        QVERIFY(w()->groupTimers[1]->isActive());
+
+        tickGroups();
+        QCOMPARE(g_totalCount, total + 1);
+        QVERIFY(active(0));
+        QCOMPARE(w()->heldOpening, 0);
+
+        // The opening's own cycle, started by the next pass.
+        QVERIFY(QTest::qWaitFor([this] { return w()->heldOpening == -1; }, 3000));
+        QVERIFY(w()->groupTimers[1]->isActive() || g_totalCount == total + 2);
+        tickGroups();
+        QCOMPARE(g_totalCount, total + 2);
+        QVERIFY(monitor.waitForOutputs([](int word) { return activeSet(word) == 0; }));
+        QTest::qWait(50);
+        // The clamp was withheld all the way to the second verdict.
+        const QList<int> seq = boardSequence(mark);
+        QVERIFY(seq.size() >= 2);
+        for (int i = 1; i < seq.size() - 1; ++i)
+            QVERIFY2(seq[i] & 1, qPrintable(QString::number(seq[i], 2)));
+        QCOMPARE(seq.last(), 0);
+    }
+
+    // The re-check of a simulated camera sees the picture of its folder as
+    // it is when asked: unchanged it is NG again; once the part is removed
+    // (a newer picture in the folder) it is OK, the review ends and the
+    // clamp is released.
+    void recheckSeesThePictureTakenAfterIt()
+    {
+        idle();
+        showPicture(1);
+        g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
+        startCycleNow();
+        QCOMPARE(w()->showMode, 2);
+        QVERIFY(active(0));
+        const int cavity = evaluations(0, 1);
+
+        w()->roiEditor->SlotReCheck();
+        QCOMPARE(evaluations(0, 1), cavity + 1);
+        QCOMPARE(w()->showMode, 2);
+        QVERIFY(!view(0)->cameraOk);
+        QVERIFY(active(0));
+
+        const QDateTime later = QDateTime::currentDateTime().addSecs(2);
+        const QStringList removed{QStringLiteral("cammer15/part-removed.bmp"), QStringLiteral("cammer25/part-removed.bmp")};
+        for (int c = 0; c < 2; ++c) {
+            QFile::remove(removed[c]);
+            QVERIFY(QFile::copy(SimulateCamera::bitmapPath(c, 0), removed[c]));
+            QFile f(removed[c]);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(later, QFileDevice::FileModificationTime));
+        }
+        w()->roiEditor->SlotReCheck();
+        for (const QString &file : removed)
+            QFile::remove(file);
+        QCOMPARE(evaluations(0, 1), cavity + 2);
+        QVERIFY(view(0)->cameraOk && view(1)->cameraOk);
+        QVERIFY(w()->showMode != 2);
+        QCOMPARE(w()->runState, 1);
+        QVERIFY(monitor.waitForOutputs([](int word) { return (activeSet(word) & 1) == 0; }));
+    }
+
+    // A streaming camera's re-check waits for a frame delivered after it
+    // was asked for: neither the frame already grabbed nor one delivered
+    // before the request is evaluated.
+    void recheckWaitsForAStreamingFrame()
+    {
+        idle();
+        showPicture(1);
+        g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
+        startCycleNow();
+        QCOMPARE(w()->showMode, 2);
+        const int cavity = evaluations(0, 1);
+
+        std::vector<uint8_t> good[2];
+        StreamingStandIn standIn[2];
+        DriverSwap swap;
+        {
+            const std::vector<uint8_t> defect0 = view(0)->rawFrame, defect1 = view(1)->rawFrame;
+            showPicture(0);
+            good[0] = view(0)->rawFrame;
+            good[1] = view(1)->rawFrame;
+            view(0)->rawFrame = defect0;
+            view(1)->rawFrame = defect1;
+        }
+        for (int c = 0; c < 2; ++c) {
+            standIn[c].frames.allocate(int(good[c].size()));
+            swap.put(view(c), &standIn[c]);
+            // Delivered before the request: the part was still there.
+            std::vector<uint8_t> stale = view(c)->rawFrame;
+            QVERIFY(standIn[c].frames.publish(stale.data(), int(stale.size())));
+        }
+        w()->roiEditor->SlotReCheck();
+        QVERIFY(w()->recheckWaiting);
+        QCOMPARE(evaluations(0, 1), cavity);
+        w()->Run();
+        QCOMPARE(evaluations(0, 1), cavity);
+        QCOMPARE(w()->showMode, 2);
+
+        // Camera 1 delivers, camera 2 not yet: still waiting.
+        QVERIFY(standIn[0].frames.publish(good[0].data(), int(good[0].size())));
+        w()->Run();
+        QCOMPARE(evaluations(0, 1), cavity);
+        QVERIFY(standIn[1].frames.publish(good[1].data(), int(good[1].size())));
+        w()->Run();
+        QCOMPARE(evaluations(0, 1), cavity + 1);
+        QVERIFY(!w()->recheckWaiting);
+        QVERIFY(view(0)->cameraOk && view(1)->cameraOk);
+        QVERIFY(w()->showMode != 2);
+        QVERIFY(monitor.waitForOutputs([](int word) { return (activeSet(word) & 1) == 0; }));
+    }
+
+    // What each figure counts after the same actions: the production
+    // counters, Modbus totals and per-camera counters and the statistics
+    // dialog count machine cycles (NG when any camera was NG in it); the
+    // hourly statistics count every evaluation of a camera and group that
+    // kept a picture, so a cycle gives two per camera. A manual capture is
+    // no machine cycle.
+    void countersAgreeOverTheActions_data()
+    {
+        QTest::addColumn<QString>("action");
+        // total, NG, Modbus total, Modbus NG, camera 1 total, camera 1 NG,
+        // dialog cycles, dialog NG, camera 1 hourly OK, hourly NG
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("two OK cycles") << QStringLiteral("ok") << QList<int>{2, 0, 2, 0, 2, 0, 2, 0, 4, 0};
+        QTest::newRow("manual capture of the defects") << QStringLiteral("manual") << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+        QTest::newRow("NG review ended by a re-check") << QStringLiteral("recheck") << QList<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+        QTest::newRow("NG review ended by a skip") << QStringLiteral("skip") << QList<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    }
+    void countersAgreeOverTheActions()
+    {
+        QFETCH(QString, action);
+        QFETCH(QList<int>, expected);
+        idle();
+        waitForPictureWriter();
+        g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
+        g_liveParams->safetyDoorClearsAlarm = 0;
+        g_liveParams->passwordForSkipShot = 0;
+        // Results of different cycles must not share a cycle start text.
+        QTest::qWait(5);
+        const Figures before = Figures::read(monitor.modbusPort);
+        if (action == QLatin1String("ok")) {
+            showPicture(0);
+            startCycleNow();
+            QTest::qWait(5);
+            startCycleNow();
+        } else if (action == QLatin1String("manual")) {
+            nextPictureIs(1);
+            w()->SlotManualTrig(1);
+            w()->Run();
+            QCOMPARE(w()->showMode, 2);
+            leaveReview();
+        } else {
+            showPicture(1);
+            startCycleNow();
+            QCOMPARE(w()->showMode, 2);
+            if (action == QLatin1String("recheck")) {
+                showPicture(0);
+                w()->roiEditor->SlotReCheck();
+            } else {
+                std::unique_ptr<ModalWatch> boxes(confirmingBoxes());
+                w()->selectedCamera = g_cameraCount;
+                w()->roiEditor->SlotNoCheckCur();
+            }
+            QVERIFY(w()->showMode != 2);
+        }
+        const Figures after = Figures::read(monitor.modbusPort);
+        QCOMPARE(after.minus(before), expected);
+        // Whatever the action, the stores that count cycles agree.
+        QCOMPARE(after.total, after.modbusTotal);
+        QCOMPARE(after.ng, after.modbusNg);
+        QCOMPARE(after.camera1Total, g_cameraTotal[0]);
     }
 };
 
