@@ -1,6 +1,7 @@
 #include "camera/do3thinkcamera.h"
 
 #include "app/params/sysparams.h"
+#include "app/picturesize.h"
 #include "camera/vendorsdk.h"
 #include "inspection/imageutils.h"
 
@@ -126,7 +127,14 @@ bool Do3thinkCamera::open()
     m_sdk->dvpRegisterEventCallback(m_handle, &Do3thinkCamera::eventCallback, kEventDeviceLost, this);
     m_sdk->dvpRegisterStreamCallback(m_handle, &Do3thinkCamera::streamCallback, kStreamFrame, this);
 
-    setFrameSize(qMax(0, m_region.width), qMax(0, m_region.height));
+    // The region record sizes every buffer below: nonsense there is refused.
+    if (!pictureSizeAllowed(m_region.width, m_region.height, PictureKind::Visible)) {
+        qWarning().noquote() << "camera" << m_identity << "not opened: it reports"
+                             << pictureSizeRefusal(m_region.width, m_region.height, PictureKind::Visible);
+        close();
+        return false;
+    }
+    setFrameSize(m_region.width, m_region.height);
     m_connected = true;
     m_colour.assign(size_t(frameLength()), 0);
     return true;

@@ -1,6 +1,7 @@
 #include "camera/hikcamera.h"
 
 #include "app/params/sysparams.h"
+#include "app/picturesize.h"
 #include "app/sysutils.h"
 #include "camera/vendorsdk.h"
 #include "inspection/imageutils.h"
@@ -170,6 +171,13 @@ bool HikCamera::open()
     m_sdk->MV_CC_SetBoolValue(m_handle, "GammaEnable", true);
     m_sdk->MV_CC_SetIntValue(m_handle, "GevHeartbeatTimeout", 1000);
 
+    // The device's record sizes every buffer below: nonsense there is refused.
+    if (!pictureSizeAllowed(width.current, height.current, PictureKind::Visible)) {
+        qWarning().noquote() << "camera" << m_identity << "not opened: it reports"
+                             << pictureSizeRefusal(width.current, height.current, PictureKind::Visible);
+        close();
+        return false;
+    }
     setFrameSize(int(width.current), int(height.current));
     m_convertBuffer.assign(size_t(frameLength()), 0);
     return true;

@@ -1,6 +1,7 @@
 #include "camera/mindcamera.h"
 
 #include "app/params/sysparams.h"
+#include "app/picturesize.h"
 #include "camera/vendorsdk.h"
 #include "inspection/imageutils.h"
 
@@ -171,7 +172,14 @@ bool MindCamera::open()
     m_sdk->CameraSetAeState(m_handle, false);
     m_sdk->CameraCommonCall(m_handle, "set_awdr_enable(false)", nullptr, 0);
 
-    setFrameSize(qMax(0, m_capability.maxWidth), qMax(0, m_capability.maxHeight));
+    // The capability record sizes every buffer below: nonsense there is refused.
+    if (!pictureSizeAllowed(m_capability.maxWidth, m_capability.maxHeight, PictureKind::Visible)) {
+        qWarning().noquote() << "camera" << m_identity << "not opened: it reports"
+                             << pictureSizeRefusal(m_capability.maxWidth, m_capability.maxHeight, PictureKind::Visible);
+        close();
+        return false;
+    }
+    setFrameSize(m_capability.maxWidth, m_capability.maxHeight);
     const size_t pixels = size_t(m_width) * size_t(m_height);
     m_processed.assign(pixels * 4, 0);
     m_colour.assign(size_t(frameLength()), 0);
