@@ -1,7 +1,6 @@
 #include "camera/do3thinkcamera.h"
 
 #include "app/params/sysparams.h"
-#include "app/picturesize.h"
 #include "camera/vendorsdk.h"
 #include "inspection/imageutils.h"
 
@@ -128,9 +127,7 @@ bool Do3thinkCamera::open()
     m_sdk->dvpRegisterStreamCallback(m_handle, &Do3thinkCamera::streamCallback, kStreamFrame, this);
 
     // The region record sizes every buffer below: nonsense there is refused.
-    if (!pictureSizeAllowed(m_region.width, m_region.height, PictureKind::Visible)) {
-        qWarning().noquote() << "camera" << m_identity << "not opened: it reports"
-                             << pictureSizeRefusal(m_region.width, m_region.height, PictureKind::Visible);
+    if (!deviceSizeUsable(m_region.width, m_region.height)) {
         close();
         return false;
     }

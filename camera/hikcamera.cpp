@@ -1,7 +1,6 @@
 #include "camera/hikcamera.h"
 
 #include "app/params/sysparams.h"
-#include "app/picturesize.h"
 #include "app/sysutils.h"
 #include "camera/vendorsdk.h"
 #include "inspection/imageutils.h"
@@ -172,9 +171,7 @@ bool HikCamera::open()
     m_sdk->MV_CC_SetIntValue(m_handle, "GevHeartbeatTimeout", 1000);
 
     // The device's record sizes every buffer below: nonsense there is refused.
-    if (!pictureSizeAllowed(width.current, height.current, PictureKind::Visible)) {
-        qWarning().noquote() << "camera" << m_identity << "not opened: it reports"
-                             << pictureSizeRefusal(width.current, height.current, PictureKind::Visible);
+    if (!deviceSizeUsable(width.current, height.current)) {
         close();
         return false;
     }

@@ -1,7 +1,6 @@
 #include "camera/mindcamera.h"
 
 #include "app/params/sysparams.h"
-#include "app/picturesize.h"
 #include "camera/vendorsdk.h"
 #include "inspection/imageutils.h"
 
@@ -173,9 +172,7 @@ bool MindCamera::open()
     m_sdk->CameraCommonCall(m_handle, "set_awdr_enable(false)", nullptr, 0);
 
     // The capability record sizes every buffer below: nonsense there is refused.
-    if (!pictureSizeAllowed(m_capability.maxWidth, m_capability.maxHeight, PictureKind::Visible)) {
-        qWarning().noquote() << "camera" << m_identity << "not opened: it reports"
-                             << pictureSizeRefusal(m_capability.maxWidth, m_capability.maxHeight, PictureKind::Visible);
+    if (!deviceSizeUsable(m_capability.maxWidth, m_capability.maxHeight)) {
         close();
         return false;
     }
