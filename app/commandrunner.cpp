@@ -64,13 +64,15 @@ CommandResult CommandRunner::run(const QString &program, const QStringList &argu
 }
 
 bool CommandRunner::startDetached(const QString &program, const QStringList &arguments,
-                                  const QString &workingDirectory)
+                                  const QString &workingDirectory, qint64 *pid)
 {
+    if (pid)
+        *pid = 0;
     if (!live()) {
         qInfo().noquote() << "would start:" << describe(program, arguments);
         return true;
     }
-    return QProcess::startDetached(program, arguments, workingDirectory);
+    return QProcess::startDetached(program, arguments, workingDirectory, pid);
 }
 
 bool CommandRunner::writeSystemFile(const QString &path, const QByteArray &data)

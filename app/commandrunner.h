@@ -25,9 +25,10 @@ public:
     virtual CommandResult run(const QString &program, const QStringList &arguments,
                               int timeoutMs = 30000);
 
-    // Starts the program without waiting, in workingDirectory when given.
+    // Starts the program without waiting, in workingDirectory when given;
+    // its process id goes to pid when asked (0 when nothing was started).
     virtual bool startDetached(const QString &program, const QStringList &arguments,
-                               const QString &workingDirectory = QString());
+                               const QString &workingDirectory = QString(), qint64 *pid = nullptr);
 
     // Writes a system control file (backlight and the like).
     virtual bool writeSystemFile(const QString &path, const QByteArray &data);

@@ -1,5 +1,7 @@
 #include "app/filesafety.h"
 
+#include "app/messagetable.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
@@ -129,4 +131,18 @@ QString moveAsideBrokenFile(const QString &path)
             QFile::rename(journal, target + QLatin1String(suffix));
     }
     return target;
+}
+
+QString setAsideBrokenDatabase(const QString &path, const QString &requiredTable)
+{
+    QString why;
+    if (!QFileInfo(path).isFile() || checkDatabaseFile(path, requiredTable, &why) != DatabaseFileState::Broken)
+        return QString();
+    const QString moved = moveAsideBrokenFile(path);
+    if (moved.isEmpty()) {
+        qCritical().noquote() << path << why << "and cannot be moved aside";
+        return QString();
+    }
+    qCritical().noquote() << path << why << "- kept as" << moved;
+    return messageText(MSG_REC_FILE_MOVED_ASIDE).arg(path, moved);
 }

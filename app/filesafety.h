@@ -24,3 +24,10 @@ DatabaseFileState checkDatabaseFile(const QString &path, const QString &required
 // Renames path (and a journal beside it) to "<path>.bad-<yyyyMMdd-hhmmss>"
 // so it is kept for inspection; returns the new name, empty on failure.
 QString moveAsideBrokenFile(const QString &path);
+
+// At start, before the program opens its database: a file that is not a
+// sound database is moved aside (moveAsideBrokenFile) and logged, so that a
+// fresh one is started and the old one kept for inspection. Returns the
+// operator-record text of the move; empty when nothing was moved. A folder
+// in the file's place is left alone.
+QString setAsideBrokenDatabase(const QString &path, const QString &requiredTable);

@@ -1,5 +1,7 @@
 #include "camera/cameradriverbase.h"
 
+#include "app/picturesize.h"
+
 #include <QDebug>
 
 #include <cstring>
@@ -101,6 +103,15 @@ void CameraDriverBase::imageSize(int *width, int *height)
 QString CameraDriverBase::serialNumber()
 {
     return m_device.serialText();
+}
+
+bool CameraDriverBase::deviceSizeUsable(int64_t width, int64_t height)
+{
+    if (pictureSizeAllowed(width, height, PictureKind::Visible))
+        return true;
+    qWarning().noquote() << "camera" << serialNumber() << "not opened: it reports"
+                         << pictureSizeRefusal(width, height, PictureKind::Visible);
+    return false;
 }
 
 void CameraDriverBase::setFrameSize(int width, int height)

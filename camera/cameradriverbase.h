@@ -9,6 +9,7 @@
 #include <QMutex>
 
 #include <atomic>
+#include <cstdint>
 #include <type_traits>
 #include <vector>
 
@@ -91,6 +92,9 @@ public:
 protected:
     // Sets the size read from the device and sizes the hand-over buffer.
     void setFrameSize(int width, int height);
+    // Whether the size the device's own record states is a camera's; a
+    // refused one is logged (the caller closes the device and fails).
+    bool deviceSizeUsable(int64_t width, int64_t height);
     int frameLength() const;
 
     int m_width = 1920;

@@ -1,6 +1,7 @@
 #include "camera/camerafotric.h"
 
 #include "app/params/sysparams.h"
+#include "app/picturesize.h"
 #include "app/sitesettings.h"
 #include "inspection/cammersingleton.h"
 #include "inspection/imageutils.h"
@@ -209,6 +210,14 @@ bool CameraFotric::open()
     }
     if (m_session->width() <= 0 || m_session->height() <= 0) {
         qWarning().noquote() << "thermal camera" << m_identity << "gave no picture size";
+        m_session.reset();
+        return false;
+    }
+    // Checked before any buffer is sized from it: a camera (or anything on
+    // its port) that reports a huge size would otherwise end the monitor.
+    if (!pictureSizeAllowed(m_session->width(), m_session->height(), PictureKind::Thermal)) {
+        qWarning().noquote() << "thermal camera" << m_identity << "not opened: it reports"
+                             << pictureSizeRefusal(m_session->width(), m_session->height(), PictureKind::Thermal);
         m_session.reset();
         return false;
     }

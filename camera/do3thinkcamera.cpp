@@ -148,7 +148,12 @@ bool Do3thinkCamera::open()
     m_sdk->dvpRegisterEventCallback(m_handle, &Do3thinkCamera::eventCallback, kEventDeviceLost, this);
     m_sdk->dvpRegisterStreamCallback(m_handle, &Do3thinkCamera::streamCallback, kStreamFrame, this);
 
-    setFrameSize(qMax(0, m_region.width), qMax(0, m_region.height));
+    // The region record sizes every buffer below: nonsense there is refused.
+    if (!deviceSizeUsable(m_region.width, m_region.height)) {
+        close();
+        return false;
+    }
+    setFrameSize(m_region.width, m_region.height);
     m_connected = true;
     m_colour.assign(size_t(frameLength()), 0);
     return true;

@@ -1,5 +1,7 @@
 #include "camera/fotricstream.h"
 
+#include "app/picturesize.h"
+
 #include <QDebug>
 #include <QTcpSocket>
 #include <QtEndian>
@@ -54,9 +56,14 @@ bool skipBytes(QTcpSocket &socket, qint64 n, const std::atomic<bool> &stop)
 
 FotricStreamReader::FotricStreamReader(const QString &host, uint16_t port, const QString &path, int width,
                                        int height, int maxPacket, FotricStreamCallback callback, void *context)
-    : m_host(host), m_port(port), m_path(path), m_width(qMax(0, width)), m_height(qMax(0, height)),
-      m_maxPacket(qMax(maxPacket, m_width * m_height * 2)), m_callback(callback), m_context(context)
+    : m_host(host), m_port(port), m_path(path), m_callback(callback), m_context(context)
 {
+    // No buffer for a size no sensor has: every frame is then dropped.
+    if (pictureSizeAllowed(width, height, PictureKind::Thermal)) {
+        m_width = width;
+        m_height = height;
+    }
+    m_maxPacket = qMax(maxPacket, m_width * m_height * 2);
     m_codes.assign(size_t(m_width) * size_t(m_height), 0);
 }
 

@@ -58,9 +58,9 @@ private:
     QString m_host;
     uint16_t m_port;
     QString m_path;
-    int m_width;
-    int m_height;
-    int m_maxPacket;
+    int m_width = 0;
+    int m_height = 0;
+    int m_maxPacket = 0;
     FotricStreamCallback m_callback;
     void *m_context;
     std::atomic<bool> m_stop{false};

@@ -183,6 +183,11 @@ bool HikCamera::open()
     m_sdk->MV_CC_SetBoolValue(m_handle, "GammaEnable", true);
     m_sdk->MV_CC_SetIntValue(m_handle, "GevHeartbeatTimeout", 1000);
 
+    // The device's record sizes every buffer below: nonsense there is refused.
+    if (!deviceSizeUsable(width.current, height.current)) {
+        close();
+        return false;
+    }
     setFrameSize(int(width.current), int(height.current));
     m_convertBuffer.assign(size_t(frameLength()), 0);
     return true;

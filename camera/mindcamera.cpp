@@ -208,7 +208,12 @@ bool MindCamera::open()
     m_sdk->CameraSetAeState(m_handle, false);
     m_sdk->CameraCommonCall(m_handle, "set_awdr_enable(false)", nullptr, 0);
 
-    setFrameSize(qMax(0, m_capability.widthMax), qMax(0, m_capability.heightMax));
+    // The capability record sizes every buffer below: nonsense there is refused.
+    if (!deviceSizeUsable(m_capability.widthMax, m_capability.heightMax)) {
+        close();
+        return false;
+    }
+    setFrameSize(m_capability.widthMax, m_capability.heightMax);
     const size_t pixels = size_t(m_width) * size_t(m_height);
     m_processed.assign(pixels * 4, 0);
     m_colour.assign(size_t(frameLength()), 0);

@@ -1,5 +1,6 @@
 #include "camera/simulatecamera.h"
 
+#include "app/picturesize.h"
 #include "inspection/imageutils.h"
 
 #include <QDateTime>
@@ -140,9 +141,10 @@ bool SimulateCamera::loadFile(const QString &path, bool warnMissing)
             qWarning().noquote() << QStringLiteral("模拟相机图片不存在:") << path;
         return false;
     }
-    const QImage image(path);
+    QString why;
+    const QImage image = loadStoredPicture(path, PictureKind::Visible, &why);
     if (image.isNull() || image.width() != kWidth || image.height() != kHeight) {
-        qWarning().noquote() << QStringLiteral("模拟相机图片无法使用:") << path << image.size();
+        qWarning().noquote() << QStringLiteral("模拟相机图片无法使用:") << path << image.size() << why;
         return false;
     }
     if (m_frame.empty())

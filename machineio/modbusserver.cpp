@@ -70,6 +70,7 @@ ModbusServer::ModbusServer()
     port_ = quint16(site.intValue(QStringLiteral("modbusPort"), 502, 1, 65535));
     maxConnections_ = site.intValue(QStringLiteral("modbusMaxConnections"), 16, 1, 1000);
     idleSeconds_ = site.intValue(QStringLiteral("modbusIdleSeconds"), 60, 1, 86400);
+    maxPerAddress_ = site.intValue(QStringLiteral("modbusMaxPerAddress"), 8, 1, 1000);
 
     const QStringList clients = site.stringList(QStringLiteral("modbusWriteClients"), {QStringLiteral("127.0.0.1")});
     for (const QString &text : clients) {
@@ -118,8 +119,8 @@ void ModbusServer::serverTask(QSemaphore *ready)
         ready->release();
         return;
     }
-    qInfo() << "modbus: listening on port" << port_ << "- at most" << maxConnections_ << "clients, idle ones closed after"
-            << idleSeconds_ << "s";
+    qInfo() << "modbus: listening on port" << port_ << "- at most" << maxConnections_ << "clients," << maxPerAddress_
+            << "from one address, idle ones closed after" << idleSeconds_ << "s";
     listening_.store(true);
 
     // Idle connections are looked for a few times per time-out.
@@ -144,21 +145,19 @@ void ModbusServer::onNewConnection()
 {
     while (QTcpSocket *socket = tcpServer_->nextPendingConnection()) {
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        if (connections_.size() >= maxConnections_) {
-            // The client that has gone longest without a request makes room.
-            QTcpSocket *oldest = nullptr;
-            qint64 oldestMs = 0;
-            for (auto it = connections_.cbegin(); it != connections_.cend(); ++it) {
-                if (!oldest || it.value().lastRequestMs < oldestMs) {
-                    oldest = it.key();
-                    oldestMs = it.value().lastRequestMs;
-                }
-            }
-            if (oldest)
-                closeConnection(oldest, "closed for a new client (connection limit)");
+        const QHostAddress peer = plainAddress(socket->peerAddress());
+        if (!makeRoomFor(peer)) {
+            // Every other address holds only its one client: none of them
+            // is pushed off for a newcomer.
+            qDebug().noquote() << QStringLiteral("modbus: %1 port %2 refused (connection limit)")
+                                      .arg(peer.toString())
+                                      .arg(socket->peerPort());
+            socket->abort();
+            socket->deleteLater();
+            continue;
         }
         Connection c;
-        c.peer = plainAddress(socket->peerAddress());
+        c.peer = peer;
         c.lastRequestMs = now;
         qDebug().noquote() << QStringLiteral("modbus: connect ip: %1, port:%2").arg(c.peer.toString()).arg(socket->peerPort());
         connections_.insert(socket, c);
@@ -168,6 +167,48 @@ void ModbusServer::onNewConnection()
         connect(socket, &QTcpSocket::disconnected, socket,
                 [this, socket] { closeConnection(socket, "closed by the client"); });
     }
+}
+
+// A flood from one address must not push the clients of other addresses
+// off: an address at its own limit makes room among its own connections;
+// at the overall limit the address holding the most connections does
+// (the newcomer's when it ties), so an address with a single client always
+// keeps it. Within that address the one gone longest without a request
+// goes; a newcomer whose own address holds nothing to give is refused.
+bool ModbusServer::makeRoomFor(const QHostAddress &peer)
+{
+    QHash<QHostAddress, int> held;
+    for (auto it = connections_.cbegin(); it != connections_.cend(); ++it)
+        ++held[it.value().peer];
+    QHostAddress crowded = peer;
+    if (held.value(peer) >= maxPerAddress_) {
+        crowded = peer;
+    } else if (connections_.size() >= maxConnections_) {
+        int most = held.value(peer) + 1;
+        for (auto it = held.cbegin(); it != held.cend(); ++it) {
+            if (it.value() > most) {
+                most = it.value();
+                crowded = it.key();
+            }
+        }
+    } else {
+        return true;
+    }
+    QTcpSocket *oldest = nullptr;
+    qint64 oldestMs = 0;
+    for (auto it = connections_.cbegin(); it != connections_.cend(); ++it) {
+        if (it.value().peer != crowded)
+            continue;
+        if (!oldest || it.value().lastRequestMs < oldestMs) {
+            oldest = it.key();
+            oldestMs = it.value().lastRequestMs;
+        }
+    }
+    if (!oldest)
+        return false;
+    closeConnection(oldest, crowded == peer ? "closed for a new client of the same address (connection limit)"
+                                            : "closed for a new client (connection limit)");
+    return true;
 }
 
 void ModbusServer::closeConnection(QTcpSocket *socket, const char *why)

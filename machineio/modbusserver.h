@@ -49,6 +49,7 @@ public:
     // Client connections whose socket still exists.
     int connectionCount() const { return openConnections_.load(); }
     int maxConnections() const { return maxConnections_; }
+    int maxPerAddress() const { return maxPerAddress_; }
     int idleSeconds() const { return idleSeconds_; }
 
 signals:
@@ -77,6 +78,9 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
     void closeConnection(QTcpSocket *socket, const char *why);
+    // Closes a connection so that one of peer fits; false when the new
+    // client must be refused instead.
+    bool makeRoomFor(const QHostAddress &peer);
     void sweep();
     // Handles one whole request frame; returns the reply (empty: none).
     QByteArray handleFrame(const QByteArray &frame, const QHostAddress &peer);
@@ -89,6 +93,7 @@ private:
     QHostAddress address_;
     quint16 port_ = 502;
     int maxConnections_ = 16;
+    int maxPerAddress_ = 8;
     int idleSeconds_ = 60;
     std::shared_ptr<QThreadPool> socketThreadPool_;
     // Owned and used by the server task only.

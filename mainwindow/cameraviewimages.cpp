@@ -5,6 +5,7 @@
 #include "mainwindow/cammerwidget.h"
 
 #include "app/params/sysparams.h"
+#include "app/picturesize.h"
 
 #include <QDebug>
 #include <QDir>
@@ -76,12 +77,16 @@ void CammerWidget::LoadTemplates()
             std::vector<uint8_t> &buffer = templates[g][size_t(t)];
             buffer.assign(size_t(frameBytes), 0);
             templateValid[g][size_t(t)] = 0;
-            QImage image(templateFileName(g, t));
-            if (image.isNull() || image.width() != imageWidth || image.height() != imageHeight
-                || image.depth() != depth) {
-                if (!image.isNull())
-                    qWarning() << "template does not fit the camera:" << templateFileName(g, t)
-                               << image.width() << image.height() << image.depth();
+            QString why;
+            QImage image = loadStoredPicture(templateFileName(g, t), PictureKind::Visible, &why);
+            if (image.isNull()) {
+                if (QFile::exists(templateFileName(g, t)))
+                    qWarning().noquote() << "template not used:" << templateFileName(g, t) << why;
+                continue;
+            }
+            if (image.width() != imageWidth || image.height() != imageHeight || image.depth() != depth) {
+                qWarning() << "template does not fit the camera:" << templateFileName(g, t) << image.width()
+                           << image.height() << image.depth();
                 continue;
             }
             if (depth == 32)
@@ -112,9 +117,13 @@ void CammerWidget::LoadIgnoreMasks()
 {
     for (int g = 0; g < 8; ++g) {
         ignoreMasks[g].assign(size_t(pixelCount), 0);
-        QImage image(ignoreMaskFileName(g));
-        if (image.isNull())
+        QString why;
+        QImage image = loadStoredPicture(ignoreMaskFileName(g), PictureKind::Visible, &why);
+        if (image.isNull()) {
+            if (QFile::exists(ignoreMaskFileName(g)))
+                qWarning().noquote() << "ignore mask not used:" << ignoreMaskFileName(g) << why;
             continue;
+        }
         if (image.width() != imageWidth || image.height() != imageHeight) {
             qWarning() << "ignore mask does not fit the camera, ignored:" << ignoreMaskFileName(g)
                        << image.width() << image.height();

@@ -8,6 +8,7 @@
 #include "app/messagetable.h"
 #include "app/params/parametermanager.h"
 #include "app/params/sysparams.h"
+#include "app/picturesize.h"
 #include "inspection/cammerdetector.h"
 #include "inspection/cammersingleton.h"
 #include "inspection/regionchangelog.h"
@@ -221,9 +222,10 @@ void DrawROIWidget::LoadPic()
         recordIndex = std::clamp(recordIndex, 0, recordCount - 1);
         const QFileInfo &entry = entries.at(recordIndex);
         recordFileName = entry.completeBaseName();
-        recordImage = QImage(entry.absoluteFilePath());
+        QString why;
+        recordImage = loadStoredPicture(entry.absoluteFilePath(), PictureKind::Visible, &why);
         if (recordImage.isNull())
-            qWarning("Saved picture %s cannot be read", qPrintable(entry.absoluteFilePath()));
+            qWarning("Saved picture %s cannot be read: %s", qPrintable(entry.absoluteFilePath()), qPrintable(why));
     } else {
         recordIndex = 0;
         recordFileName.clear();

@@ -3,6 +3,7 @@
 #include "app/appglobals.h"
 #include "app/messagetable.h"
 #include "app/params/sysparams.h"
+#include "app/picturesize.h"
 #include "uikit/buttons.h"
 
 #include <QDir>
@@ -38,7 +39,7 @@ HelpWidget::HelpWidget(QWidget *parent)
     for (const QString &name : files) {
         if (pageCount >= kMaxPages)
             break;
-        pages[pageCount++] = new QPixmap(folder + name);
+        pages[pageCount++] = new QPixmap(QPixmap::fromImage(loadStoredPicture(folder + name, PictureKind::Visible)));
     }
 }
 

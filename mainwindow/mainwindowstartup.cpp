@@ -127,18 +127,9 @@ void MoJuWizard::startMonitor()
     // started, so that today's entries are stored again.
     QStringList fileRecords = ParameterManager::instance()->startupRecords;
     ParameterManager::instance()->startupRecords.clear();
-    {
-        QString why;
-        if (checkDatabaseFile(QStringLiteral("RECORD.db"), QString(), &why) == DatabaseFileState::Broken) {
-            const QString moved = moveAsideBrokenFile(QStringLiteral("RECORD.db"));
-            if (!moved.isEmpty()) {
-                qCritical().noquote() << "RECORD.db" << why << "- kept as" << moved;
-                fileRecords << messageText(MSG_REC_FILE_MOVED_ASIDE).arg(QStringLiteral("RECORD.db"), moved);
-            } else {
-                qCritical().noquote() << "RECORD.db" << why << "and cannot be moved aside";
-            }
-        }
-    }
+    const QString recordMoved = setAsideBrokenDatabase(QStringLiteral("RECORD.db"), QString());
+    if (!recordMoved.isEmpty())
+        fileRecords << recordMoved;
     if (!QFile::exists(QStringLiteral("RECORD.db")))
         createRecordDatabase();
     dbRecord = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dbRecord"));

@@ -1,5 +1,7 @@
 #include "records/temperaturechartdata.h"
 
+#include "app/filesafety.h"
+#include "app/params/parametermanager.h"
 #include "records/recordclock.h"
 
 #include <QDebug>
@@ -77,6 +79,12 @@ TemperatureChartData::~TemperatureChartData()
 
 void TemperatureChartData::start()
 {
+    // The first to open the file at start: a damaged one is kept aside and
+    // a fresh one started, told in the operator record as for the others.
+    const QString moved = setAsideBrokenDatabase(kDatabaseFile, QString());
+    if (!moved.isEmpty())
+        ParameterManager::instance()->startupRecords << moved;
+
     readDb = namedConnection(QStringLiteral("ResDB"));
     insertDb = namedConnection(QStringLiteral("ResInsertDB"));
     historyThread();

@@ -74,6 +74,22 @@ QString packageExtension(const QString &name)
     return QString();
 }
 
+QString unsafeListingName(const QString &name)
+{
+    const QString decoded = QUrl::fromPercentEncoding(name.toUtf8());
+    if (decoded == QLatin1String("..") || decoded == QLatin1String("."))
+        return QStringLiteral("decodes to \"%1\"").arg(decoded);
+    for (const QChar ch : decoded) {
+        if (ch.category() == QChar::Other_Control)
+            return QStringLiteral("holds a control character");
+    }
+    if (decoded.contains(QLatin1Char('/')) || decoded.contains(QLatin1Char('\\')))
+        return QStringLiteral("holds a path separator");
+    if (QDir::isAbsolutePath(decoded) || (decoded.size() >= 2 && decoded.at(1) == QLatin1Char(':')))
+        return QStringLiteral("is an absolute path");
+    return QString();
+}
+
 ListingContent readListingText(const QString &text)
 {
     ListingContent content;
@@ -83,18 +99,26 @@ ListingContent readListingText(const QString &text)
         return content;
     for (int i = 0; i <= n - 2; ++i) {
         const QString name = leadingName(t.at(i));
-        if (startsWithKelto(name) && !packageExtension(name).isEmpty())
-            content.packages << name;
+        if (startsWithKelto(name) && !packageExtension(name).isEmpty()) {
+            if (unsafeListingName(name).isEmpty())
+                content.packages << name;
+            else
+                content.refused << name;
+        }
     }
     for (int k = 1; k <= n - 2; ++k) {
         const QString &next = t.at(k);
         if (next.isEmpty() || (next.at(0) != QLatin1Char(' ') && next.at(0) != QLatin1Char('\t')))
             continue;
         const QString &name = t.at(k - 1);
-        // "../" and empty pieces would lead back up or to the same listing.
+        // "../" (every listing's parent link) and empty pieces would lead
+        // back up or to the same listing.
         if (name.isEmpty() || name == QLatin1String("..") || name == QLatin1String("."))
             continue;
-        content.folders << name;
+        if (unsafeListingName(name).isEmpty())
+            content.folders << name;
+        else
+            content.refused << name;
     }
     return content;
 }
@@ -135,6 +159,7 @@ UpdateCatalog::~UpdateCatalog()
 void UpdateCatalog::load()
 {
     listingReachable = true;
+    walkStopped = false;
     if (baseUrl.isEmpty()) {
         qInfo() << "update server: no address set (site setting updateServerUrl)";
         listingReachable = false;
@@ -165,7 +190,7 @@ QString UpdateCatalog::urlOf(const QString &name) const
 void UpdateCatalog::fetchListing(const QString &url, const QString &product, int depth)
 {
     // A listing that leads back to one already read would walk for ever.
-    if (depth >= kMaxDepth || visited.contains(url))
+    if (walkStopped || depth >= kMaxDepth || visited.contains(url))
         return;
     visited.insert(url);
     if (!network)
@@ -223,7 +248,19 @@ void UpdateCatalog::walkListing(const QStringList &bodyTexts, const QString &pro
     // under the address it was read from.
     const QString here = currentUrl;
     for (const QString &text : bodyTexts) {
-        const ListingContent content = readListingText(text);
+        if (walkStopped)
+            return;
+        ListingContent content = readListingText(text);
+        for (const QString &name : qAsConst(content.refused))
+            qInfo().noquote() << "update server: name" << name << "at" << here << "refused, it"
+                              << unsafeListingName(name);
+        if (content.packages.size() + content.folders.size() > kMaxListingEntries) {
+            qInfo().noquote() << "update server: more than" << kMaxListingEntries << "entries at" << here
+                              << "- the first are kept, the walk stops here";
+            walkStopped = true;
+            content.packages = content.packages.mid(0, kMaxListingEntries);
+            content.folders.clear();
+        }
         if (!content.packages.isEmpty()) {
             if (product.isEmpty()) {
                 qInfo().noquote() << "update server: packages outside a product folder ignored at" << here;
@@ -242,9 +279,17 @@ void UpdateCatalog::walkListing(const QStringList &bodyTexts, const QString &pro
             packageLists << list;
             return;
         }
-        for (const QString &name : content.folders) {
+        for (const QString &name : qAsConst(content.folders)) {
+            if (walkStopped)
+                return;
             if (!name.contains(QLatin1Char('V')) && name != QLatin1String("Kelto")) {
                 if (!productFolders.contains(name)) {
+                    if (productFolders.size() >= kMaxProductFolders) {
+                        qInfo().noquote() << "update server: more than" << kMaxProductFolders << "product folders at"
+                                          << here << "- the walk stops here";
+                        walkStopped = true;
+                        return;
+                    }
                     productFolders << name;
                     fetchListing(baseUrl + name + QLatin1Char('/'), name, depth + 1);
                 }

@@ -29,7 +29,15 @@ QByteArray publicKeyPem();
 struct ListingContent {
     QStringList packages;   // package file names, in listing order
     QStringList folders;    // folder names, in listing order
+    // Names that would lead out of the listing's folder once the server
+    // decodes them ("%2e%2e", "..%2f", "%2fetc", a control character).
+    QStringList refused;
 };
+
+// Why a listed name may not be fetched: it decodes (percent escapes) to
+// "..", holds a path separator or a control character, or is an absolute
+// path. Empty when the name is safe.
+QString unsafeListingName(const QString &name);
 
 // Splits a body's text at every "/" and every CR LF, keeping empty pieces.
 QStringList listingTokens(const QString &text);
@@ -60,6 +68,9 @@ public:
     static constexpr int kListingTimeoutMs = 1000;
     // Listings below this depth are not followed (base, product, version).
     static constexpr int kMaxDepth = 4;
+    // A server that lists more than this is not walked any further.
+    static constexpr int kMaxProductFolders = 64;
+    static constexpr int kMaxListingEntries = 256;
 
     explicit UpdateCatalog(const QString &baseUrl);
     ~UpdateCatalog();
@@ -87,4 +98,6 @@ public:
 private:
     QNetworkAccessManager *network = nullptr;
     QSet<QString> visited;
+    // Set when a bound was passed: nothing more is fetched.
+    bool walkStopped = false;
 };

@@ -4,12 +4,47 @@
 #include "app/platform.h"
 #include "app/sitesettings.h"
 
+#include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
 
 namespace LocalIotProgram {
 
 namespace {
+
+QMutex g_startedMutex;
+qint64 g_startedPid = 0;  // guarded by g_startedMutex
+
+void forgetStarted(qint64 pid)
+{
+    QMutexLocker lock(&g_startedMutex);
+    if (g_startedPid == pid)
+        g_startedPid = 0;
+}
+
+// A process id may be reused once its process ended: only a process that
+// still runs the program's file is the one that was started.
+bool stillRuns(qint64 pid)
+{
+    return runningProcesses().contains(pid);
+}
+
+void signalProcess(qint64 pid, bool force)
+{
+#ifdef Q_OS_WIN
+    QStringList arguments{QStringLiteral("/PID"), QString::number(pid)};
+    if (force)
+        arguments << QStringLiteral("/F");
+    runSystemCommand(QStringLiteral("taskkill"), arguments, 30000);
+#else
+    runSystemCommand(QStringLiteral("kill"), {force ? QStringLiteral("-KILL") : QStringLiteral("-TERM"), QString::number(pid)},
+                     30000);
+#endif
+}
 
 QString sameFile(const QString &path)
 {
@@ -81,20 +116,51 @@ QList<qint64> runningProcesses()
 
 bool start()
 {
-    return CommandRunner::instance()->startDetached(executablePath(), QStringList(),
-                                                    workingDirectory());
+    qint64 pid = 0;
+    const bool started = CommandRunner::instance()->startDetached(executablePath(), QStringList(),
+                                                                  workingDirectory(), &pid);
+    if (started && pid > 0) {
+        QMutexLocker lock(&g_startedMutex);
+        g_startedPid = pid;
+    }
+    return started;
 }
 
-void stop(const QList<qint64> &processes)
+qint64 startedProcess()
 {
-    for (const qint64 id : processes) {
-#ifdef Q_OS_WIN
-        runSystemCommand(QStringLiteral("taskkill"),
-                         {QStringLiteral("/PID"), QString::number(id), QStringLiteral("/F")}, 30000);
-#else
-        runSystemCommand(QStringLiteral("kill"), {QStringLiteral("-KILL"), QString::number(id)}, 30000);
-#endif
+    qint64 pid = 0;
+    {
+        QMutexLocker lock(&g_startedMutex);
+        pid = g_startedPid;
     }
+    if (pid > 0 && !stillRuns(pid)) {
+        forgetStarted(pid);
+        return 0;
+    }
+    return pid;
+}
+
+void stop(int graceMs)
+{
+    const qint64 pid = startedProcess();
+    if (pid <= 0) {
+        qInfo().noquote() << imageName() << "was not started by the monitor: left running";
+        return;
+    }
+    signalProcess(pid, false);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < graceMs) {
+        if (!stillRuns(pid)) {
+            forgetStarted(pid);
+            qInfo().noquote() << imageName() << "process" << pid << "ended";
+            return;
+        }
+        QThread::msleep(100);
+    }
+    qWarning().noquote() << imageName() << "process" << pid << "still runs" << graceMs << "ms after SIGTERM: killed";
+    signalProcess(pid, true);
+    forgetStarted(pid);
 }
 
 } // namespace LocalIotProgram

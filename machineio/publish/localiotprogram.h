@@ -1,8 +1,8 @@
 #pragma once
 // The local IoT program beside the monitor: where it is, whether it runs,
 // starting and stopping it. Every request goes through the command runner.
-// Stopping ends only processes whose executable is the program's own file,
-// never every process that happens to bear its name.
+// Stopping ends only the process the monitor itself started, by its id,
+// never another one that runs the same file or bears its name.
 
 #include <QList>
 #include <QString>
@@ -20,10 +20,20 @@ QString imageName();
 // Ids of the running processes whose executable is executablePath().
 QList<qint64> runningProcesses();
 
-// Starts the program detached, without arguments, in its own folder.
+// Starts the program detached, without arguments, in its own folder, and
+// keeps its process id for stop().
 bool start();
 
-// Ends the given processes (as found by runningProcesses()).
-void stop(const QList<qint64> &processes);
+// The id of the process start() started, while it runs; 0 otherwise.
+qint64 startedProcess();
+
+// How long the program may take to end by itself after SIGTERM.
+constexpr int kStopGraceMs = 3000;
+
+// Ends the process start() started: SIGTERM first, SIGKILL when it still
+// runs after graceMs. Waits; not for the GUI thread. Nothing happens when
+// the monitor started none (or it has ended): a program started by anyone
+// else is left running.
+void stop(int graceMs = kStopGraceMs);
 
 } // namespace LocalIotProgram

@@ -319,8 +319,7 @@ void PublishReactor::restartIotProccess(bool start)
     } else if (running.isEmpty()) {
         qInfo().noquote() << name << "is not running, nothing to stop.";
     } else {
-        LocalIotProgram::stop(running);
-        qInfo().noquote() << "Sent kill command to" << name;
+        LocalIotProgram::stop();
     }
 }
 

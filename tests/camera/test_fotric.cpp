@@ -401,6 +401,15 @@ private slots:
         QTest::newRow("no size") << QByteArray("{\"replies\": {\"/sensor/dimension\": {\"status\": 500}}}");
         QTest::newRow("zero size") << QByteArray("{\"w\": 0, \"h\": 0}");
         QTest::newRow("not alive") << QByteArray("{\"replies\": {\"/admin/boot-id\": {\"status\": 503}}}");
+        // Sizes no thermal sensor has: refused before any buffer is made.
+        auto reported = [](int w, int h) {
+            return QByteArray("{\"replies\": {\"/sensor/dimension\": {\"status\": 200, \"body\": \"{\\\"w\\\": ")
+                + QByteArray::number(w) + ", \\\"h\\\": " + QByteArray::number(h) + "}\"}}}";
+        };
+        QTest::newRow("100000 x 100000") << reported(100000, 100000);
+        QTest::newRow("65536 x 32768") << reported(65536, 32768);
+        QTest::newRow("one side too long") << reported(4096, 8);
+        QTest::newRow("sides fit, product does not") << reported(2048, 2048);
     }
     void openFails()
     {

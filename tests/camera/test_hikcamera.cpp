@@ -117,6 +117,27 @@ private slots:
         QVERIFY(m_fake.log().contains(QStringLiteral("MV_CC_DestroyHandle HKA000001")));
     }
 
+    // Sizes no camera has, as the device's own record states them: the
+    // camera is not opened (nothing is sized from them) and says why.
+    void unusableSizeGivesNoCamera_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("100000 x 100000") << 100000 << 100000;
+        QTest::newRow("65536 x 32768") << 65536 << 32768;
+        QTest::newRow("no width") << 0 << 480;
+    }
+    void unusableSizeGivesNoCamera()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        m_fake(QStringLiteral("add HKA000001 Hikrobot MV-CA013-20GM %1 %2").arg(width).arg(height));
+        registerOnly(DRIVER_HIK);
+        QVERIFY(!createCamera(*deviceWithSerial(QStringLiteral("HKA000001")), false));
+        QVERIFY(CapturedLog::contains(QStringLiteral("%1 x %2 is no camera picture size").arg(width).arg(height)));
+        QVERIFY(m_fake.log().contains(QStringLiteral("MV_CC_DestroyHandle HKA000001")));
+    }
+
     void openReadsModelAndSize()
     {
         auto camera = openCamera(QStringLiteral("HKA000001"));

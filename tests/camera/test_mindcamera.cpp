@@ -80,6 +80,26 @@ private slots:
         QVERIFY(!createCamera(*g_cameraDevices[0], false));
     }
 
+    // Sizes no camera has, as the device's own record states them: the
+    // camera is not opened (nothing is sized from them) and says why.
+    void unusableSizeGivesNoCamera_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("100000 x 100000") << 100000 << 100000;
+        QTest::newRow("65536 x 32768") << 65536 << 32768;
+        QTest::newRow("no width") << 0 << 480;
+    }
+    void unusableSizeGivesNoCamera()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        m_fake(QStringLiteral("add MD0000001 mono %1 %2").arg(width).arg(height));
+        registerOnly(DRIVER_MIND);
+        QVERIFY(!createCamera(*deviceWithSerial(QStringLiteral("MD0000001")), false));
+        QVERIFY(CapturedLog::contains(QStringLiteral("%1 x %2 is no camera picture size").arg(width).arg(height)));
+    }
+
     void outputFormat_data()
     {
         QTest::addColumn<QString>("sensor");

@@ -61,8 +61,11 @@ CommandResult RecordingRunner::run(const QString &program, const QStringList &ar
     return r;
 }
 
-bool RecordingRunner::startDetached(const QString &program, const QStringList &arguments, const QString &)
+bool RecordingRunner::startDetached(const QString &program, const QStringList &arguments, const QString &,
+                                    qint64 *pid)
 {
+    if (pid)
+        *pid = 0;
     QMutexLocker lock(&mutex);
     calls.append({program, arguments});
     return true;

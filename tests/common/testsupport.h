@@ -31,7 +31,7 @@ public:
 
     CommandResult run(const QString &program, const QStringList &arguments, int timeoutMs = 30000) override;
     bool startDetached(const QString &program, const QStringList &arguments,
-                       const QString &workingDirectory = QString()) override;
+                       const QString &workingDirectory = QString(), qint64 *pid = nullptr) override;
     bool writeSystemFile(const QString &path, const QByteArray &data) override;
     QStringList lines() const;
 };

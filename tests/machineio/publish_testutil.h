@@ -23,12 +23,15 @@ public:
         QMutexLocker lock(&m_mutex);
         return RecordingRunner::run(program, arguments, timeoutMs);
     }
-    bool startDetached(const QString &program, const QStringList &arguments,
-                       const QString &workingDirectory) override
+    bool startDetached(const QString &program, const QStringList &arguments, const QString &workingDirectory,
+                       qint64 *pid) override
     {
         QMutexLocker lock(&m_mutex);
         workingDirectories << workingDirectory;
-        return RecordingRunner::startDetached(program, arguments, workingDirectory);
+        const bool started = RecordingRunner::startDetached(program, arguments, workingDirectory, pid);
+        if (pid)
+            *pid = startedPid;
+        return started;
     }
     QStringList snapshot() const
     {
@@ -49,6 +52,8 @@ public:
         outputs[program] = output;
     }
     QStringList workingDirectories;
+    // The process id a start hands back (0: as when nothing runs).
+    qint64 startedPid = 0;
 
 private:
     mutable QMutex m_mutex;

@@ -13,8 +13,13 @@
 
 #include <modbus/modbus.h>
 
+#include <arpa/inet.h>
 #include <cerrno>
+#include <functional>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -128,6 +133,56 @@ void countServerLines(QtMsgType type, const QMessageLogContext &context, const Q
         }
     }
     g_previousHandler(type, context, text);
+}
+
+// An idle connection to the server from a loopback address of its own
+// (127.0.0.N are all this host); -1 when it cannot be made.
+int idleConnection(const char *from, quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &local.sin_addr);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(port);
+    inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&local), sizeof(local)) != 0
+        || ::connect(fd, reinterpret_cast<sockaddr *>(&server), sizeof(server)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Closes and forgets the connections the server has closed; returns how
+// many are left open.
+int dropClosed(std::vector<int> &fds)
+{
+    for (auto it = fds.begin(); it != fds.end();) {
+        char byte = 0;
+        const ssize_t n = ::recv(*it, &byte, 1, MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+            ::close(*it);
+            it = fds.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return int(fds.size());
+}
+
+// Waits (bounded) until the server has dealt with every connection made:
+// then exactly `left` of them stay open.
+bool settlesAt(std::vector<int> &fds, int left)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (dropClosed(fds) != left && clock.elapsed() < 1500)
+        QTest::qWait(5);
+    return dropClosed(fds) == left;
 }
 
 // A server of its own with these site settings (port chosen here).
@@ -673,6 +728,95 @@ private slots:
         QVERIFY(own->connectionCount() <= 16);
         // Connects and closes are debug lines only.
         QCOMPARE(g_infoLines.loadRelaxed(), 0);
+        qInstallMessageHandler(g_previousHandler);
+        TestSupport::writeSiteSettings(QStringLiteral("{\"modbusPort\": %1}").arg(port).toUtf8());
+    }
+
+    // Another process opens 20 idle connections between every two reads of
+    // a plant client on another address: the flood makes room among its
+    // own connections, the reader keeps its one.
+    void floodFromOneAddressLeavesOtherReaders()
+    {
+        quint16 ownPort = 0;
+        auto own = ownServer(&ownPort, QByteArray());
+        QCOMPARE(own->maxPerAddress(), 8);
+        own->setReadRegister(0, 0x1234);
+        g_previousHandler = qInstallMessageHandler(dropConnectionLines);
+        ModbusClient reader(ownPort);
+        QCOMPARE(modbus_connect(reader.ctx), 0);
+        std::vector<int> flood;
+        int reads = 0;
+        int settled = 0;
+        for (int round = 0; round < 30; ++round) {
+            uint16_t reg = 0;
+            if (modbus_read_registers(reader.ctx, 0, 1, &reg) == 1 && reg == 0x1234) {
+                ++reads;
+            } else {
+                modbus_close(reader.ctx);
+                modbus_connect(reader.ctx);
+            }
+            for (int i = 0; i < 20; ++i) {
+                const int fd = idleConnection("127.0.0.2", ownPort);
+                if (fd >= 0)
+                    flood.push_back(fd);
+            }
+            settled += settlesAt(flood, 8) ? 1 : 0;
+        }
+        for (int fd : flood)
+            ::close(fd);
+        qInstallMessageHandler(g_previousHandler);
+        QVERIFY2(reads >= 28, qPrintable(QStringLiteral("%1 of 30 reads").arg(reads)));
+        QCOMPARE(settled, 30);
+        TestSupport::writeSiteSettings(QStringLiteral("{\"modbusPort\": %1}").arg(port).toUtf8());
+    }
+
+    // Clients that asked are on other addresses than the flood: whichever
+    // limit the flood reaches, it is the flood that makes room, and an
+    // address holding a single client keeps it.
+    void limitsKeepEveryOtherAddressItsClient_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QStringList>("readers");
+        QTest::addColumn<int>("floodLeft");  // of 6 flood connections
+        QTest::newRow("address limit") << QByteArray(", \"modbusMaxPerAddress\": 3") << QStringList{"127.0.0.1"} << 3;
+        QTest::newRow("overall limit") << QByteArray(", \"modbusMaxConnections\": 4")
+                                       << QStringList{"127.0.0.1", "127.0.0.3"} << 2;
+        QTest::newRow("overall limit, one client an address")
+            << QByteArray(", \"modbusMaxConnections\": 3") << QStringList{"127.0.0.1", "127.0.0.3", "127.0.0.4"} << 0;
+    }
+    void limitsKeepEveryOtherAddressItsClient()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QStringList, readers);
+        QFETCH(int, floodLeft);
+        quint16 ownPort = 0;
+        auto own = ownServer(&ownPort, settings);
+        own->setReadRegister(0, 0x1234);
+        g_previousHandler = qInstallMessageHandler(dropConnectionLines);
+        std::vector<std::unique_ptr<QTcpSocket>> clients;
+        bool probeSeen = false;
+        for (const QString &address : readers) {
+            clients.emplace_back(new QTcpSocket);
+            QVERIFY(clients.back()->bind(QHostAddress(address), 0));
+            clients.back()->connectToHost(QHostAddress::LocalHost, ownPort);
+            QVERIFY(clients.back()->waitForConnected(3000));
+            exchange(*clients.back(), QByteArray(), &probeSeen);
+            QVERIFY(probeSeen);
+        }
+        std::vector<int> flood;
+        for (int i = 0; i < 6; ++i) {
+            const int fd = idleConnection("127.0.0.2", ownPort);
+            QVERIFY(fd >= 0);
+            flood.push_back(fd);
+        }
+        const bool settled = settlesAt(flood, floodLeft);
+        for (int fd : flood)
+            ::close(fd);
+        QVERIFY2(settled, qPrintable(QStringLiteral("%1 flood connections open").arg(flood.size())));
+        for (auto &client : clients) {
+            exchange(*client, QByteArray(), &probeSeen);
+            QVERIFY2(probeSeen, qPrintable(client->localAddress().toString()));
+        }
         qInstallMessageHandler(g_previousHandler);
         TestSupport::writeSiteSettings(QStringLiteral("{\"modbusPort\": %1}").arg(port).toUtf8());
     }

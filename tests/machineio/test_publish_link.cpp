@@ -187,6 +187,7 @@ private slots:
         installProgram();
         IotServer server(port);
         QVERIFY(server.start());
+        recorder->startedPid = 4242;
         startBean();
         QTRY_COMPARE_WITH_TIMEOUT(server.count("text"), 1, 5000);
         // Not running yet: the start launched it in its folder.
@@ -194,15 +195,17 @@ private slots:
         QCOMPARE(recorder->count(programPath()), 1);
         QCOMPARE(recorder->workingDirectories, QStringList({QFileInfo(programPath()).absolutePath()}));
 
-        // Now it runs; a same-named program elsewhere is not ours.
+        // Now it runs; a same-named program elsewhere is not ours. Asked to
+        // end, it stays (the recorder ends nothing): killed after the grace.
         recorder->answer("ps", QStringLiteral("    1 /sbin/init\n  4242 %1\n  4343 /usr/bin/%2\n  77 -\n")
                                    .arg(programPath(), LocalIotProgram::imageName())
                                    .toUtf8());
         bean->stop();
         QTRY_COMPARE_WITH_TIMEOUT(server.count("close"), 1, 5000);
         QCOMPARE(server.events("close").first().value("code").toInt(), 1000);
-        QTRY_COMPARE_WITH_TIMEOUT(recorder->count("kill"), 1, 5000);
-        QVERIFY(recorder->snapshot().contains("kill -KILL 4242"));
+        QTRY_COMPARE_WITH_TIMEOUT(recorder->count("kill"), 2, LocalIotProgram::kStopGraceMs + 5000);
+        const QStringList kills = recorder->snapshot().filter(QRegularExpression("^kill "));
+        QCOMPARE(kills, (QStringList{"kill -TERM 4242", "kill -KILL 4242"}));
         QCOMPARE(bean->linkStatus(), -3);
         QVERIFY(!bean->reactor()->isRunning());
     }
@@ -217,8 +220,8 @@ private slots:
         QTest::newRow("not installed") << false << false << QStringList{ps} << QStringList{ps, ps};
         QTest::newRow("installed, not running")
             << true << false << QStringList{ps, "PROGRAM"} << QStringList{ps, "PROGRAM", ps};
-        QTest::newRow("already running")
-            << true << true << QStringList{ps} << QStringList{ps, ps, "kill -KILL 5150"};
+        // Not started by the monitor: left running.
+        QTest::newRow("already running") << true << true << QStringList{ps} << QStringList{ps, ps};
     }
     void programControl()
     {

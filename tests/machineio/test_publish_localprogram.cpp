@@ -1,7 +1,8 @@
 // Starting, finding and stopping the local IoT program on this host, with
 // the command runner switched to live: a waiting stand-in executable is
-// started, found by its path and stopped; a same-named program elsewhere
-// is left running.
+// started, found by its path and stopped, asked with SIGTERM first; a
+// same-named program elsewhere, and the same program started by someone
+// else, are left running.
 
 #include "app/sitesettings.h"
 #include "machineio/publish/localiotprogram.h"
@@ -79,11 +80,60 @@ private slots:
         QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/cwd").arg(found.first())).symLinkTarget(),
                  LocalIotProgram::workingDirectory());
 
-        LocalIotProgram::stop(found);
+        QCOMPARE(LocalIotProgram::startedProcess(), found.first());
+
+        LocalIotProgram::stop();
         QTRY_VERIFY(!alive(found.first()));
         QTRY_VERIFY(LocalIotProgram::runningProcesses().isEmpty());
+        QCOMPARE(LocalIotProgram::startedProcess(), qint64(0));
         QVERIFY(alive(otherPid));
         ::kill(pid_t(otherPid), SIGKILL);
+    }
+
+    // The very file, started by someone else: not the monitor's to stop.
+    void programStartedByAnotherIsLeftRunning()
+    {
+        TestSupport::writeSiteSettings(R"({"liveSystemCommands": true})");
+        const QString ours = LocalIotProgram::executablePath();
+        copyExecutable(ours);
+        qint64 theirs = 0;
+        QVERIFY(QProcess::startDetached(ours, {}, LocalIotProgram::workingDirectory(), &theirs));
+        QTRY_COMPARE(LocalIotProgram::runningProcesses(), QList<qint64>{theirs});
+
+        LocalIotProgram::stop(500);
+        QVERIFY(alive(theirs));
+        QCOMPARE(LocalIotProgram::runningProcesses(), QList<qint64>{theirs});
+        ::kill(pid_t(theirs), SIGKILL);
+    }
+
+    // SIGTERM first, so the program can end cleanly; SIGKILL only for one
+    // that is still there after the grace time.
+    void termFirstThenKill_data()
+    {
+        QTest::addColumn<bool>("ignoresTerm");
+        QTest::newRow("ends on SIGTERM") << false;
+        QTest::newRow("ignores SIGTERM") << true;
+    }
+    void termFirstThenKill()
+    {
+        QFETCH(bool, ignoresTerm);
+        TestSupport::writeSiteSettings(R"({"liveSystemCommands": true})");
+        copyExecutable(LocalIotProgram::executablePath());
+        const QString marker = LocalIotProgram::workingDirectory() + QStringLiteral("/signal");
+        QFile::remove(marker);
+        if (ignoresTerm)
+            qputenv("FAKE_IOT_IGNORE_TERM", "1");
+        QVERIFY(LocalIotProgram::start());
+        qunsetenv("FAKE_IOT_IGNORE_TERM");
+        QTRY_VERIFY(LocalIotProgram::startedProcess() > 0);
+        const qint64 pid = LocalIotProgram::startedProcess();
+        // Time for the program to set up its handler after it was loaded.
+        QTest::qWait(200);
+
+        LocalIotProgram::stop(1000);
+        QTRY_VERIFY(!alive(pid));
+        QCOMPARE(TestSupport::fileBytes(marker), ignoresTerm ? QByteArray() : QByteArray("TERM"));
+        QCOMPARE(LocalIotProgram::startedProcess(), qint64(0));
     }
 };
 

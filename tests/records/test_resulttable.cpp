@@ -2,6 +2,8 @@
 // read back through a second connection.
 #include "tests/common/testsupport.h"
 
+#include "app/messagetable.h"
+#include "app/params/parametermanager.h"
 #include "records/recordclock.h"
 #include "records/statisticsdata.h"
 #include "records/temperaturechartdata.h"
@@ -117,6 +119,8 @@ class ResultTableTest : public QObject
     QDateTime at(const QString &time) const { return QDateTime(kToday, QTime::fromString(time, "hh:mm:ss.zzz")); }
 
 private slots:
+    void initTestCase() { fillMessageTable(); }
+
     void init()
     {
         setRecordsClock([] { return QDateTime(kToday, QTime(10, 0)); });
@@ -234,6 +238,37 @@ private slots:
         startLoaded();
         QVERIFY(data->todaySeries.isEmpty());
         QVERIFY(QFile::exists("ResStatistics.db"));
+    }
+
+    // A file that is no database is kept aside, told in the start-up
+    // records, and a fresh table takes the rows.
+    void garbageFileIsMovedAside()
+    {
+        QFile::remove("ResStatistics.db");
+        const QByteArray garbage(3000, '\x5a');
+        TestSupport::writeFile("ResStatistics.db", garbage);
+        ParameterManager::instance()->startupRecords.clear();
+        data->start();
+        const QStringList aside = QDir().entryList({"ResStatistics.db.bad-*"}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(TestSupport::fileBytes(aside.first()), garbage);
+        QCOMPARE(ParameterManager::instance()->startupRecords,
+                 QStringList{messageText(MSG_REC_FILE_MOVED_ASIDE).arg("ResStatistics.db", aside.first())});
+        QTRY_VERIFY(data->todayLoaded.load());
+        QVERIFY(createResReportTable());
+        insert(record(0, 0, at("10:00:01.000"), {{9, 30, 20, 60, 0}}, {1}));
+        QCOMPARE(storedRows().size(), 1);
+        ParameterManager::instance()->startupRecords.clear();
+    }
+
+    void soundFileStays()
+    {
+        insertStored("2024-05-03 09:00:00.000", 0, 0, "[[9,30,20,60,0]]", "[1]");
+        ParameterManager::instance()->startupRecords.clear();
+        startLoaded();
+        QVERIFY(QDir().entryList({"ResStatistics.db.bad-*"}, QDir::Files).isEmpty());
+        QVERIFY(ParameterManager::instance()->startupRecords.isEmpty());
+        QCOMPARE(storedRows().size(), 1);
     }
 
     void appendedPointsAndResults()

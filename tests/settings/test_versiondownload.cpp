@@ -247,6 +247,32 @@ private slots:
         writeFile(www + QStringLiteral("/monitor/ProductC/Kelto/index.html"),
                   listing(QStringLiteral("/monitor/ProductC/Kelto/"), cPackages));
 
+        // A base whose folder names lead out of it once decoded; above it a
+        // listing the walk must never reach.
+        writeFile(www + QStringLiteral("/index.html"), listing(QStringLiteral("/"), {QStringLiteral("Outside/")}));
+        writeFile(www + QStringLiteral("/escape/index.html"),
+                  listing(QStringLiteral("/escape/"), {QStringLiteral("%2e%2e/"), QStringLiteral("%2E%2E%2Fmonitor/"),
+                                                       QStringLiteral("%2fetc/"), QStringLiteral("Good%0aBad/"),
+                                                       QStringLiteral("Good/")}));
+        writeFile(www + QStringLiteral("/escape/Good/index.html"),
+                  listing(QStringLiteral("/escape/Good/"), {QStringLiteral("Kelto/")}));
+        writeFile(www + QStringLiteral("/escape/Good/Kelto/index.html"),
+                  listing(QStringLiteral("/escape/Good/Kelto/"),
+                          {QStringLiteral("Kelto%2f..%2f..%2fx.tar.gz"), QStringLiteral("Kelto.1.tar.gz")}));
+        // Servers that list more than the walk takes.
+        QStringList seventyFolders;
+        for (int i = 0; i < 70; ++i)
+            seventyFolders << QStringLiteral("P%1/").arg(i, 2, 10, QLatin1Char('0'));
+        writeFile(www + QStringLiteral("/many/index.html"), listing(QStringLiteral("/many/"), seventyFolders));
+        QStringList threeHundredPackages;
+        for (int i = 0; i < 300; ++i)
+            threeHundredPackages << QStringLiteral("Kelto.3.%1.tar").arg(i);
+        writeFile(www + QStringLiteral("/big/index.html"), listing(QStringLiteral("/big/"), {QStringLiteral("Prod/")}));
+        writeFile(www + QStringLiteral("/big/Prod/index.html"),
+                  listing(QStringLiteral("/big/Prod/"), {QStringLiteral("Kelto/")}));
+        writeFile(www + QStringLiteral("/big/Prod/Kelto/index.html"),
+                  listing(QStringLiteral("/big/Prod/Kelto/"), threeHundredPackages));
+
         // 300 kB that no compression or line-end translation leaves alone.
         goodPackage.resize(300 * 1024);
         for (int i = 0; i < goodPackage.size(); ++i)
@@ -373,6 +399,78 @@ private slots:
         QVERIFY(c);
         QCOMPARE(c->names, (QStringList{"Kelto.2.1.tar.gz", "kelto.2.0.rar", "Kelto.gone.tar.gz", "Kelto.moved.tar.gz",
                                         "Kelto.short.tar.gz", "Kelto.nosig.rar"}));
+    }
+
+    void unsafeNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("safe");
+        QTest::newRow("escaped parent") << QString("%2e%2e") << false;
+        QTest::newRow("escaped parent, mixed case") << QString("%2E%2e") << false;
+        QTest::newRow("escaped separator") << QString("..%2f..") << false;
+        QTest::newRow("escaped absolute") << QString("%2fetc") << false;
+        QTest::newRow("escaped backslash") << QString("a%5Cb") << false;
+        QTest::newRow("drive") << QString("C:") << false;
+        QTest::newRow("escaped line feed") << QString("x%0ay") << false;
+        QTest::newRow("escaped NUL") << QString("%00") << false;
+        QTest::newRow("control character") << QString("a\x1b") << false;
+        QTest::newRow("package with escaped separators") << QString("Kelto%2f..%2fx.tar.gz") << false;
+        QTest::newRow("product") << QString("ProductA") << true;
+        QTest::newRow("package") << QString("Kelto.1.2.3.tar.gz") << true;
+        QTest::newRow("dots inside") << QString("Kelto..tar.gz") << true;
+        // Decoded once, as the server does: a folder named "%2e%2e".
+        QTest::newRow("escaped twice") << QString("%252e%252e") << true;
+    }
+    void unsafeNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, safe);
+        QCOMPARE(::unsafeListingName(name).isEmpty(), safe);
+        const QString date = QStringLiteral("      16-Dec-2026 09:00    -");
+        const ListingContent content = ::readListingText("x\r\n" + name + "/" + date + "\r\n");
+        QCOMPARE(content.folders.isEmpty(), !safe);
+        QCOMPARE(content.refused.isEmpty(), safe);
+    }
+
+    // Against the server: names that would leave the base once decoded are
+    // neither followed nor offered, each with a log line.
+    void escapingNamesAreRefused()
+    {
+        for (const char *name : {"%2e%2e", "%2E%2E%2Fmonitor", "%2fetc", "Good%0aBad", "Kelto%2f..%2f..%2fx.tar.gz"})
+            QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^update server: name %1 at .* refused")
+                                                                   .arg(QRegularExpression::escape(name))));
+        UpdateCatalog catalog(base.left(base.indexOf(QLatin1String("monitor/"))) + QStringLiteral("escape/"));
+        catalog.load();
+        QCOMPARE(catalog.productFolders, QStringList{"Good"});
+        QCOMPARE(catalog.packageLists.size(), 1);
+        QCOMPARE(catalog.packageLists.first().names, QStringList{"Kelto.1.tar.gz"});
+    }
+
+    void walkIsBounded_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("products");
+        QTest::addColumn<int>("packages");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("70 product folders") << QString("many/") << 64 << 0
+                                            << QString("more than 64 product folders at .*/many/");
+        QTest::newRow("300 packages") << QString("big/") << 1 << 256
+                                      << QString("more than 256 entries at .*/big/Prod/Kelto/");
+    }
+    void walkIsBounded()
+    {
+        QFETCH(QString, folder);
+        QFETCH(int, products);
+        QFETCH(int, packages);
+        QFETCH(QString, line);
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^update server: ") + line));
+        UpdateCatalog catalog(base.left(base.indexOf(QLatin1String("monitor/"))) + folder);
+        catalog.load();
+        QCOMPARE(catalog.productFolders.size(), products);
+        int offered = 0;
+        for (const PackageList &list : qAsConst(catalog.packageLists))
+            offered += list.names.size();
+        QCOMPARE(offered, packages);
     }
 
     void titlesAndPaging()

@@ -4,11 +4,12 @@
 # folder's static index.html. Beside a file, "<file>.redirect" (holding the
 # new location) answers 302 with the file as body, and "<file>.short"
 # announces 100 bytes more than it sends. Ends when its standard input
-# closes.
+# closes. Paths are percent-decoded as a real web server decodes them.
 import http.server
 import os
 import sys
 import threading
+import urllib.parse
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -18,7 +19,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
     def do_GET(self):
-        path = os.path.normpath(self.path.split("?", 1)[0]).lstrip("/")
+        path = os.path.normpath(urllib.parse.unquote(self.path.split("?", 1)[0])).lstrip("/")
         if path.startswith(".."):
             self.send_error(403)
             return
