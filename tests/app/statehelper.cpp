@@ -1,7 +1,7 @@
 // Runs one piece of the program's file handling in a process of its own, for
 // what a test process cannot do to itself: be killed in the middle of
-// writing (writeloop), or set the logging up in a folder it cannot write
-// (logsetup).
+// writing (writeloop), write with a file size limit as a full disk sets one
+// (fullwrite), or set the logging up in a folder it cannot write (logsetup).
 #include "app/filesafety.h"
 #include "app/logmanager.h"
 
@@ -10,6 +10,9 @@
 
 #include <cstdio>
 #include <cstring>
+
+#include <csignal>
+#include <sys/resource.h>
 
 int main(int argc, char **argv)
 {
@@ -22,6 +25,19 @@ int main(int argc, char **argv)
                 line += QByteArray::number(i * 1000003) + ' ';
             writeStateFile(QStringLiteral("count.txt"), line);
         }
+    }
+    if (argc > 4 && std::strcmp(argv[1], "fullwrite") == 0) {
+        // fullwrite <bytes> <file> <contents>: past <bytes> a write fails
+        // with EFBIG (the signal ignored), as it fails with ENOSPC on a full
+        // disk.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlim_t limit = rlim_t(QByteArray(argv[2]).toLongLong());
+        const struct rlimit rl = {limit, limit};
+        if (setrlimit(RLIMIT_FSIZE, &rl) != 0)
+            return 3;
+        const bool written = writeStateFile(QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]));
+        std::printf("written=%d\n", written ? 1 : 0);
+        return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "logsetup") == 0) {
         g_logManager = new LogManager;
