@@ -10,6 +10,7 @@ list(APPEND SUBSYSTEM_SOURCES
   platform.cpp
   sitesettings.cpp
   sysutils.cpp
+  params/groupswitch.cpp
   params/parametermanager.cpp
   params/sysparams.cpp
 )

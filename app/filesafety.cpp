@@ -9,11 +9,17 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr qint64 kWriteFailureLogMs = 60000;
@@ -43,24 +49,104 @@ void reportWriteFailure(const QString &file, const QString &error)
         qWarning().noquote() << "cannot write" << file << ":" << error;
 }
 
+namespace {
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Writes data to tmp and checks it reached the disk whole. A full disk shows
+// as a failed or short write, a failed fsync, or a file shorter than data.
+bool writeWhole(const QByteArray &tmp, const QByteArray &data, mode_t mode, QString *error)
+{
+    const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0) {
+        *error = systemError(errno);
+        return false;
+    }
+    // The mode of open() is narrowed by the umask; the old file's is kept whole.
+    ::fchmod(fd, mode);
+    const char *p = data.constData();
+    qint64 left = data.size();
+    bool ok = true;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *error = n < 0 ? systemError(errno) : QStringLiteral("nothing written");
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= n;
+    }
+    if (ok && ::fsync(fd) != 0) {
+        *error = QStringLiteral("fsync: ") + systemError(errno);
+        ok = false;
+    }
+    struct stat st;
+    if (ok && ::fstat(fd, &st) != 0) {
+        *error = QStringLiteral("fstat: ") + systemError(errno);
+        ok = false;
+    } else if (ok && st.st_size != data.size()) {
+        *error = QStringLiteral("%1 of %2 bytes on disk").arg(qint64(st.st_size)).arg(data.size());
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        *error = QStringLiteral("close: ") + systemError(errno);
+        ok = false;
+    }
+    return ok;
+}
+
+void syncFolderOf(const QByteArray &path)
+{
+    const int fd = ::open(QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+bool replaceFileWhole(const QString &path, const QByteArray &data, int mode, QString *error)
+{
+    // One temporary name per file, so a kill leaves at most one behind; the
+    // lock keeps two threads of this process off the same temporary file.
+    static QMutex mutex;
+    QMutexLocker lock(&mutex);
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray tmp = target + ".tmp";
+    mode_t fileMode = 0644;
+    struct stat old;
+    if (mode >= 0)
+        fileMode = mode_t(mode);
+    else if (::stat(target.constData(), &old) == 0)
+        fileMode = old.st_mode & 07777;
+    if (!writeWhole(tmp, data, fileMode, error)) {
+        ::unlink(tmp.constData());
+        return false;
+    }
+    if (::rename(tmp.constData(), target.constData()) != 0) {
+        *error = QStringLiteral("rename: ") + systemError(errno);
+        ::unlink(tmp.constData());
+        return false;
+    }
+    syncFolderOf(target);
+    return true;
+}
+
 bool writeStateFile(const QString &path, const QByteArray &data)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        reportWriteFailure(path, file.errorString());
-        return false;
-    }
-    if (file.write(data) != data.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        reportWriteFailure(path, error);
-        return false;
-    }
-    if (!file.commit()) {
-        reportWriteFailure(path, file.errorString());
-        return false;
-    }
-    return true;
+    QString error;
+    if (replaceFileWhole(path, data, -1, &error))
+        return true;
+    reportWriteFailure(path, error);
+    return false;
 }
 
 DatabaseFileState checkDatabaseFile(const QString &path, const QString &requiredTable, QString *why)

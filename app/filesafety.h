@@ -6,9 +6,15 @@
 #include <QByteArray>
 #include <QString>
 
-// Replaces path with data in one step (a temporary file renamed over it),
-// so a kill or a full disk leaves the old contents, never an empty file.
-// A failure is reported through reportWriteFailure.
+// Replaces path with data in one step: data goes to "<path>.tmp", is
+// flushed to the disk and its size checked, and only then renamed over path.
+// A kill, a full disk or a short write leaves the old contents, never an
+// empty or partial file. mode: the new file's permission bits, or -1 to keep
+// those of the old file. False, with a reason in error, when path is unchanged.
+bool replaceFileWhole(const QString &path, const QByteArray &data, int mode, QString *error);
+
+// replaceFileWhole keeping the old permissions; a failure is reported
+// through reportWriteFailure.
 bool writeStateFile(const QString &path, const QByteArray &data);
 
 // Logs that a write of `file` failed, at most once a minute per file.

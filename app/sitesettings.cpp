@@ -1,5 +1,7 @@
 #include "app/sitesettings.h"
 
+#include "app/filesafety.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -7,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -150,14 +151,10 @@ QStringList SiteSettings::stringList(const QString &key, const QStringList &defa
 bool SiteSettings::writeSecretFile(const QString &path, const QByteArray &data)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // Tighten before any byte is written.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(data) != data.size())
-        return false;
-    if (!file.commit())
-        return false;
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Owner-only from the first byte written.
+    QString error;
+    if (replaceFileWhole(path, data, 0600, &error))
+        return true;
+    reportWriteFailure(path, error);
+    return false;
 }

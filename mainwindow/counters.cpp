@@ -7,6 +7,7 @@
 #include "app/commandrunner.h"
 #include "app/filesafety.h"
 #include "app/messagetable.h"
+#include "app/params/groupswitch.h"
 #include "app/params/parametermanager.h"
 #include "app/params/sysparams.h"
 #include "machineio/modbusserver.h"
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QFile>
 #include <QTextStream>
 #include <QThread>
@@ -33,26 +36,6 @@ QVector<quint16> highLow(qint32 value)
     return {quint16(u >> 16), quint16(u & 0xFFFF)};
 }
 
-bool copyTree(const QString &from, const QString &to)
-{
-    QDir source(from);
-    bool ok = true;
-    for (const QFileInfo &fi : source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        const QString target = QDir(to).filePath(fi.fileName());
-        if (fi.isDir()) {
-            QDir().mkpath(target);
-            ok = copyTree(fi.absoluteFilePath(), target) && ok;
-        } else {
-            QFile::remove(target);
-            if (!QFile::copy(fi.absoluteFilePath(), target)) {
-                qWarning().noquote() << "cannot copy" << fi.absoluteFilePath() << "to" << target;
-                ok = false;
-            }
-        }
-    }
-    return ok;
-}
-
 } // namespace
 
 void MoJuWizard::CountRead()
@@ -64,7 +47,38 @@ void MoJuWizard::CountRead()
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     // 18 numbers; a damaged file must not give wrapped or negative counts.
-    const QList<QByteArray> words = file.read(4096).simplified().split(' ');
+    // Read word by word, so that one runaway value (no spaces in kilobytes
+    // of junk) spoils only its own place, not the values after it.
+    QList<QByteArray> words;
+    QByteArray current;
+    bool inWord = false;
+    const auto endWord = [&] {
+        if (inWord)
+            words << current;
+        current.clear();
+        inWord = false;
+    };
+    while (words.size() < 18) {
+        const QByteArray block = file.read(4096);
+        if (block.isEmpty())
+            break;
+        for (const char ch : block) {
+            if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f') {
+                endWord();
+                if (words.size() == 18)
+                    break;
+                continue;
+            }
+            inWord = true;
+            // Past 24 characters no count; the mark keeps it from parsing.
+            if (current.size() < 24)
+                current += ch;
+            else if (current.size() == 24)
+                current += "...";
+        }
+    }
+    if (words.size() < 18)
+        endWord();
     int *targets[18];
     for (int c = 0; c < 8; ++c) {
         targets[2 * c] = &g_cameraTotal[c];
@@ -78,7 +92,7 @@ void MoJuWizard::CountRead()
         bool ok = false;
         const qint64 v = word.toLongLong(&ok);
         if (!ok || v < 0 || v > 2147483647) {
-            rejected << QStringLiteral("%1 (\"%2\")").arg(i + 1).arg(QString::fromLatin1(word.left(20)));
+            rejected << QStringLiteral("%1 (\"%2\")").arg(i + 1).arg(QString::fromLatin1(word));
             continue;
         }
         // A per-camera value above 100000000 is no count this monitor made.
@@ -167,29 +181,34 @@ void MoJuWizard::SlotModbusDataChange(chg_WriteData_index indexes)
 
 void MoJuWizard::switchParameterGroup(int index)
 {
-    const QStringList groups = QDir(QStringLiteral("./paraGroup"))
-                                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    const QDir groupsDir(QStringLiteral("./paraGroup"));
+    const QStringList groups = GroupSwitch::groupList(groupsDir);
     // Only a position of the list picks a group; anything else would read
     // past it.
     if (index < 0 || index >= groups.size()) {
         qWarning() << "paramgroup index" << index << "is not one of the" << groups.size() << "groups; ignored";
         return;
     }
-    g_liveParams->paramGroupIndex = index;
-    saveParamGroupIndex(g_liveParams);
     const QString name = groups.at(index);
     qInfo().noquote() << "paramgroup change to" << name << ", index is" << index;
-    const QString groupDir = QStringLiteral("./paraGroup/") + name;
-    QDir().mkpath(groupDir);
 
-    for (int c = 1; c <= g_cameraCount; ++c) {
-        for (int g = 1; g <= g_detectGroupCount; ++g) {
-            QDir(QStringLiteral("cammer%1%2").arg(c).arg(g)).removeRecursively();
-            QThread::msleep(100);
-        }
+    QStringList cameraFolders;
+    for (int c = 1; c <= g_cameraCount; ++c)
+        for (int g = 1; g <= g_detectGroupCount; ++g)
+            cameraFolders << QStringLiteral("cammer%1%2").arg(c).arg(g);
+    // PARAM.db, the camera folders and sysadd.txt change together; a kill
+    // at any point leaves one group in force in all of them.
+    QString error;
+    if (!GroupSwitch::install(QDir::current(), groupsDir.absoluteFilePath(name), index, cameraFolders,
+                              [] { ParameterManager::instance()->closeParamDb(); }, &error)) {
+        qWarning().noquote() << "paramgroup change to" << name << "failed:" << error;
+        // Nothing changed: the run goes on with the group in force.
+        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("dbIn"), false);
+        if (db.isValid() && (db.isOpen() || db.open()))
+            ParameterManager::instance()->paramQuery = QSqlQuery(db);
+        return;
     }
-    copyTree(groupDir, QStringLiteral("."));
-    QThread::msleep(300);
+    g_liveParams->paramGroupIndex = index;
 
     InsertRecord(messageText(MSG_REC_PARAM_GROUP_RESTORED).arg(name));
     FLushAll();

@@ -1,5 +1,7 @@
 #include "settings/paramgroups.h"
 
+#include "app/params/groupswitch.h"
+
 #include <QDebug>
 #include <QDirIterator>
 #include <QFile>
@@ -32,7 +34,7 @@ bool isValidGroupName(const QString &name)
 
 QStringList groupNames(const QDir &groupDir)
 {
-    return groupDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    return GroupSwitch::groupList(groupDir);
 }
 
 QString groupPath(const QDir &groupDir, const QString &name)
@@ -64,50 +66,11 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-bool copyFileReplacing(const QString &from, const QString &to, QString *error)
-{
-    if (QFileInfo(to).isDir() && !QDir(to).removeRecursively()) {
-        setError(error, QStringLiteral("cannot replace the folder %1").arg(to));
-        return false;
-    }
-    if (QFileInfo::exists(to) && !QFile::remove(to)) {
-        setError(error, QStringLiteral("cannot replace %1").arg(to));
-        return false;
-    }
-    QFile source(from);
-    if (!source.copy(to)) {
-        setError(error, QStringLiteral("cannot copy %1 to %2: %3").arg(from, to, source.errorString()));
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool copyTree(const QString &from, const QString &to, QString *error)
 {
-    const QDir source(from);
-    if (!source.exists()) {
-        setError(error, QStringLiteral("%1 does not exist").arg(from));
-        return false;
-    }
-    if (!QDir().mkpath(to)) {
-        setError(error, QStringLiteral("cannot create %1").arg(to));
-        return false;
-    }
-    const QFileInfoList entries =
-        source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo &entry : entries) {
-        const QString target = to + QLatin1Char('/') + entry.fileName();
-        // Links are not followed: a link out of the folder is no part of it.
-        if (entry.isSymLink())
-            continue;
-        const bool ok = entry.isDir() ? copyTree(entry.absoluteFilePath(), target, error)
-                                      : copyFileReplacing(entry.absoluteFilePath(), target, error);
-        if (!ok)
-            return false;
-    }
-    return true;
+    return GroupSwitch::copyTreeSynced(from, to, error);
 }
 
 bool backupGroup(const QDir &workDir, const QDir &groupDir, const QString &name, int cameras,
@@ -141,7 +104,8 @@ bool backupGroup(const QDir &workDir, const QDir &groupDir, const QString &name,
         ok = !QFileInfo(from).isDir() || copyTree(from, part + QLatin1Char('/') + folder, error);
     }
     if (ok)
-        ok = copyFileReplacing(workDir.absoluteFilePath(QStringLiteral("PARAM.db")), part + QStringLiteral("/PARAM.db"), error);
+        ok = GroupSwitch::copyFileSynced(workDir.absoluteFilePath(QStringLiteral("PARAM.db")),
+                                         part + QStringLiteral("/PARAM.db"), error);
     if (ok && QFileInfo::exists(path) && !QDir(path).removeRecursively()) {
         setError(error, QStringLiteral("cannot remove the old group %1").arg(path));
         ok = false;
@@ -167,16 +131,10 @@ bool restoreGroup(const QDir &workDir, const QDir &groupDir, const QString &name
         setError(error, QStringLiteral("the group \"%1\" holds no PARAM.db").arg(name));
         return false;
     }
-    if (flush)
-        flush();
-    for (const QString &folder : cameraFolderNames(cameras, detectGroups)) {
-        const QString target = workDir.absoluteFilePath(folder);
-        if (QFileInfo::exists(target) && !QDir(target).removeRecursively()) {
-            setError(error, QStringLiteral("cannot remove %1").arg(target));
-            return false;
-        }
-    }
-    return copyTree(path, workDir.absolutePath(), error);
+    // The group's index is its place in the list; sysadd.txt changes with
+    // the files, never apart from them.
+    const int index = groupNames(groupDir).indexOf(name);
+    return GroupSwitch::install(workDir, path, index, cameraFolderNames(cameras, detectGroups), flush, error);
 }
 
 bool deleteGroup(const QDir &groupDir, const QString &name, QString *error)

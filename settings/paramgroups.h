@@ -43,8 +43,10 @@ bool backupGroup(const QDir &workDir, const QDir &groupDir, const QString &name,
                  int detectGroups, QString *error);
 
 // Replaces the camera folders of workDir with everything in the group
-// folder (PARAM.db included). Refuses a group without PARAM.db; flush runs
-// after the checks and before the first file changes.
+// folder (PARAM.db included) and writes the group's index to sysadd.txt, so
+// that a kill at any point leaves the old group or the new one in force.
+// Refuses a group without PARAM.db; flush runs after the checks and before
+// the first working file changes.
 bool restoreGroup(const QDir &workDir, const QDir &groupDir, const QString &name, int cameras,
                   int detectGroups, const std::function<void()> &flush, QString *error);
 

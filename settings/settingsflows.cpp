@@ -161,10 +161,9 @@ void restoreGroup(const GroupForm &form)
         form.tell(QCoreApplication::translate("SettingsFlows", "参数组恢复失败"));
         return;
     }
-    if (g_liveParams) {
+    // sysadd.txt is written with the files.
+    if (g_liveParams)
         g_liveParams->paramGroupIndex = index;
-        saveParamGroupIndex(g_liveParams);
-    }
     record(messageText(MSG_REC_PARAM_GROUP_RESTORED).arg(name));
     Maintenance::flushDatabases();
     // The restored files come into force with the new run.

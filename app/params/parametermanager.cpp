@@ -3,11 +3,14 @@
 #include "app/commandrunner.h"
 #include "app/filesafety.h"
 #include "app/messagetable.h"
+#include "app/params/groupswitch.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QMap>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -318,6 +321,9 @@ void ParameterManager::setAsideIfBroken(const QString &file, const QString &requ
 void ParameterManager::openDatabases()
 {
     paramFileError = false;
+    // Before anything reads PARAM.db or sysadd.txt: a group switch a kill
+    // cut off is undone or completed, and the two files made to agree.
+    GroupSwitch::repairAtStart(QDir::current(), QDir(QStringLiteral("paraGroup")));
     setAsideIfBroken(QStringLiteral("PARAM.db"), QStringLiteral("sysparam"));
     if (!paramFileError && !QFile::exists(QStringLiteral("PARAM.db"))) {
         qCritical() << "PARAM.db is missing; restoring the factory copy";
@@ -402,6 +408,9 @@ int readParamGroupIndex()
 void loadSysParams(SysParams *p, QSqlQuery query, bool insertMissingRows)
 {
     p->paramGroupIndex = readParamGroupIndex();
+    // Where each field was read from (the last place, for a field read
+    // from several), to name a value the corrections change.
+    QHash<const int32_t *, QPair<QString, int>> readFrom;
 
     for (const QString &row : loadOrder()) {
         QString text;
@@ -425,10 +434,32 @@ void loadSysParams(SysParams *p, QSqlQuery query, bool insertMissingRows)
             bool ok = false;
             const int v = i < values.size() ? values[i].toInt(&ok) : 0;
             *fields[i] = ok ? v : 0;
+            readFrom.insert(fields[i], qMakePair(row, i + 1));
         }
     }
 
+    const SysParams stored = *p;
+    const int storedLanguage = g_languageIndex;
     applyLoadCorrections(p);
+    QMap<QPair<QString, int>, QString> corrected;
+    for (auto it = readFrom.cbegin(); it != readFrom.cend(); ++it) {
+        const int32_t *field = it.key();
+        const std::ptrdiff_t offset = reinterpret_cast<const char *>(field) - reinterpret_cast<const char *>(p);
+        const int32_t was = field == &g_languageIndex
+                                ? storedLanguage
+                                : *reinterpret_cast<const int32_t *>(reinterpret_cast<const char *>(&stored) + offset);
+        if (was != *field)
+            corrected.insert(it.value(), QStringLiteral("PARAM.db: row %1, value %2: %3 corrected to %4")
+                                             .arg(it.value().first)
+                                             .arg(it.value().second)
+                                             .arg(was)
+                                             .arg(*field));
+    }
+    // In the order of the rows, one line per value.
+    for (const QString &row : loadOrder())
+        for (auto it = corrected.cbegin(); it != corrected.cend(); ++it)
+            if (it.key().first == row)
+                qWarning().noquote() << it.value();
     fillIoCaptions(p);
 }
 

@@ -141,6 +141,26 @@ void applyLoadCorrections(SysParams *p)
     keepOr(p->minSpotSize, 1, 100, 3);
     keepOr(p->spare, 0, 100000000, 0);
 
+    // Values without a correction of their own are held to what the page
+    // that edits them allows, so a doctored file cannot bring in a value no
+    // screen could set.
+    struct EditRange {
+        int32_t *field;
+        int32_t min, max;
+    };
+    const EditRange editRanges[] = {
+        {&p->triggerDelay[0], 0, 10000}, {&p->triggerDelay[1], 0, 10000},
+        {&p->firstDelay, 0, 10000},      {&p->secondDelay, 0, 10000},
+        {&p->recheckCount, 0, 100},      {&p->debounceTime, 0, 100},
+        {&p->alarmDuration, 0, 100},     {&p->temperatureRecordMinutes, 0, 100},
+        {&p->targetDistance[0], 0, 300}, {&p->targetDistance[1], 0, 300},
+        {&p->targetDistance[2], 0, 300}, {&p->targetDistance[3], 0, 300},
+        {&p->targetDistance[4], 0, 300}, {&p->targetDistance[5], 0, 300},
+        {&p->targetDistance[6], 0, 300}, {&p->targetDistance[7], 0, 300},
+    };
+    for (const EditRange &r : editRanges)
+        *r.field = *r.field < r.min ? r.min : *r.field > r.max ? r.max : *r.field;
+
     // 4. At least one check kind is offered.
     if (!p->defectDetectEnabled && !p->spotDetectEnabled && !p->blackAreaEnabled
         && !p->whiteAreaEnabled && !p->similarityEnabled && !p->whiteCountEnabled)

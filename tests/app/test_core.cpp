@@ -569,6 +569,60 @@ private slots:
         QVERIFY2(left.size() <= 6, qPrintable(left.join(' ')));
     }
 
+    // A disk that fills up while a state file is written leaves the old
+    // file whole: the write fails, is logged, and nothing is renamed over it.
+    void fullDiskKeepsStateFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("old");
+        QTest::addColumn<QByteArray>("fresh");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("fits");
+        const QByteArray counts = "5 1 7 2 0 0 0 0 0 0 0 0 0 0 0 0 120 9 ";
+        const QByteArray moreCounts = "6 1 8 2 0 0 0 0 0 0 0 0 0 0 0 0 122 9 ";
+        const QByteArray config = "{\n    \"version\": \"17.5.0.35\",\n    \"iot\": {\n        \"enable\": true,\n"
+                                  "        \"url\": \"ws://127.0.0.1:9001\"\n    }\n}\n";
+        QTest::newRow("count.txt, no room") << "count.txt" << counts << moreCounts << 0 << false;
+        QTest::newRow("count.txt, room for a part") << "count.txt" << counts << moreCounts << 12 << false;
+        QTest::newRow("count.txt, one byte short") << "count.txt" << counts << moreCounts << moreCounts.size() - 1 << false;
+        QTest::newRow("sysadd.txt, no room") << "sysadd.txt" << QByteArray("1\n") << QByteArray("12\n") << 0 << false;
+        QTest::newRow("sysadd.txt, room for a part") << "sysadd.txt" << QByteArray("1\n") << QByteArray("12\n") << 1 << false;
+        QTest::newRow("time.txt, room for a part") << "time.txt" << QByteArray("2026-12-15") << QByteArray("2026-12-16") << 4 << false;
+        QTest::newRow("restime.txt, no room") << "restime.txt" << QByteArray("1797379200") << QByteArray("1797465600") << 0 << false;
+        QTest::newRow("config.json, room for a part") << "ruvonet/config.json" << config << config + "\n" << 40 << false;
+        QTest::newRow("count.txt, room enough") << "count.txt" << counts << moreCounts << moreCounts.size() << true;
+    }
+
+    void fullDiskKeepsStateFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, old);
+        QFETCH(QByteArray, fresh);
+        QFETCH(int, limit);
+        QFETCH(bool, fits);
+        QDir("full").removeRecursively();
+        QDir().mkpath("full/ruvonet");
+        QFile seed("full/" + file);
+        QVERIFY(seed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        seed.write(old);
+        seed.close();
+        QProcess p;
+        p.setWorkingDirectory("full");
+        p.start(STATE_HELPER, {"fullwrite", QString::number(limit), file, QString::fromLatin1(fresh)});
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), 0);
+        const QByteArray err = p.readAllStandardError();
+        QCOMPARE(p.readAllStandardOutput().trimmed(), fits ? QByteArray("written=1") : QByteArray("written=0"));
+        QFile f("full/" + file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), fits ? fresh : old);
+        if (!fits)
+            QVERIFY2(err.contains("cannot write " + file.toLatin1()), err.constData());
+        // No half-written temporary file stays behind.
+        QCOMPARE(QDir("full/" + QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(file).fileName()});
+    }
+
     void writeFailuresAreLoggedOncePerFileAndMinute()
     {
         int lines = 0;

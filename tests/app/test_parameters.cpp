@@ -3,10 +3,13 @@
 
 #include "app/filesafety.h"
 #include "app/messagetable.h"
+#include "app/params/groupswitch.h"
 #include "app/params/parametermanager.h"
 #include "app/params/sysparams.h"
 #include "tests/common/testsupport.h"
 
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -224,6 +227,61 @@ private slots:
         QCOMPARE(word == kLanguage ? g_languageIndex : ::word(p, word), expected);
     }
 
+    // A value no settings page allows is clamped to the page's range; every
+    // value the load changes is told in one line naming its row and place.
+    void valuesOutOfRangeAreToldAndClamped_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("word");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<QString>("told");   // empty: nothing told
+        QTest::newRow("product delay past the page") << "trigInDelay" << "20000 10 0 0 0 0 0 0" << WORD(triggerDelay) << 10000
+                                                     << "row trigInDelay, value 1: 20000 corrected to 10000";
+        QTest::newRow("cavity delay negative") << "trigInDelay" << "10 -4 0 0 0 0 0 0" << WORD(triggerDelay) + 1 << 0
+                                               << "row trigInDelay, value 2: -4 corrected to 0";
+        QTest::newRow("unused delays kept") << "trigInDelay" << "10 10 99999 0 0 0 0 0" << WORD(triggerDelay) + 2 << 99999 << "";
+        QTest::newRow("debounce negative") << "system6" << "30 30 32 32 0 0 50 50 -3 1 0 0" << WORD(debounceTime) << 0
+                                           << "row system6, value 9: -3 corrected to 0";
+        QTest::newRow("alarm time past the page") << "system7" << "0 0 0 0 1 1 1 0 1 0 0 0 1 0 1 500 1 0 0 0" << WORD(alarmDuration) << 100
+                                                  << "row system7, value 16: 500 corrected to 100";
+        QTest::newRow("recheck count") << "system7" << "0 0 0 0 1 1 1 0 1 0 0 0 1 0 1 30 1 0 101 0" << WORD(recheckCount) << 100
+                                       << "row system7, value 19: 101 corrected to 100";
+        QTest::newRow("target distance") << "system9" << numbers({0,0,0,0,0,0,0,0, 0,1, 0,0,0,0,0,0,0,70000, 0,1}) << WORD(targetDistance) + 7 << 300
+                                         << "row system9, value 18: 70000 corrected to 300";
+        QTest::newRow("first delay") << "system12" << numbers({0,10001,0, 0,0,0,0,0,0, 0,0,30, 0,0,0,0,0,0,0,0}) << WORD(firstDelay) << 10000
+                                     << "row system12, value 2: 10001 corrected to 10000";
+        QTest::newRow("chart minutes") << "system12" << numbers({0,0,0, 0,0,0,0,0,0, 0,0,5000, 0,0,0,0,0,0,0,0}) << WORD(temperatureRecordMinutes) << 100
+                                       << "row system12, value 12: 5000 corrected to 100";
+        QTest::newRow("load correction told") << "exposeTime" << "-5 30 30 30" << WORD(exposureTime) << 30
+                                              << "row exposeTime, value 1: -5 corrected to 30";
+        QTest::newRow("sub-mode told") << "numFailDetect" << "1 7 0 0 0 0 0 0" << WORD(machineSubMode) << 0
+                                       << "row numFailDetect, value 2: 7 corrected to 0";
+        QTest::newRow("in range") << "system6" << "30 30 32 32 0 0 50 50 100 1 0 0" << WORD(debounceTime) << 100 << "";
+    }
+
+    void valuesOutOfRangeAreToldAndClamped()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, value);
+        QFETCH(int, word);
+        QFETCH(int, expected);
+        QFETCH(QString, told);
+        ParamFile file;
+        file.set(row, value);
+        static QStringList *lines = nullptr;
+        QStringList seen;
+        lines = &seen;
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtWarningMsg && text.startsWith("PARAM.db: row"))
+                *lines << text;
+        });
+        SysParams p = loaded(file);
+        qInstallMessageHandler(previous);
+        QCOMPARE(::word(p, word), expected);
+        QCOMPARE(seen, told.isEmpty() ? QStringList() : QStringList{"PARAM.db: " + told});
+    }
+
     void allCheckKindsOff()
     {
         ParamFile file;
@@ -319,7 +377,8 @@ private slots:
 
     void roundTrip()
     {
-        // Every stored field gets its own value inside its load range.
+        // Every stored field gets its own value inside its load range (and
+        // the range of its settings page, where the load clamps to that).
         SysParams out;
         initSysParamDefaults(&out);
         int next = 1;
@@ -332,7 +391,7 @@ private slots:
         fill(out.gamma, 8, 600);
         fill(out.mirrorHorizontal, 8, 700);
         fill(out.mirrorVertical, 8, 800);
-        fill(out.targetDistance, 8, 900);
+        fill(out.targetDistance, 8, 250);
         for (int i = 0; i < 8; ++i)
             out.temperatureRange[i] = i % 3;
         fill(out.colorCamera, 8, 1000);
@@ -371,6 +430,10 @@ private slots:
             &out.inputTimeout, &out.spare, &out.autoLogoutSeconds};
         for (int32_t *f : singles)
             *f = 3000 + next++;
+        out.debounceTime = 41;
+        out.alarmDuration = 42;
+        out.recheckCount = 43;
+        out.temperatureRecordMinutes = 44;
         out.maxTemplateCount = 17;
         out.screenOffSeconds = 777;
         out.acquisitionSpeed = 21;
@@ -792,6 +855,148 @@ private slots:
         initSysParamDefaults(&defaults);
         QCOMPARE(std::memcmp(ParameterManager::instance()->workingParams, &defaults, sizeof defaults), 0);
         QDir::setCurrent(TestSupport::workDir());
+    }
+
+    // Two groups with their own PARAM.db and camera folders, group A (index
+    // 0) in force in root. Group B lacks cammer21 and has cammer12.
+    static void makeGroups(const QString &root)
+    {
+        QDir(root).removeRecursively();
+        using TestSupport::writeFile;
+        writeFile(root + "/paraGroup/mouldA/PARAM.db", QByteArray(300000, 'a') + "A params");
+        writeFile(root + "/paraGroup/mouldA/cammer11/template0.bmp", QByteArray(50000, 'a'));
+        writeFile(root + "/paraGroup/mouldA/cammer21/template0.bmp", "A only");
+        writeFile(root + "/paraGroup/mouldB/PARAM.db", QByteArray(300000, 'b') + "B params");
+        writeFile(root + "/paraGroup/mouldB/cammer11/template0.bmp", QByteArray(50000, 'b'));
+        writeFile(root + "/paraGroup/mouldB/cammer12/template0.bmp", "B only");
+        QVERIFY(GroupSwitch::copyTreeSynced(root + "/paraGroup/mouldA", root, nullptr));
+        writeFile(root + "/sysadd.txt", "0\n");
+    }
+
+    // The group sysadd.txt names, when PARAM.db and every camera folder are
+    // that group's; empty otherwise.
+    static QString groupInForce(const QString &root)
+    {
+        using TestSupport::fileBytes;
+        const QStringList groups = GroupSwitch::groupList(QDir(root + "/paraGroup"));
+        bool ok = false;
+        const int index = fileBytes(root + "/sysadd.txt").trimmed().toInt(&ok);
+        if (!ok || index < 0 || index >= groups.size())
+            return QString();
+        const QString group = root + "/paraGroup/" + groups[index];
+        if (fileBytes(root + "/PARAM.db") != fileBytes(group + "/PARAM.db"))
+            return QString();
+        for (const char *folder : {"cammer11", "cammer12", "cammer21", "cammer22"}) {
+            const QString file = QStringLiteral("/%1/template0.bmp").arg(folder);
+            if (QFileInfo::exists(root + '/' + folder) != QFileInfo::exists(group + '/' + folder)
+                || QFileInfo::exists(root + file) != QFileInfo::exists(group + file)
+                || fileBytes(root + file) != fileBytes(group + file))
+                return QString();
+        }
+        return groups[index];
+    }
+
+    // Which group's parameters are in force is told by PARAM.db being that
+    // group's file byte for byte; sysadd.txt follows it.
+    void groupIndexFollowsParamDb_data()
+    {
+        QTest::addColumn<QByteArray>("paramDb");   // "A", "B" (that group's file) or other bytes
+        QTest::addColumn<QByteArray>("sysadd");    // empty: no file
+        QTest::addColumn<bool>("thirdLikeA");      // a group C with A's PARAM.db
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("agreeing") << QByteArray("B") << QByteArray("1\n") << false << QByteArray("1\n") << false;
+        QTest::newRow("naming the old group") << QByteArray("B") << QByteArray("0\n") << false << QByteArray("1\n") << true;
+        QTest::newRow("no sysadd.txt") << QByteArray("B") << QByteArray() << false << QByteArray("1\n") << true;
+        QTest::newRow("naming no group") << QByteArray("A") << QByteArray("7") << false << QByteArray("0\n") << true;
+        QTest::newRow("parameters saved since") << QByteArray("edited") << QByteArray("1\n") << false << QByteArray("1\n") << false;
+        QTest::newRow("two groups alike") << QByteArray("A") << QByteArray("1\n") << true << QByteArray("1\n") << false;
+        QTest::newRow("named among two alike") << QByteArray("A") << QByteArray("2\n") << true << QByteArray("2\n") << false;
+    }
+
+    void groupIndexFollowsParamDb()
+    {
+        QFETCH(QByteArray, paramDb);
+        QFETCH(QByteArray, sysadd);
+        QFETCH(bool, thirdLikeA);
+        QFETCH(QByteArray, after);
+        QFETCH(bool, logged);
+        makeGroups("recognise");
+        using TestSupport::fileBytes;
+        using TestSupport::writeFile;
+        if (thirdLikeA)
+            writeFile("recognise/paraGroup/mouldC/PARAM.db", fileBytes("recognise/paraGroup/mouldA/PARAM.db"));
+        const QString source = "recognise/paraGroup/mould" + QString::fromLatin1(paramDb) + "/PARAM.db";
+        writeFile("recognise/PARAM.db", QFileInfo::exists(source) ? fileBytes(source) : paramDb);
+        QFile::remove("recognise/sysadd.txt");
+        if (!sysadd.isEmpty())
+            writeFile("recognise/sysadd.txt", sysadd);
+        if (logged)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("sysadd.txt names .*, but PARAM.db holds the parameters of group"));
+        GroupSwitch::repairAtStart(QDir("recognise"), QDir("recognise/paraGroup"));
+        QCOMPARE(fileBytes("recognise/sysadd.txt"), after);
+    }
+
+    // The start-up load repairs before it reads the group index.
+    void loadRepairsTheGroupIndex()
+    {
+        QDir("repair").removeRecursively();
+        QDir().mkpath("repair");
+        QDir::setCurrent("repair");
+        TestSupport::installFactoryFiles();
+        {
+            ParamFile group(QStringLiteral("group.db"));
+            group.set("system4", "0 5 500");
+        }
+        QDir().mkpath("paraGroup/mould7");
+        QVERIFY(QFile::rename("group.db", "paraGroup/mould7/PARAM.db"));
+        TestSupport::copyFactoryDatabases(".");
+        QFile::remove("PARAM.db");
+        QVERIFY(QFile::copy("paraGroup/mould7/PARAM.db", "PARAM.db"));
+        TestSupport::writeFile("sysadd.txt", "0");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("sysadd.txt names 0 \\(default\\), but PARAM.db holds the parameters of group 1 \\(mould7\\)"));
+        ScopedRecordingRunner rec;
+        ParameterManager *pm = ParameterManager::instance();
+        pm->loadParams();
+        QCOMPARE(pm->liveParams->paramGroupIndex, 1);
+        QCOMPARE(pm->liveParams->filterSize, 5);
+        QCOMPARE(TestSupport::fileBytes("sysadd.txt"), QByteArray("1\n"));
+        pm->closeParamDb();
+        QDir::setCurrent(TestSupport::workDir());
+    }
+
+    // Killed at any moment of a group switch, a process leaves one group in
+    // force in PARAM.db, sysadd.txt and the camera folders, once the
+    // start-up repair has run.
+    void groupSwitchSurvivesKills()
+    {
+        makeGroups("switch");
+        QRandomGenerator random(49);
+        QSet<QString> seen;
+        for (int round = 0; round < 24; ++round) {
+            QProcess p;
+            p.setWorkingDirectory("switch");
+            p.start(STATE_HELPER, {"groupswitch"});
+            QVERIFY(p.waitForStarted(5000));
+            QVERIFY(QTest::qWaitFor([&] { return p.canReadLine() || p.state() != QProcess::Running; }, 20000));
+            QCOMPARE(p.readLine().trimmed(), QByteArray("switching"));
+            QTest::qWait(random.bounded(60));
+            p.kill();
+            QVERIFY(p.waitForFinished(5000));
+            QCOMPARE(p.exitStatus(), QProcess::CrashExit);   // killed, not ended by a failed switch
+            // What the repair logs depends on where the kill fell.
+            const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+            GroupSwitch::repairAtStart(QDir("switch"), QDir("switch/paraGroup"));
+            qInstallMessageHandler(previous);
+            const QString group = groupInForce("switch");
+            QVERIFY2(!group.isEmpty(), qPrintable(QStringLiteral("round %1: sysadd.txt %2")
+                                                     .arg(round)
+                                                     .arg(QString::fromLatin1(TestSupport::fileBytes("switch/sysadd.txt")))));
+            seen << group;
+            QCOMPARE(QDir("switch").entryList({".groupswitch*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+        }
+        // The kills fell on both groups, so the switches went on between them.
+        QCOMPARE(seen.size(), 2);
     }
 };
 

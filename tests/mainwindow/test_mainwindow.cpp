@@ -41,6 +41,7 @@ private slots:
         monitor.prepareFolder();
         // A group that exists beside the factory one, for the switch.
         QDir().mkpath(QStringLiteral("paraGroup/second"));
+        QVERIFY(QFile::copy(QStringLiteral("paraGroup/default/PARAM.db"), QStringLiteral("paraGroup/second/PARAM.db")));
         QFile sysadd(QStringLiteral("sysadd.txt"));
         QVERIFY(sysadd.open(QIODevice::WriteOnly));
         sysadd.write("0");
@@ -195,6 +196,8 @@ private slots:
         QTest::newRow("largest total") << cameras + "2147483647 9 " << 7 << 2147483647 << 9;
         QTest::newRow("total with a fraction") << cameras + "12.5 9 " << 7 << 0 << 9;
         QTest::newRow("ng missing") << cameras + "120" << 7 << 120 << 0;
+        // Kilobytes of junk in one place spoil that place only.
+        QTest::newRow("runaway first value") << QByteArray(5000, '7') + cameras.mid(1) + "120 9 " << 7 << 120 << 9;
     }
 
     void damagedCountFile()
