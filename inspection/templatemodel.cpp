@@ -131,8 +131,9 @@ void TemplateModel::compare(const cv::Mat &frame, cv::Mat &out)
             const uint8_t *up = upper.ptr<uint8_t>(y);
             const uint8_t *low = lower.ptr<uint8_t>(y);
             uint8_t *o = out.ptr<uint8_t>(y);
+            // Without branches, so that the compiler vectorises the row.
             for (int x = 0; x < mask.cols; ++x)
-                o[x] = (m[x] && (p[x] < low[x] || p[x] > up[x])) ? 255 : 0;
+                o[x] = uint8_t(-int((m[x] != 0) & ((p[x] < low[x]) | (p[x] > up[x]))));
         }
         return;
     }
