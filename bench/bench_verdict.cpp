@@ -85,23 +85,26 @@ bool plantedIn(int c, int i)
     return i % 10 != 6 && (i + c) % 4 == 0;
 }
 
-// A defect the region's check must see, drawn into the template copy.
+// A defect the region's check must see, drawn into the template copy: 60
+// pixels below the region's centre, inside a ring's band as well as a
+// rectangle; a blob region (one blob over its ground, whose outer contour
+// a hole would not shrink) is cut by a strip across it.
 void plant(cv::Mat &img, int kind, cv::Rect R)
 {
-    const cv::Point c(R.x + R.width / 2, R.y + R.height / 2);
+    const cv::Point c(R.x + R.width / 2, R.y + R.height / 2 + 60);
     switch (kind) {
     case FUNC_DEFECT: cv::circle(img, c, 14, cv::Scalar(250), cv::FILLED); break;
-    case FUNC_BLOB: img(cv::Rect(c.x - 45, c.y - 45, 90, 90)).setTo(200); break;
-    case FUNC_BLACK_AREA: cv::circle(img, c, 22, cv::Scalar(10), cv::FILLED); break;
-    case FUNC_WHITE_AREA: cv::circle(img, c, 22, cv::Scalar(250), cv::FILLED); break;
+    case FUNC_BLOB: img(cv::Rect(R.x, c.y - 20, R.width, 40)).setTo(200); break;
+    case FUNC_BLACK_AREA: cv::circle(img, c, 18, cv::Scalar(10), cv::FILLED); break;
+    case FUNC_WHITE_AREA: cv::circle(img, c, 18, cv::Scalar(250), cv::FILLED); break;
     case FUNC_SIMILARITY: {
         cv::Mat half = img(cv::Rect(R.x, R.y, R.width, R.height / 2));
         cv::bitwise_not(half, half);
         break;
     }
     case FUNC_WHITE_COUNT:
-        for (int k = 0; k < 6; ++k)
-            img(cv::Rect(c.x - 60 + 20 * k, c.y, 6, 6)).setTo(250);
+        for (int k = 0; k < 10; ++k)
+            img(cv::Rect(c.x - 70 + 16 * k, c.y, 6, 6)).setTo(250);
         break;
     default: break;
     }
