@@ -3,11 +3,20 @@
 // similarity score, the training of a 1920 x 1080 group with 20 defect
 // and similarity regions from 5 templates, and the inspection of a group of
 // 20 mixed regions on a 1920 x 1080 frame (results handed to the base sink,
-// which keeps none). Prints the median of the runs.
+// which keeps none), beside plain OpenCV doing the same measurements with
+// the same references prepared once (the similarity templates' float
+// images, masked means and deviations made before the timing, as the
+// engine's models hold theirs), in one thread and with OpenCV's default
+// threads; the two are timed in turns and the ratio printed with the load
+// average. Last, 50 overlapping spot and blob regions: the engine's values
+// against plain OpenCV's on each region's own crop.
+// Prints the median of the runs.
 // Usage: bench_inspection [runs]
 
 #include "app/params/sysparams.h"
+#include "bench/loadavg.h"
 #include "bench/median.h"
+#include "bench/plaininspection.h"
 #include "inspection/cameraframes.h"
 #include "inspection/cammerdetector.h"
 #include "inspection/cammersingleton.h"
@@ -21,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -40,7 +50,29 @@ cv::Mat noisyFrame(uint64 seed)
 
 void report(const char *what, double ms)
 {
-    std::printf("%-58s %9.3f ms\n", what, ms);
+    std::printf("%-58s %9.3f ms   %s\n", what, ms, loadAverage().c_str());
+}
+
+// Medians of a and b timed in turns, so that both see the same load.
+void pairedMedians(int runs, const std::function<void()> &a, const std::function<void()> &b, double *ma, double *mb)
+{
+    const bool cpu = benchCpuTime();
+    std::vector<double> ta, tb;
+    a();
+    b();
+    for (int i = 0; i < runs; ++i) {
+        double t0 = benchNowMs(cpu);
+        a();
+        double t1 = benchNowMs(cpu);
+        b();
+        double t2 = benchNowMs(cpu);
+        ta.push_back(t1 - t0);
+        tb.push_back(t2 - t1);
+    }
+    std::sort(ta.begin(), ta.end());
+    std::sort(tb.begin(), tb.end());
+    *ma = ta[ta.size() / 2];
+    *mb = tb[tb.size() / 2];
 }
 
 } // namespace
@@ -154,97 +186,27 @@ int main(int argc, char **argv)
     for (int k = 0; k < 200; ++k)
         cv::circle(compensated, cv::Point(rng.uniform(0, kW), rng.uniform(0, kH)), rng.uniform(2, 9),
                    cv::Scalar(rng.uniform(0, 2) ? 240 : 15), cv::FILLED);
-    report("CammerDetector::inspectGroup, 20 mixed regions, 1920 x 1080",
-           medianMs(runs, [&] { engine.inspectGroup(1); }, WarmUp::Skip));
 
-    // The same measurements in plain OpenCV calls (the models' references
-    // taken from the trained engine): crops, masks, inRange, compare,
-    // morphology, findContours with contourArea and boundingRect, and the
-    // similarity from masked means, deviations and mean products per template.
-    std::vector<int> plainValues(20, 0);
-    std::vector<cv::Mat> simTemplates[20];
+    // The same measurements in plain OpenCV calls, the references prepared
+    // once from the trained engine (bench/plaininspection.h).
+    std::vector<PlainRegion> plainRegions;
     for (int i = 0; i < 20; ++i)
-        if (regions.funcType[50 + i] == FUNC_SIMILARITY) {
-            const ROIInterface *sh = regions.shapes[1][i];
-            const cv::Rect R(sh->x(), sh->y(), sh->width(), sh->height());
-            for (int t = 0; t < 5; ++t)
-                simTemplates[i].push_back(templates[size_t(t)](R).clone());
-        }
+        plainRegions.push_back(plainRegion(engine, view, regions, 1, i, templates, params));
+    std::vector<int> plainValues(20, 0);
     auto plain = [&] {
-        const cv::Mat &I = compensated;
-        std::vector<std::vector<cv::Point>> contours;
-        cv::Mat M, W, F, a, b, result;
-        for (int i = 0; i < 20; ++i) {
-            const int G = 50 + i, kind = regions.funcType[G];
-            const ROIInterface *sh = regions.shapes[1][i];
-            const cv::Rect R(sh->x(), sh->y(), sh->width(), sh->height());
-            const cv::Mat L = I(R);
-            cv::bitwise_and(engine.groupMasks[1](R), view.liveMasks[size_t(G)], M);
-            int d = params.minSpotSize;
-            float score = 0;
-            if (kind == FUNC_DEFECT) {
-                const TemplateModel &tm = engine.templateModels[size_t(G)];
-                cv::compare(L, tm.lower, a, cv::CMP_LT);
-                cv::compare(L, tm.upper, b, cv::CMP_GT);
-                cv::bitwise_or(a, b, W);
-                cv::bitwise_and(W, tm.mask, W);
-                d = params.filterSize;
-            } else if (kind == FUNC_SIMILARITY) {
-                // Pearson's correlation over the masked pixels from masked
-                // means, deviations and the mean product.
-                double best = 0;
-                cv::Scalar mL, sL, mT, sT;
-                cv::meanStdDev(L, mL, sL, M);
-                L.convertTo(a, CV_32F);
-                for (const cv::Mat &t : simTemplates[i]) {
-                    cv::meanStdDev(t, mT, sT, M);
-                    t.convertTo(b, CV_32F);
-                    cv::multiply(a, b, result);
-                    const double cov = cv::mean(result, M)[0] - mL[0] * mT[0];
-                    const double den = sL[0] * sT[0];
-                    best = std::max(best, den > 0 ? cov / den : 0.0);
-                }
-                score = float(100 * best);
-                W = cv::Mat::zeros(R.size(), CV_8UC1);
-                d = 1;
-            } else if (kind == FUNC_NONE) {
-                W = cv::Mat::zeros(R.size(), CV_8UC1);
-                d = 1;
-            } else if (kind == FUNC_TEMPERATURE) {
-                continue;
-            } else {
-                const int P = regions.paramA[G], Lo = regions.lowerLimit[G];
-                int lo = Lo & 255, hi = 255;
-                if (kind == FUNC_BLOB) {
-                    lo = std::min(P & 255, (P >> 8) & 255);
-                    hi = std::max(P & 255, (P >> 8) & 255);
-                } else if (kind == FUNC_BLACK_AREA) {
-                    lo = 0;
-                    hi = Lo & 255;
-                }
-                cv::inRange(L, lo, hi, W);
-                cv::bitwise_and(W, M, W);
-                if (kind == FUNC_WHITE_COUNT) {
-                    d = std::max(1, P);
-                    cv::morphologyEx(W, W, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_ELLIPSE, {d, d}));
-                }
-            }
-            cv::morphologyEx(W, F, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_ELLIPSE, {d, d}));
-            cv::findContours(F, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
-            int value = 0;
-            for (size_t j = 0; j < contours.size(); ++j) {
-                value = int(value + cv::contourArea(contours[j]));
-                if (j < 99)
-                    (void)cv::boundingRect(contours[j]);
-            }
-            if (kind == FUNC_WHITE_COUNT)
-                value = int(std::min<size_t>(contours.size(), 99));
-            if (kind == FUNC_SIMILARITY)
-                value = int(score);
-            plainValues[size_t(i)] = value;
-        }
+        for (int i = 0; i < 20; ++i)
+            plainValues[size_t(i)] = plainMeasure(compensated, plainRegions[size_t(i)]);
     };
-    report("  the same measurements in plain OpenCV", medianMs(runs, plain, WarmUp::Skip));
+    for (int threads : {1, -1}) {
+        cv::setNumThreads(threads);
+        double ours = 0, theirs = 0;
+        pairedMedians(runs, [&] { engine.inspectGroup(1); }, plain, &ours, &theirs);
+        std::printf("CammerDetector::inspectGroup, 20 mixed regions, 1920 x 1080, OpenCV threads %d\n",
+                    cv::getNumThreads());
+        std::printf("  engine %9.3f ms   plain OpenCV %9.3f ms   ratio %.2f   %s\n", ours, theirs, ours / theirs,
+                    loadAverage().c_str());
+    }
+    cv::setNumThreads(1);
     engine.inspectGroup(1);
     int same = 0, compared = 0;
     for (int i = 0; i < 20; ++i) {
@@ -255,7 +217,44 @@ int main(int argc, char **argv)
     }
     std::printf("  values equal to the engine's in %d of %d regions\n", same, compared);
     params.matchTemplateBrightness = 1;
-    report("  the same with brightness matching",
+    report("  the engine with brightness matching",
            medianMs(runs, [&] { engine.inspectGroup(1); }, WarmUp::Skip));
+    params.matchTemplateBrightness = 0;
+
+    // Group 2: 50 spot and blob regions lying over one another.
+    {
+        cv::RNG place(51);
+        const int overlapKinds[] = {FUNC_WHITE_AREA, FUNC_BLACK_AREA, FUNC_BLOB};
+        for (int i = 0; i < 50; ++i) {
+            const int G = 100 + i;
+            const int x = place.uniform(0, 600), y = place.uniform(0, 400);
+            auto *shape = new ClustomRect;
+            shape->setCoords(x, y, x + place.uniform(60, 240), y + place.uniform(60, 200));
+            regions.funcType[G] = overlapKinds[i % 3];
+            regions.paramA[G] = 0x5078;
+            regions.lowerLimit[G] = regions.funcType[G] == FUNC_BLACK_AREA ? 60 : 170;
+            regions.upperLimit[G] = 100000;
+            regions.shapes[2].append(shape);
+            view.liveMasks[size_t(G)] = shape->mask();
+        }
+        regions.regionCount[2] = 50;
+        for (int s = 0; s < 5; ++s) {
+            std::memcpy(view.templates[2][size_t(s)].data(), templates[size_t(s)].data, size_t(kW * kH));
+            view.templateValid[2][size_t(s)] = 1;
+        }
+        view.templateCount[2] = 5;
+        engine.trainGroup(2);
+        engine.inspectGroup(2);
+        int equal = 0;
+        for (int i = 0; i < 50; ++i) {
+            // Each region's crop copied on its own, measured there.
+            PlainRegion r = plainRegion(engine, view, regions, 2, i, templates, params);
+            const cv::Mat alone = compensated(r.rect).clone();
+            r.rect = cv::Rect(0, 0, alone.cols, alone.rows);
+            equal += plainMeasure(alone, r) == view.roiValues[100 + i];
+        }
+        std::printf("50 overlapping regions: values equal to plain OpenCV's on each region's own crop in %d of 50\n",
+                    equal);
+    }
     return 0;
 }

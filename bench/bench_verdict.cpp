@@ -3,30 +3,48 @@
 // similarity, white-spot count, no check) and a target-location region:
 // per camera alignment, position compensation and the region inspection,
 // with the results handed on camera after camera. Three set-ups: neither
-// alignment nor compensation; rotated compensation (maximum angle 30, the
-// factory value, offset 20); alignment and rotated compensation. Each is
-// run one camera after the other and side by side as the main window's
-// RunAlgorithms does it: one task per camera on a pool, each engine handing
-// its results to a DeferredInspectionSink, replayed in camera order (the
-// cameras' frames differ: each is the template turned and shifted its own
-// way). Prints the median of the runs, ms.
+// alignment nor compensation (the frames lie where the template does);
+// rotated compensation (maximum angle 30, the factory value, offset 20; each
+// camera's frame turned about the target and moved its own way); alignment
+// and rotated compensation (the same moved frames). Each is run one camera
+// after the other and side by side as the main window's RunAlgorithms does
+// it: one task per camera on a pool, each engine handing its results to a
+// DeferredInspectionSink, replayed in camera order.
+// Every camera's frame carries planted defects in a quarter of its regions
+// (a spot in a defect region, a patch out of a blob's window, dark and
+// bright discs, a half turned negative for similarity, extra white dots);
+// the limits are set on the template itself. After the timing every
+// verdict (per region and per camera), and the target's position and angle
+// the compensation worked with, are checked against what was planted.
+// Beside the engine, plain OpenCV doing the same job: SIFT at the same
+// working scale with a brute-force ratio test, findHomography (RANSAC) and
+// warpPerspective; a coarse-to-fine matchTemplate over the same angles
+// (bench/plainlocator.h) and warpAffine; the region measurements of
+// bench/plaininspection.h; checked the same way. Prints the median of the
+// runs (ms), the ratio engine / OpenCV and the load average.
 // Usage: bench_verdict [runs]
 
 #include "app/params/sysparams.h"
+#include "bench/loadavg.h"
 #include "bench/median.h"
+#include "bench/plaininspection.h"
+#include "bench/plainlocator.h"
 #include "inspection/cameraframes.h"
 #include "inspection/cammerdetector.h"
 #include "inspection/cammersingleton.h"
 #include "inspection/deferredinspectionsink.h"
 #include "inspection/inspectionsink.h"
 #include "inspection/roishapes.h"
+#include "inspection/templatelocator.h"
 #include "tests/common/mouldplate.h"
 #include "tests/common/rotateshift.h"
 
 #include <QJsonObject>
 #include <QThreadPool>
 
+#include <opencv2/calib3d.hpp>
 #include <opencv2/core/utility.hpp>
+#include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -40,11 +58,57 @@ namespace {
 
 const int kW = 1920, kH = 1080;
 
+const cv::Point kTargetCentre(kW / 2, kH / 2);
+const int kRegions = 20;
+
 struct Camera {
     std::unique_ptr<CameraFrames> view;
     std::unique_ptr<CammerSingleton> regions;
     std::unique_ptr<CammerDetector> engine;
+    cv::Mat defective;  // the template with this camera's planted defects
+    bool planted[kRegions] = {};
+    double angle = 0;   // the camera's turn about the target (model's sense)
+    cv::Point shift;    // and its shift
+    // The plain OpenCV path's own buffers and references.
+    cv::Mat plainAligned, plainCompensated;
+    std::vector<PlainRegion> plain;
+    bool plainOk[kRegions] = {};
+    bool plainCameraOk = true;
+    double plainAngle = 0;
+    cv::Point plainShift;
 };
+
+// A quarter of the regions of each camera, another quarter per camera; the
+// no-check regions (every tenth from the seventh) get nothing.
+bool plantedIn(int c, int i)
+{
+    return i % 10 != 6 && (i + c) % 4 == 0;
+}
+
+// A defect the region's check must see, drawn into the template copy: 60
+// pixels below the region's centre, inside a ring's band as well as a
+// rectangle; a blob region (one blob over its ground, whose outer contour
+// a hole would not shrink) is cut by a strip across it.
+void plant(cv::Mat &img, int kind, cv::Rect R)
+{
+    const cv::Point c(R.x + R.width / 2, R.y + R.height / 2 + 60);
+    switch (kind) {
+    case FUNC_DEFECT: cv::circle(img, c, 14, cv::Scalar(250), cv::FILLED); break;
+    case FUNC_BLOB: img(cv::Rect(R.x, c.y - 20, R.width, 40)).setTo(200); break;
+    case FUNC_BLACK_AREA: cv::circle(img, c, 18, cv::Scalar(10), cv::FILLED); break;
+    case FUNC_WHITE_AREA: cv::circle(img, c, 18, cv::Scalar(250), cv::FILLED); break;
+    case FUNC_SIMILARITY: {
+        cv::Mat half = img(cv::Rect(R.x, R.y, R.width, R.height / 2));
+        cv::bitwise_not(half, half);
+        break;
+    }
+    case FUNC_WHITE_COUNT:
+        for (int k = 0; k < 10; ++k)
+            img(cv::Rect(c.x - 70 + 16 * k, c.y, 6, 6)).setTo(250);
+        break;
+    default: break;
+    }
+}
 
 std::unique_ptr<Camera> makeCamera(int c, const cv::Mat &tpl)
 {
@@ -62,7 +126,8 @@ std::unique_ptr<Camera> makeCamera(int c, const cv::Mat &tpl)
 
     const int kinds[] = {FUNC_DEFECT, FUNC_BLOB, FUNC_BLACK_AREA, FUNC_WHITE_AREA, FUNC_SIMILARITY,
                          FUNC_WHITE_COUNT, FUNC_NONE, FUNC_DEFECT, FUNC_BLOB, FUNC_SIMILARITY};
-    for (int i = 0; i < 20; ++i) {
+    cam->defective = tpl.clone();
+    for (int i = 0; i < kRegions; ++i) {
         ROIInterface *shape;
         const int x = 60 + (i % 5) * 360, y = 60 + (i / 5) * 250;
         if (i % 3 == 1) {
@@ -78,23 +143,141 @@ std::unique_ptr<Camera> makeCamera(int c, const cv::Mat &tpl)
         regions.funcType[i] = kind;
         regions.paramA[i] = kind == FUNC_BLOB ? 0x5078 : 3;
         regions.lowerLimit[i] = kind == FUNC_BLACK_AREA ? 60 : (kind == FUNC_DEFECT ? 20 : 170);
-        regions.upperLimit[i] = 500;
+        regions.upperLimit[i] = 500;  // set on the template below
         regions.shapes[0].append(shape);
         view.liveMasks[size_t(i)] = shape->mask();
+        cam->planted[i] = plantedIn(c, i);
+        if (cam->planted[i])
+            plant(cam->defective, kind, cv::Rect(shape->x(), shape->y(), shape->width(), shape->height()));
     }
-    // The target: 200 x 150 near the centre.
+    // The target: 200 x 150 at the centre.
     auto *target = new ClustomRect;
-    target->setCoords(kW / 2 - 100, kH / 2 - 75, kW / 2 + 99, kH / 2 + 74);
-    regions.funcType[20] = FUNC_LOCATE;
+    target->setCoords(kTargetCentre.x - 100, kTargetCentre.y - 75, kTargetCentre.x + 99, kTargetCentre.y + 74);
+    regions.funcType[kRegions] = FUNC_LOCATE;
     regions.shapes[0].append(target);
-    view.liveMasks[20] = target->mask();
-    regions.regionCount[0] = 21;
-
-    // The frame: the template turned and shifted a little, differently per camera.
-    const cv::Mat frame = rotatedShifted(tpl, cv::Point2f(kW / 2.0f, kH / 2.0f), -1.5 + 0.4 * c,
-                                         cv::Point2f(float(6 + c), float(-4 + c)));
-    std::memcpy(view.rawFrame.data(), frame.data, size_t(kW) * kH);
+    view.liveMasks[kRegions] = target->mask();
+    regions.regionCount[0] = kRegions + 1;
+    cam->angle = -1.5 + 0.4 * c;
+    cam->shift = cv::Point(6 + c, -4 + c);
     return cam;
+}
+
+// Limits from the template's own values: what the planted defects move
+// them by lies well beyond the margins, what compensation leaves behind
+// well inside.
+void setLimits(Camera &cam, const cv::Mat &tpl)
+{
+    CammerSingleton &regions = *cam.regions;
+    for (int i = 0; i < kRegions; ++i) {
+        const PlainRegion r = plainRegion(*cam.engine, *cam.view, regions, 0, i, {tpl}, *g_liveParams);
+        const int v = plainMeasure(tpl, r);
+        switch (regions.funcType[i]) {
+        case FUNC_DEFECT: regions.upperLimit[i] = 150; break;
+        case FUNC_BLOB:
+            regions.lowerLimit[i] = std::max(0, v - 2000);
+            regions.upperLimit[i] = v + 2000;
+            break;
+        case FUNC_BLACK_AREA:
+        case FUNC_WHITE_AREA: regions.upperLimit[i] = v + 500; break;
+        case FUNC_SIMILARITY: regions.lowerLimit[i] = 80; break;
+        case FUNC_WHITE_COUNT: regions.upperLimit[i] = v + 3; break;
+        default: regions.upperLimit[i] = 100; break;
+        }
+    }
+}
+
+void placeFrame(Camera &cam, bool moved)
+{
+    const cv::Mat frame = moved ? rotatedShifted(cam.defective, cv::Point2f(kTargetCentre), cam.angle,
+                                                 cv::Point2f(cam.shift))
+                                : cam.defective;
+    std::memcpy(cam.view->rawFrame.data(), frame.data, size_t(kW) * kH);
+}
+
+// The engine's decision of a region's value (showAlgorithmDetails on,
+// templateIsNgImage off, as set in main).
+bool plainNg(int kind, int v, int Lo, int Up)
+{
+    switch (kind) {
+    case FUNC_BLOB: return v < Lo || v > Up;
+    case FUNC_SIMILARITY: return v < Lo;
+    default: return v > Up;
+    }
+}
+
+// Plain OpenCV doing the camera's job.
+struct PlainReference {
+    std::vector<cv::KeyPoint> keys;
+    cv::Mat descriptors;
+    double scale = 1;
+    PlainSearch search;
+    cv::Rect window;
+
+    void init(const cv::Mat &tpl, int maxAngle, int maxOffset)
+    {
+        scale = std::min(1.0, std::sqrt(500000.0 / double(tpl.total())));
+        cv::Mat small;
+        cv::resize(tpl, small, cv::Size(), scale, scale);
+        cv::SIFT::create()->detectAndCompute(small, cv::noArray(), keys, descriptors);
+        const cv::Rect R(kTargetCentre.x - 100, kTargetCentre.y - 75, 200, 150);
+        search.init(tpl(R), maxAngle);
+        window = cv::Rect(R.x - maxOffset, R.y - maxOffset, R.width + 2 * maxOffset, R.height + 2 * maxOffset)
+                 & cv::Rect(0, 0, tpl.cols, tpl.rows);
+    }
+};
+
+void plainEvaluate(Camera &cam, PlainReference &ref, bool align, bool compensate, int maxAngle)
+{
+    const cv::Mat raw(kH, kW, CV_8UC1, cam.view->rawFrame.data());
+    cv::Mat aligned = raw;
+    if (align) {
+        cv::Mat small;
+        cv::resize(raw, small, cv::Size(), ref.scale, ref.scale);
+        std::vector<cv::KeyPoint> keys;
+        cv::Mat descriptors;
+        cv::SIFT::create()->detectAndCompute(small, cv::noArray(), keys, descriptors);
+        cv::BFMatcher matcher(cv::NORM_L2);
+        std::vector<std::vector<cv::DMatch>> pairs;
+        if (!descriptors.empty() && !ref.descriptors.empty())
+            matcher.knnMatch(descriptors, ref.descriptors, pairs, 2);
+        std::vector<cv::Point2f> from, to;
+        for (const auto &p : pairs)
+            if (p.size() == 2 && p[0].distance < 0.7f * p[1].distance) {
+                from.push_back(keys[size_t(p[0].queryIdx)].pt * float(1 / ref.scale));
+                to.push_back(ref.keys[size_t(p[0].trainIdx)].pt * float(1 / ref.scale));
+            }
+        if (from.size() >= 4) {
+            const cv::Mat H = cv::findHomography(from, to, cv::RANSAC);
+            if (!H.empty()) {
+                cv::warpPerspective(raw, cam.plainAligned, H, raw.size());
+                aligned = cam.plainAligned;
+            }
+        }
+    }
+    cv::Mat I = aligned;
+    cam.plainAngle = 0;
+    cam.plainShift = cv::Point(0, 0);
+    if (compensate) {
+        cv::Point2f centre;
+        double angle = 0, score = 0;
+        ref.search.locate(aligned(ref.window), &centre, &angle, &score);
+        const cv::Point found(int(std::lround(centre.x)) + ref.window.x, int(std::lround(centre.y)) + ref.window.y);
+        cam.plainAngle = maxAngle > 0 ? angle : 0;
+        cam.plainShift = found - kTargetCentre;
+        // Turned back about the taught centre and moved onto it.
+        cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(kTargetCentre), cam.plainAngle, 1.0);
+        m.at<double>(0, 2) -= m.at<double>(0, 0) * cam.plainShift.x + m.at<double>(0, 1) * cam.plainShift.y;
+        m.at<double>(1, 2) -= m.at<double>(1, 0) * cam.plainShift.x + m.at<double>(1, 1) * cam.plainShift.y;
+        cv::warpAffine(aligned, cam.plainCompensated, m, aligned.size());
+        I = cam.plainCompensated;
+    }
+    cam.plainCameraOk = true;
+    for (int i = 0; i < kRegions; ++i) {
+        const PlainRegion &r = cam.plain[size_t(i)];
+        const int v = plainMeasure(I, r);
+        cam.plainOk[i] = !plainNg(r.kind, v, cam.regions->lowerLimit[i], cam.regions->upperLimit[i]);
+        cam.plainCameraOk = cam.plainCameraOk && cam.plainOk[i];
+    }
 }
 
 void evaluate(Camera &cam)
@@ -133,6 +316,70 @@ void sideBySide(std::vector<std::unique_ptr<Camera>> &cams, int n, QThreadPool &
     }
 }
 
+// The truth against the engine's and the plain path's results of every
+// camera: wrong verdicts and wrong positions (more than a pixel) or angles
+// (more than 0.3 degrees) are counted and printed.
+struct Check {
+    int verdicts = 0, wrongEngine = 0, wrongPlain = 0;
+    int positions = 0, wrongEnginePos = 0, wrongPlainPos = 0;
+};
+
+void check(std::vector<std::unique_ptr<Camera>> &cams, bool moved, bool align, bool compensate, Check *out)
+{
+    for (auto &camPtr : cams) {
+        Camera &cam = *camPtr;
+        evaluate(cam);
+        bool truthCameraOk = true;
+        for (int i = 0; i < kRegions; ++i) {
+            const bool ok = !cam.planted[i];
+            truthCameraOk = truthCameraOk && ok;
+            ++out->verdicts;
+            if (cam.view->roiOk[i] != ok) {
+                ++out->wrongEngine;
+                std::printf("  WRONG engine verdict: camera %d region %d kind %d value %d (limits %d..%d) planted %d\n",
+                            cam.view->cameraIndex, i, cam.regions->funcType[i], cam.view->roiValues[i],
+                            cam.regions->lowerLimit[i], cam.regions->upperLimit[i], int(cam.planted[i]));
+            }
+            if (cam.plainOk[i] != ok) {
+                ++out->wrongPlain;
+                std::printf("  wrong OpenCV verdict: camera %d region %d kind %d planted %d\n", cam.view->cameraIndex,
+                            i, cam.regions->funcType[i], int(cam.planted[i]));
+            }
+        }
+        ++out->verdicts;
+        if (cam.view->cameraOk != truthCameraOk)
+            ++out->wrongEngine;
+        if (cam.plainCameraOk != truthCameraOk)
+            ++out->wrongPlain;
+        if (!compensate)
+            continue;
+        // What the compensation worked with: the locator on the aligned
+        // frame's window, as compensatePosition runs it.
+        const double angle = moved && !align ? cam.angle : 0.0;
+        const cv::Point shift = moved && !align ? cam.shift : cv::Point(0, 0);
+        const cv::Rect S = cam.engine->locatorSearch[0];
+        const cv::Mat aligned(kH, kW, CV_8UC1, cam.view->alignedFrame.data());
+        int dx = 0, dy = 0;
+        double score = 0, a = 0;
+        const bool found = cam.engine->locators[0]->locate(aligned(S), &dx, &dy, &score, &a);
+        dx -= S.x;
+        dy -= S.y;
+        ++out->positions;
+        if (!found || std::abs(dx + shift.x) > 1 || std::abs(dy + shift.y) > 1 || std::abs(a - angle) > 0.3) {
+            ++out->wrongEnginePos;
+            std::printf("  WRONG engine target: camera %d found %d shift %d %d angle %.2f, planted %d %d %.2f\n",
+                        cam.view->cameraIndex, int(found), -dx, -dy, a, shift.x, shift.y, angle);
+        }
+        if (std::abs(cam.plainShift.x - shift.x) > 1 || std::abs(cam.plainShift.y - shift.y) > 1
+            || std::abs(cam.plainAngle - angle) > 0.3) {
+            ++out->wrongPlainPos;
+            std::printf("  wrong OpenCV target: camera %d shift %d %d angle %.2f, planted %d %d %.2f\n",
+                        cam.view->cameraIndex, cam.plainShift.x, cam.plainShift.y, cam.plainAngle, shift.x, shift.y,
+                        angle);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -149,15 +396,18 @@ int main(int argc, char **argv)
     params.filterSize = 3;
     params.diffMultiple = 2;
     params.maxOffset = 20;
+    params.showAlgorithmDetails = 1;  // the regions' own upper limits decide
+    params.templateIsNgImage = 0;
+    params.matchTemplateBrightness = 0;
     g_liveParams = &params;
     g_maxTemplateCount = 1;
     startGrayChannel();
 
     const cv::Mat tpl = mouldPlate(kW, kH, 2024, kBenchPlate);
-    struct Setup { const char *name; int angleCorrection; int motionCorrection; int maxAngle; };
-    const Setup setups[] = {{"no alignment, no compensation", 0, -1, 0},
-                            {"rotated compensation (+-30, offset 20)", 0, 0, 30},
-                            {"alignment + rotated compensation", 1, 0, 30}};
+    struct Setup { const char *name; int angleCorrection; int motionCorrection; int maxAngle; bool moved; };
+    const Setup setups[] = {{"no alignment, no compensation", 0, -1, 0, false},
+                            {"rotated compensation (+-30, offset 20)", 0, 0, 30, true},
+                            {"alignment + rotated compensation", 1, 0, 30, true}};
     std::vector<std::unique_ptr<Camera>> cams;
     for (int c = 0; c < 8; ++c)
         cams.push_back(makeCamera(c, tpl));
@@ -166,33 +416,66 @@ int main(int argc, char **argv)
 
     std::printf("verdict of one group, 1920 x 1080 grey cameras, 20 regions each, median of %d runs, ms"
                 " (OpenCV threads %d)\n", runs, cv::getNumThreads());
-    std::printf("%-40s %8s %12s %12s %14s\n", "set-up", "cameras", "one by one", "side by side",
-                "side, cv 1 thr");
+    std::printf("%-40s %7s %10s %10s %6s %12s %12s %6s %14s  %s\n", "set-up", "cameras", "one by one", "cv 1 by 1",
+                "ratio", "side by side", "cv side", "ratio", "side, cv 1 thr", "load");
+    int wrong = 0;
     for (const Setup &s : setups) {
         params.angleCorrection = s.angleCorrection;
         params.motionCorrection = s.motionCorrection;
         params.maxAngle = s.maxAngle;
+        PlainReference ref;
+        ref.init(tpl, s.maxAngle, params.maxOffset);
         // References rebuilt as the settings screens do after a change.
         for (auto &cam : cams) {
             if (!cam->engine) {
                 cam->engine.reset(new CammerDetector(cam->regions.get(), cam->view.get()));
+                setLimits(*cam, tpl);
             } else {
                 cam->engine->buildAlignReference(0);
                 cam->engine->initLocator(0);
                 cam->engine->trainGroup(0);
             }
+            cam->plain.clear();
+            for (int i = 0; i < kRegions; ++i)
+                cam->plain.push_back(plainRegion(*cam->engine, *cam->view, *cam->regions, 0, i, {tpl}, params));
+            placeFrame(*cam, s.moved);
         }
+        const bool align = s.angleCorrection != 0, compensate = s.motionCorrection != -1;
+        auto plainOne = [&](int n) {
+            for (int c = 0; c < n; ++c)
+                plainEvaluate(*cams[size_t(c)], ref, align, compensate, s.maxAngle);
+        };
+        auto plainSide = [&](int n) {
+            for (int c = 1; c < n; ++c)
+                pool.start([&, c] { plainEvaluate(*cams[size_t(c)], ref, align, compensate, s.maxAngle); });
+            plainEvaluate(*cams[0], ref, align, compensate, s.maxAngle);
+            pool.waitForDone();
+        };
         for (int n : {1, 2, 8}) {
             const double one = medianMs(runs, [&] { sequential(cams, n); });
+            const double cvOne = medianMs(runs, [&] { plainOne(n); });
             const double side = n == 1 ? one : medianMs(runs, [&] { sideBySide(cams, n, pool); });
-            // The same with OpenCV's own parallel loops off while the
-            // cameras run side by side.
+            const double cvSide = n == 1 ? cvOne : medianMs(runs, [&] { plainSide(n); });
+            // The engines side by side with OpenCV's own parallel loops off.
             const int threads = cv::getNumThreads();
             cv::setNumThreads(1);
             const double single = n == 1 ? one : medianMs(runs, [&] { sideBySide(cams, n, pool); });
             cv::setNumThreads(threads);
-            std::printf("%-40s %8d %12.1f %12.1f %14.1f\n", s.name, n, one, side, single);
+            std::printf("%-40s %7d %10.1f %10.1f %6.2f %12.1f %12.1f %6.2f %14.1f  %s\n", s.name, n, one, cvOne,
+                        one / cvOne, side, cvSide, side / cvSide, single, loadAverage().c_str());
         }
+        Check result;
+        plainOne(8);
+        check(cams, s.moved, align, compensate, &result);
+        std::printf("  verdicts right: engine %d of %d, OpenCV %d of %d", result.verdicts - result.wrongEngine,
+                    result.verdicts, result.verdicts - result.wrongPlain, result.verdicts);
+        if (compensate)
+            std::printf("; target position and angle right: engine %d of %d, OpenCV %d of %d",
+                        result.positions - result.wrongEnginePos, result.positions,
+                        result.positions - result.wrongPlainPos, result.positions);
+        std::printf("\n");
+        wrong += result.wrongEngine + result.wrongEnginePos;
     }
-    return 0;
+    std::printf("%d engine result(s) wrong\n", wrong);
+    return wrong == 0 ? 0 : 1;
 }

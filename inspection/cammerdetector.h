@@ -94,6 +94,13 @@ private:
     cv::Mat m_otherKernel;
     const cv::Mat &kernel(int size);
     std::vector<std::vector<cv::Point>> m_contours;
+
+    // The rectangles pasted into the view's defect mask since it was last
+    // cleared (only this engine writes it): clearing them is clearing the
+    // mask, without a pass over the whole frame.
+    void clearDefectMask(cv::Mat &defectMask);
+    std::vector<cv::Rect> m_maskRects;
+    const uint8_t *m_maskData = nullptr;
 };
 
 // 255 where low <= source <= high, else 0 (8-bit single channel).

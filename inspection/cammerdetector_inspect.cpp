@@ -82,18 +82,17 @@ void windowRange(int kind, int paramA, int lowerLimit, int *lo, int *hi)
     }
 }
 
-// W := the window of L AND M in one pass (W has L's size; it may not be L).
+// W := the window of L AND M (W has L's size; it may not be L). OpenCV's
+// vectorised range test and AND beat a table look-up per pixel; an empty
+// window (lo > hi) gives 0 as the table would.
 void windowAndMask(const cv::Mat &L, const cv::Mat &M, cv::Mat &W, int lo, int hi)
 {
-    uint8_t table[256];
-    windowTable(table, lo, hi);
-    for (int y = 0; y < L.rows; ++y) {
-        const uint8_t *l = L.ptr<uint8_t>(y);
-        const uint8_t *m = M.ptr<uint8_t>(y);
-        uint8_t *w = W.ptr<uint8_t>(y);
-        for (int x = 0; x < L.cols; ++x)
-            w[x] = table[l[x]] & m[x];
+    if (lo > hi) {
+        W.setTo(0);
+        return;
     }
+    cv::inRange(L, cv::Scalar(lo), cv::Scalar(hi), W);
+    cv::bitwise_and(W, M, W);
 }
 
 bool usesWindow(int kind)
@@ -119,6 +118,21 @@ void inRangeMask(const cv::Mat &source, cv::Mat &destination, int low, int high)
     cv::Mat table(1, 256, CV_8UC1);
     windowTable(table.ptr<uint8_t>(), low, high);
     cv::LUT(source, table, destination);
+}
+
+void CammerDetector::clearDefectMask(cv::Mat &defectMask)
+{
+    size_t area = 0;
+    for (const cv::Rect &r : m_maskRects)
+        area += size_t(r.area());
+    if (m_maskData == defectMask.data && area < defectMask.total() / 2) {
+        for (const cv::Rect &r : m_maskRects)
+            defectMask(r).setTo(0);
+    } else {
+        defectMask.setTo(0);
+    }
+    m_maskRects.clear();
+    m_maskData = defectMask.data;
 }
 
 InspectionSink *CammerDetector::resultSink() const
@@ -196,7 +210,7 @@ void CammerDetector::inspectGroup(int g)
     cv::Mat defectMask;
     if (view->resultMask.size() >= pixels && pixels > 0) {
         defectMask = cv::Mat(h, w, CV_8UC1, view->resultMask.data());
-        defectMask.setTo(0);
+        clearDefectMask(defectMask);
     }
     const cv::Rect image(0, 0, std::max(0, w), std::max(0, h));
     const cv::Mat &groupMask = groupMasks[g];
@@ -251,8 +265,10 @@ void CammerDetector::inspectGroup(int g)
             L.convertTo(scaled, CV_8U, brightnessScale, 0);
             L = scaled;
         }
+        // The defect and similarity models carry their own masks.
         cv::Mat M = regionBuffer(BufMask, R.size());
-        cv::bitwise_and(groupMask(R), regionMask, M);
+        if (usesWindow(kind))
+            cv::bitwise_and(groupMask(R), regionMask, M);
         cv::Mat W = regionBuffer(BufWindow, R.size());
 
         float score = 0;
@@ -290,11 +306,16 @@ void CammerDetector::inspectGroup(int g)
             } else {
                 W.setTo(0);
             }
-            // The opened blobs go straight into the defect mask, where the
-            // contours are then read.
-            cv::Mat F = defectMask.empty() ? regionBuffer(BufOpened, R.size()) : defectMask(R);
+            // Opened in a buffer of its own: opened straight into the defect
+            // mask, the dilation would read the mask beyond the rectangle,
+            // where an overlapping earlier region left its blobs.
+            cv::Mat F = regionBuffer(BufOpened, R.size());
             cv::morphologyEx(W, F, cv::MORPH_OPEN, kernel(openingSize(kind, P, p)), cv::Point(-1, -1), 1,
                              cv::BORDER_CONSTANT, cv::morphologyDefaultBorderValue());
+            if (!defectMask.empty()) {
+                F.copyTo(defectMask(R));
+                m_maskRects.push_back(R);
+            }
             // The simple chain keeps every corner of a contour: the same
             // areas and boxes as the full chain, with fewer points.
             cv::findContours(F, m_contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
@@ -419,7 +440,7 @@ void CammerDetector::previewROI(int g, int r)
     cv::Mat defectMask;
     if (view->resultMask.size() >= pixels && pixels > 0) {
         defectMask = cv::Mat(h, w, CV_8UC1, view->resultMask.data());
-        defectMask.setTo(0);
+        clearDefectMask(defectMask);
     }
     const int G = g * kPerGroup + r;
     view->roiValues[G] = 0;
@@ -469,8 +490,10 @@ void CammerDetector::previewROI(int g, int r)
                              cv::morphologyDefaultBorderValue());
         cv::morphologyEx(W, F, cv::MORPH_OPEN, kernel(openingSize(kind, P, p)), cv::Point(-1, -1), 1,
                          cv::BORDER_CONSTANT, cv::morphologyDefaultBorderValue());
-        if (!defectMask.empty())
+        if (!defectMask.empty()) {
             F.copyTo(defectMask(R));
+            m_maskRects.push_back(R);
+        }
     }
     if (kind != FUNC_TEMPERATURE) {
         std::vector<std::vector<cv::Point>> contours;

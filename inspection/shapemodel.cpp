@@ -277,15 +277,21 @@ std::vector<cv::Mat> searchPyramid(const cv::Mat &image, int levels)
     return pyr;
 }
 
-cv::Rect levelWindow(const cv::Mat &img, int modelCols, int modelRows, bool top, int bx, int by)
+cv::Rect levelWindow(const cv::Mat &img, int modelCols, int modelRows, bool top, int bx, int by, int half = 2)
 {
     if (top) {
         const int x0 = modelCols / 2, x1 = img.cols - modelCols / 2;
         const int y0 = modelRows / 2, y1 = img.rows - modelRows / 2;
         return cv::Rect(x0, y0, std::max(0, x1 - x0 + 1), std::max(0, y1 - y0 + 1));
     }
-    return cv::Rect(2 * bx - 2, 2 * by - 2, 5, 5);
+    return cv::Rect(2 * bx - half, 2 * by - half, 2 * half + 1, 2 * half + 1);
 }
+
+// How far (pixels of a level, each way) a rotated search looks around a
+// candidate's doubled position on the finer levels. On pictures of long
+// straight or round edges the coarse levels place a target a few pixels
+// off along its edges; a reach of 2 then never gets back to it.
+const int kRefineReach = 4;
 
 // A rotated search carries several candidates down from its top level,
 // where a template of a few pixels tells angles apart poorly: every angle's
@@ -690,7 +696,7 @@ void ShapeModel::matchRotated(const cv::Mat &image, const ShapeModel &model, Sha
         int count = 0;  // angles per candidate, at most
         for (int c = 0; c < nc; ++c) {
             windows[size_t(c)] = levelWindow(img, model.cols[size_t(i)], model.rows[size_t(i)], false,
-                                             candidates[size_t(c)].x, candidates[size_t(c)].y);
+                                             candidates[size_t(c)].x, candidates[size_t(c)].y, kRefineReach);
             const cv::Rect &w = windows[size_t(c)];
             fields[size_t(c)].build(img, cv::Rect(w.x - R, w.y - R, w.width + 2 * R, w.height + 2 * R));
             const float start = candidates[size_t(c)].angle - 2.0f * coarse;

@@ -35,5 +35,12 @@ public:
     bool locate(const cv::Mat &search, int *dx, int *dy, double *score, double *angle);
 
 private:
+    // Mode 4: the finest level's edge points moved onto the ridge of the
+    // template's gradient magnitude (sub-pixel), with their unit gradients.
+    // The search's best angle and position are refined against them.
+    void buildEdgePoints(const cv::Mat &filteredTemplate);
+    void refineRotated(const cv::Mat &search, float *x, float *y, float *angle) const;
+
     std::vector<cv::Mat> m_searchPyramid;
+    std::vector<float> m_edgeX, m_edgeY, m_edgeGX, m_edgeGY;
 };

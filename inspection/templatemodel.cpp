@@ -125,15 +125,13 @@ void TemplateModel::compare(const cv::Mat &frame, cv::Mat &out)
         return;
     }
     if (mode != NearestFrameMode) {
-        for (int y = 0; y < mask.rows; ++y) {
-            const uint8_t *p = frame.ptr<uint8_t>(y);
-            const uint8_t *m = mask.ptr<uint8_t>(y);
-            const uint8_t *up = upper.ptr<uint8_t>(y);
-            const uint8_t *low = lower.ptr<uint8_t>(y);
-            uint8_t *o = out.ptr<uint8_t>(y);
-            for (int x = 0; x < mask.cols; ++x)
-                o[x] = (m[x] && (p[x] < low[x] || p[x] > up[x])) ? 255 : 0;
-        }
+        // OpenCV's vectorised compares: a per-pixel loop is several times
+        // slower. Any non-zero mask value counts.
+        cv::compare(frame, lower, m_below, cv::CMP_LT);
+        cv::compare(frame, upper, m_above, cv::CMP_GT);
+        cv::bitwise_or(m_below, m_above, m_below);
+        cv::compare(mask, 0, m_counted, cv::CMP_NE);
+        cv::bitwise_and(m_below, m_counted, out);
         return;
     }
 

@@ -38,4 +38,8 @@ public:
     double edgeThreshold1 = 0;
     int mode = BandMode;
     int frameTolerance = 0;
+
+private:
+    // Scratch images of the band compare, kept between calls.
+    cv::Mat m_below, m_above, m_counted;
 };

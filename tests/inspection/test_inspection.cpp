@@ -75,6 +75,7 @@ private slots:
     void blobWindow_data();
     void blobWindow();
     void areasAreSummedWithTruncation();
+    void overlappingRegionsAreMeasuredAlone();
     void whiteSpotCountStopsAtNinetyNine();
     void defaultDecision_data();
     void defaultDecision();
@@ -294,6 +295,50 @@ void TestInspection::areasAreSummedWithTruncation()
     engine->inspectGroup(1);
     QCOMPARE(findings(s, G, 0), 2);
     QCOMPARE(s.view->roiValues[G], 20);
+}
+
+// Overlapping spot regions: each one's value and boxes are those of its
+// crop opened on its own (plain OpenCV on a copy); an earlier region's blob
+// just beside a later one's rectangle must not grow into it. The defect
+// mask holds the later region's opened crop where they overlap.
+void TestInspection::overlappingRegionsAreMeasuredAlone()
+{
+    Scene s;
+    s.params.minSpotSize = 3;
+    const cv::Rect rects[] = {{10, 10, 40, 40}, {50, 10, 40, 40}, {30, 30, 40, 40}};
+    int G[3];
+    for (int k = 0; k < 3; ++k) {
+        const cv::Rect &r = rects[k];
+        G[k] = s.addRegion(1, FUNC_WHITE_AREA, rect(r.x, r.y, r.x + r.width - 1, r.y + r.height - 1), 200, 100000);
+    }
+    auto engine = s.build();
+    cv::Mat f = s.frame();
+    // A tall blob of the first region ending at column 49, beside the
+    // second region's shorter one starting at column 50; a blob across the
+    // third region's top edge.
+    f(cv::Rect(30, 12, 20, 30)).setTo(230);
+    f(cv::Rect(50, 20, 12, 10)).setTo(230);
+    f(cv::Rect(40, 25, 25, 8)).setTo(230);
+    const cv::Mat frameCopy = f.clone();
+    engine->inspectGroup(1);
+
+    const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(3, 3));
+    const cv::Mat mask(120, 160, CV_8UC1, s.view->resultMask.data());
+    for (int k = 0; k < 3; ++k) {
+        cv::Mat W, F;
+        cv::inRange(frameCopy(rects[k]).clone(), 200, 255, W);
+        cv::morphologyEx(W, F, cv::MORPH_OPEN, kernel, cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
+                         cv::morphologyDefaultBorderValue());
+        std::vector<std::vector<cv::Point>> contours;
+        cv::findContours(F.clone(), contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+        int value = 0;
+        for (const auto &c : contours)
+            value = int(value + cv::contourArea(c));
+        QCOMPARE(s.view->roiValues[G[k]], value);
+        QCOMPARE(findings(s, G[k], 0), int(contours.size()));
+        if (k == 2)
+            QCOMPARE(cv::countNonZero(mask(rects[k]) != F), 0);
+    }
 }
 
 void TestInspection::whiteSpotCountStopsAtNinetyNine()

@@ -7,9 +7,11 @@
 #include "tests/common/rotateshift.h"
 #include "tests/common/testsupport.h"
 
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -295,6 +297,69 @@ private slots:
         QCOMPARE(dx, -shiftX);
         QCOMPARE(dy, -shiftY);
         QVERIFY2(std::abs(angle - rotation) <= 0.3 + 1e-6, qPrintable(QString::number(angle)));
+    }
+
+    // The pictures the simulated cameras ship with: smooth moulded parts,
+    // long straight and round edges, where whole-pixel scoring is flat over
+    // an edge's width. Each target, taught on a distinctive spot, is found
+    // in the picture turned about its centre by -30..30 degrees in steps of
+    // 2.5 with a search over +-30: every angle within 0.3 degrees, every
+    // position within two pixels (along a round edge a small target's
+    // place is loosely held).
+    void angleOnProgramPictures_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<int>("cx");
+        QTest::addColumn<int>("cy");
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        // Lower left corner of the first box part, with its ejector pin.
+        QTest::newRow("cammer15 200 x 150") << "cammer15" << 470 << 470 << 200 << 150;
+        QTest::newRow("cammer15 100 x 70") << "cammer15" << 470 << 470 << 100 << 70;
+        // Between two cavities, on the runner.
+        QTest::newRow("cammer15 runner 200 x 150") << "cammer15" << 1130 << 520 << 200 << 150;
+        QTest::newRow("cammer15 runner 100 x 70") << "cammer15" << 1130 << 520 << 100 << 70;
+        // The rim of the first gear's cavity, its teeth and the runner.
+        QTest::newRow("cammer25 200 x 150") << "cammer25" << 800 << 500 << 200 << 150;
+        QTest::newRow("cammer25 100 x 70") << "cammer25" << 800 << 500 << 100 << 70;
+        QTest::newRow("cammer25 runner end 200 x 150") << "cammer25" << 650 << 520 << 200 << 150;
+    }
+
+    void angleOnProgramPictures()
+    {
+        QFETCH(QString, picture);
+        QFETCH(int, cx);
+        QFETCH(int, cy);
+        QFETCH(int, w);
+        QFETCH(int, h);
+        const QString path = qEnvironmentVariable("RUVO_BUILD_DIR") + "/samplepictures/" + picture + "/template0.bmp";
+        const cv::Mat img = cv::imread(path.toStdString(), cv::IMREAD_GRAYSCALE);
+        QVERIFY2(!img.empty(), qPrintable(path));
+        const int m = 20;
+        const cv::Rect r(cx - w / 2, cy - h / 2, w, h);
+        const cv::Rect S(r.x - m, r.y - m, w + 2 * m, h + 2 * m);
+        TemplateLocator loc;
+        QVERIFY(loc.init(img(r).clone(), 0, 0, 30, cx - S.x, cy - S.y, 255, cv::Mat(), 0));
+        double worst = 0, worstAt = 0, total = 0;
+        int worstPosition = 0;
+        for (int k = -12; k <= 12; ++k) {
+            const double rotation = 2.5 * k;
+            const cv::Mat search = rotatedShifted(img, cv::Point2f(float(cx), float(cy)), rotation, cv::Point2f(0, 0));
+            int dx = 99, dy = 99;
+            double score = 0, angle = 99;
+            QVERIFY2(loc.locate(search(S), &dx, &dy, &score, &angle), qPrintable(QString::number(rotation)));
+            const double error = std::abs(angle - rotation);
+            total += error;
+            if (error > worst) {
+                worst = error;
+                worstAt = rotation;
+            }
+            worstPosition = std::max({worstPosition, std::abs(dx), std::abs(dy)});
+        }
+        std::printf("  %s %d x %d: mean %.3f, worst %.3f deg at %+.1f, worst position %d px\n", qPrintable(picture), w,
+                    h, total / 25, worst, worstAt, worstPosition);
+        QVERIFY2(worst <= 0.3 + 1e-6, qPrintable(QStringLiteral("worst %1 at %2").arg(worst).arg(worstAt)));
+        QVERIFY(worstPosition <= 2);
     }
 
     // A target moved beyond its search window (40 px for a window grown by

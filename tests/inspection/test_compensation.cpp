@@ -1,0 +1,82 @@
+// Position compensation on the program folder's pictures: a frame turned
+// and moved by a known amount, compensated by the engine, lies as close to
+// its template as the frame turned back by OpenCV's warpAffine with the
+// true angle and shift.
+
+#include "inspection/templatelocator.h"
+#include "tests/common/rotateshift.h"
+#include "tests/common/testsupport.h"
+#include "tests/inspection/enginefixture.h"
+
+#include <cstdio>
+
+using namespace EngineFixture;
+
+class TestCompensation : public QObject
+{
+    Q_OBJECT
+private slots:
+    void residualAsSmallAsOpenCvAtTheTruth_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QRect>("target");
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<QPoint>("shift");
+        QTest::newRow("cammer15, -1.5 deg, (+7, -4)") << "cammer15" << QRect(370, 395, 200, 150) << -1.5 << QPoint(7, -4);
+        QTest::newRow("cammer15 runner, +4 deg, (-9, +3)")
+            << "cammer15" << QRect(1030, 445, 200, 150) << 4.0 << QPoint(-9, 3);
+        QTest::newRow("cammer25, -1.5 deg, (+7, -4)") << "cammer25" << QRect(700, 425, 200, 150) << -1.5 << QPoint(7, -4);
+        QTest::newRow("cammer25, +2.7 deg, (-12, +10)")
+            << "cammer25" << QRect(700, 425, 200, 150) << 2.7 << QPoint(-12, 10);
+    }
+
+    void residualAsSmallAsOpenCvAtTheTruth()
+    {
+        QFETCH(QString, picture);
+        QFETCH(QRect, target);
+        QFETCH(double, angle);
+        QFETCH(QPoint, shift);
+        const QString path = qEnvironmentVariable("RUVO_BUILD_DIR") + "/samplepictures/" + picture + "/template0.bmp";
+        const cv::Mat tmpl = cv::imread(path.toStdString(), cv::IMREAD_GRAYSCALE);
+        QVERIFY2(!tmpl.empty(), qPrintable(path));
+
+        Camera cam(false, 1, tmpl.cols, tmpl.rows);
+        cam.params.angleCorrection = 0;
+        cam.params.motionCorrection = 0;
+        cam.params.maxAngle = 30;
+        cam.params.maxOffset = 20;
+        std::memcpy(cam.view->templates[0][0].data(), tmpl.data, tmpl.total());
+        cam.view->templateValid[0][0] = 1;
+        cam.view->templateCount[0] = 1;
+        cam.addRegion(0, FUNC_LOCATE, rect(target.left(), target.top(), target.right(), target.bottom()));
+        auto engine = cam.engine();
+        QCOMPARE(engine->locators[0]->mode, 4);
+
+        const cv::Point2f centre(float(target.x() + target.width() / 2), float(target.y() + target.height() / 2));
+        const cv::Point2f moved(float(shift.x()), float(shift.y()));
+        const cv::Mat frame = rotatedShifted(tmpl, centre, angle, moved, cv::BORDER_CONSTANT);
+        std::memcpy(cam.view->rawFrame.data(), frame.data, frame.total());
+        engine->alignFrame(0);
+        engine->compensatePosition();
+
+        cv::Mat reference;
+        cv::warpAffine(frame, reference, rotateShiftMatrix(centre, angle, moved), frame.size(),
+                       cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::Scalar(0));
+        // Away from the corners the turn uncovers.
+        const cv::Rect inner(80, 80, tmpl.cols - 160, tmpl.rows - 160);
+        const auto residual = [&](const cv::Mat &image) {
+            cv::Mat d;
+            cv::absdiff(image(inner), tmpl(inner), d);
+            return cv::mean(d)[0];
+        };
+        const double ours = residual(cam.compensated());
+        const double theirs = residual(reference);
+        const double untouched = residual(frame);
+        std::printf("  residual: compensated %.3f, warpAffine at the truth %.3f, uncompensated %.3f grey levels\n",
+                    ours, theirs, untouched);
+        QVERIFY2(ours <= theirs + 0.01, qPrintable(QStringLiteral("%1 > %2").arg(ours).arg(theirs)));
+    }
+};
+
+RUVO_TEST_MAIN(TestCompensation)
+#include "test_compensation.moc"
