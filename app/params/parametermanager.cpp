@@ -313,11 +313,14 @@ void ParameterManager::setAsideIfBroken(const QString &file, const QString &requ
     }
     qCritical().noquote() << file << why << "- kept as" << moved;
     startupRecords << messageText(MSG_REC_FILE_MOVED_ASIDE).arg(file, moved);
+    if (file == QLatin1String("PARAM.db"))
+        paramKeptAs = moved;
 }
 
 void ParameterManager::openDatabases()
 {
     paramFileError = false;
+    paramKeptAs.clear();
     setAsideIfBroken(QStringLiteral("PARAM.db"), QStringLiteral("sysparam"));
     if (!paramFileError && !QFile::exists(QStringLiteral("PARAM.db"))) {
         qCritical() << "PARAM.db is missing; restoring the factory copy";
@@ -326,8 +329,12 @@ void ParameterManager::openDatabases()
         else
             paramFileError = true;
     }
-    if (paramFileError)
+    if (paramFileError) {
+        paramKeptAs.clear();
         qCritical() << "no sound PARAM.db: running on the built-in defaults, detection held until the operator confirms";
+    } else if (!paramKeptAs.isEmpty()) {
+        qCritical() << "PARAM.db replaced by the factory copy: detection held until the operator confirms";
+    }
     QSqlDatabase paramDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kParamConnection));
     paramDb.setDatabaseName(QStringLiteral("PARAM.db"));
     if (!paramDb.open())

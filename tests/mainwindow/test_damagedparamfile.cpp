@@ -1,0 +1,69 @@
+// The monitor started on a PARAM.db that is no database, with the factory
+// copy at hand: the damaged file is kept aside, the factory parameters are
+// taken, and detection waits until the operator has closed the warning that
+// names the kept file.
+
+#include "mainwindow/menubtnwidget.h"
+#include "tests/mainwindow/modbusclient.h"
+#include "tests/mainwindow/monitorfixture.h"
+#include "uikit/messagebox.h"
+
+#include <QPushButton>
+
+class DamagedParamFileTest : public QObject
+{
+    Q_OBJECT
+    MonitorFixture monitor;
+
+    MoJuWizard *w() { return monitor.window; }
+
+private slots:
+    void initTestCase()
+    {
+        monitor.prepareFolder();
+        QFile f(QStringLiteral("PARAM.db"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(3000, '\x5A'));
+        f.close();
+        monitor.loadParameters();
+        QVERIFY(!ParameterManager::instance()->paramFileError);
+        monitor.start();
+        QVERIFY(w());
+    }
+
+    void cleanupTestCase() { monitor.stop(); }
+
+    void factoryCopyHoldsDetectionUntilTheWarningIsClosed()
+    {
+        const QStringList aside = QDir().entryList({QStringLiteral("PARAM.db.bad-*")}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(w()->runState, 3);
+        ModbusClient client(monitor.modbusPort);
+        QCOMPARE(client.read(0), 0);
+
+        Warnbox *box = nullptr;
+        QVERIFY(QTest::qWaitFor([&box] {
+            box = qobject_cast<Warnbox *>(QApplication::activeModalWidget());
+            return box && box->isVisible();
+        }, 5000));
+        QCOMPARE(box->text(), messageText(MSG_PARAM_FACTORY_COPY_IN_USE).arg(aside[0]));
+        QVERIFY(box->text().contains(aside[0]));
+        QTest::qWait(300);
+        QCOMPARE(w()->runState, 3);
+
+        QPushButton *close = box->findChild<QPushButton *>();
+        QVERIFY(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_COMPARE(w()->runState, 1);
+        QCOMPARE(client.read(0), 1);
+        QCOMPARE(w()->sideMenu->mainButtons->findChild<QPushButton *>(QStringLiteral("pBtnStartStop"))->text(),
+                 QStringLiteral("停止检测"));
+        // The operator record names the kept file too, once.
+        const QStringList rows = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD"));
+        QCOMPARE(rows.count(messageText(MSG_REC_FILE_MOVED_ASIDE).arg(QStringLiteral("PARAM.db"), aside[0])), 1);
+        QVERIFY(!rows.contains(messageText(MSG_SYSTEM_PARAM_FILE_ERROR)));
+    }
+};
+
+RUVO_TEST_MAIN(DamagedParamFileTest)
+#include "test_damagedparamfile.moc"
