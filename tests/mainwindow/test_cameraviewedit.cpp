@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QLabel>
 
+#include <QScopeGuard>
+
 #include <memory>
 
 namespace {
@@ -964,7 +966,10 @@ private slots:
         QFETCH(double, zoom);
         auto s = scene(CAMERA_VISIBLE, view, image);
         g_imageSource = 1;
-        // Shown, so that the view takes its size and scale as on the screen.
+        // The window's view of camera 1, shown, so that it takes its size and
+        // scale as on the screen.
+        s->window->cameraViews[0] = &s->v();
+        auto unhook = qScopeGuard([&s] { s->window->cameraViews[0] = nullptr; });
         s->v().show();
         QVERIFY(QTest::qWaitForWindowExposed(&s->v()));
         QCOMPARE(s->v().scaleX, float(view.width()) / float(image.width()));
