@@ -41,23 +41,13 @@ private slots:
         ModbusClient client(monitor.modbusPort);
         QCOMPARE(client.read(0), 0);
 
-        Warnbox *box = nullptr;
-        QVERIFY(QTest::qWaitFor([&box] {
-            box = qobject_cast<Warnbox *>(QApplication::activeModalWidget());
-            return box && box->isVisible();
-        }, 5000));
-        QCOMPARE(box->text(), messageText(MSG_PARAM_FACTORY_COPY_IN_USE).arg(aside[0]));
-        QVERIFY(box->text().contains(aside[0]));
-        QTest::qWait(300);
-        QCOMPARE(w()->runState, 3);
-
-        QPushButton *close = box->findChild<QPushButton *>();
-        QVERIFY(close);
-        QTest::mouseClick(close, Qt::LeftButton);
-        QTRY_COMPARE(w()->runState, 1);
+        QString text;
+        monitor.closeHoldingWarning(&text);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(text, messageText(MSG_PARAM_FACTORY_COPY_IN_USE).arg(aside[0]));
+        QVERIFY(text.contains(aside[0]));
         QCOMPARE(client.read(0), 1);
-        QCOMPARE(w()->sideMenu->mainButtons->findChild<QPushButton *>(QStringLiteral("pBtnStartStop"))->text(),
-                 QStringLiteral("停止检测"));
         // The operator record names the kept file too, once.
         const QStringList rows = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD"));
         QCOMPARE(rows.count(messageText(MSG_REC_FILE_MOVED_ASIDE).arg(QStringLiteral("PARAM.db"), aside[0])), 1);
