@@ -38,7 +38,7 @@ void fillMessageTable()
     t[11] = QStringLiteral("機能");
     // 3 MSG_PARAM_SWITCH
     t[12] = QStringLiteral("参数切换");
-    t[13] = QStringLiteral("param Switch");
+    t[13] = QStringLiteral("Param Switch");
     t[14] = QStringLiteral("參數切換");
     t[15] = QStringLiteral("パラメータ切替");
     // 4 MSG_ROI_SWITCH
@@ -168,17 +168,17 @@ void fillMessageTable()
     t[115] = QStringLiteral("内半径");
     // 29 MSG_BOTTOM_RIGHT_POINT
     t[116] = QStringLiteral("右下点");
-    t[117] = QStringLiteral("R-B cv::Point");
+    t[117] = QStringLiteral("R-B Point");
     t[118] = QStringLiteral("右下點");
     t[119] = QStringLiteral("右下");
     // 30 MSG_TOP_LEFT_POINT
     t[120] = QStringLiteral("左上点");
-    t[121] = QStringLiteral("T-L cv::Point");
+    t[121] = QStringLiteral("T-L Point");
     t[122] = QStringLiteral("左上點");
     t[123] = QStringLiteral("左上");
     // 31 MSG_POINT_N
     t[124] = QStringLiteral("第 %1 点");
-    t[125] = QStringLiteral("cv::Point %1 ");
+    t[125] = QStringLiteral("Point %1 ");
     t[126] = QStringLiteral("第 %1 點");
     t[127] = QStringLiteral("%1点目");
     // 32 MSG_MOVE_ALL
@@ -833,7 +833,7 @@ void fillMessageTable()
     t[651] = QStringLiteral("金型遅延");
     // 163 MSG_SWITCH_CAMERA
     t[652] = QStringLiteral("切换相机");
-    t[653] = QStringLiteral("Switch C");
+    t[653] = QStringLiteral("Next Camera");
     t[654] = QStringLiteral("切換相機");
     t[655] = QStringLiteral("カメラ切替");
     // 164 MSG_EXPOSURE_TIME
@@ -968,7 +968,7 @@ void fillMessageTable()
     t[759] = QStringLiteral("自動ログアウト");
     // 190 MSG_NG_PRODUCT_EJECTOR_PULSE_NO_ALARM
     t[760] = QStringLiteral("成品NG时顶针脉冲，不报警");
-    t[761] = QStringLiteral("Ejector pulse when NG in prod, don't' alarm");
+    t[761] = QStringLiteral("Ejector pulse when NG in prod, don't alarm");
     t[762] = QStringLiteral("成品NG時頂針脈衝，不報警");
     t[763] = QStringLiteral("製品NG時エジェクタパルス、アラームなし");
     // 191 MSG_AUTO_GENERATE_AREA
@@ -1033,7 +1033,7 @@ void fillMessageTable()
     t[811] = QStringLiteral("OK・NG出力パルス");
     // 203 MSG_INPUT4_USED_FOR
     t[812] = QStringLiteral("输入4用于");
-    t[813] = QStringLiteral("Iuput 4 used for");
+    t[813] = QStringLiteral("Input 4 used for");
     t[814] = QStringLiteral("輸入4用於");
     t[815] = QStringLiteral("入力4の用途");
     // 204 MSG_CONTACT_BREAK
@@ -1513,12 +1513,12 @@ void fillMessageTable()
     t[1195] = QStringLiteral("システムの操作記録を手動でクリアする");
     // 299 MSG_FULL_DISPLAY
     t[1196] = QStringLiteral("完整显示");
-    t[1197] = QStringLiteral("Completely D");
+    t[1197] = QStringLiteral("Full View");
     t[1198] = QStringLiteral("完整顯示");
     t[1199] = QStringLiteral("完全表示");
     // 300 MSG_SIMPLE_DISPLAY
     t[1200] = QStringLiteral("简洁显示");
-    t[1201] = QStringLiteral("Simplely D");
+    t[1201] = QStringLiteral("Simple View");
     t[1202] = QStringLiteral("簡潔顯示");
     t[1203] = QStringLiteral("簡易表示");
     // 301 MSG_SIGNAL_MOLD_OPEN
@@ -2508,7 +2508,7 @@ void fillMessageTable()
     t[1999] = QStringLiteral("多重検出IO設定");
     // 500 MSG_ONE_KEY_EXPOSURE
     t[2000] = QStringLiteral("一键曝光");
-    t[2001] = QStringLiteral("AutoExpos");
+    t[2001] = QStringLiteral("Auto Exposure");
     t[2002] = QStringLiteral("一鍵曝光");
     t[2003] = QStringLiteral("ワンタッチ露光");
     // 501 MSG_DETECT_TWICE
@@ -2693,7 +2693,7 @@ void fillMessageTable()
     t[2187] = QStringLiteral("夜勤");
     // 547 MSG_PRODUCTION_TOTAL
     t[2188] = QStringLiteral("生产总数");
-    t[2189] = QStringLiteral("Total");
+    t[2189] = QStringLiteral("Production total");
     t[2190] = QStringLiteral("生產總數");
     t[2191] = QStringLiteral("生産総数");
     // 548 MSG_NG_TOTAL_FREQUENCY
@@ -3096,4 +3096,14 @@ void fillMessageTable()
     t[2513] = QStringLiteral("%1 was damaged: kept as %2, a fresh file is in use");
     t[2514] = QStringLiteral("%1 已損壞，另存為 %2，已換用新檔案");
     t[2515] = QStringLiteral("%1 が破損していたため %2 として保存し、新しいファイルを使用しています");
+    // 629 MSG_PARAM_FACTORY_COPY_IN_USE
+    t[2516] = QStringLiteral("PARAM.db 已损坏，另存为 %1，已换用出厂参数。关闭此提示后开始检测");
+    t[2517] = QStringLiteral("PARAM.db was damaged: kept as %1, the factory parameters are in use. Detection starts when this note is closed");
+    t[2518] = QStringLiteral("PARAM.db 已損壞，另存為 %1，已換用出廠參數。關閉此提示後開始檢測");
+    t[2519] = QStringLiteral("PARAM.db が破損していたため %1 として保存し、工場出荷時のパラメータを使用しています。この通知を閉じると検出を開始します");
+    // 630 MSG_REC_SAVE_CAMERA_SERIAL
+    t[2520] = QStringLiteral("保存相机序列号 %1: %2");
+    t[2521] = QStringLiteral("Save SN %1: %2");
+    t[2522] = QStringLiteral("保存相機序號 %1: %2");
+    t[2523] = QStringLiteral("カメラのシリアル番号を保存 %1: %2");
 }

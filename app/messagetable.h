@@ -620,12 +620,14 @@ enum MessageId {
     MSG_CONTINUOUS_TIMED_DETECTION = 626,
     MSG_LOG_FOLDER_NOT_WRITABLE = 627,
     MSG_REC_FILE_MOVED_ASIDE = 628,
+    MSG_PARAM_FACTORY_COPY_IN_USE = 629,
+    MSG_REC_SAVE_CAMERA_SERIAL = 630,
 };
 
 constexpr int kMessageTableSize = 8192;
 extern QString g_messageTable[kMessageTableSize];
 
-// Fills messages 0..628 in number order; called once at start-up.
+// Fills messages 0..630 in number order; called once at start-up.
 void fillMessageTable();
 
 // Message k in the language in force (no fallback to another language).

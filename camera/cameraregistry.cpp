@@ -1,6 +1,7 @@
 #include "camera/cameraregistry.h"
 
 #include "app/appglobals.h"
+#include "app/messagetable.h"
 #include "app/operatorrecordhook.h"
 #include "app/params/parametermanager.h"
 #include "app/params/sysparams.h"
@@ -260,7 +261,9 @@ void saveCameraSerials(bool clearOnly)
         query.addBindValue(QStringLiteral("serialNB%1").arg(slot));
         if (!query.exec())
             qWarning().noquote() << "SN.db: cannot store slot" << slot << query.lastError().text();
-        if (slot < cameras)
-            insertOperatorRecord(QStringLiteral("Save SN %1: %2").arg(slot + 1).arg(text));
+        // A camera without a serial (a simulated one) binds nothing worth
+        // an entry.
+        if (slot < cameras && !text.isEmpty())
+            insertOperatorRecord(messageText(MSG_REC_SAVE_CAMERA_SERIAL).arg(slot + 1).arg(text));
     }
 }

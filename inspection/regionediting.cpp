@@ -216,13 +216,22 @@ QPoint imagePoint(const QPoint &widgetPos, double offsetX, double offsetY, doubl
 }
 
 QPointF zoomCentre(int x, int y, double offsetX, double offsetY, double factor, int imageWidth, int imageHeight,
-                   int screenWidth, int screenHeight)
+                   int viewWidth, int viewHeight)
 {
     const double f = factor > 0.0 ? factor : 1.0;
-    if (screenWidth <= 0 || screenHeight <= 0)
+    if (viewWidth <= 0 || viewHeight <= 0)
         return QPointF();
-    return QPointF(int((x - offsetX) * imageWidth / (screenWidth * f)),
-                   int((y - offsetY) * imageHeight / (screenHeight * f)));
+    return QPointF(int((x - offsetX) * imageWidth / (viewWidth * f)),
+                   int((y - offsetY) * imageHeight / (viewHeight * f)));
+}
+
+QPointF viewPoint(const QPointF &imagePoint, double offsetX, double offsetY, double factor, float scaleX,
+                  float scaleY)
+{
+    const double f = factor > 0.0 ? factor : 1.0;
+    const double sx = scaleX > 0.0f ? double(scaleX) : 1.0;
+    const double sy = scaleY > 0.0f ? double(scaleY) : 1.0;
+    return QPointF(offsetX + imagePoint.x() * sx * f, offsetY + imagePoint.y() * sy * f);
 }
 
 void moveShapeInside(ROIInterface &shape, int dx, int dy, int imageWidth, int imageHeight)

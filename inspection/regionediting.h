@@ -75,10 +75,14 @@ int withHigh16(int word, int value);
 // Image point under a widget position: (x - ox) / (scale x f), truncated.
 QPoint imagePoint(const QPoint &widgetPos, double offsetX, double offsetY, double factor, float scaleX,
                   float scaleY);
-// The zoom centre of a press on the camera shown alone (the view fills the
-// screen): (x - ox) * imageWidth / (screenWidth * f), truncated, per axis.
+// The zoom centre of a press on the camera shown alone, the image point
+// under it: (x - ox) * imageWidth / (viewWidth * f), truncated, per axis.
 QPointF zoomCentre(int x, int y, double offsetX, double offsetY, double factor, int imageWidth, int imageHeight,
-                   int screenWidth, int screenHeight);
+                   int viewWidth, int viewHeight);
+// Where an image point lies on a view scaled by (scaleX, scaleY), zoomed by
+// factor and shifted by the offsets: the inverse of imagePoint.
+QPointF viewPoint(const QPointF &imagePoint, double offsetX, double offsetY, double factor, float scaleX,
+                  float scaleY);
 
 // Moves a shape by (dx, dy), held 3 pixels inside the image with its size
 // kept (a polygon's vertices move with its box), then updates its geometry.

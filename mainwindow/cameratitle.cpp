@@ -9,6 +9,7 @@
 #include "uikit/dialogframe.h"
 #include "uikit/messagebox.h"
 
+#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QFileInfo>
@@ -114,6 +115,36 @@ void CameraWgt_DataWidget_Title::refresh()
     runStatusLabel->setText(toColorText(colour, text));
 }
 
+// One line of caption, counters, run status with a countdown and the result
+// field needs about 770 pixels at the dark style's 26-pixel labels; a title
+// narrower than this (three panels in a row) would cut the texts off.
+constexpr int kOneLineTitleWidth = 800;
+
+QBoxLayout *CameraWgt_DataWidget_Title::makeTextColumn(QLabel *first)
+{
+    textFirst = first;
+    textColumn = new QBoxLayout(QBoxLayout::LeftToRight);
+    textColumn->setSpacing(10);
+    textColumn->addWidget(first);
+    textColumn->addWidget(runStatusLabel);
+    return textColumn;
+}
+
+void CameraWgt_DataWidget_Title::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool narrow = width() < kOneLineTitleWidth;
+    if (!textColumn || narrow == stacked)
+        return;
+    stacked = narrow;
+    textColumn->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    textColumn->setSpacing(narrow ? 0 : 10);
+    // Two lines of 20 pixels fit the 60-pixel bar.
+    const QString font = narrow ? QStringLiteral("QLabel{font-size:20px;}") : QString();
+    textFirst->setStyleSheet(font);
+    runStatusLabel->setStyleSheet(font);
+}
+
 void CameraWgt_DataWidget_Title::setCompact(bool compact)
 {
     if (!panel)
@@ -169,8 +200,7 @@ CameraWgt_DataWidget_Title_Normal::CameraWgt_DataWidget_Title_Normal(QWidget *pa
     layout->setSpacing(10);
     layout->addWidget(cameraLabel);
     layout->addWidget(cameraButtons, 0, Qt::AlignTop);
-    layout->addWidget(counterLabel);
-    layout->addWidget(runStatusLabel);
+    layout->addLayout(makeTextColumn(counterLabel));
     layout->addWidget(resultLabel);
 
     setDarkStyleSheet(this, styleSheet());
@@ -233,11 +263,11 @@ CameraWgt_DataWidget_Title_SetROI::CameraWgt_DataWidget_Title_SetROI(QWidget *pa
     infoLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // A gap after the run status, which would run into the next panel's caption.
+    layout->setContentsMargins(0, 0, 10, 0);
     layout->setSpacing(10);
     layout->addWidget(cameraLabel);
-    layout->addWidget(infoLabel);
-    layout->addWidget(runStatusLabel);
+    layout->addLayout(makeTextColumn(infoLabel));
 
     setDarkStyleSheet(this, QString::fromLatin1(kTitleStyle));
     setAttribute(Qt::WA_StyledBackground);

@@ -8,6 +8,7 @@
 
 class CameraWgt_DataWidget;
 class MultipleBtnGroup;
+class QBoxLayout;
 class QLabel;
 
 // Modification time "yyyy-MM-dd hh.mm.ss" of the template file named by the
@@ -36,8 +37,19 @@ public:
     virtual void setCompact(bool compact);
     virtual QString styleSheet() const;
 
+protected:
+    // The label beside the run status and the run status, side by side on a
+    // wide title, one above the other in a smaller font on a narrow one.
+    QBoxLayout *makeTextColumn(QLabel *first);
+    void resizeEvent(QResizeEvent *event) override;
+
 private slots:
     void onCameraButton(int id);
+
+private:
+    QBoxLayout *textColumn = nullptr;
+    QLabel *textFirst = nullptr;
+    bool stacked = false;
 };
 
 class CameraWgt_DataWidget_Title_Normal : public CameraWgt_DataWidget_Title

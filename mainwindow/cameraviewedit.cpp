@@ -84,7 +84,7 @@ void CammerWidget::mapToZoomCentre(int x, int y)
         return;
     g_mainWindow->zoomCentre = RegionEditing::zoomCentre(x, y, g_mainWindow->zoomOffset[0],
                                                          g_mainWindow->zoomOffset[1], g_mainWindow->zoomFactor,
-                                                         imageWidth, imageHeight, g_screenWidth, g_screenHeight);
+                                                         imageWidth, imageHeight, width(), height());
 }
 
 ROIInterface *CammerWidget::findSelectedRoi() const

@@ -95,21 +95,6 @@ void CammerWidget::LoadTemplates()
             templateValid[g][size_t(t)] = 1;
             ++templateCount[g];
         }
-        if (slotCount > 0 && templateValid[g][0] == 0) {
-            // A white rectangle on black over the central half: every group
-            // has a template from the first start on.
-            templateValid[g][0] = 1;
-            ++templateCount[g];
-            const int w = imageWidth, h = imageHeight;
-            const int bytesPerPixel = colorOutput ? 4 : 1;
-            uint8_t *p = templates[g][0].data();
-            for (int y = h / 4; y <= 3 * (h / 4) && y < h; ++y) {
-                for (int x = w / 4; x <= 3 * (w / 4) && x < w; ++x) {
-                    uint8_t *px = p + (size_t(y) * size_t(w) + size_t(x)) * size_t(bytesPerPixel);
-                    std::memset(px, 255, size_t(std::min(bytesPerPixel, 3)));
-                }
-            }
-        }
     }
 }
 
@@ -164,6 +149,11 @@ void CammerWidget::SaveReTrainImage(int group)
     std::memcpy(compensatedFrame.data(), rawFrame.data(), n);
     std::memcpy(displayFrame.data(), compensatedFrame.data(), n);
     std::memcpy(templates[group][0].data(), compensatedFrame.data(), n);
+    // A group without a template has one from here on.
+    if (!templateValid[group].empty() && templateValid[group][0] == 0) {
+        templateValid[group][0] = 1;
+        ++templateCount[group];
+    }
     SaveTemplateImage(group, 0);
 }
 

@@ -14,9 +14,11 @@
 
 #include "app/messagetable.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -146,14 +148,21 @@ void CammerWidget::drawLegend(QPainter &painter)
     painter.setFont(font);
     const int h = height();
     const QColor salmon(QStringLiteral("#E9967A"));
+    const QString filter = QStringLiteral("%1 :").arg(messageText(MSG_FILTER_SIZE));
+    const QString alarm = QStringLiteral("%1 :").arg(messageText(MSG_ALARM_AREA));
+    // The swatches stand after the longer caption; the boxes are as high as
+    // the font, around the centres of the swatches.
+    const QFontMetrics metrics(font);
+    const int textWidth = std::max({150, metrics.horizontalAdvance(filter) + 10, metrics.horizontalAdvance(alarm) + 10});
+    const int textHeight = std::max(25, metrics.height());
     painter.setPen(QPen(Qt::blue));
-    painter.drawText(QRect(10, h - 80, 150, 25), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("%1 :").arg(messageText(MSG_FILTER_SIZE)));
-    painter.fillRect(QRect(160, h - 80, 25, 25), QColor(Qt::blue));
+    painter.drawText(QRect(10, h - 68 - textHeight / 2, textWidth, textHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     filter);
+    painter.fillRect(QRect(10 + textWidth, h - 80, 25, 25), QColor(Qt::blue));
     painter.setPen(QPen(salmon));
-    painter.drawText(QRect(10, h - 40, 150, 25), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("%1 :").arg(messageText(MSG_ALARM_AREA)));
-    painter.fillRect(QRect(160, h - 40, 25, 25), salmon);
+    painter.drawText(QRect(10, h - 28 - textHeight / 2, textWidth, textHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     alarm);
+    painter.fillRect(QRect(10 + textWidth, h - 40, 25, 25), salmon);
 }
 
 void CammerWidget::markFailingPixels(const CammerSingleton &set, int group)

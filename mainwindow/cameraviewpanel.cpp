@@ -140,7 +140,8 @@ void CammerWidget::RefreshRegionControls()
     const int G = g * kPerGroup + selectedRoi;
     const CammerSingleton &set = *editSingleton;
     const bool details = p.showAlgorithmDetails != 0;
-    const bool japanese = g_languageIndex == 3;
+    // Japanese and English captions need the wider buttons.
+    const bool wide = g_languageIndex == 3 || g_languageIndex == 1;
 
     // Placement: below the region, or above it near the bottom.
     const int panelHeight = details ? 204 : 102;
@@ -155,10 +156,10 @@ void CammerWidget::RefreshRegionControls()
     const int row = top + 50;
     funcLabel->setGeometry(400, row, 80, 45);
     funcButton->setGeometry(483, row, 120, 45);
-    paramSwitch->setGeometry(606, row, japanese ? 180 : 120, 45);
-    outputSelector->setGeometry(japanese ? 789 : 729, row, 55, 45);
-    regionSwitch->setGeometry(japanese ? 847 : 787, row, japanese ? 180 : 120, 45);
-    const int stepX = 910 + (japanese ? 120 : 0);
+    paramSwitch->setGeometry(606, row, wide ? 180 : 120, 45);
+    outputSelector->setGeometry(wide ? 789 : 729, row, 55, 45);
+    regionSwitch->setGeometry(wide ? 847 : 787, row, wide ? 180 : 120, 45);
+    const int stepX = 910 + (wide ? 120 : 0);
     pointButton->setGeometry(stepX, row, 93, 45);
     for (int i = 0; i < 4; ++i)
         stepButtons[i]->setGeometry(stepX + (i + 1) * 96, row, 93, 45);

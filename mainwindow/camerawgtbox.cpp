@@ -138,7 +138,10 @@ void CameraWgt_DataWidget::applyShowMode(int mode)
         updateTemplateTimeText(state.selectedCamera(), group, templateIndex);
         const int count = (group >= 0 && group < 8) ? cammerWidget->templateCount[group] : 0;
         if (auto *title = qobject_cast<CameraWgt_DataWidget_Title_SetROI *>(titleStack->widget(1)))
-            title->setInfoText(tr("模板数 %1 / %2   %3").arg(templateIndex + 1).arg(count).arg(g_templateTimeText));
+            title->setInfoText(tr("模板数 %1 / %2   %3")
+                                   .arg(count > 0 ? templateIndex + 1 : 0)   // 0 / 0: no template yet
+                                   .arg(count)
+                                   .arg(g_templateTimeText));
         break;
     }
     default:

@@ -165,6 +165,8 @@ void DrawROIWidget::SlotNoCheckCur()
             if (w->pictureState[i][g] == 3)
                 w->pictureState[i][g] = 4;
         w->CheckNG(true);
+        // The tables held the NG values of the evaluation just skipped.
+        w->UpdateReportForms();
         w->InsertRecord(messageText(MSG_REC_MOLD_SKIPPED_ALL_CAMERAS));
         CommunicateManager::instance()->onAlarmOperate(quint32(-1), quint32(g), 0, levelText(w->accessLevel));
         return;
@@ -181,6 +183,9 @@ void DrawROIWidget::SlotNoCheckCur()
         w->InsertRecord(messageText(MSG_REC_MOLD_SKIPPED_CAMERA).arg(c + 1));
         CommunicateManager::instance()->onAlarmOperate(quint32(c), quint32(g), 0, levelText(w->accessLevel));
         privateSlotReCheck();
+        // The re-check after a skip ends the review; the tables show its
+        // results rather than the skipped NG ones.
+        w->UpdateReportForms();
         return;
     }
     warn(messageText(MSG_SWITCH_TO_ALARM_CAMERA_FIRST));

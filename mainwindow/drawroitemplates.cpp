@@ -57,7 +57,8 @@ void DrawROIWidget::showTemplate()
         else
             rgb32ToHue(view->grayFrame.data(), view->displayFrame.data(), view->imageWidth, view->imageHeight);
     }
-    emit recentNgImg(tr("模板数 %1 / %2   %3").arg(n + 1).arg(view->templateCount[g]).arg(g_templateTimeText));
+    const int count = view->templateCount[g];
+    emit recentNgImg(tr("模板数 %1 / %2   %3").arg(count > 0 ? n + 1 : 0).arg(count).arg(g_templateTimeText));
     view->update();
 }
 
@@ -177,7 +178,7 @@ void DrawROIWidget::SlotTempDeleteCur()
     if (!view || n <= 0 || !slotUsable(view, g, n) || view->templateValid[g][size_t(n)] != 1)
         return;
     view->templateValid[g][size_t(n)] = 0;
-    view->templateCount[g] = std::max(1, view->templateCount[g] - 1);
+    view->templateCount[g] = std::max(0, view->templateCount[g] - 1);
     retrainPending[w->selectedCamera] = true;
     QFile::remove(view->templateFileName(g, n));
     stepTemplate(+1);
@@ -194,7 +195,8 @@ void DrawROIWidget::SlotTempDeleteAll()
         if (!view)
             continue;
         for (int g = 0; g < g_detectGroupCount && g < 8; ++g) {
-            view->templateCount[g] = 1;
+            // Slot 0 stays in memory until re-sampling, if it held one.
+            view->templateCount[g] = view->templateValid[g].empty() ? 0 : view->templateValid[g][0];
             view->templateIndex = 0;
             retrainPending[c] = true;
             for (size_t n = 1; n < view->templateValid[g].size(); ++n)

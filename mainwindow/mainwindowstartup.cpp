@@ -276,9 +276,12 @@ void MoJuWizard::startMonitor()
     writeLed(0, 1);
 
     // 25. Detection runs from the first moment, unless the parameters are
-    // only the built-in defaults: then it waits for the operator.
+    // only the built-in defaults or the factory copy that took the place of
+    // a damaged file: then it waits for the operator.
     const bool paramFileError = ParameterManager::instance()->paramFileError;
-    if (paramFileError) {
+    const QString paramKeptAs = ParameterManager::instance()->paramKeptAs;
+    const bool holdDetection = paramFileError || !paramKeptAs.isEmpty();
+    if (holdDetection) {
         StopDetect();
         writeLed(3, 0);
         writeLed(2, 1);
@@ -312,9 +315,13 @@ void MoJuWizard::startMonitor()
         InsertRecord(messageText(MSG_LOG_FOLDER_NOT_WRITABLE));
         showStartupWarning(messageText(MSG_LOG_FOLDER_NOT_WRITABLE), {});
     }
-    if (paramFileError) {
-        InsertRecord(messageText(MSG_SYSTEM_PARAM_FILE_ERROR));
-        showStartupWarning(messageText(MSG_SYSTEM_PARAM_FILE_ERROR), [this] {
+    if (holdDetection) {
+        QString note = messageText(MSG_PARAM_FACTORY_COPY_IN_USE).arg(paramKeptAs);
+        if (paramFileError) {
+            note = messageText(MSG_SYSTEM_PARAM_FILE_ERROR);
+            InsertRecord(note);
+        }
+        showStartupWarning(note, [this] {
             if (runState != 3)
                 return;
             StartDetect();
@@ -351,7 +358,7 @@ void MoJuWizard::startMonitor()
     g_passwordBox->setParent(this);
 
     // 34. Modbus: running, the group in force, the counters.
-    modbusServer->setReadRegister(0, paramFileError ? 0 : 1);
+    modbusServer->setReadRegister(0, holdDetection ? 0 : 1);
     modbusServer->setReadRegister(2, quint16(g_liveParams->paramGroupIndex & 0xFFFF));
     PublishCounters();
 

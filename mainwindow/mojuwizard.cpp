@@ -9,6 +9,7 @@
 #include "app/sysutils.h"
 #include "camera/camerainterface.h"
 #include "camera/cameraregistry.h"
+#include "inspection/regionediting.h"
 #include "machineio/controlport.h"
 #include "machineio/modbusserver.h"
 #include "machineio/publish/communicatemanager.h"
@@ -216,7 +217,15 @@ void MoJuWizard::MScale(double value)
 {
     const double f = zoomFactor;
     if (value != 1.0) {
-        const double c[2] = {zoomCentre.x(), zoomCentre.y()};
+        // The centre is an image point; the zoom keeps it where it lies on
+        // the view, which maps the image 1:1 only by chance.
+        QPointF at = zoomCentre;
+        if (selectedCamera >= 0 && selectedCamera < g_cameraCount && selectedCamera < 8
+            && cameraViews[selectedCamera]) {
+            const CammerWidget *view = cameraViews[selectedCamera];
+            at = RegionEditing::viewPoint(zoomCentre, zoomOffset[0], zoomOffset[1], f, view->scaleX, view->scaleY);
+        }
+        const double c[2] = {at.x(), at.y()};
         for (int axis = 0; axis < 2; ++axis) {
             const float quotient = float((c[axis] - zoomOffset[axis]) / f);
             zoomOffset[axis] = c[axis] - double(quotient) * value;

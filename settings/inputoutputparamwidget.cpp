@@ -124,7 +124,7 @@ InputOutputParamWidget::InputOutputParamWidget(QWidget *parent)
     for (EditBox *box : {inputTimeoutBox, ejectorPulseBox, clampPulseBox, preCutClampBox, recheckBox, debounceBox,
                          alarmDurationBox})
         left->addWidget(box);
-    left->addWidget(sectionHeading(messageText(MSG_DELAY_PARAMS), this));
+    left->addWidget(sectionHeading(messageText(MSG_INPUT_OUTPUT_SETTINGS), this));
     const auto pairRow = [this](int margin, const QString &firstLabel, QWidget *first, const QString &secondLabel,
                                 QWidget *second) {
         auto *row = new QHBoxLayout;

@@ -3,6 +3,7 @@
 #include "uikit/uikitresources.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,7 +23,8 @@ CComp_DialogFrame::CComp_DialogFrame(const QString &title, QWidget *parent)
     titleLabel = new QLabel(title, titleBar);
     titleLabel->setObjectName(QStringLiteral("labtitle"));
     titleLabel->setFixedHeight(60);
-    okButton = new QPushButton(QStringLiteral("确定"), titleBar);
+    // The shared OK button's text, in the language in force.
+    okButton = new QPushButton(QCoreApplication::translate("okbtn", "确定"), titleBar);
     okButton->setObjectName(QStringLiteral("okBtn"));
     okButton->setFixedSize(120, 60);
     // On press, not on release.

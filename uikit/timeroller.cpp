@@ -2,6 +2,7 @@
 
 #include "uikit/uikitresources.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -268,11 +269,11 @@ _RollingTime::_RollingTime(QWidget *parent)
 
     auto *strip = new QWidget(this);
     strip->setFixedSize(150, 60);
-    // Fixed texts: the roller's buttons are not translated.
-    auto *ok = new QPushButton(QStringLiteral("确定"), strip);
+    // The texts of the shared OK and Cancel buttons, in the language in force.
+    auto *ok = new QPushButton(QCoreApplication::translate("okbtn", "确定"), strip);
     ok->setStyleSheet(QStringLiteral("color:#2687F2;border: none;background-color: transparent;"));
     ok->setFixedHeight(30);
-    auto *cancel = new QPushButton(QStringLiteral("取消"), strip);
+    auto *cancel = new QPushButton(QCoreApplication::translate("cancelbtn", "取消"), strip);
     cancel->setStyleSheet(QStringLiteral("color:black;border: none;background-color: transparent;"));
     cancel->setFixedHeight(30);
     auto *buttons = new QHBoxLayout(strip);

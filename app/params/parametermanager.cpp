@@ -316,11 +316,14 @@ void ParameterManager::setAsideIfBroken(const QString &file, const QString &requ
     }
     qCritical().noquote() << file << why << "- kept as" << moved;
     startupRecords << messageText(MSG_REC_FILE_MOVED_ASIDE).arg(file, moved);
+    if (file == QLatin1String("PARAM.db"))
+        paramKeptAs = moved;
 }
 
 void ParameterManager::openDatabases()
 {
     paramFileError = false;
+    paramKeptAs.clear();
     // Before anything reads PARAM.db or sysadd.txt: a group switch a kill
     // cut off is undone or completed, and the two files made to agree.
     GroupSwitch::repairAtStart(QDir::current(), QDir(QStringLiteral("paraGroup")));
@@ -332,8 +335,12 @@ void ParameterManager::openDatabases()
         else
             paramFileError = true;
     }
-    if (paramFileError)
+    if (paramFileError) {
+        paramKeptAs.clear();
         qCritical() << "no sound PARAM.db: running on the built-in defaults, detection held until the operator confirms";
+    } else if (!paramKeptAs.isEmpty()) {
+        qCritical() << "PARAM.db replaced by the factory copy: detection held until the operator confirms";
+    }
     QSqlDatabase paramDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kParamConnection));
     paramDb.setDatabaseName(QStringLiteral("PARAM.db"));
     if (!paramDb.open())

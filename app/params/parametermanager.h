@@ -26,6 +26,10 @@ public:
     // file nor a factory copy): the record holds the built-in defaults and
     // the monitor must not detect until the operator has been told.
     bool paramFileError = false;
+    // Set by openDatabases when a damaged PARAM.db was kept aside under this
+    // name and the factory copy taken instead: the monitor runs on factory
+    // regions, so it must not detect until the operator has been told.
+    QString paramKeptAs;
     // Operator-record entries of the start-up (files moved aside), made
     // before the record is open; the main window writes them.
     QStringList startupRecords;

@@ -1,5 +1,8 @@
 -- Factory parameters of a new monitor: a standard machine, product and
--- cavity detection, values inside every load range.
+-- cavity detection, values inside every load range. The spot check and the
+-- temperature alarm are offered, so the algorithm details are shown too
+-- (system3, eighth value), as the camera settings page keeps them; a save
+-- of these values unchanged then changes nothing.
 CREATE TABLE sysparam (name TEXT, value TEXT);
 INSERT INTO sysparam (name, value) VALUES
   ('trigInDelay', '10 10 0 0 0 0 0 0'),
@@ -11,7 +14,7 @@ INSERT INTO sysparam (name, value) VALUES
   ('password', ''),
   ('system1', '0 1 0 0 0 0 0 20 0'),
   ('system2', '0 10 3 100 5 5 0 0 0 0 0 0 0 0 200 600 12 60'),
-  ('system3', '0 0 1 1 1 1 1 0 300 0 0'),
+  ('system3', '0 0 1 1 1 1 1 1 300 0 0'),
   ('system4', '0 3 100'),
   ('sharp', '0 0 0 0'),
   ('contrast', '50 50 50 50'),

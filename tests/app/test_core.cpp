@@ -115,7 +115,7 @@ private slots:
     {
         for (int L = 0; L < 4; ++L)
             QVERIFY(g_messageTable[4 * 578 + L].isEmpty());
-        for (int i = 4 * (MSG_REC_FILE_MOVED_ASIDE + 1); i < kMessageTableSize; ++i)
+        for (int i = 4 * (MSG_REC_SAVE_CAMERA_SERIAL + 1); i < kMessageTableSize; ++i)
             QVERIFY2(g_messageTable[i].isEmpty(), qPrintable(QString::number(i)));
         QVERIFY(g_messageTable[3].contains('\n'));           // ja: two lines
         QVERIFY(!g_messageTable[1].contains('\n'));           // en: one line
@@ -127,7 +127,7 @@ private slots:
     void placeholdersAgreeAcrossLanguages()
     {
         int checked = 0;
-        for (int k = 0; k <= MSG_REC_FILE_MOVED_ASIDE; ++k) {
+        for (int k = 0; k <= MSG_REC_SAVE_CAMERA_SERIAL; ++k) {
             const QString en = g_messageTable[4 * k + 1];
             // The loss record names camera, count and serial in Simplified
             // Chinese; the other languages carry fewer values as delivered.

@@ -756,11 +756,14 @@ private slots:
         initSysParamDefaults(&defaults);
         if (factory) {
             QVERIFY(!pm->paramFileError);
+            // The monitor holds detection and names the kept file.
+            QCOMPARE(pm->paramKeptAs, aside[0]);
             QVERIFY(rec.runner.lines().contains("reboot"));
             ParamFile copy(QStringLiteral("PARAM.db"), ParamFile::Existing);
             QCOMPARE(copy.rowCount(), 23);
         } else {
             QVERIFY(pm->paramFileError);
+            QCOMPARE(pm->paramKeptAs, QString());
             QVERIFY(!rec.runner.lines().contains("reboot"));
             applyLoadCorrections(&defaults);
             QCOMPARE(std::memcmp(pm->liveParams->triggerDelay, defaults.triggerDelay, sizeof defaults.triggerDelay), 0);

@@ -3,6 +3,7 @@
 // writing the binding of the opened cameras back to SN.db.
 
 #include "app/appglobals.h"
+#include "app/messagetable.h"
 #include "app/operatorrecordhook.h"
 #include "app/params/parametermanager.h"
 #include "app/params/sysparams.h"
@@ -116,6 +117,7 @@ class TestCameraRegistry : public QObject
 private slots:
     void initTestCase()
     {
+        fillMessageTable();
         TestSupport::copyFactoryDatabases();
         ParameterManager::instance()->openDatabases();
     }
@@ -306,7 +308,9 @@ private slots:
         QStringList records;
         setOperatorRecordHook([&records](const QString &text) { records << text; });
         g_cameraCount = 3;
+        g_languageIndex = 1;   // an English monitor
         saveCameraSerials(clearOnly);
+        g_languageIndex = 0;
         g_cameraCount = 0;
         setOperatorRecordHook(nullptr);
         qDeleteAll(cams);
@@ -319,6 +323,40 @@ private slots:
         // One entry for each of the first slots, one per camera.
         QCOMPARE(records, (QStringList{"Save SN 1: " + expected[0], "Save SN 2: " + expected[1],
                                        "Save SN 3: " + expected[2]}));
+    }
+
+    // The entries speak the monitor's language; a camera without a serial
+    // (as the simulated ones) gets none.
+    void serialEntriesInTheMonitorsLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QStringList>("records");
+        QTest::newRow("Chinese") << 0 << QStringList{QStringLiteral("保存相机序列号 1: CAM-A-0001"),
+                                                     QStringLiteral("保存相机序列号 3: CAM-C-0003")};
+        QTest::newRow("English") << 1 << QStringList{QStringLiteral("Save SN 1: CAM-A-0001"),
+                                                     QStringLiteral("Save SN 3: CAM-C-0003")};
+    }
+
+    void serialEntriesInTheMonitorsLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QStringList, records);
+        installType(DRIVER_HIK, "hik", {"CAM-A-0001", "", "CAM-C-0003"});
+        enumerateCameras();
+        const QList<CameraInterface *> cams = openCameras(nullptr, nullptr);
+        QCOMPARE(cams.size(), 3);
+        for (int k = 0; k < 3; ++k)
+            g_cameraOrder[k] = k;
+        QStringList written;
+        setOperatorRecordHook([&written](const QString &text) { written << text; });
+        g_cameraCount = 3;
+        g_languageIndex = language;
+        saveCameraSerials(false);
+        g_languageIndex = 0;
+        g_cameraCount = 0;
+        setOperatorRecordHook(nullptr);
+        qDeleteAll(cams);
+        QCOMPARE(written, records);
     }
 
     // A driver's identity lands as its camera view keeps it: the first 63 bytes.

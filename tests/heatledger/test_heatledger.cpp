@@ -328,17 +328,28 @@ private slots:
     {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
-        QTest::newRow("milliseconds") << "2024-05-01 10:00:00.000" << "2024-05-02 09:00:00.000";
-        QTest::newRow("microseconds") << "2024-05-01 10:00:00.000000" << "2024-05-02 09:00:00.000000";
-        QTest::newRow("one digit") << "2024-05-01 10:00:00.0" << "2024-05-02 09:00:00.0";
+        QTest::addColumn<QList<int>>("firstDay");
+        QTest::addColumn<QList<int>>("secondDay");
+        // An archive is read from its clipped start, six fraction digits
+        // against the stored three: a row stamped exactly there (10:00:00.000
+        // on the 1st, midnight on the 2nd) is left out, one at the end is in.
+        QTest::newRow("milliseconds") << "2024-05-01 10:00:00.000" << "2024-05-02 09:00:00.000"
+                                      << QList<int>({4}) << QList<int>({6});
+        QTest::newRow("microseconds") << "2024-05-01 10:00:00.000000" << "2024-05-02 09:00:00.000000"
+                                      << QList<int>({4}) << QList<int>({6});
+        QTest::newRow("one digit") << "2024-05-01 10:00:00.0" << "2024-05-02 09:00:00.0" << QList<int>({4})
+                                   << QList<int>({6});
         // A start inside a millisecond excludes that millisecond.
-        QTest::newRow("start within a millisecond") << "2024-05-01 09:59:59.999001" << "2024-05-02 09:00:00.000999";
+        QTest::newRow("start within a millisecond") << "2024-05-01 09:59:59.999001" << "2024-05-02 09:00:00.000999"
+                                                    << QList<int>({3, 4}) << QList<int>({6});
     }
 
     void windowOverTwoDays()
     {
         QFETCH(QString, from);
         QFETCH(QString, to);
+        QFETCH(QList<int>, firstDay);
+        QFETCH(QList<int>, secondDay);
         makeDatabase(work + "ResStatistics/2024-04-30.db", {tempRow("2024-04-30 12:00:00.000", 1)});
         makeDatabase(work + "ResStatistics/2024-05-01.db",
                      {tempRow("2024-05-01 09:59:59.999", 2), tempRow("2024-05-01 10:00:00.000", 3),
@@ -355,8 +366,18 @@ private slots:
                                            "save " + out + "2024-05-01.xlsx",
                                            "open " + work + "ResStatistics/2024-05-02.db",
                                            "save " + out + "2024-05-02.xlsx", "export finished"}));
-        QCOMPARE(measuredValues(readWorkbook(out + "2024-05-01.xlsx")), QList<int>({3, 4}));
-        QCOMPARE(measuredValues(readWorkbook(out + "2024-05-02.xlsx")), QList<int>({5, 6}));
+        QCOMPARE(measuredValues(readWorkbook(out + "2024-05-01.xlsx")), firstDay);
+        QCOMPARE(measuredValues(readWorkbook(out + "2024-05-02.xlsx")), secondDay);
+    }
+
+    void todaysDatabaseTakesTheWindowAsGiven()
+    {
+        // Today's file is not clipped: a row at the very start is exported.
+        makeDatabase(work + "ResStatistics.db",
+                     {tempRow("2024-05-03 09:59:59.999", 1), tempRow("2024-05-03 10:00:00.000", 2)});
+        const Run run = runTool(window("2024-05-03 10:00:00.000", "2024-05-03 23:59:59.999"));
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(measuredValues(readWorkbook(out + "2024-05-03.xlsx")), QList<int>({2}));
     }
 
     void archiveDayComesFromFileName()

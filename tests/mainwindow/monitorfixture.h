@@ -15,16 +15,20 @@
 #include "camera/simulatecamera.h"
 #include "machineio/controlport.h"
 #include "machineio/modbusserver.h"
+#include "mainwindow/menubtnwidget.h"
 #include "mainwindow/mojuwizard.h"
 #include "mainwindow/savefialimagethread.h"
 #include "tests/common/testsupport.h"
 #include "tests/machineio/boardsimulator.h"
 #include "tests/uikit/modalhelper.h"
+#include "uikit/messagebox.h"
 #include "uikit/uikitresources.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMutex>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -258,6 +262,28 @@ public:
     }
 
     // Rows of a table of RECORD.db, as "col1|col2|...".
+    // A start-up that holds detection: the warning comes up with detection
+    // still stopped, and closing it starts detection. `text` gets the
+    // warning's text.
+    void closeHoldingWarning(QString *text)
+    {
+        Warnbox *box = nullptr;
+        QVERIFY(QTest::qWaitFor([&box] {
+            box = qobject_cast<Warnbox *>(QApplication::activeModalWidget());
+            return box && box->isVisible();
+        }, 5000));
+        *text = box->text();
+        // Still held while the warning is up.
+        QTest::qWait(300);
+        QCOMPARE(window->runState, 3);
+        QPushButton *close = box->findChild<QPushButton *>();
+        QVERIFY(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_COMPARE(window->runState, 1);
+        QCOMPARE(window->sideMenu->mainButtons->findChild<QPushButton *>(QStringLiteral("pBtnStartStop"))->text(),
+                 QStringLiteral("停止检测"));
+    }
+
     static QStringList recordRows(const QString &sql)
     {
         QStringList rows;

@@ -8,3 +8,10 @@ ruvo_test(test_monitorrobustness SOURCES test_monitorrobustness.cpp monitorfixtu
           LIBS ruvo_mainwindow)
 target_link_libraries(test_monitorrobustness PRIVATE PkgConfig::MODBUS)
 add_dependencies(test_monitorrobustness factory_databases sample_pictures)
+# A damaged PARAM.db with the factory copy at hand: detection held until the
+# warning naming the kept file is closed.
+ruvo_test(test_damagedparamfile SOURCES test_damagedparamfile.cpp monitorfixture.h
+          ${CMAKE_SOURCE_DIR}/tests/machineio/boardsimulator.h
+          LIBS ruvo_mainwindow)
+target_link_libraries(test_damagedparamfile PRIVATE PkgConfig::MODBUS)
+add_dependencies(test_damagedparamfile factory_databases sample_pictures)

@@ -419,14 +419,17 @@ private slots:
     void areaAdjustingShowsTheTemplatePosition_data()
     {
         QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<int>("count");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("template file") << true << QStringLiteral("模板数 2 / 3   2024-03-05 14.07.09");
-        QTest::newRow("no template file") << false << QStringLiteral("模板数 2 / 3   ");
+        QTest::newRow("template file") << true << 3 << QStringLiteral("模板数 2 / 3   2024-03-05 14.07.09");
+        QTest::newRow("no template file") << false << 3 << QStringLiteral("模板数 2 / 3   ");
+        QTest::newRow("no template at all") << false << 0 << QStringLiteral("模板数 0 / 0   ");
     }
 
     void areaAdjustingShowsTheTemplatePosition()
     {
         QFETCH(bool, fileExists);
+        QFETCH(int, count);
         QFETCH(QString, expected);
         auto grid = makeGrid(2);
         QDir().mkpath(QStringLiteral("cammer12"));
@@ -444,7 +447,7 @@ private slots:
         state.edit = 1;
         CammerWidget *view = grid->panel(0)->cammerWidget;
         view->templateIndex = 1;
-        view->templateCount[1] = 3;
+        view->templateCount[1] = count;
         grid->panel(0)->applyShowMode(3);
         auto *title = qobject_cast<CameraWgt_DataWidget_Title_SetROI *>(grid->panel(0)->currentTitle());
         QVERIFY(title);

@@ -11,7 +11,10 @@
 #include "tests/common/testsupport.h"
 #include "tests/mainwindow/fakedriver.h"
 
+#include <QDir>
+#include <QImage>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 #include <memory>
@@ -246,6 +249,16 @@ private slots:
         for (int &enabled : m_live.detectGroupEnabled)
             enabled = 0;
         m_live.detectGroupEnabled[1] = 1;
+        // The group's first template on file.
+        QImage picture(64, 48, QImage::Format_Indexed8);
+        for (int i = 0; i < 256; ++i)
+            picture.setColor(i, qRgb(i, i, i));
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                picture.scanLine(y)[x] = uchar(3 * x + y);
+        QVERIFY(QDir().mkpath(QStringLiteral("cammer22")));
+        auto removeTemplate = qScopeGuard([] { QDir(QStringLiteral("cammer22")).removeRecursively(); });
+        QVERIFY(picture.save(QStringLiteral("cammer22/template0.bmp")));
 
         auto v = makeView(1);
         CammerWidget &w = *v->view;
@@ -264,7 +277,7 @@ private slots:
         QCOMPARE(w.detector->regions, w.liveSingleton);
         QCOMPARE(w.detector->rawImage.data, w.rawFrame.data());
         QCOMPARE(w.detector->compensatedImage.data, w.compensatedFrame.data());
-        // Trained from the view's (synthetic) template 0: the enabled group's
+        // Trained from the group's template 0: the enabled group's
         // defect region has its model, the disabled group nothing.
         QCOMPARE(w.detector->groupMasks[1].size(), cv::Size(64, 48));
         QVERIFY(w.detector->templateModels[50].isReady());

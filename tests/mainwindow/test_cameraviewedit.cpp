@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QLabel>
 
+#include <QScopeGuard>
+
 #include <memory>
 
 namespace {
@@ -80,15 +82,15 @@ class CameraViewEditTest : public QObject
 
     // One camera shown alone, not zoomed, at scale 1, on the template source
     // (region editing), frame grey 100.
-    std::unique_ptr<Scene> scene(int type = CAMERA_VISIBLE, QSize size = QSize(kW, kH))
+    std::unique_ptr<Scene> scene(int type = CAMERA_VISIBLE, QSize size = QSize(kW, kH), QSize image = QSize(kW, kH))
     {
         auto s = std::make_unique<Scene>();
         s->window = std::make_unique<MoJuWizard>();
         g_cameraCount = 1;
         s->window->selectedCamera = 0;
         s->driver = std::make_unique<FakeDriver>();
-        s->driver->width = kW;
-        s->driver->height = kH;
+        s->driver->width = image.width();
+        s->driver->height = image.height();
         s->driver->type = type;
         s->view = std::make_unique<CammerWidget>(nullptr, 0, s->driver.get());
         s->view->displayFrame.assign(s->view->displayFrame.size(), 100);
@@ -935,6 +937,66 @@ private slots:
         g_screenHeight = 1017;
         QVERIFY(qAbs(qGray(shot.pixel(150, 75)) - 150) <= 1);
         QVERIFY(qAbs(qGray(shot.pixel(50, 75)) - 100) <= 1);
+    }
+
+    // The pressed point stays under the finger however the image maps to
+    // the view and however far it is zoomed already.
+    void zoomKeepsThePressedPoint_data()
+    {
+        QTest::addColumn<QSize>("image");
+        QTest::addColumn<QSize>("view");
+        QTest::addColumn<QPoint>("pressed");
+        QTest::addColumn<double>("firstZoom");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("1:1") << QSize(kW, kH) << QSize(kW, kH) << QPoint(150, 75) << 1.0 << 2.0;
+        QTest::newRow("1920 wide in a smaller view")
+            << QSize(1920, 1080) << QSize(640, 360) << QPoint(500, 300) << 1.0 << 2.0;
+        QTest::newRow("1920 wide, zoomed again")
+            << QSize(1920, 1080) << QSize(640, 360) << QPoint(120, 90) << 2.0 << 4.5;
+        QTest::newRow("narrow image in a wider view")
+            << QSize(320, 240) << QSize(800, 600) << QPoint(700, 80) << 1.0 << 3.0;
+    }
+
+    void zoomKeepsThePressedPoint()
+    {
+        QFETCH(QSize, image);
+        QFETCH(QSize, view);
+        QFETCH(QPoint, pressed);
+        QFETCH(double, firstZoom);
+        QFETCH(double, zoom);
+        auto s = scene(CAMERA_VISIBLE, view, image);
+        g_imageSource = 1;
+        // The window's view of camera 1, shown, so that it takes its size and
+        // scale as on the screen.
+        s->window->cameraViews[0] = &s->v();
+        auto unhook = qScopeGuard([&s] { s->window->cameraViews[0] = nullptr; });
+        s->v().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s->v()));
+        QCOMPARE(s->v().scaleX, float(view.width()) / float(image.width()));
+        // Grey follows one image axis; at most 2 view pixels per image
+        // pixel, so a drift of a few pixels shows.
+        const auto fill = [&](bool byColumn) {
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    s->v().displayFrame[size_t(y * image.width() + x)] =
+                        uint8_t(byColumn ? x * 256 / image.width() : y * 256 / image.height());
+        };
+        const auto greys = [&](bool byColumn) {
+            fill(byColumn);
+            return qGray(s->v().grab().toImage().pixel(pressed));
+        };
+        if (firstZoom != 1.0) {
+            press(&s->v(), QPoint(view.width() / 2, view.height() / 2));
+            release(&s->v(), QPoint(view.width() / 2, view.height() / 2));
+            s->window->MScale(firstZoom);
+        }
+        const int column = greys(true);
+        const int row = greys(false);
+        press(&s->v(), pressed);
+        release(&s->v(), pressed);
+        s->window->MScale(zoom);
+        QVERIFY2(qAbs(greys(true) - column) <= 1, "the pressed point moved sideways");
+        QVERIFY2(qAbs(greys(false) - row) <= 1, "the pressed point moved up or down");
     }
 
     // While all cameras are shown a press only asks for this camera alone.

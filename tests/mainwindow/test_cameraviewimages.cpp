@@ -1,5 +1,5 @@
 // Template images and ignore masks of a camera view in real BMP files:
-// loading rules, the synthetic first template, re-sampling, mask writes and
+// loading rules, a group without template, re-sampling, mask writes and
 // the slot a new template takes.
 
 #include "app/messagetable.h"
@@ -47,7 +47,8 @@ std::vector<uint8_t> bufferOf(const QImage &image, int bytesPerPixel)
     return out;
 }
 
-// The synthetic first template: white over w/4..3(w/4) x h/4..3(h/4).
+// The white picture once made up for a group without template: white over
+// w/4..3(w/4) x h/4..3(h/4).
 bool isSynthetic(const std::vector<uint8_t> &buffer, int w, int h, int bytesPerPixel)
 {
     for (int y = 0; y < h; ++y) {
@@ -147,26 +148,40 @@ private slots:
         resetFolders();
     }
 
-    void missingTemplatesBecomeSynthetic_data()
+    // A group without template files has no template (shown as 0 / 0), not
+    // a made-up picture that would pass for one.
+    void missingTemplatesLeaveTheGroupWithout_data()
     {
         QTest::addColumn<bool>("colour");
         QTest::newRow("grey") << false;
         QTest::newRow("colour") << true;
     }
-    void missingTemplatesBecomeSynthetic()
+    void missingTemplatesLeaveTheGroupWithout()
     {
         QFETCH(bool, colour);
         auto v = makeView(0, colour);
         const CammerWidget &w = *v->view;
         for (int g = 0; g < 2; ++g) {
-            QCOMPARE(w.templateCount[g], 1);
-            QCOMPARE(w.templateValid[g], (std::vector<int>{1, 0, 0, 0}));
-            QVERIFY(isSynthetic(w.templates[g][0], W, H, colour ? 4 : 1));
-            QCOMPARE(std::count(w.templates[g][3].begin(), w.templates[g][3].end(), 0), long(w.frameBytes));
+            QCOMPARE(w.templateCount[g], 0);
+            QCOMPARE(w.templateValid[g], (std::vector<int>{0, 0, 0, 0}));
+            QCOMPARE(std::count(w.templates[g][0].begin(), w.templates[g][0].end(), 0), long(w.frameBytes));
         }
         // Only the groups of the machine type get templates.
         QVERIFY(w.templates[2].empty());
         QCOMPARE(w.templateCount[2], 0);
+    }
+
+    // Re-sampling gives a group without a template its first one.
+    void resamplingGivesTheFirstTemplate()
+    {
+        auto v = makeView(0, false);
+        CammerWidget &w = *v->view;
+        QCOMPARE(w.templateCount[1], 0);
+        w.rawFrame = bufferOf(greyImage(W, H, 5), 1);
+        w.SaveReTrainImage(1);
+        QCOMPARE(w.templateCount[1], 1);
+        QCOMPARE(w.templateValid[1][0], 1);
+        QVERIFY(w.templates[1][0] == w.rawFrame);
     }
 
     void templateFiles_data()
@@ -208,13 +223,13 @@ private slots:
                                               colour ? QImage::Format_RGB32 : QImage::Format_Indexed8), bpp));
             QVERIFY(w.templates[1][2] == bufferOf(t2, bpp));
         } else {
-            QCOMPARE(w.templateCount[1], 1);
-            QCOMPARE(w.templateValid[1], (std::vector<int>{1, 0, 0, 0}));
-            QVERIFY(isSynthetic(w.templates[1][0], W, H, bpp));
+            QCOMPARE(w.templateCount[1], 0);
+            QCOMPARE(w.templateValid[1], (std::vector<int>{0, 0, 0, 0}));
+            QCOMPARE(std::count(w.templates[1][0].begin(), w.templates[1][0].end(), 0), long(w.frameBytes));
             QCOMPARE(std::count(w.templates[1][2].begin(), w.templates[1][2].end(), 0), long(w.frameBytes));
         }
         // Group 1 has no files.
-        QCOMPARE(w.templateCount[0], 1);
+        QCOMPARE(w.templateCount[0], 0);
     }
 
     void ignoreMasks_data()
@@ -371,7 +386,7 @@ private slots:
         g_maxTemplateCount = 1;
         auto v = makeView(0, false);
         QCOMPARE(v->view->TakeNewTemplateSlot(0), -1);
-        QCOMPARE(v->view->templateCount[0], 1);
+        QCOMPARE(v->view->templateCount[0], 0);   // untouched: no files, no template
     }
 };
 

@@ -89,21 +89,12 @@ private slots:
         QVERIFY(rows.contains(messageText(MSG_SYSTEM_PARAM_FILE_ERROR)));
         QVERIFY(QDir().entryList({QStringLiteral("PARAM.db.bad-*")}, QDir::Files).size() == 1);
 
-        Warnbox *box = nullptr;
-        QVERIFY(QTest::qWaitFor([&box] {
-            box = qobject_cast<Warnbox *>(QApplication::activeModalWidget());
-            return box && box->isVisible();
-        }, 5000));
-        // Still held while the warning is up.
-        QTest::qWait(300);
-        QCOMPARE(w()->runState, 3);
-        QPushButton *close = box->findChild<QPushButton *>();
-        QVERIFY(close);
-        QTest::mouseClick(close, Qt::LeftButton);
-        QTRY_COMPARE(w()->runState, 1);
+        QString text;
+        monitor.closeHoldingWarning(&text);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(text, messageText(MSG_SYSTEM_PARAM_FILE_ERROR));
         QCOMPARE(client.read(0), 1);
-        QCOMPARE(w()->sideMenu->mainButtons->findChild<QPushButton *>(QStringLiteral("pBtnStartStop"))->text(),
-                 QStringLiteral("停止检测"));
     }
 
     void brokenRecordDbIsKeptAside()

@@ -8,6 +8,8 @@
 
 #include "inspection/cammersingleton.h"
 #include "inspection/roishapes.h"
+#include "mainwindow/camerareportform.h"
+#include "mainwindow/camerawgtbox.h"
 #include "mainwindow/cammerwidget.h"
 #include "mainwindow/drawroiwidget.h"
 #include "machineio/controlport.h"
@@ -66,6 +68,17 @@ QString artefactDir()
 QString languageName()
 {
     return NGREVIEW_LANGUAGE == 1 ? QStringLiteral("en") : QStringLiteral("zh");
+}
+
+// The result column of camera c's report table.
+QStringList reportResults(MoJuWizard *w, int c)
+{
+    CameraWgt_DataWidget *panel = w->cameraBox ? w->cameraBox->panel(c) : nullptr;
+    auto *form = panel ? panel->findChild<CameraReportForm *>(QStringLiteral("CameraReportForm")) : nullptr;
+    QStringList results;
+    for (int r = 0; form && r < form->model->rowCount(); ++r)
+        results << form->model->data(form->model->index(r, 5)).toString();
+    return results;
 }
 
 QStringList jpegs(const QString &folder)
@@ -210,6 +223,7 @@ private slots:
         };
         QVERIFY(!clampReleased());
         w()->selectedCamera = 0;
+        QVERIFY(reportResults(w(), 0).contains(QStringLiteral("NG")));
         const int records = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD")).size();
         bool releasedWhileAsking = true;
         QString question;
@@ -227,6 +241,9 @@ private slots:
         QVERIFY(w()->showMode != 2);
         QVERIFY(clampReleased());
         QVERIFY(w()->cameraViews[0]->ngHandled[1]);
+        // The tables no longer show the skipped NG values.
+        QCOMPARE(reportResults(w(), 0), QVector<QString>(7, QStringLiteral("OK")).toList());
+        QCOMPARE(reportResults(w(), 1), QVector<QString>(2, QStringLiteral("OK")).toList());
         const QStringList rows = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD"));
         QVERIFY(rows.size() > records);
         QVERIFY(rows.contains(messageText(MSG_REC_MOLD_SKIPPED_CAMERA).arg(1)));

@@ -99,6 +99,26 @@ SysParams loadFrom(const QString &path)
     return p;
 }
 
+// Every stored row of a PARAM.db but the password (a save may store the
+// empty one as a hash), as name = value lines.
+QStringList paramRows(const QString &path)
+{
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rowsRead"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(QStringLiteral("SELECT name, value FROM sysparam ORDER BY name"), db);
+            while (q.next()) {
+                if (q.value(0).toString() != QLatin1String("password"))
+                    rows << q.value(0).toString() + QStringLiteral(" = ") + q.value(1).toString();
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("rowsRead"));
+    return rows;
+}
+
 // The child of killedSaveLeavesOneWholeRecord: saves two records in turn
 // into the file until it is killed.
 int saveForever(const QString &path)
@@ -755,6 +775,32 @@ private slots:
         BoxScript again;
         m_window->SlotSystemPara();
         QCOMPARE(again.seen, QStringList());
+    }
+
+    // A new monitor's parameters taken through the dialog and OK untouched:
+    // no page changes a word, so nothing is asked and PARAM.db stays as the
+    // factory made it.
+    void factoryParametersSurviveAnUnchangedSave()
+    {
+        const QString factory = TestSupport::factoryDir() + QStringLiteral("/PARAM.db");
+        const QStringList factoryRows = paramRows(factory);
+        QVERIFY(!factoryRows.isEmpty());
+        const SysParams fresh = loadFrom(factory);
+        std::memcpy(L, &fresh, sizeof(SysParams));
+        settle();
+        QCOMPARE(paramRows(QStringLiteral("PARAM.db")), factoryRows);
+        installSettingsDialog();
+        m_window->accessLevel = 2;
+        BoxScript script;
+        script.answers = {true, true};
+        script.other = [](QWidget *modal) {
+            if (auto *dialog = qobject_cast<SystemParamDialog *>(modal))
+                dialog->acceptDialog();
+        };
+        m_window->SlotSystemPara();
+        QCOMPARE(script.seen, QStringList{"systemParamDialog"});
+        QCOMPARE(std::memcmp(W, L, sizeof(SysParams)), 0);
+        QCOMPARE(paramRows(QStringLiteral("PARAM.db")), factoryRows);
     }
 
     // ---- atomic save --------------------------------------------------------

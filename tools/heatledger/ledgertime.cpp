@@ -11,14 +11,15 @@ LedgerInstant instantOf(const QDate &date, qint64 microsOfDay)
     return date.toJulianDay() * kMicrosPerDay + microsOfDay;
 }
 
-// Milliseconds since the start of the Julian day count, as stored text.
-QString formatMillis(qint64 millis)
+// An instant as year-month-day hours:minutes:seconds with six fraction digits.
+QString formatMicros(LedgerInstant instant)
 {
-    const qint64 perDay = 86400LL * 1000;
-    const QDate date = QDate::fromJulianDay(millis / perDay);
-    const QTime time = QTime::fromMSecsSinceStartOfDay(int(millis % perDay));
+    const QDate date = QDate::fromJulianDay(instant / kMicrosPerDay);
+    const qint64 micros = instant % kMicrosPerDay;
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(micros / 1000));
     return date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
-        + time.toString(QStringLiteral("hh:mm:ss.zzz"));
+        + time.toString(QStringLiteral("hh:mm:ss.zzz"))
+        + QStringLiteral("%1").arg(micros % 1000, 3, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -71,9 +72,9 @@ bool clipWindowToDay(const QDate &day, LedgerInstant start, LedgerInstant end, C
         return false;
     const LedgerInstant from = qMax(dayStart, start);
     const LedgerInstant to = qMin(dayEnd, end);
-    // A stored millisecond t lies in [from, to] exactly when it lies in
-    // [from rounded up, to rounded down].
-    window.from = formatMillis((from + 999) / 1000);
-    window.to = formatMillis(to / 1000);
+    // Compared as text against the stored three fraction digits, so a row
+    // stamped exactly at a clipped start is not selected, one at the end is.
+    window.from = formatMicros(from);
+    window.to = formatMicros(to);
     return true;
 }

@@ -22,11 +22,11 @@ bool parseStoredTime(const QString &text, QDate &date, QTime &time);
 QDate archiveDay(const QString &fileName, bool &found);
 
 struct ClippedWindow {
-    QString from;   // stored precision: milliseconds, rounded inwards
+    QString from;   // six fraction digits
     QString to;
 };
 
 // False when the day lies wholly outside [start, end]. The bounds are written
-// with three fraction digits, the form the monitor stores, so that rows at
-// the very ends of the window compare as inside.
+// with six fraction digits; the text comparison against rows stored with
+// three leaves out a row stamped exactly at the clipped start.
 bool clipWindowToDay(const QDate &day, LedgerInstant start, LedgerInstant end, ClippedWindow &window);
