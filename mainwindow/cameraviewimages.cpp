@@ -82,6 +82,7 @@ void CammerWidget::LoadTemplates()
                 if (!image.isNull())
                     qWarning() << "template does not fit the camera:" << templateFileName(g, t)
                                << image.width() << image.height() << image.depth();
+                releaseZeroPages(buffer);
                 continue;
             }
             if (depth == 32)
@@ -113,11 +114,14 @@ void CammerWidget::LoadIgnoreMasks()
     for (int g = 0; g < 8; ++g) {
         ignoreMasks[g].assign(size_t(pixelCount), 0);
         QImage image(ignoreMaskFileName(g));
-        if (image.isNull())
+        if (image.isNull()) {
+            releaseZeroPages(ignoreMasks[g]);
             continue;
+        }
         if (image.width() != imageWidth || image.height() != imageHeight) {
             qWarning() << "ignore mask does not fit the camera, ignored:" << ignoreMaskFileName(g)
                        << image.width() << image.height();
+            releaseZeroPages(ignoreMasks[g]);
             continue;
         }
         if (image.depth() != 8)
