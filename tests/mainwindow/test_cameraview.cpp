@@ -218,7 +218,7 @@ private slots:
     // templates), not by the unused slots, masks and rings.
     void unwrittenBuffersHoldNoMemory()
     {
-        const int slots = g_maxTemplateCount;
+        const int slotCount = g_maxTemplateCount;
         g_maxTemplateCount = 10;
         const qint64 before = TestSupport::residentKb();
         auto v = std::make_unique<View>();
@@ -227,7 +227,7 @@ private slots:
         v->driver->height = 2048;
         v->view = std::make_unique<CammerWidget>(nullptr, 0, v->driver.get());
         const qint64 grown = TestSupport::residentKb() - before;
-        g_maxTemplateCount = slots;
+        g_maxTemplateCount = slotCount;
         const CammerWidget &w = *v->view;
         const qint64 frameKb = qint64(w.pixelCount) / 1024;
         // Written at construction: about 11 frames; unused: 8 masks, 3 x 8
