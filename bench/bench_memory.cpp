@@ -112,7 +112,7 @@ Run runMonitor(int cameras, int w, int h, int cycleMinutes)
     QString device;
     QElapsedTimer clock;
     clock.start();
-    while (device.isEmpty() && clock.elapsed() < 10000) {
+    while (device.isEmpty() && clock.elapsed() < 60000) {
         board.waitForReadyRead(200);
         while (board.canReadLine()) {
             // "<time> device /dev/pts/N"
