@@ -5,21 +5,8 @@
 
 #include <QDebug>
 
-#include <atomic>
 #include <cmath>
 #include <limits>
-
-namespace {
-
-// Aligners at work in the process at this moment.
-std::atomic<int> g_aligning{0};
-
-struct AligningCount {
-    AligningCount() { ++g_aligning; }
-    ~AligningCount() { --g_aligning; }
-};
-
-} // namespace
 
 FrameAligner::FrameAligner()
     : features(2)
@@ -88,22 +75,6 @@ bool FrameAligner::setReference(const cv::Mat &image, const cv::Mat &maskImage, 
 }
 
 bool FrameAligner::align(const cv::Mat &frame, cv::Mat &output, float confidence)
-{
-    // The cameras of a group align side by side, one thread each. Then each
-    // works through its frame on its own thread (OpenCV runs the loops of a
-    // call made inside a parallel loop one after the other), which keeps the
-    // threads to the cores; an aligner alone uses OpenCV's threads. The
-    // result is the same either way.
-    const AligningCount counted;
-    if (g_aligning.load() > 1) {
-        bool registered = false;
-        cv::parallel_for_(cv::Range(0, 1), [&](const cv::Range &) { registered = alignFrame(frame, output, confidence); });
-        return registered;
-    }
-    return alignFrame(frame, output, confidence);
-}
-
-bool FrameAligner::alignFrame(const cv::Mat &frame, cv::Mat &output, float confidence)
 {
     if (frame.empty())
         return false;

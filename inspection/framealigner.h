@@ -51,8 +51,6 @@ public:
                     std::vector<cv::DMatch> &matches);
 
 private:
-    bool alignFrame(const cv::Mat &frame, cv::Mat &output, float confidence);
-
     cv::Ptr<cv::SIFT> m_sift;
     // Working buffers, kept between frames.
     cv::Mat m_work;

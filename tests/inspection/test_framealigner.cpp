@@ -113,9 +113,8 @@ private slots:
         }
     }
 
-    // Aligners working side by side on threads of their own give exactly
-    // what each gives alone (they then run OpenCV's loops one after the
-    // other on their own threads).
+    // Aligners working side by side on threads of their own, as the cameras
+    // of a group are evaluated, give exactly what each gives alone.
     void sideBySideAsAlone()
     {
         const int w = 960, h = 720;
