@@ -7,7 +7,10 @@
 // default threads; beside alignFrame the same OpenCV pipeline with a
 // brute-force matcher and a ratio test (one direction), and beside the
 // engine's exact ratio test OpenCV's best-of-two-nearest matcher (an
-// approximate index, built per call) that it replaced.
+// approximate index, built per call) that it replaced. Then eight cameras
+// aligning side by side on eight threads, as a group's evaluation runs
+// them, beside the same plain OpenCV pipeline side by side. Every table
+// line ends with the load average read when it was measured.
 // Usage: bench_alignment [runs]
 
 #include "app/params/sysparams.h"
@@ -26,6 +29,8 @@
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <QThreadPool>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -36,6 +41,25 @@
 #include <vector>
 
 namespace {
+
+const char *loadAverage()
+{
+    static char text[64];
+    text[0] = 0;
+    if (FILE *f = std::fopen("/proc/loadavg", "r")) {
+        if (!std::fgets(text, sizeof text, f))
+            text[0] = 0;
+        std::fclose(f);
+    }
+    // The three averages only.
+    int spaces = 0;
+    for (char *c = text; *c; ++c)
+        if (*c == ' ' && ++spaces == 3)
+            *c = 0;
+        else if (*c == '\n')
+            *c = 0;
+    return text;
+}
 
 cv::Mat plate(int w, int h)
 {
@@ -144,7 +168,7 @@ void runSize(int W, int H, int runs)
             t[k] = medianMs(runs, work);
         }
         cv::setNumThreads(-1);
-        std::printf("%-44s %10.1f %10.1f\n", name, t[0], t[1]);
+        std::printf("%-44s %10.1f %10.1f   load %s\n", name, t[0], t[1], loadAverage());
     };
     row("alignFrame (SIFT, two-nearest ratio test)", [&] { engine->alignFrame(0); });
     row("same pipeline, brute force + ratio test", [&] { bf.align(frame, bfOut); });
@@ -207,6 +231,79 @@ void runSize(int W, int H, int runs)
     });
 }
 
+// Eight cameras, each with its own engine and its own frame (the template
+// turned and shifted its own way), aligned one after the other and side by
+// side on eight threads; beside them the plain OpenCV pipeline the same way.
+void runEight(int W, int H, int runs)
+{
+    SysParams params{};
+    initSysParamDefaults(&params);
+    for (int &e : params.detectGroupEnabled)
+        e = 0;
+    params.detectGroupEnabled[0] = 1;
+    params.angleCorrection = 1;
+    params.motionCorrection = -1;
+    g_liveParams = &params;
+    g_maxTemplateCount = 1;
+
+    const cv::Mat tpl = plate(W, H);
+    cv::Mat fullMask = cv::Mat::zeros(H, W, CV_8UC1);
+    fullMask(cv::Rect(W / 4, H / 4, 3 * W / 4, 3 * H / 4)).setTo(255);
+    struct Camera {
+        std::unique_ptr<CameraFrames> view;
+        std::unique_ptr<CammerSingleton> regions;
+        std::unique_ptr<CammerDetector> engine;
+        cv::Mat frame, out;
+        BruteForcePipeline plain;
+    };
+    std::vector<std::unique_ptr<Camera>> cams;
+    for (int c = 0; c < 8; ++c) {
+        auto cam = std::make_unique<Camera>();
+        cam->view = std::make_unique<CameraFrames>(c);
+        cam->view->allocateBuffers(W, H, false);
+        cam->regions = std::make_unique<CammerSingleton>(c);
+        for (int g = 0; g < 8; ++g)
+            cam->regions->shapes.append(QList<ROIInterface *>());
+        std::memcpy(cam->view->templates[0][0].data(), tpl.data, size_t(W) * H);
+        cam->view->templateValid[0][0] = 1;
+        cam->view->templateCount[0] = 1;
+        cam->frame = rotatedShifted(tpl, cv::Point2f(W / 2.0f, H / 2.0f), -2.0 + 0.5 * c,
+                                    cv::Point2f(float(3 * c - 10), float(8 - 2 * c)));
+        std::memcpy(cam->view->rawFrame.data(), cam->frame.data, size_t(W) * H);
+        cam->engine = std::make_unique<CammerDetector>(cam->regions.get(), cam->view.get());
+        cam->plain.setReference(tpl, fullMask);
+        cam->out.create(H, W, CV_8UC1);
+        cams.push_back(std::move(cam));
+    }
+    QThreadPool pool;
+    pool.setMaxThreadCount(8);
+    auto sideBySide = [&](const std::function<void(Camera &)> &work) {
+        for (int c = 1; c < 8; ++c)
+            pool.start([&work, &cams, c] { work(*cams[size_t(c)]); });
+        work(*cams[0]);  // the calling thread takes one, as the GUI thread may
+        pool.waitForDone();
+    };
+    const auto engine = [](Camera &cam) { cam.engine->alignFrame(0); };
+    const auto opencv = [](Camera &cam) { cam.plain.align(cam.frame, cam.out); };
+
+    std::printf("\n%d x %d, eight cameras, ms\n", W, H);
+    std::printf("%-44s %10s %10s %10s\n", "", "alignFrame", "OpenCV", "ratio");
+    auto row = [&](const char *name, const std::function<void()> &ours, const std::function<void()> &theirs) {
+        const double a = medianMs(runs, ours);
+        const double b = medianMs(runs, theirs);
+        std::printf("%-44s %10.1f %10.1f %10.2f   load %s\n", name, a, b, a / b, loadAverage());
+    };
+    row("one camera alone", [&] { engine(*cams[0]); }, [&] { opencv(*cams[0]); });
+    row("eight one after the other", [&] {
+        for (auto &cam : cams)
+            engine(*cam);
+    }, [&] {
+        for (auto &cam : cams)
+            opencv(*cam);
+    });
+    row("eight side by side", [&] { sideBySide(engine); }, [&] { sideBySide(opencv); });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -216,5 +313,6 @@ int main(int argc, char **argv)
                 " (default threads = %d)\n", runs, cv::getNumberOfCPUs());
     runSize(1920, 1080, runs);
     runSize(2448, 2048, runs);
+    runEight(1920, 1080, std::max(3, runs / 2));
     return 0;
 }

@@ -35,13 +35,7 @@ struct Sample {
 Sample sample()
 {
     Sample s;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmRSS:"))
-                s.rssKb = line.mid(6).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
+    s.rssKb = TestSupport::residentKb();
     s.descriptors = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
     QDirIterator it(QStringLiteral("ruvonet/workspace/LOG"), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {

@@ -2,6 +2,25 @@
 
 #include <algorithm>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+void releaseZeroPages(std::vector<uint8_t> &buffer)
+{
+#ifdef __linux__
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (uintptr_t(buffer.data()) + page - 1) & ~(page - 1);
+    const uintptr_t to = (uintptr_t(buffer.data()) + buffer.size()) & ~(page - 1);
+    // Private anonymous memory reads as zeros after this.
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
+#else
+    (void)buffer;
+#endif
+}
+
 CameraFrames::CameraFrames(int index)
     : cameraIndex(index)
 {
@@ -35,11 +54,14 @@ void CameraFrames::allocateBuffers(int width, int height, bool colour, int templ
         templateValid[g].clear();
         if (g < templateGroups) {
             templates[g].resize(size_t(slotCount));
-            for (auto &slot : templates[g])
+            for (auto &slot : templates[g]) {
                 slot.assign(size_t(frameBytes), 0);
+                releaseZeroPages(slot);
+            }
             templateValid[g].assign(size_t(slotCount), 0);
         }
         templateCount[g] = 0;
         ignoreMasks[g].assign(size_t(pixelCount), 0);
+        releaseZeroPages(ignoreMasks[g]);
     }
 }

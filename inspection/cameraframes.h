@@ -16,6 +16,13 @@
 
 class CammerSingleton;
 
+// Gives the pages of a buffer that holds only zeros back to the system; the
+// buffer keeps its size and still reads as zeros, and a page takes memory
+// again only when something is written to it. For the frame-sized buffers
+// that may never be written in a run (unused template slots, ignore masks
+// without a file, rings and picture slots of groups that never fail).
+void releaseZeroPages(std::vector<uint8_t> &buffer);
+
 struct CameraFrames {
     explicit CameraFrames(int cameraIndex = 0);
     virtual ~CameraFrames();

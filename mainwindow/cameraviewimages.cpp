@@ -82,11 +82,13 @@ void CammerWidget::LoadTemplates()
             if (image.isNull()) {
                 if (QFile::exists(templateFileName(g, t)))
                     qWarning().noquote() << "template not used:" << templateFileName(g, t) << why;
+                releaseZeroPages(buffer);
                 continue;
             }
             if (image.width() != imageWidth || image.height() != imageHeight || image.depth() != depth) {
                 qWarning() << "template does not fit the camera:" << templateFileName(g, t) << image.width()
                            << image.height() << image.depth();
+                releaseZeroPages(buffer);
                 continue;
             }
             if (depth == 32)
@@ -107,11 +109,13 @@ void CammerWidget::LoadIgnoreMasks()
         if (image.isNull()) {
             if (QFile::exists(ignoreMaskFileName(g)))
                 qWarning().noquote() << "ignore mask not used:" << ignoreMaskFileName(g) << why;
+            releaseZeroPages(ignoreMasks[g]);
             continue;
         }
         if (image.width() != imageWidth || image.height() != imageHeight) {
             qWarning() << "ignore mask does not fit the camera, ignored:" << ignoreMaskFileName(g)
                        << image.width() << image.height();
+            releaseZeroPages(ignoreMasks[g]);
             continue;
         }
         if (image.depth() != 8)

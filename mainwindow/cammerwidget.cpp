@@ -110,8 +110,10 @@ void CammerWidget::allocateBuffers(int width, int height, bool colour, int templ
     picture = QImage(pictureBuffer.data(), width, height, width * 4, QImage::Format_RGB32);
     for (int g = 0; g < 8; ++g) {
         recentFrames[g].resize(3);
-        for (auto &frame : recentFrames[g])
+        for (auto &frame : recentFrames[g]) {
             frame.assign(size_t(frameBytes), 0);
+            releaseZeroPages(frame);
+        }
         recentFrameCount[g] = 0;
     }
 }

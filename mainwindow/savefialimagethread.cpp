@@ -27,6 +27,8 @@ void allocateAlarmImages(int camera, int pixelCount)
     QMutexLocker lock(g_alarmImageMutex);
     for (int s = 0; s < 16; ++s) {
         g_alarmImages[camera][s].assign(size_t(4) * size_t(pixelCount), 0);
+        // A slot takes memory once a picture is drawn into it.
+        releaseZeroPages(g_alarmImages[camera][s]);
         g_alarmPending[camera][s] = false;
     }
 }
@@ -48,7 +50,8 @@ void SaveFialImageThread::writePending()
         CammerWidget *view = window->cameraViews[i];
         if (!view)
             continue;
-        QImage image(view->imageWidth, view->imageHeight, QImage::Format_RGB32);
+        // Made when the first picture of the camera is taken.
+        QImage image;
         const size_t bytes = size_t(4) * size_t(view->pixelCount);
         for (int j = 0; j < g_detectGroupCount && j < 8; ++j) {
             bool ngPending, okPending;
@@ -65,6 +68,8 @@ void SaveFialImageThread::writePending()
                     if (!g_alarmPending[i][2 * j + k])
                         continue;
                     const std::vector<uint8_t> &slot = g_alarmImages[i][2 * j + k];
+                    if (image.isNull())
+                        image = QImage(view->imageWidth, view->imageHeight, QImage::Format_RGB32);
                     if (slot.size() >= bytes && size_t(image.sizeInBytes()) >= bytes)
                         std::memcpy(image.bits(), slot.data(), bytes);
                     g_alarmPending[i][2 * j + k] = false;

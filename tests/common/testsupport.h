@@ -71,6 +71,8 @@ QByteArray fileBytes(const QString &path);
 void writeFile(const QString &path, const QByteArray &data);
 // Empties the working folder.
 void clearWorkDir();
+// The resident memory of this process in kB (VmRSS), -1 when unknown.
+qint64 residentKb();
 int runTests(QObject *test, int argc, char **argv);
 } // namespace TestSupport
 

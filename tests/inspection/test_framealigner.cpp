@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <set>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -108,6 +110,43 @@ private slots:
             QVERIFY(mo.m00 > 20);
             const double cx = box.x + mo.m10 / mo.m00, cy = box.y + mo.m01 / mo.m00;
             QVERIFY2(std::hypot(cx - p.x, cy - p.y) <= 1.0, qPrintable(QStringLiteral("%1 %2").arg(cx).arg(cy)));
+        }
+    }
+
+    // Aligners working side by side on threads of their own, as the cameras
+    // of a group are evaluated, give exactly what each gives alone.
+    void sideBySideAsAlone()
+    {
+        const int w = 960, h = 720;
+        const cv::Mat ref = plate(w, h, 11);
+        std::vector<cv::Mat> frames, alone;
+        for (int k = 0; k < 4; ++k) {
+            frames.push_back(rotatedShifted(ref, cv::Point2f(w / 2.0f, h / 2.0f), 0.8 * k - 1.2,
+                                            cv::Point2f(float(4 * k - 6), float(5 - 3 * k)), cv::BORDER_REPLICATE));
+            FrameAligner a;
+            a.setReference(ref, cv::Mat(), 300);
+            cv::Mat out(ref.size(), CV_8UC1, cv::Scalar(0));
+            QVERIFY(a.align(frames.back(), out, 0.4f));
+            alone.push_back(out);
+        }
+        std::vector<cv::Mat> together(4);
+        std::vector<char> registered(4, 0);
+        std::vector<std::thread> threads;
+        for (int k = 0; k < 4; ++k) {
+            threads.emplace_back([&, k] {
+                FrameAligner a;
+                a.setReference(ref, cv::Mat(), 300);
+                together[size_t(k)] = cv::Mat(ref.size(), CV_8UC1, cv::Scalar(0));
+                // Several frames each, so that the threads overlap.
+                for (int round = 0; round < 3; ++round)
+                    registered[size_t(k)] = a.align(frames[size_t(k)], together[size_t(k)], 0.4f);
+            });
+        }
+        for (std::thread &t : threads)
+            t.join();
+        for (int k = 0; k < 4; ++k) {
+            QVERIFY(registered[size_t(k)]);
+            QCOMPARE(cv::countNonZero(alone[size_t(k)] != together[size_t(k)]), 0);
         }
     }
 

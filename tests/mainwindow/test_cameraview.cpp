@@ -17,6 +17,7 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -210,6 +211,42 @@ private slots:
         }
         QVERIFY(w.liveSingleton && w.editSingleton && w.liveSingleton != w.editSingleton);
         QCOMPARE(w.liveSingleton->cameraIndex, 0);
+    }
+
+    // A buffer nothing has written holds no memory, yet keeps its size and
+    // reads as zeros: a 2448 x 2048 view with ten template slots, no
+    // template or mask files and no evaluation yet grows the process by
+    // about the buffers its construction writes (raw, display, aligned,
+    // compensated, result mask, the RGB32 canvas, the synthetic first
+    // templates), not by the unused slots, masks and rings.
+    void unwrittenBuffersHoldNoMemory()
+    {
+        const int slotCount = g_maxTemplateCount;
+        g_maxTemplateCount = 10;
+        const qint64 before = TestSupport::residentKb();
+        auto v = std::make_unique<View>();
+        v->driver = std::make_unique<FakeDriver>();
+        v->driver->width = 2448;
+        v->driver->height = 2048;
+        v->view = std::make_unique<CammerWidget>(nullptr, 0, v->driver.get());
+        const qint64 grown = TestSupport::residentKb() - before;
+        g_maxTemplateCount = slotCount;
+        const CammerWidget &w = *v->view;
+        const qint64 frameKb = qint64(w.pixelCount) / 1024;
+        // Written at construction: about 11 frames; unused: 8 masks, 3 x 8
+        // ring frames and 9 slots of each group's templates besides.
+        QVERIFY2(grown < 16 * frameKb, qPrintable(QStringLiteral("grew by %1 kB, a frame is %2 kB").arg(grown).arg(frameKb)));
+        const auto zeros = [&](const std::vector<uint8_t> &b) {
+            return b.size() == size_t(w.frameBytes) && std::count(b.begin(), b.end(), 0) == long(b.size());
+        };
+        QVERIFY(zeros(w.templates[1][9]));
+        QVERIFY(zeros(w.ignoreMasks[7]));
+        QVERIFY(zeros(w.recentFrames[1][2]));
+        // Written later, a page holds what was written.
+        std::vector<uint8_t> &ring = v->view->recentFrames[1][2];
+        ring[ring.size() / 2] = 9;
+        QCOMPARE(int(ring[ring.size() / 2]), 9);
+        QCOMPARE(std::count(ring.begin(), ring.end(), 0), long(ring.size()) - 1);
     }
 
     void serialNumber_data()

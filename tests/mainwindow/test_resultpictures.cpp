@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -744,6 +745,28 @@ private slots:
         QCOMPARE(announcedPath(0), path);
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].value(QStringLiteral("picture_path")).toString(), path);
+    }
+
+    // The 16 picture slots of a 2448 x 2048 camera hold memory only once a
+    // picture is drawn into one; until then each reads as a black frame of
+    // the full size.
+    void slotsHoldNoMemoryUntilDrawn()
+    {
+        const int pixels = 2448 * 2048;
+        const qint64 frameKb = 4 * qint64(pixels) / 1024;
+        const qint64 before = TestSupport::residentKb();
+        allocateAlarmImages(1, pixels);
+        const qint64 grown = TestSupport::residentKb() - before;
+        QVERIFY2(grown < frameKb, qPrintable(QStringLiteral("grew by %1 kB, a picture is %2 kB").arg(grown).arg(frameKb)));
+        QMutexLocker lock(g_alarmImageMutex);
+        for (int s : {0, 15}) {
+            const std::vector<uint8_t> &slot = g_alarmImages[1][s];
+            QCOMPARE(slot.size(), size_t(4) * size_t(pixels));
+            QCOMPARE(std::count(slot.begin(), slot.end(), 0), long(slot.size()));
+            QVERIFY(!g_alarmPending[1][s]);
+        }
+        for (auto &slot : g_alarmImages[1])
+            std::vector<uint8_t>().swap(slot);
     }
 
     void keepCountOverSevenCycles()
