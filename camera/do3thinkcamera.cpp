@@ -41,13 +41,7 @@ const DvpSdk *bindDvpSdk()
         return nullptr;
     }
     // Missing in older SDKs: one line each, the camera works without them.
-#define RUVO_DVP_OPTIONAL(name, result, ...)                                                         \
-    table->name = reinterpret_cast<result (*)(__VA_ARGS__)>(library->resolve(#name));                \
-    if (!table->name)                                                                                \
-        qInfo().noquote() << QStringLiteral("%1: optional function %2 missing, the camera works without it") \
-                                 .arg(library->fileName(), QLatin1String(#name));
-    DVP_SDK_OPTIONAL_FUNCTIONS(RUVO_DVP_OPTIONAL)
-#undef RUVO_DVP_OPTIONAL
+    DVP_SDK_OPTIONAL_FUNCTIONS(RUVO_SDK_RESOLVE_OPTIONAL)
     tables.insert(library, table);
     return table;
 }
