@@ -210,7 +210,8 @@ void CammerWidget::TimerFPS()
     if (!driver || !cameraOpen)
         return;
     const bool anyFrame = driver->framesSince(&framesPerSecond);
-    switch (frameSilence.tick(framesPerSecond, grabbing && connected)) {
+    // A simulated camera makes a frame only when one is taken: silence is its normal state.
+    switch (frameSilence.tick(framesPerSecond, grabbing && connected && !isSimulated)) {
     case FrameSilence::BecameSilent:
         qWarning().noquote() << QStringLiteral("camera %1 (%2) has delivered no frame for %3 s")
                                     .arg(QString::number(cameraIndex + 1), QString::fromLocal8Bit(serialNumber),

@@ -530,6 +530,19 @@ private slots:
         QCOMPARE(warnings, QStringList{"camera 3 (SN-0001) has delivered no frame for 5 s"});
     }
 
+    // A simulated camera delivers a frame only when one is taken, so it is
+    // never marked silent.
+    void simulatedCameraNeverSilent()
+    {
+        auto v = makeView();
+        v->view->isSimulated = true;
+        v->driver->framesCounted = 0;
+        v->driver->connectedAnswer = true;
+        for (int second = 1; second <= 8; ++second)
+            v->view->TimerFPS();
+        QVERIFY(!v->view->frameSilence.silent());
+    }
+
     void stoppedStreamNotLost()
     {
         auto v = makeView();
