@@ -46,19 +46,8 @@ struct Region {
 typedef int (*StreamCallback)(uint32_t handle, int event, void *user, void *frame, void *buffer);
 typedef int (*EventCallback)(uint32_t handle, int event, void *user, int parameter, void *variant);
 
-template <typename T>
-void put(void *record, size_t offset, T value)
-{
-    std::memcpy(static_cast<unsigned char *>(record) + offset, &value, sizeof(T));
-}
-
-template <typename T>
-T get(const void *record, size_t offset)
-{
-    T v;
-    std::memcpy(&v, static_cast<const unsigned char *>(record) + offset, sizeof(T));
-    return v;
-}
+using fakesdk::get;
+using fakesdk::put;
 
 void putText(void *record, size_t offset, const std::string &text)
 {

@@ -37,19 +37,8 @@ constexpr unsigned kIspRgb8 = 0x02180014, kIspMono8 = 0x01080001;
 constexpr int kOk = 0, kParameterInvalid = -6, kNoDevice = -13, kAlreadyOpen = -18;
 } // namespace md
 
-template <typename T>
-void put(void *record, int offset, T value)
-{
-    std::memcpy(static_cast<char *>(record) + offset, &value, sizeof(T));
-}
-
-template <typename T>
-T get(const void *record, int offset)
-{
-    T value;
-    std::memcpy(&value, static_cast<const char *>(record) + offset, sizeof(T));
-    return value;
-}
+using fakesdk::get;
+using fakesdk::put;
 
 typedef void (*FrameCallback)(int handle, unsigned char *raw, void *head, void *user);
 typedef void (*ConnectionCallback)(int handle, unsigned int message, unsigned int parameter, void *user);

@@ -52,19 +52,8 @@ constexpr int kErrorParameter = int(0x80000004), kErrorAccessDenied = int(0x8000
 constexpr int kErrorUnknown = int(0x80000002), kErrorNoFeature = int(0x80000106);
 } // namespace mv
 
-template <typename T>
-void put(void *record, int offset, T value)
-{
-    std::memcpy(static_cast<char *>(record) + offset, &value, sizeof(T));
-}
-
-template <typename T>
-T get(const void *record, int offset)
-{
-    T value;
-    std::memcpy(&value, static_cast<const char *>(record) + offset, sizeof(T));
-    return value;
-}
+using fakesdk::get;
+using fakesdk::put;
 
 void putText(void *record, int offset, int size, const std::string &text)
 {

@@ -18,6 +18,22 @@
 
 namespace fakesdk {
 
+// Records are read and written at the makers' byte offsets, whatever the
+// alignment there.
+template <typename T>
+void put(void *record, size_t offset, T value)
+{
+    std::memcpy(static_cast<unsigned char *>(record) + offset, &value, sizeof(T));
+}
+
+template <typename T>
+T get(const void *record, size_t offset)
+{
+    T value;
+    std::memcpy(&value, static_cast<const unsigned char *>(record) + offset, sizeof(T));
+    return value;
+}
+
 class CallLog
 {
 public:
