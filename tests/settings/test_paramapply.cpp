@@ -164,6 +164,18 @@ class ParamApplyTest : public QObject
 
     FakeDriver &driver(int c) { return *m_cameras.drivers[c]; }
 
+    // What the apply step asked of camera c: the views' health check polls
+    // the drivers on its own timer while a box waits, so its calls are left
+    // out.
+    QStringList pushed(int c)
+    {
+        QStringList out;
+        for (const QString &call : driver(c).calls)
+            if (call != QLatin1String("framesSince") && call != QLatin1String("isConnected"))
+                out << call;
+        return out;
+    }
+
     // Saves the live record and makes the working one equal to it.
     void settle()
     {
@@ -400,8 +412,8 @@ private slots:
         QCOMPARE(recordRemarks().size(), records);
         QVERIFY(std::memcmp(L, &live, sizeof(SysParams)) == 0);
         QCOMPARE(W->triggerDelay[1], 35);   // the edits stay until the next opening
-        QCOMPARE(driver(0).calls, QStringList{QStringLiteral("setGain %1").arg(kLiveGain0)});
-        QCOMPARE(driver(1).calls, QStringList());
+        QCOMPARE(pushed(0), QStringList{QStringLiteral("setGain %1").arg(kLiveGain0)});
+        QCOMPARE(pushed(1), QStringList());
     }
 
     void declineResetsOnlyTheChangedOpenedCamera()
@@ -416,8 +428,8 @@ private slots:
         script.answers = {false};
         QCOMPARE(int(applyWorkingParams(nullptr)), int(ApplyResult::Declined));
         QCOMPARE(script.seen, QStringList{messageText(MSG_CONFIRM_SAVE_SYSTEM_PARAMS)});
-        QCOMPARE(driver(0).calls, QStringList{QStringLiteral("setGain %1").arg(kLiveGain0)});
-        QCOMPARE(driver(1).calls, QStringList());
+        QCOMPARE(pushed(0), QStringList{QStringLiteral("setGain %1").arg(kLiveGain0)});
+        QCOMPARE(pushed(1), QStringList());
         QVERIFY(std::memcmp(W, L, sizeof(SysParams)) == 0);
         QCOMPARE(L->triggerDelay[1], 20);
         QCOMPARE(fileBytes(QStringLiteral("PARAM.db")), before);
@@ -437,8 +449,8 @@ private slots:
         QCOMPARE(L->triggerDelay[1], 35);
         QCOMPARE(loadFrom(QStringLiteral("PARAM.db")).triggerDelay[1], 35);
         // No camera word changed: nothing was pushed.
-        QCOMPARE(driver(0).calls, QStringList());
-        QCOMPARE(driver(1).calls, QStringList());
+        QCOMPARE(pushed(0), QStringList());
+        QCOMPARE(pushed(1), QStringList());
     }
 
     void unchangedAsksNothing()
@@ -653,8 +665,8 @@ private slots:
         script.answers = {false};
         QCOMPARE(int(applyWorkingParams(nullptr, ApplyForm(form))), int(ApplyResult::Declined));
         QCOMPARE(script.seen, QStringList{messageText(MSG_CONFIRM_SAVE_SYSTEM_PARAMS)});
-        QCOMPARE(driver(0).calls, camera0);
-        QCOMPARE(driver(1).calls, camera1);
+        QCOMPARE(pushed(0), camera0);
+        QCOMPARE(pushed(1), camera1);
         QVERIFY(std::memcmp(W, L, sizeof(SysParams)) == 0);
         QCOMPARE(L->autoExposure, 0);
         QCOMPARE(fileBytes(QStringLiteral("PARAM.db")), before);
@@ -676,7 +688,7 @@ private slots:
         QCOMPARE(int(applyWorkingParams(nullptr, ApplyForm::Paged)), int(ApplyResult::NoDetectionFunction));
         QCOMPARE(script.seen, QStringList{messageText(MSG_WARN_NO_ALGORITHM_ENABLED)});
         QCOMPARE(script.boxes, QList<const QWidget *>{g_msgBox});
-        QCOMPARE(driver(0).calls, QStringList());
+        QCOMPARE(pushed(0), QStringList());
         QCOMPARE(W->gain[0], 77);
         QVERIFY(std::memcmp(L, &live, sizeof(SysParams)) == 0);
         QCOMPARE(fileBytes(QStringLiteral("PARAM.db")), before);
