@@ -121,11 +121,7 @@ private slots:
     // camera is not opened (nothing is sized from them) and says why.
     void unusableSizeGivesNoCamera_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
-        QTest::newRow("100000 x 100000") << 100000 << 100000;
-        QTest::newRow("65536 x 32768") << 65536 << 32768;
-        QTest::newRow("no width") << 0 << 480;
+        unusableSizeRows();
     }
     void unusableSizeGivesNoCamera()
     {

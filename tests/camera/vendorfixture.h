@@ -190,3 +190,13 @@ inline void checkEachDriverGetsItsOwnFrames(const FakeVendorSdk &fake, const QSt
         QCOMPARE(grabbed(camera, 1), QByteArray(1, char(k)));
     }
 }
+
+// Sizes no camera has, as a device's own record may state them.
+inline void unusableSizeRows()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("100000 x 100000") << 100000 << 100000;
+    QTest::newRow("65536 x 32768") << 65536 << 32768;
+    QTest::newRow("no width") << 0 << 480;
+}
