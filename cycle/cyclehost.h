@@ -15,6 +15,9 @@ struct CameraResult {
     unsigned ngOutputSlots = 0;
 };
 
+// The operator messages the cycle raises and takes back.
+enum class CycleMessage { CameraLost, InputTimeout };
+
 class CycleHost
 {
 public:
@@ -48,4 +51,6 @@ public:
     // The finished pictures go to the writer; cavity: the cycle ended.
     virtual void picturesDone(bool cavity) = 0;
     virtual void detectionStopped() = 0;
+    // Shown or hidden; the input time-out is also written to the record.
+    virtual void cycleMessage(CycleMessage message, bool shown) = 0;
 };

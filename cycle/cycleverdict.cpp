@@ -339,6 +339,105 @@ void MouldCycle::holdOpening(int pos)
     }
 }
 
+void MouldCycle::beginCycle(int pos)
+{
+    const SysParams *p = m_host->cycleParams();
+    const int type = p->machineType;
+    const int cameras = m_host->cycleCameraCount();
+    const int groups = m_host->cycleGroupCount();
+
+    for (bool &f : cycleNgCameras)
+        f = false;
+
+    if (inputTimeoutShown) {
+        inputTimeoutShown = false;
+        m_host->cycleMessage(CycleMessage::InputTimeout, false);
+    } else if (p->inputTimeout > 0 && !areaCheckPending && inCheckTimer) {
+        // Not while the area check holds the clamp: the machine cannot open
+        // again before it ends.
+        inCheckTimer->start(p->inputTimeout * 1000);
+    }
+
+    pendingCameras[0] = pendingCameras[1] = 0;
+    for (bool &o : regionOutputs)
+        o = false;
+    recheckLeft[0] = 0;
+    recheckLeft[1] = p->okNgOutputPulses ? 0 : p->cavityRecheckCount;
+
+    for (int c = 0; c < cameras && c < 8; ++c) {
+        for (int l = 0; l < groups && l < 8; ++l) {
+            if (p->detectGroupEnabled[l])
+                pendingCameras[l % 2] |= 1 << c;
+            pictureState[c][l] = 1;
+        }
+    }
+
+    if (!p->okNgOutputPulses) {
+        bool clampFlag = true;
+        bool ejectorFlag = true;
+        if (type == 0 && p->separateDetectSignals == 1) {
+            if (pos == 0)
+                clampFlag = false;
+            else if (pos == 2)
+                ejectorFlag = false;
+        }
+        if (p->preCutClamp == 0 && p->cutClampOnCavityAlarm == 0 && clampFlag)
+            output(0, true);
+        if (pendingCameras[0] != 0) {
+            if (p->ejectorPulseOnProductNg || p->cutEjectorOnProductAlarm) {
+                output(0, false);
+                output(1, false);
+                for (int i = 3; i <= 9; ++i)
+                    output(i, false);
+            } else if (!p->noEjectorControlInProduct && ejectorFlag) {
+                output(1, true);
+            }
+        }
+        apply();
+    }
+
+    // Turntable: the station follows the start input.
+    if (type == 2) {
+        if (pos == 0)
+            sideSelector = 1;
+        else if (pos == 3)
+            sideSelector = 0;
+    }
+}
+
+void MouldCycle::inputTimedOut()
+{
+    output(0, true);
+    apply();
+    if (inCheckTimer)
+        inCheckTimer->stop();
+    m_host->cycleMessage(CycleMessage::InputTimeout, true);
+    inputTimeoutShown = true;
+}
+
+void MouldCycle::cameraLost()
+{
+    whiteBalanceRound = 0;
+    output(0, true);
+    apply();
+    m_host->cycleMessage(CycleMessage::CameraLost, true);
+    if (inCheckTimer)
+        inCheckTimer->stop();
+    if (runTimer)
+        runTimer->start(500);
+    camerasOk = false;
+    if (m_port)
+        m_port->Heartbeat();
+}
+
+void MouldCycle::camerasBack()
+{
+    if (camerasOk)
+        return;
+    camerasOk = true;
+    m_host->cycleMessage(CycleMessage::CameraLost, false);
+}
+
 void MouldCycle::ngPulseEnded()
 {
     if (outNgTimer)

@@ -57,6 +57,20 @@ public:
     void verdict(bool isClearNG);
     // A mould opening that came while a group delay ran.
     void holdOpening(int pos);
+    // A cycle started by the input at pos: every enabled group of every
+    // camera is due, the machine's permissions are withheld until the
+    // evaluations release them, and the input time-out is armed (not while
+    // the area check holds the clamp; a shown time-out is taken back
+    // instead).
+    void beginCycle(int pos);
+    // A camera is lost: the clamp is withheld and the pass waits longer.
+    void cameraLost();
+    // Every camera is there again (the message goes once).
+    void camerasBack();
+
+public slots:
+    // No cycle start within the input time-out: the clamp is withheld.
+    void inputTimedOut();
 
 public slots:
     // End of the NG pulse, of the clamp cut after OK, of the ejector cut

@@ -101,23 +101,12 @@ void MoJuWizard::Run()
     // 5. Camera loss stops the pass before anything is evaluated.
     for (int c = 0; c < g_cameraCount; ++c) {
         if (cameraViews[c] && !cameraViews[c]->connected) {
-            cycle->whiteBalanceRound = 0;
-            cycle->output(0, true);
-            cycle->apply();
-            g_msgBox->setText(messageText(MSG_WARN_CAMERA_LOST));
-            g_msgBox->show();
-            cycle->inCheckTimer->stop();
-            cycle->runTimer->start(500);
-            cycle->camerasOk = false;
-            cycle->port()->Heartbeat();
+            cycle->cameraLost();
             return;
         }
     }
 
-    if (!cycle->camerasOk) {
-        cycle->camerasOk = true;
-        g_msgBox->hide();
-    }
+    cycle->camerasBack();
 
     if (cycle->showMode != 2)
         cycle->recheckWaiting = false;
@@ -389,70 +378,13 @@ void MoJuWizard::startCycle(int pos)
     period.machineMode = type;
     CommunicateManager::instance()->onPeriodStart(period);
 
-    for (bool &f : cycle->cycleNgCameras)
-        f = false;
     beginCycleRecord();
-
-    // 3. Input time-out.
-    if (cycle->inputTimeoutShown) {
-        cycle->inputTimeoutShown = false;
-        g_msgBox->hide();
-    } else if (p->inputTimeout > 0 && !cycle->areaCheckPending) {
-        // Not while the area check holds the clamp: the machine cannot open
-        // again before it ends.
-        cycle->inCheckTimer->start(p->inputTimeout * 1000);
-    }
-
-    cycle->pendingCameras[0] = cycle->pendingCameras[1] = 0;
     g_input1Released = false;
-    for (bool &o : cycle->regionOutputs)
-        o = false;
-    cycle->recheckLeft[0] = 0;
-    cycle->recheckLeft[1] = p->okNgOutputPulses ? 0 : p->cavityRecheckCount;
-
-    // 5. Every enabled group of every camera is due.
-    for (int c = 0; c < g_cameraCount; ++c) {
-        for (int l = 0; l < g_detectGroupCount && l < 8; ++l) {
-            if (p->detectGroupEnabled[l])
-                cycle->pendingCameras[l % 2] |= 1 << c;
-            if (cameraViews[c])
+    for (int c = 0; c < g_cameraCount; ++c)
+        if (cameraViews[c])
+            for (int l = 0; l < g_detectGroupCount && l < 8; ++l)
                 cameraViews[c]->ngHandled[l] = false;
-            cycle->pictureState[c][l] = 1;
-        }
-    }
-
-    // 6. Withhold the machine's permissions until the evaluations release them.
-    if (!p->okNgOutputPulses) {
-        bool clampFlag = true;
-        bool ejectorFlag = true;
-        if (type == 0 && p->separateDetectSignals == 1) {
-            if (pos == 0)
-                clampFlag = false;
-            else if (pos == 2)
-                ejectorFlag = false;
-        }
-        if (p->preCutClamp == 0 && p->cutClampOnCavityAlarm == 0 && clampFlag)
-            cycle->output(0, true);
-        if (cycle->pendingCameras[0] != 0) {
-            if (p->ejectorPulseOnProductNg || p->cutEjectorOnProductAlarm) {
-                cycle->output(0, false);
-                cycle->output(1, false);
-                for (int i = 3; i <= 9; ++i)
-                    cycle->output(i, false);
-            } else if (!p->noEjectorControlInProduct && ejectorFlag) {
-                cycle->output(1, true);
-            }
-        }
-        cycle->apply();
-    }
-
-    // 7. Turntable: the station follows the start input.
-    if (type == 2) {
-        if (pos == 0)
-            cycle->sideSelector = 1;
-        else if (pos == 3)
-            cycle->sideSelector = 0;
-    }
+    cycle->beginCycle(pos);
 }
 
 void MoJuWizard::beginCycleRecord()
@@ -545,13 +477,20 @@ void MoJuWizard::TimerCheckInput7() { checkInputAt(7); }
 
 void MoJuWizard::InCheck()
 {
-    cycle->output(0, true);
-    cycle->apply();
-    cycle->inCheckTimer->stop();
-    InsertRecord(messageText(MSG_WARN_NO_INPUT_SIGNAL));
-    g_msgBox->setText(messageText(MSG_WARN_NO_INPUT_SIGNAL));
+    cycle->inputTimedOut();
+}
+
+void MoJuWizard::cycleMessage(CycleMessage message, bool shown)
+{
+    if (!shown) {
+        g_msgBox->hide();
+        return;
+    }
+    const MessageId id = message == CycleMessage::CameraLost ? MSG_WARN_CAMERA_LOST : MSG_WARN_NO_INPUT_SIGNAL;
+    if (message == CycleMessage::InputTimeout)
+        InsertRecord(messageText(id));
+    g_msgBox->setText(messageText(id));
     g_msgBox->show();
-    cycle->inputTimeoutShown = true;
 }
 
 void MoJuWizard::SlotManualTrig(int detect)

@@ -280,6 +280,7 @@ private:
     void resultPictures(int group, int role, bool keepNg) override;
     void picturesDone(bool cavity) override;
     void detectionStopped() override;
+    void cycleMessage(CycleMessage message, bool shown) override;
 
     // The status sent to the publishing link every half second.
     QTimer m_statusTimer;

@@ -105,6 +105,12 @@ public:
     void resultPictures(int, int, bool) override {}
     void picturesDone(bool) override { ++picturesHandedOn; }
     void detectionStopped() override {}
+    // The messages in the order raised and taken back: "+timeout", "-lost".
+    QStringList messages;
+    void cycleMessage(CycleMessage message, bool shown) override
+    {
+        messages << QString(shown ? '+' : '-') + (message == CycleMessage::CameraLost ? "lost" : "timeout");
+    }
 };
 
 // Camera results of a row: "ok", "ng" per camera, comma-separated;
@@ -137,10 +143,13 @@ struct Bench {
         cycle.setHost(&host);
         cycle.createOutputTimers();
         cycle.showTimer = new QTimer(&cycle);
+        cycle.inCheckTimer = new QTimer(&cycle);
+        cycle.runTimer = new QTimer(&cycle);
         host.params.detectGroupEnabled[0] = 1;
         host.params.detectGroupEnabled[1] = 1;
         host.params.productDetectEnabled = 1;
         host.params.clampPulse = 5;
+        host.params.inputTimeout = 60;
     }
     // The evaluations of group g hand in their results, then the verdict.
     void evaluate(int g, const QString &results, bool isClearNG = false)
@@ -403,6 +412,104 @@ private slots:
         else
             b.cycle.alarmEnded();
         QTEST(b.port.activeText(), "after");
+    }
+
+    // A cycle start from released outputs: what is withheld, what is due,
+    // whether the input time-out is armed.
+    void cycleStart_data()
+    {
+        QTest::addColumn<int>("pos");
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<int>("productDue");
+        QTest::addColumn<int>("cavityDue");
+        QTest::addColumn<bool>("timeoutArmed");
+
+        QTest::newRow("mould open: clamp and ejector withheld") << 0 << "" << "0,1" << 0b11 << 0b11 << true;
+        QTest::newRow("cavity group only: the clamp") << 0 << "noProduct" << "0" << 0 << 0b11 << true;
+        QTest::newRow("pre-cut clamp: the clamp waits for the delay") << 0 << "preCut" << "1" << 0b11 << 0b11 << true;
+        QTest::newRow("separate signals, mould open: the ejector") << 0 << "separate" << "1" << 0b11 << 0b11 << true;
+        QTest::newRow("separate signals, product signal: the clamp") << 2 << "separate" << "0" << 0b11 << 0b11
+                                                                       << true;
+        QTest::newRow("pulse mode withholds nothing") << 0 << "pulses" << "" << 0b11 << 0b11 << true;
+        QTest::newRow("area check open: no input time-out") << 0 << "areaCheck" << "0,1" << 0b11 << 0b11 << false;
+        QTest::newRow("no input time-out set") << 0 << "noTimeout" << "0,1" << 0b11 << 0b11 << false;
+    }
+
+    void cycleStart()
+    {
+        QFETCH(int, pos);
+        QFETCH(QString, settings);
+        QFETCH(QString, words);
+        Bench b;
+        SysParams &p = b.host.params;
+        if (settings == QLatin1String("noProduct"))
+            p.detectGroupEnabled[0] = 0;
+        p.preCutClamp = settings == QLatin1String("preCut") ? 5 : 0;
+        p.separateDetectSignals = settings == QLatin1String("separate") ? 1 : 0;
+        p.okNgOutputPulses = settings == QLatin1String("pulses") ? 1 : 0;
+        if (settings == QLatin1String("noTimeout"))
+            p.inputTimeout = 0;
+        b.cycle.areaCheckPending = settings == QLatin1String("areaCheck") ? 1 : 0;
+        b.cycle.regionOutputs[4] = true;
+        b.port.force({});
+
+        b.cycle.beginCycle(pos);
+
+        QCOMPARE(b.port.words, words.isEmpty() ? QStringList() : QStringList{words});
+        QTEST(b.cycle.pendingCameras[0], "productDue");
+        QTEST(b.cycle.pendingCameras[1], "cavityDue");
+        QTEST(b.cycle.inCheckTimer->isActive(), "timeoutArmed");
+        QCOMPARE(b.cycle.pictureState[1][1], 1);
+        QVERIFY(!b.cycle.regionOutputs[4]);
+    }
+
+    // No opening within the input time-out: the clamp is withheld and the
+    // operator told; the next opening takes the message back without a new
+    // time-out, the one after arms it again.
+    void inputTimeout()
+    {
+        Bench b;
+        b.port.force({});
+        b.cycle.beginCycle(0);
+        b.evaluate(0, "ok,ok");
+        b.evaluate(1, "ok,ok");
+        QCOMPARE(b.port.activeText(), QStringLiteral("-"));
+        QVERIFY(b.cycle.inCheckTimer->isActive());
+        b.port.words.clear();
+
+        b.cycle.inputTimedOut();  // what the timer's expiry runs
+        QCOMPARE(b.port.words, QStringList{"0"});
+        QVERIFY(!b.cycle.inCheckTimer->isActive());
+        QCOMPARE(b.host.messages, QStringList{"+timeout"});
+
+        b.cycle.beginCycle(0);
+        QCOMPARE(b.host.messages, (QStringList{"+timeout", "-timeout"}));
+        QVERIFY(!b.cycle.inCheckTimer->isActive());
+        b.evaluate(1, "ok,ok");
+        b.cycle.beginCycle(0);
+        QVERIFY(b.cycle.inCheckTimer->isActive());
+        QCOMPARE(b.host.messages.size(), 2);
+    }
+
+    // A lost camera withholds the clamp, stops the time-out and slows the
+    // passes; its return takes the message back once.
+    void lostCamera()
+    {
+        Bench b;
+        b.port.force({});
+        b.cycle.inCheckTimer->start(60000);
+        b.cycle.whiteBalanceRound = 30;
+        b.cycle.cameraLost();
+        QCOMPARE(b.port.words, QStringList{"0"});
+        QVERIFY(!b.cycle.camerasOk);
+        QVERIFY(!b.cycle.inCheckTimer->isActive());
+        QCOMPARE(b.cycle.runTimer->interval(), 500);
+        QCOMPARE(b.cycle.whiteBalanceRound, 0);
+        b.cycle.camerasBack();
+        b.cycle.camerasBack();
+        QVERIFY(b.cycle.camerasOk);
+        QCOMPARE(b.host.messages, (QStringList{"+lost", "-lost"}));
     }
 };
 
