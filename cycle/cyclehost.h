@@ -51,6 +51,13 @@ public:
     // The finished pictures go to the writer; cavity: the cycle ended.
     virtual void picturesDone(bool cavity) = 0;
     virtual void detectionStopped() = 0;
+    // A machine cycle starts at the input at pos (published, recorded, the
+    // skips of the last one forgotten); the cycle's own part follows.
+    virtual void startingCycle(int pos) = 0;
+    // The skips of the review are forgotten (the cavity work is armed again).
+    virtual void clearSkips() = 0;
+    // A group's delay has run out (or it has none): it is evaluated now.
+    virtual void groupDue(int group) = 0;
     // Shown or hidden; the input time-out is also written to the record.
     virtual void cycleMessage(CycleMessage message, bool shown) = 0;
 };

@@ -405,6 +405,91 @@ void MouldCycle::beginCycle(int pos)
     }
 }
 
+void MouldCycle::triggerPass()
+{
+    const SysParams *p = m_host->cycleParams();
+    const int type = p->machineType;
+    const int cameras = m_host->cycleCameraCount();
+    // The opening held during the last cycle starts a cycle of its own.
+    if (heldOpening >= 0) {
+        inputTriggered[heldOpening] = true;
+        heldOpening = -1;
+    }
+    for (int pos = 0; pos < 8; ++pos) {
+        if (!inputTriggered[pos] && forcedInput != pos)
+            continue;
+        inputTriggered[pos] = false;
+        forcedInput = -1;
+        if (isCycleStart(pos)) {
+            m_host->startingCycle(pos);
+            beginCycle(pos);
+        }
+        if (pendingCameras[1] == 0)
+            continue;
+
+        // Re-arm of the cavity work.
+        bool rearm = false;
+        if (type == 1) {
+            if (pos == 2 && p->machineSubMode != 1) {
+                sideSelector = 1;
+                rearm = true;
+            } else if (pos == 3 && p->machineSubMode != 0) {
+                sideSelector = 0;
+                rearm = true;
+            }
+        } else if ((type == 0 && p->semiAuto) || type == 2) {
+            rearm = pos == 2;
+        }
+        if (rearm) {
+            m_host->clearSkips();
+            const bool cavityOn = p->detectGroupEnabled[1] || ((type == 1 || type == 2) && p->detectGroupEnabled[3]);
+            pendingCameras[1] = cavityOn ? (1 << cameras) - 1 : 0;
+            if (!p->okNgOutputPulses) {
+                if (p->preCutClamp <= 0)
+                    output(0, true);
+                apply();
+            }
+        }
+
+        const int n = type == 1 || type == 2 ? 2 : m_host->cycleGroupCount();
+        for (int k = 0; k < n && k < 8 && pendingCameras[1] != 0; ++k) {
+            if (!p->detectGroupEnabled[evaluatedGroup(k)] || !groupTimers[k] || groupTimers[k]->isActive())
+                continue;
+            bool match = false;
+            if (type == 0) {
+                if (k == forcedGroup) {
+                    match = true;
+                    delayAccumulator = 0;
+                    forcedGroup = -1;
+                } else {
+                    match = k < 2 && p->modeCode[k] == pos;
+                }
+            } else if (type == 1) {
+                match = p->modeCode[k] == pos || (p->modeCode[k] == 255 && (pos == 2 || pos == 3));
+            } else if (type == 2) {
+                match = p->modeCode[k] == pos || (p->modeCode[k] == 255 && (pos == 0 || pos == 3));
+            }
+            if (!match)
+                continue;
+            int d = p->triggerDelay[k];
+            if (type == 0 && k > 0 && !p->semiAuto && p->productDetectEnabled)
+                d = delayAccumulator + p->triggerDelay[k];
+            delayAccumulator = d;
+            if (d > 0) {
+                groupCountdown[k] = float(d) / 10.0f;
+                groupTimers[k]->start(100);
+                detectState = 1;
+            } else {
+                groupCountdown[k] = 0;
+                m_host->groupDue(k);
+                if (runState == 3)
+                    return;
+            }
+        }
+        m_host->showResult();
+    }
+}
+
 void MouldCycle::inputTimedOut()
 {
     output(0, true);

@@ -63,6 +63,11 @@ public:
     // the area check holds the clamp; a shown time-out is taken back
     // instead).
     void beginCycle(int pos);
+    // The triggers of a pass without a running delay: each triggered (or
+    // forced) input may start a cycle, arm the cavity work again, and start
+    // the delay of each group it triggers (a group without delay is due at
+    // once). The opening held during the last cycle counts as triggered.
+    void triggerPass();
     // A camera is lost: the clamp is withheld and the pass waits longer.
     void cameraLost();
     // Every camera is there again (the message goes once).

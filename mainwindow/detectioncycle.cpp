@@ -282,89 +282,24 @@ void MoJuWizard::runCyclePass(bool busy)
     // 9.6 Trigger loop.
     if (busy)
         return;
-    // The opening held during the last cycle starts a cycle of its own.
-    if (cycle->heldOpening >= 0) {
-        cycle->inputTriggered[cycle->heldOpening] = true;
-        cycle->heldOpening = -1;
-    }
-    for (int pos = 0; pos < 8; ++pos) {
-        if (!cycle->inputTriggered[pos] && cycle->forcedInput != pos)
-            continue;
-        cycle->inputTriggered[pos] = false;
-        cycle->forcedInput = -1;
-        if (cycle->isCycleStart(pos))
-            startCycle(pos);
-        if (cycle->pendingCameras[1] == 0)
-            continue;
-
-        // Re-arm of the cavity work.
-        bool rearm = false;
-        if (type == 1) {
-            if (pos == 2 && p->machineSubMode != 1) {
-                cycle->sideSelector = 1;
-                rearm = true;
-            } else if (pos == 3 && p->machineSubMode != 0) {
-                cycle->sideSelector = 0;
-                rearm = true;
-            }
-        } else if ((type == 0 && p->semiAuto) || type == 2) {
-            rearm = pos == 2;
-        }
-        if (rearm) {
-            for (int c = 0; c < g_cameraCount; ++c)
-                if (cameraViews[c])
-                    for (bool &h : cameraViews[c]->ngHandled)
-                        h = false;
-            const bool cavityOn = p->detectGroupEnabled[1] || ((type == 1 || type == 2) && p->detectGroupEnabled[3]);
-            cycle->pendingCameras[1] = cavityOn ? (1 << g_cameraCount) - 1 : 0;
-            if (!p->okNgOutputPulses) {
-                if (p->preCutClamp <= 0)
-                    cycle->output(0, true);
-                cycle->apply();
-            }
-        }
-
-        const int n = type == 1 || type == 2 ? 2 : g_detectGroupCount;
-        for (int k = 0; k < n && cycle->pendingCameras[1] != 0; ++k) {
-            if (!p->detectGroupEnabled[cycle->evaluatedGroup(k)] || cycle->groupTimers[k]->isActive())
-                continue;
-            bool match = false;
-            if (type == 0) {
-                if (k == cycle->forcedGroup) {
-                    match = true;
-                    cycle->delayAccumulator = 0;
-                    cycle->forcedGroup = -1;
-                } else {
-                    match = k < 2 && p->modeCode[k] == pos;
-                }
-            } else if (type == 1) {
-                match = p->modeCode[k] == pos || (p->modeCode[k] == 255 && (pos == 2 || pos == 3));
-            } else if (type == 2) {
-                match = p->modeCode[k] == pos || (p->modeCode[k] == 255 && (pos == 0 || pos == 3));
-            }
-            if (!match)
-                continue;
-            int d = p->triggerDelay[k];
-            if (type == 0 && k > 0 && !p->semiAuto && p->productDetectEnabled)
-                d = cycle->delayAccumulator + p->triggerDelay[k];
-            cycle->delayAccumulator = d;
-            if (d > 0) {
-                cycle->groupCountdown[k] = float(d) / 10.0f;
-                cycle->groupTimers[k]->start(100);
-                cycle->detectState = 1;
-            } else {
-                cycle->groupCountdown[k] = 0;
-                s_passCallsTimerUp = true;
-                TimerUp(k);
-                if (cycle->runState == 3)
-                    return;
-            }
-        }
-        update();
-    }
+    cycle->triggerPass();
 }
 
-void MoJuWizard::startCycle(int pos)
+void MoJuWizard::groupDue(int group)
+{
+    s_passCallsTimerUp = true;
+    TimerUp(group);
+}
+
+void MoJuWizard::clearSkips()
+{
+    for (int c = 0; c < g_cameraCount; ++c)
+        if (cameraViews[c])
+            for (bool &h : cameraViews[c]->ngHandled)
+                h = false;
+}
+
+void MoJuWizard::startingCycle(int pos)
 {
     const SysParams *p = g_liveParams;
     const int type = p->machineType;
@@ -384,7 +319,6 @@ void MoJuWizard::startCycle(int pos)
         if (cameraViews[c])
             for (int l = 0; l < g_detectGroupCount && l < 8; ++l)
                 cameraViews[c]->ngHandled[l] = false;
-    cycle->beginCycle(pos);
 }
 
 void MoJuWizard::beginCycleRecord()

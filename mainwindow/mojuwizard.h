@@ -250,7 +250,6 @@ private:
     void completeReviewRecheck();
     bool recheckFramesFresh() const;
     void runCyclePass(bool busy);
-    void startCycle(int pos);
     // A new cycle for the statistics and the temperature record; the cycle
     // time since the last start.
     void beginCycleRecord();
@@ -281,6 +280,9 @@ private:
     void picturesDone(bool cavity) override;
     void detectionStopped() override;
     void cycleMessage(CycleMessage message, bool shown) override;
+    void startingCycle(int pos) override;
+    void clearSkips() override;
+    void groupDue(int group) override;
 
     // The status sent to the publishing link every half second.
     QTimer m_statusTimer;

@@ -105,6 +105,12 @@ public:
     void resultPictures(int, int, bool) override {}
     void picturesDone(bool) override { ++picturesHandedOn; }
     void detectionStopped() override {}
+    int cyclesStarted = 0;
+    int skipsCleared = 0;
+    QStringList due;
+    void startingCycle(int) override { ++cyclesStarted; }
+    void clearSkips() override { ++skipsCleared; }
+    void groupDue(int group) override { due << QString::number(group); }
     // The messages in the order raised and taken back: "+timeout", "-lost".
     QStringList messages;
     void cycleMessage(CycleMessage message, bool shown) override
@@ -145,6 +151,8 @@ struct Bench {
         cycle.showTimer = new QTimer(&cycle);
         cycle.inCheckTimer = new QTimer(&cycle);
         cycle.runTimer = new QTimer(&cycle);
+        for (QTimer *&t : cycle.groupTimers)
+            t = new QTimer(&cycle);
         host.params.detectGroupEnabled[0] = 1;
         host.params.detectGroupEnabled[1] = 1;
         host.params.productDetectEnabled = 1;
@@ -510,6 +518,76 @@ private slots:
         b.cycle.camerasBack();
         QVERIFY(b.cycle.camerasOk);
         QCOMPARE(b.host.messages, (QStringList{"+lost", "-lost"}));
+    }
+
+    // Inputs of one pass without a running delay: which cycles start, which
+    // group delays run (with their length) and which groups are due at once.
+    void triggers_data()
+    {
+        QTest::addColumn<bool>("semiAuto");
+        QTest::addColumn<int>("cavityInput");
+        QTest::addColumn<int>("delay");
+        QTest::addColumn<QString>("inputs");
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<int>("cycles");
+        QTest::addColumn<QString>("running");
+        QTest::addColumn<QString>("due");
+        QTest::addColumn<QString>("words");
+
+        QTest::newRow("opening: product, then cavity after both delays")
+            << false << 0 << 10 << "0" << "" << 1 << "0:1.0 1:2.0" << "" << "0,1";
+        QTest::newRow("no delays: both stages due at once") << false << 0 << 0 << "0" << "" << 1 << "" << "0 1"
+                                                           << "0,1";
+        QTest::newRow("semi-automatic: the cavity on its own input, its own delay")
+            << true << 2 << 10 << "0 2" << "" << 1 << "0:1.0 1:1.0" << "" << "0,1";
+        QTest::newRow("semi-automatic: the cavity input alone starts no cycle")
+            << true << 2 << 10 << "2" << "" << 0 << "" << "" << "";
+        QTest::newRow("an input that triggers nothing") << false << 0 << 10 << "5" << "" << 0 << "" << "" << "";
+        QTest::newRow("the held opening starts a cycle of its own")
+            << false << 0 << 10 << "" << "held" << 1 << "0:1.0 1:2.0" << "" << "0,1";
+        QTest::newRow("after a product review: the cavity stage forced")
+            << false << 0 << 10 << "" << "forced" << 0 << "1:1.0" << "" << "";
+    }
+
+    void triggers()
+    {
+        QFETCH(bool, semiAuto);
+        QFETCH(int, cavityInput);
+        QFETCH(int, delay);
+        QFETCH(QString, inputs);
+        QFETCH(QString, preset);
+        Bench b;
+        SysParams &p = b.host.params;
+        p.semiAuto = semiAuto ? 1 : 0;
+        p.modeCode[0] = 0;
+        p.modeCode[1] = cavityInput;
+        p.triggerDelay[0] = p.triggerDelay[1] = delay;
+        b.port.force({});
+        for (const QString &i : inputs.split(' ', Qt::SkipEmptyParts))
+            b.cycle.inputTriggered[i.toInt()] = true;
+        if (preset == QLatin1String("held")) {
+            b.cycle.heldOpening = 0;
+        } else if (preset == QLatin1String("forced")) {
+            b.cycle.pendingCameras[1] = 0b11;
+            b.cycle.forcedInput = 1;
+            b.cycle.forcedGroup = 1;
+        }
+
+        b.cycle.triggerPass();
+
+        QStringList running;
+        for (int k = 0; k < 2; ++k)
+            if (b.cycle.groupTimers[k]->isActive())
+                running << QStringLiteral("%1:%2").arg(k).arg(double(b.cycle.groupCountdown[k]), 0, 'f', 1);
+        QTEST(b.host.cyclesStarted, "cycles");
+        QTEST(running.join(' '), "running");
+        QTEST(b.host.due.join(' '), "due");
+        QTEST(b.port.words.join(' '), "words");
+        QCOMPARE(b.cycle.detectState, running.isEmpty() ? 3 : 1);
+        QCOMPARE(b.cycle.heldOpening, -1);
+        QCOMPARE(b.cycle.forcedInput, -1);
+        for (bool t : b.cycle.inputTriggered)
+            QVERIFY(!t);
     }
 };
 
