@@ -5,6 +5,8 @@
 // inversion. Everything here runs in the GUI thread; the I/O thread sees
 // only the two shared words, exchanged under g_ioMutex.
 
+#include "machineio/machineport.h"
+
 #include <QObject>
 
 #include <cstdint>
@@ -12,7 +14,7 @@
 class IOThread;
 class QSerialPort;
 
-class ControlPort : public QObject
+class ControlPort : public QObject, public MachinePort
 {
     Q_OBJECT
 public:
@@ -24,18 +26,18 @@ public:
 
     // Sets output index (0..9) active or idle in the output word; nothing
     // reaches the board before ApplyOutputs.
-    void SetOutput(int index, bool active);
+    void SetOutput(int index, bool active) override;
     // Publishes the output word to the I/O thread; signals when it changed.
-    void ApplyOutputs();
+    void ApplyOutputs() override;
     // Every output to its idle level (not applied).
-    void ResetOutputs();
+    void ResetOutputs() override;
     // Output: its level bit. Input: true while it is active.
-    bool GetIO(bool isOutput, int index) const;
+    bool GetIO(bool isOutput, int index) const override;
     // Takes over the newest input word; true when input index became active
     // since the last call for it.
-    bool CheckInputEdge(int index);
+    bool CheckInputEdge(int index) override;
     // The GUI thread's sign of life for the I/O thread's watchdog.
-    void Heartbeat();
+    void Heartbeat() override;
     // Starts the I/O thread; its input changes reach the Run() slot of the
     // receiver (the main window in the monitor).
     void StartIOThread(QObject *runReceiver);

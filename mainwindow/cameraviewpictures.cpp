@@ -70,7 +70,7 @@ void CammerWidget::SaveFailImage(int group, int ok)
         // 2, 3. Verdict and trigger.
         painter.setPen(ok ? Qt::green : Qt::red);
         painter.drawText(5, y0, ok ? QStringLiteral("OK") : QStringLiteral("NG"));
-        const bool door = g_mainWindow && g_mainWindow->safetyDoorTriggered;
+        const bool door = g_mainWindow && g_mainWindow->cycle->safetyDoorTriggered;
         painter.drawText(5, y0 + 30, door ? messageText(MSG_SAFETY_DOOR_TRIGGER) : QString());
 
         // 4. Every region of the group.
@@ -140,7 +140,7 @@ void CammerWidget::UpdateFailImage(int group, int slotIndex)
             return;
         std::memcpy(image.bits(), g_alarmImages[cameraIndex][index].data(), bytes);
     }
-    int &state = g_mainWindow->pictureState[cameraIndex][group];
+    int &state = g_mainWindow->cycle->pictureState[cameraIndex][group];
     QString method;
     QString head;
     switch (state) {

@@ -127,17 +127,17 @@ void MoJuWizard::PublishTemperatures()
 {
     if (!modbusServer)
         return;
-    for (int k = 0; k < cycleTemperatures.size(); ++k) {
+    for (int k = 0; k < cycle->cycleTemperatures.size(); ++k) {
         const int reg = 200 + 2 * k;
         if (reg + 1 > 499)
             break;
-        modbusServer->setReadRegisters(reg, highLow(cycleTemperatures[k]));
+        modbusServer->setReadRegisters(reg, highLow(cycle->cycleTemperatures[k]));
     }
 }
 
 void MoJuWizard::AddTemperatureValue(int value)
 {
-    cycleTemperatures.append(value);
+    cycle->cycleTemperatures.append(value);
 }
 
 void MoJuWizard::SlotModbusDataChange(chg_WriteData_index indexes)

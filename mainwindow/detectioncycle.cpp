@@ -30,16 +30,6 @@ struct PassGuard {
     bool &m_flag;
 };
 
-void output(int index, bool active)
-{
-    g_controlPort->SetOutput(index, active);
-}
-
-void apply()
-{
-    g_controlPort->ApplyOutputs();
-}
-
 // Every camera slot in use, in order.
 QList<int> allCameras()
 {
@@ -65,8 +55,8 @@ void MoJuWizard::Run()
     // A modal box or nested event loop inside a pass must not start another
     // pass; the timer brings the next one.
     if (m_inPass) {
-        if (runTimer)
-            runTimer->start(100);
+        if (cycle->runTimer)
+            cycle->runTimer->start(100);
         return;
     }
     PassGuard guard(m_inPass);
@@ -74,34 +64,34 @@ void MoJuWizard::Run()
     const int type = p->machineType;
 
     // 1. One white balance about 5 s after start or after a camera loss.
-    if (++g_whiteBalanceRound == 50)
+    if (++cycle->whiteBalanceRound == 50)
         for (int c = 0; c < g_cameraCount; ++c)
             if (cameraViews[c])
                 cameraViews[c]->WhiteBalanceOnce();
 
     bool busy = false;
     for (int k = 0; k < g_detectGroupCount && k < 8; ++k)
-        busy = busy || (groupTimers[k] && groupTimers[k]->isActive());
+        busy = busy || (cycle->groupTimers[k] && cycle->groupTimers[k]->isActive());
     if (busy)
-        forcedInput = -1;
+        cycle->forcedInput = -1;
 
     // 3. Input edges, consumed every pass; while busy they are lost, except
     // a mould opening: the machine opened again before this cycle was
     // judged, so the clamp stays withheld until that opening is inspected.
     for (int i = 0; i < 8; ++i) {
-        if (!g_controlPort->CheckInputEdge(i))
+        if (!cycle->port()->CheckInputEdge(i))
             continue;
         if (busy) {
-            if (runState != 3 && showMode != 2 && isCycleStart(i))
-                holdOpening(i);
+            if (cycle->runState != 3 && cycle->showMode != 2 && cycle->isCycleStart(i))
+                cycle->holdOpening(i);
             continue;
         }
-        if (checkInputTimers[i]->isActive())
-            checkInputTimers[i]->stop();
+        if (cycle->checkInputTimers[i]->isActive())
+            cycle->checkInputTimers[i]->stop();
         if (p->debounceTime == 0)
-            inputTriggered[i] = true;
+            cycle->inputTriggered[i] = true;
         else
-            checkInputTimers[i]->start(p->debounceTime * 100);
+            cycle->checkInputTimers[i]->start(p->debounceTime * 100);
     }
 
     for (int c = 0; c < g_cameraCount; ++c)
@@ -111,30 +101,19 @@ void MoJuWizard::Run()
     // 5. Camera loss stops the pass before anything is evaluated.
     for (int c = 0; c < g_cameraCount; ++c) {
         if (cameraViews[c] && !cameraViews[c]->connected) {
-            g_whiteBalanceRound = 0;
-            output(0, true);
-            apply();
-            g_msgBox->setText(messageText(MSG_WARN_CAMERA_LOST));
-            g_msgBox->show();
-            inCheckTimer->stop();
-            runTimer->start(500);
-            camerasOk = false;
-            g_controlPort->Heartbeat();
+            cycle->cameraLost();
             return;
         }
     }
 
-    if (!camerasOk) {
-        camerasOk = true;
-        g_msgBox->hide();
-    }
+    cycle->camerasBack();
 
-    if (showMode != 2)
-        recheckWaiting = false;
-    if (showMode == 2) {
+    if (cycle->showMode != 2)
+        cycle->recheckWaiting = false;
+    if (cycle->showMode == 2) {
         // A re-check asked for earlier, once every camera has a frame taken
         // after it.
-        if (recheckWaiting) {
+        if (cycle->recheckWaiting) {
             if (recheckFramesFresh()) {
                 completeReviewRecheck();
                 if (roiEditor)
@@ -144,15 +123,15 @@ void MoJuWizard::Run()
             }
         }
         // 7. NG review: only the re-check inputs act.
-        const bool in0 = g_controlPort->GetIO(false, 0);
-        const bool in3 = g_controlPort->GetIO(false, 3);
-        const bool recheck = inputTriggered[1] || forcedInput == 1
-                             || (currentDetect > 0 && p->semiAuto && (inputTriggered[2] || forcedInput == 2));
+        const bool in0 = cycle->port()->GetIO(false, 0);
+        const bool in3 = cycle->port()->GetIO(false, 3);
+        const bool recheck = cycle->inputTriggered[1] || cycle->forcedInput == 1
+                             || (cycle->currentDetect > 0 && p->semiAuto && (cycle->inputTriggered[2] || cycle->forcedInput == 2));
         if (recheck) {
-            inputTriggered[0] = inputTriggered[1] = false;
-            forcedInput = -1;
-            ++recheckCount;
-            if (p->recheckCount > 0 && recheckCount > p->recheckCount) {
+            cycle->inputTriggered[0] = cycle->inputTriggered[1] = false;
+            cycle->forcedInput = -1;
+            ++cycle->recheckCount;
+            if (p->recheckCount > 0 && cycle->recheckCount > p->recheckCount) {
                 g_msgBox->setText(QStringLiteral("复检次数已到，请人工确认并解除！"));
                 g_msgBox->exec();
             } else {
@@ -162,9 +141,9 @@ void MoJuWizard::Run()
                             h = false;
                 if (type == 2) {
                     if (in0 && !in3)
-                        sideSelector = 1;
+                        cycle->sideSelector = 1;
                     else if (in3 && !in0)
-                        sideSelector = 0;
+                        cycle->sideSelector = 0;
                 }
                 // The panel's re-check: pending edits are saved first and
                 // the selection follows the cameras still NG.
@@ -175,97 +154,73 @@ void MoJuWizard::Run()
                     const QString level = messageText(accessLevel == 2   ? MSG_USER_ADVANCED
                                                       : accessLevel == 1 ? MSG_USER_PRIMARY
                                                                          : MSG_USER_NOT_LOGGED_IN);
-                    CommunicateManager::instance()->onAlarmOperate(quint32(selectedCamera), quint32(currentDetect), 2,
+                    CommunicateManager::instance()->onAlarmOperate(quint32(selectedCamera), quint32(cycle->currentDetect), 2,
                                                                    level);
                 }
             }
         }
-        inCheckTimer->stop();
-    } else if (autoRecheck) {
+        cycle->inCheckTimer->stop();
+    } else if (cycle->autoRecheck) {
         // 8. Automatic re-check.
-        const int parity = type == 1 || type == 2 ? currentDetect % 2 : currentDetect;
+        const int parity = type == 1 || type == 2 ? cycle->currentDetect % 2 : cycle->currentDetect;
         const int pidx = parity > 1 ? 1 : parity;
-        if (recheckLeft[pidx] > 0) {
-            --recheckLeft[pidx];
-            pendingCameras[pidx] = 0;
-            if (pidx == 1 && (p->preCutClamp == 0 || recheckLeft[1] == 0))
-                output(0, true);
-            apply();
-            if (p->detectGroupEnabled[currentDetect]) {
+        if (cycle->recheckLeft[pidx] > 0) {
+            --cycle->recheckLeft[pidx];
+            cycle->pendingCameras[pidx] = 0;
+            if (pidx == 1 && (p->preCutClamp == 0 || cycle->recheckLeft[1] == 0))
+                cycle->output(0, true);
+            cycle->apply();
+            if (p->detectGroupEnabled[cycle->currentDetect]) {
                 for (int c = 0; c < g_cameraCount; ++c)
-                    pendingCameras[pidx] |= 1 << c;
-                RunAlgorithms(allCameras(), currentDetect);
+                    cycle->pendingCameras[pidx] |= 1 << c;
+                RunAlgorithms(allCameras(), cycle->currentDetect);
             }
             CheckNG(false);
         }
-        inCheckTimer->stop();
+        cycle->inCheckTimer->stop();
     } else {
         // 9. Normal work.
         // 9.1 Safety door trigger: the cavity group at once.
-        if (p->safetyDoorTriggersDetect && runState != 3 && (inputTriggered[1] || forcedInput == 1)) {
-            forcedInput = -1;
+        if (p->safetyDoorTriggersDetect && cycle->runState != 3 && (cycle->inputTriggered[1] || cycle->forcedInput == 1)) {
+            cycle->forcedInput = -1;
             for (int c = 0; c < g_cameraCount; ++c) {
                 if (!cameraViews[c])
                     continue;
                 cameraViews[c]->ngHandled[1] = false;
-                pictureState[c][1] = 1;
+                cycle->pictureState[c][1] = 1;
                 if (type == 1 || type == 2) {
                     cameraViews[c]->ngHandled[3] = false;
-                    pictureState[c][3] = 1;
+                    cycle->pictureState[c][3] = 1;
                 }
             }
-            safetyDoorTriggered = 1;
+            cycle->safetyDoorTriggered = 1;
             s_passCallsTimerUp = true;
             TimerUp(1);
-            safetyDoorTriggered = 0;
+            cycle->safetyDoorTriggered = 0;
         }
 
-        if (runState == 3) {
+        if (cycle->runState == 3) {
             // 9.2 Stopped: only the station selection of a two-colour machine.
-            inputTriggered[0] = inputTriggered[1] = false;
+            cycle->inputTriggered[0] = cycle->inputTriggered[1] = false;
             if (type == 1) {
-                if (inputTriggered[2] && p->machineSubMode != 1)
-                    sideSelector = 1;
-                if (inputTriggered[3] && p->machineSubMode != 0)
-                    sideSelector = 0;
+                if (cycle->inputTriggered[2] && p->machineSubMode != 1)
+                    cycle->sideSelector = 1;
+                if (cycle->inputTriggered[3] && p->machineSubMode != 0)
+                    cycle->sideSelector = 0;
             }
-            inputTriggered[2] = inputTriggered[3] = false;
+            cycle->inputTriggered[2] = cycle->inputTriggered[3] = false;
             // A manual capture asked for before the stop is dropped, not
             // kept for the first pass after the start.
-            manualDetect = g_detectGroupCount;
-            inCheckTimer->stop();
+            cycle->manualDetect = g_detectGroupCount;
+            cycle->inCheckTimer->stop();
         } else {
             runCyclePass(busy);
         }
     }
 
-    g_controlPort->ApplyOutputs();
-    runTimer->start(100);
-    g_controlPort->Heartbeat();
-}
-
-bool MoJuWizard::isCycleStart(int pos) const
-{
-    const SysParams *p = g_liveParams;
-    switch (p->machineType) {
-    case 0:
-    case 1:
-        return pos == 0 || (pos == 2 && p->separateDetectSignals);
-    case 2:
-        return (pos == 0 && p->machineSubMode != 1) || (pos == 3 && p->machineSubMode != 0);
-    default:
-        return false;
-    }
-}
-
-int MoJuWizard::evaluatedGroup(int k) const
-{
-    const int type = g_liveParams->machineType;
-    if (type != 1 && type != 2)
-        return k;
-    if (k >= 2)
-        k -= 2;
-    return sideSelector == 1 ? k : k + 2;
+    cycle->port()->ApplyOutputs();
+    cycle->runTimer->start(100);
+    cycle->port()->Heartbeat();
 }
 
 void MoJuWizard::runCyclePass(bool busy)
@@ -274,142 +229,77 @@ void MoJuWizard::runCyclePass(bool busy)
     const int type = p->machineType;
 
     // 9.3 Continuous timed detection: every free pass starts a cycle.
-    if (p->continuousTimedDetect && !busy && showMode != 2)
-        forcedInput = 0;
+    if (p->continuousTimedDetect && !busy && cycle->showMode != 2)
+        cycle->forcedInput = 0;
 
     // 9.4 Manual capture.
-    if (manualDetect != g_detectGroupCount) {
-        const int g = manualDetect;
-        manualDetect = g_detectGroupCount;
+    if (cycle->manualDetect != g_detectGroupCount) {
+        const int g = cycle->manualDetect;
+        cycle->manualDetect = g_detectGroupCount;
         const bool enabled = (type == 1 || type == 2)
                                  ? (p->detectGroupEnabled[g] || (g + 2 < 8 && p->detectGroupEnabled[g + 2]))
                                  : p->detectGroupEnabled[g];
         if (enabled) {
             beginCycleRecord();
-            manualCaptureRound = true;
-            for (bool &o : regionOutputs)
+            cycle->manualCaptureRound = true;
+            for (bool &o : cycle->regionOutputs)
                 o = false;
-            recheckLeft[0] = recheckLeft[1] = 0;
+            cycle->recheckLeft[0] = cycle->recheckLeft[1] = 0;
             for (int c = 0; c < g_cameraCount; ++c)
-                pictureState[c][g] = 1;
+                cycle->pictureState[c][g] = 1;
             s_passCallsTimerUp = true;
             TimerUp(g);
-            if (showMode == 2) {
+            if (cycle->showMode == 2) {
                 if (!p->okNgOutputPulses) {
-                    output(0, true);
+                    cycle->output(0, true);
                     if (g == 0 && !p->noEjectorControlInProduct && !p->ejectorPulseOnProductNg)
-                        output(1, true);
+                        cycle->output(1, true);
                 }
-                apply();
+                cycle->apply();
                 return;
             }
         }
     }
 
     // 9.5 Output 4 after its delays.
-    if (inputTriggered[3] && p->productDetectEnabled) {
+    if (cycle->inputTriggered[3] && p->productDetectEnabled) {
         if (p->firstDelay == 0) {
-            output(4, true);
-            apply();
+            cycle->output(4, true);
+            cycle->apply();
         } else {
-            output4Timers[0]->start(p->firstDelay * 100);
+            cycle->output4Timers[0]->start(p->firstDelay * 100);
         }
     }
-    if (inputTriggered[4]) {
+    if (cycle->inputTriggered[4]) {
         if (p->secondDelay == 0) {
-            output(4, true);
-            apply();
+            cycle->output(4, true);
+            cycle->apply();
         } else {
-            output4Timers[1]->start(p->secondDelay * 100);
+            cycle->output4Timers[1]->start(p->secondDelay * 100);
         }
     }
 
     // 9.6 Trigger loop.
     if (busy)
         return;
-    // The opening held during the last cycle starts a cycle of its own.
-    if (heldOpening >= 0) {
-        inputTriggered[heldOpening] = true;
-        heldOpening = -1;
-    }
-    for (int pos = 0; pos < 8; ++pos) {
-        if (!inputTriggered[pos] && forcedInput != pos)
-            continue;
-        inputTriggered[pos] = false;
-        forcedInput = -1;
-        if (isCycleStart(pos))
-            startCycle(pos);
-        if (pendingCameras[1] == 0)
-            continue;
-
-        // Re-arm of the cavity work.
-        bool rearm = false;
-        if (type == 1) {
-            if (pos == 2 && p->machineSubMode != 1) {
-                sideSelector = 1;
-                rearm = true;
-            } else if (pos == 3 && p->machineSubMode != 0) {
-                sideSelector = 0;
-                rearm = true;
-            }
-        } else if ((type == 0 && p->semiAuto) || type == 2) {
-            rearm = pos == 2;
-        }
-        if (rearm) {
-            for (int c = 0; c < g_cameraCount; ++c)
-                if (cameraViews[c])
-                    for (bool &h : cameraViews[c]->ngHandled)
-                        h = false;
-            const bool cavityOn = p->detectGroupEnabled[1] || ((type == 1 || type == 2) && p->detectGroupEnabled[3]);
-            pendingCameras[1] = cavityOn ? (1 << g_cameraCount) - 1 : 0;
-            if (!p->okNgOutputPulses) {
-                if (p->preCutClamp <= 0)
-                    output(0, true);
-                apply();
-            }
-        }
-
-        const int n = type == 1 || type == 2 ? 2 : g_detectGroupCount;
-        for (int k = 0; k < n && pendingCameras[1] != 0; ++k) {
-            if (!p->detectGroupEnabled[evaluatedGroup(k)] || groupTimers[k]->isActive())
-                continue;
-            bool match = false;
-            if (type == 0) {
-                if (k == forcedGroup) {
-                    match = true;
-                    g_delayAccumulator = 0;
-                    forcedGroup = -1;
-                } else {
-                    match = k < 2 && p->modeCode[k] == pos;
-                }
-            } else if (type == 1) {
-                match = p->modeCode[k] == pos || (p->modeCode[k] == 255 && (pos == 2 || pos == 3));
-            } else if (type == 2) {
-                match = p->modeCode[k] == pos || (p->modeCode[k] == 255 && (pos == 0 || pos == 3));
-            }
-            if (!match)
-                continue;
-            int d = p->triggerDelay[k];
-            if (type == 0 && k > 0 && !p->semiAuto && p->productDetectEnabled)
-                d = g_delayAccumulator + p->triggerDelay[k];
-            g_delayAccumulator = d;
-            if (d > 0) {
-                groupCountdown[k] = float(d) / 10.0f;
-                groupTimers[k]->start(100);
-                detectState = 1;
-            } else {
-                groupCountdown[k] = 0;
-                s_passCallsTimerUp = true;
-                TimerUp(k);
-                if (runState == 3)
-                    return;
-            }
-        }
-        update();
-    }
+    cycle->triggerPass();
 }
 
-void MoJuWizard::startCycle(int pos)
+void MoJuWizard::groupDue(int group)
+{
+    s_passCallsTimerUp = true;
+    TimerUp(group);
+}
+
+void MoJuWizard::clearSkips()
+{
+    for (int c = 0; c < g_cameraCount; ++c)
+        if (cameraViews[c])
+            for (bool &h : cameraViews[c]->ngHandled)
+                h = false;
+}
+
+void MoJuWizard::startingCycle(int pos)
 {
     const SysParams *p = g_liveParams;
     const int type = p->machineType;
@@ -423,70 +313,12 @@ void MoJuWizard::startCycle(int pos)
     period.machineMode = type;
     CommunicateManager::instance()->onPeriodStart(period);
 
-    for (bool &f : cycleNgCameras)
-        f = false;
     beginCycleRecord();
-
-    // 3. Input time-out.
-    if (inputTimeoutShown) {
-        inputTimeoutShown = false;
-        g_msgBox->hide();
-    } else if (p->inputTimeout > 0 && !g_areaCheckPending) {
-        // Not while the area check holds the clamp: the machine cannot open
-        // again before it ends.
-        inCheckTimer->start(p->inputTimeout * 1000);
-    }
-
-    pendingCameras[0] = pendingCameras[1] = 0;
     g_input1Released = false;
-    for (bool &o : regionOutputs)
-        o = false;
-    recheckLeft[0] = 0;
-    recheckLeft[1] = p->okNgOutputPulses ? 0 : p->cavityRecheckCount;
-
-    // 5. Every enabled group of every camera is due.
-    for (int c = 0; c < g_cameraCount; ++c) {
-        for (int l = 0; l < g_detectGroupCount && l < 8; ++l) {
-            if (p->detectGroupEnabled[l])
-                pendingCameras[l % 2] |= 1 << c;
-            if (cameraViews[c])
+    for (int c = 0; c < g_cameraCount; ++c)
+        if (cameraViews[c])
+            for (int l = 0; l < g_detectGroupCount && l < 8; ++l)
                 cameraViews[c]->ngHandled[l] = false;
-            pictureState[c][l] = 1;
-        }
-    }
-
-    // 6. Withhold the machine's permissions until the evaluations release them.
-    if (!p->okNgOutputPulses) {
-        bool clampFlag = true;
-        bool ejectorFlag = true;
-        if (type == 0 && p->separateDetectSignals == 1) {
-            if (pos == 0)
-                clampFlag = false;
-            else if (pos == 2)
-                ejectorFlag = false;
-        }
-        if (p->preCutClamp == 0 && p->cutClampOnCavityAlarm == 0 && clampFlag)
-            output(0, true);
-        if (pendingCameras[0] != 0) {
-            if (p->ejectorPulseOnProductNg || p->cutEjectorOnProductAlarm) {
-                output(0, false);
-                output(1, false);
-                for (int i = 3; i <= 9; ++i)
-                    output(i, false);
-            } else if (!p->noEjectorControlInProduct && ejectorFlag) {
-                output(1, true);
-            }
-        }
-        apply();
-    }
-
-    // 7. Turntable: the station follows the start input.
-    if (type == 2) {
-        if (pos == 0)
-            sideSelector = 1;
-        else if (pos == 3)
-            sideSelector = 0;
-    }
 }
 
 void MoJuWizard::beginCycleRecord()
@@ -497,8 +329,8 @@ void MoJuWizard::beginCycleRecord()
     record.roundStart = QDateTime::currentDateTime();
     TemperatureChartData::instance()->setCurrentRecord(record);
     const qint64 now = nowTenths();
-    cycleTime = int(now - roundStartTime);
-    roundStartTime = now;
+    cycle->cycleTime = int(now - cycle->roundStartTime);
+    cycle->roundStartTime = now;
 }
 
 void MoJuWizard::TimerUp(int value)
@@ -508,8 +340,8 @@ void MoJuWizard::TimerUp(int value)
     const bool fromPass = s_passCallsTimerUp;
     s_passCallsTimerUp = false;
     if (m_inPass && !fromPass) {
-        if (runTimer)
-            runTimer->start(100);
+        if (cycle->runTimer)
+            cycle->runTimer->start(100);
         return;
     }
     // Called by its timer: no pass may start inside this evaluation either.
@@ -524,16 +356,16 @@ void MoJuWizard::TimerUp(int value)
     // 1. Pre-cut clamp: the permission goes that many tenths before the
     // cavity evaluation.
     if (value == 1 && p->preCutClamp >= 1 && p->preCutClamp <= 99
-        && groupCountdown[1] * 10 <= float(p->preCutClamp) + 0.01f && !p->okNgOutputPulses) {
-        output(0, true);
-        apply();
+        && cycle->groupCountdown[1] * 10 <= float(p->preCutClamp) + 0.01f && !p->okNgOutputPulses) {
+        cycle->output(0, true);
+        cycle->apply();
     }
 
-    currentDetect = evaluatedGroup(value);
+    cycle->currentDetect = cycle->evaluatedGroup(value);
 
     // 3. A delay of d tenths ends on the d-th tick.
-    if (groupCountdown[value] > 0.11f) {
-        groupCountdown[value] -= 0.1f;
+    if (cycle->groupCountdown[value] > 0.11f) {
+        cycle->groupCountdown[value] -= 0.1f;
         for (int c = 0; c < g_cameraCount; ++c)
             if (cameraViews[c])
                 cameraViews[c]->update(QRect(int(cameraViews[c]->scaleX * 520), int(cameraViews[c]->scaleY * 5), 130, 36));
@@ -541,9 +373,9 @@ void MoJuWizard::TimerUp(int value)
     }
 
     // 4. The evaluation of the group on every camera.
-    groupTimers[value]->stop();
-    cycleTemperatures.clear();
-    RunAlgorithms(allCameras(), currentDetect);
+    cycle->groupTimers[value]->stop();
+    cycle->cycleTemperatures.clear();
+    RunAlgorithms(allCameras(), cycle->currentDetect);
     PublishTemperatures();
     bool allOk = true;
     for (int c = 0; c < g_cameraCount; ++c)
@@ -551,11 +383,11 @@ void MoJuWizard::TimerUp(int value)
             allOk = false;
     CheckNG(false);
     UpdateReportForms();
-    detectState = 2;
+    cycle->detectState = 2;
 
     // 5. Template auto update of the cavity group.
-    if (showMode != 2 && allOk && value == 1 && !autoRecheck && p->templateAutoUpdate) {
-        g_autoUpdateGroup = true;
+    if (cycle->showMode != 2 && allOk && value == 1 && !cycle->autoRecheck && p->templateAutoUpdate) {
+        cycle->autoUpdateGroup = true;
         for (int c = 0; c < g_cameraCount; ++c)
             if (cameraViews[c])
                 cameraViews[c]->SaveReTrainImage(1);
@@ -564,8 +396,8 @@ void MoJuWizard::TimerUp(int value)
 
 void MoJuWizard::checkInputAt(int index)
 {
-    checkInputTimers[index]->stop();
-    inputTriggered[index] = g_controlPort->GetIO(false, index);
+    cycle->checkInputTimers[index]->stop();
+    cycle->inputTriggered[index] = cycle->port()->GetIO(false, index);
 }
 
 void MoJuWizard::TimerCheckInput0() { checkInputAt(0); }
@@ -579,27 +411,20 @@ void MoJuWizard::TimerCheckInput7() { checkInputAt(7); }
 
 void MoJuWizard::InCheck()
 {
-    output(0, true);
-    apply();
-    inCheckTimer->stop();
-    InsertRecord(messageText(MSG_WARN_NO_INPUT_SIGNAL));
-    g_msgBox->setText(messageText(MSG_WARN_NO_INPUT_SIGNAL));
-    g_msgBox->show();
-    inputTimeoutShown = true;
+    cycle->inputTimedOut();
 }
 
-void MoJuWizard::holdOpening(int pos)
+void MoJuWizard::cycleMessage(CycleMessage message, bool shown)
 {
-    if (heldOpening < 0)
-        qInfo().noquote() << QStringLiteral("mould opening at input %1 during a running cycle: the clamp stays "
-                                            "withheld until it is inspected")
-                                 .arg(pos);
-    heldOpening = pos;
-    // In pulse mode output 0 is the NG pulse, not the clamp lock.
-    if (!g_liveParams->okNgOutputPulses) {
-        output(0, true);
-        apply();
+    if (!shown) {
+        g_msgBox->hide();
+        return;
     }
+    const MessageId id = message == CycleMessage::CameraLost ? MSG_WARN_CAMERA_LOST : MSG_WARN_NO_INPUT_SIGNAL;
+    if (message == CycleMessage::InputTimeout)
+        InsertRecord(messageText(id));
+    g_msgBox->setText(messageText(id));
+    g_msgBox->show();
 }
 
 void MoJuWizard::SlotManualTrig(int detect)
@@ -608,7 +433,7 @@ void MoJuWizard::SlotManualTrig(int detect)
         return;
     // Stopped (also in NG review): nothing is evaluated or counted, and
     // nothing is kept for later.
-    if (runState == 3) {
+    if (cycle->runState == 3) {
         qInfo() << "manual capture while detection is stopped: ignored";
         return;
     }
@@ -618,7 +443,7 @@ void MoJuWizard::SlotManualTrig(int detect)
         box.exec();
         return;
     }
-    manualDetect = detect;
+    cycle->manualDetect = detect;
     for (int c = 0; c < g_cameraCount; ++c) {
         if (!cameraViews[c])
             continue;

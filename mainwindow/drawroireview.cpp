@@ -103,7 +103,7 @@ void DrawROIWidget::followRecheck()
     if (!w)
         return;
     const int c0 = w->selectedCamera;
-    if (c0 >= 0 && c0 < g_cameraCount && w->showMode == 2 && g_imageSource == 1) {
+    if (c0 >= 0 && c0 < g_cameraCount && w->cycle->showMode == 2 && g_imageSource == 1) {
         int chosen = c0;
         for (int k = 0; k < g_cameraCount; ++k) {
             const int c = (c0 + k) % g_cameraCount;
@@ -118,7 +118,7 @@ void DrawROIWidget::followRecheck()
         const QSignalBlocker block(cameraCombo);
         cameraCombo->setCurrentIndex(chosen);
     }
-    if (w->showMode != 2)
+    if (w->cycle->showMode != 2)
         g_imageSource = -1;
 }
 
@@ -128,7 +128,7 @@ void DrawROIWidget::SlotReCheck()
     if (!w)
         return;
     privateSlotReCheck();
-    CommunicateManager::instance()->onAlarmOperate(quint32(w->selectedCamera), quint32(w->currentDetect), 2,
+    CommunicateManager::instance()->onAlarmOperate(quint32(w->selectedCamera), quint32(w->cycle->currentDetect), 2,
                                                    levelText(w->accessLevel));
 }
 
@@ -139,7 +139,7 @@ void DrawROIWidget::SlotNoCheckCur()
         return;
     const SysParams &p = *g_liveParams;
     const int c = w->selectedCamera;
-    const int g = w->currentDetect;
+    const int g = w->cycle->currentDetect;
     if (w->imagePickerForm && w->imagePickerForm->isVisible())
         w->imagePickerForm->hide();
     if (p.passwordForSkipShot && !p.passwordEnabled) {
@@ -162,8 +162,8 @@ void DrawROIWidget::SlotNoCheckCur()
         g_imageSource = -1;
         w->ResetRun();
         for (int i = 0; i < g_cameraCount && i < 8; ++i)
-            if (w->pictureState[i][g] == 3)
-                w->pictureState[i][g] = 4;
+            if (w->cycle->pictureState[i][g] == 3)
+                w->cycle->pictureState[i][g] = 4;
         w->CheckNG(true);
         // The tables held the NG values of the evaluation just skipped.
         w->UpdateReportForms();
@@ -174,12 +174,12 @@ void DrawROIWidget::SlotNoCheckCur()
     CammerWidget *view = viewAt(w, c);
     if (!view)
         return;
-    if (!view->cameraOk || !w->lastCycleNg) {
+    if (!view->cameraOk || !w->cycle->lastCycleNg) {
         if (!confirm(messageText(MSG_CONFIRM_SKIP_MOLD_CAMERA).arg(c + 1)))
             return;
         view->ngHandled[g] = true;
-        if (w->pictureState[c][g] == 3)
-            w->pictureState[c][g] = 4;
+        if (w->cycle->pictureState[c][g] == 3)
+            w->cycle->pictureState[c][g] = 4;
         w->InsertRecord(messageText(MSG_REC_MOLD_SKIPPED_CAMERA).arg(c + 1));
         CommunicateManager::instance()->onAlarmOperate(quint32(c), quint32(g), 0, levelText(w->accessLevel));
         privateSlotReCheck();
@@ -194,7 +194,7 @@ void DrawROIWidget::SlotNoCheckCur()
 void DrawROIWidget::SlotAutoChange()
 {
     MoJuWizard *w = g_mainWindow;
-    if (!w || w->showMode != 2 || (g_imageSource != 0 && g_imageSource != 1) || !selectedView())
+    if (!w || w->cycle->showMode != 2 || (g_imageSource != 0 && g_imageSource != 1) || !selectedView())
         return;
     if (g_imageSource == 1) {
         sourceCombo->setCurrentIndex(0);

@@ -252,16 +252,16 @@ void DrawROIWidget::openPanel()
         v->editSingleton->copyFrom(*v->liveSingleton);
         v->ResetEditMasks();
     });
-    w->editDetect = w->currentDetect;
+    w->editDetect = w->cycle->currentDetect;
     if (g_liveParams)
-        w->editDetect = editableGroup(*g_liveParams, w->editDetect, g_detectGroupCount, w->showMode == 2);
+        w->editDetect = editableGroup(*g_liveParams, w->editDetect, g_detectGroupCount, w->cycle->showMode == 2);
     {
         const QSignalBlocker block(detectCombo);
         detectCombo->setCurrentIndex(w->editDetect);
     }
     if (auto *picker = qobject_cast<ImagePickForm *>(w->imagePickerForm))
         picker->setDetect(w->editDetect);
-    const int wanted = w->showMode == 2 ? 1 : 0;
+    const int wanted = w->cycle->showMode == 2 ? 1 : 0;
     if (sourceCombo->currentIndex() == wanted)
         SlotChangeSource(wanted);
     else
@@ -275,7 +275,7 @@ void DrawROIWidget::SlotChangeSource(int source)
         return;
     g_imageSource = source;
     w->copyAreaPending = false;
-    if (w->showMode == 2) {
+    if (w->cycle->showMode == 2) {
         if (source == 0 && w->CheckOperator() == 0)
             return;
         // Leaving the live review picture: the alarm output goes idle.
@@ -321,7 +321,7 @@ void DrawROIWidget::SlotChangeSource(int source)
         showTemplate();
         break;
     case 1:
-        if (w->showMode == 2)
+        if (w->cycle->showMode == 2)
             forEachView([](CammerWidget *v) { v->blinkState = 0; });
         emit recentNgImg(tr("实时画面"));
         break;
@@ -342,7 +342,7 @@ void DrawROIWidget::SlotChangeSource(int source)
     default:
         break;
     }
-    w->SetShowMode(w->showMode);
+    w->SetShowMode(w->cycle->showMode);
     SlotChangePage();
 }
 
@@ -414,7 +414,7 @@ void DrawROIWidget::SlotChangePage()
         w->hide();
     for (QPushButton *b : findChildren<QPushButton *>())
         b->hide();
-    const int mode = win() ? win()->showMode : 0;
+    const int mode = win() ? win()->cycle->showMode : 0;
     const bool manyCameras = g_cameraCount > 1;
     QList<QWidget *> shown;
     switch (g_imageSource) {
@@ -465,12 +465,12 @@ void DrawROIWidget::SlotReturn()
     });
     w->MScaleSetToMin();
     SlotSaveData();
-    if (w->showMode == 2) {
+    if (w->cycle->showMode == 2) {
         sourceCombo->setCurrentIndex(1);
     } else {
         w->copyAreaPending = false;
         g_imageSource = -1;
-        w->showMode = 0;
+        w->cycle->showMode = 0;
         forEachView([](CammerWidget *v) { v->ClearEditState(); });
         hide();
         forEachView([](CammerWidget *v) {
@@ -478,14 +478,14 @@ void DrawROIWidget::SlotReturn()
             v->update();
         });
         // The area check after re-sampling ends here.
-        if (g_areaCheckPending) {
-            g_areaCheckPending = 0;
+        if (g_mainWindow->cycle->areaCheckPending) {
+            g_mainWindow->cycle->areaCheckPending = 0;
             w->BackTrain();
         }
     }
     forEachView([](CammerWidget *v) { v->UpdateMeasureObjects(); });
     w->setZoomSliderVisible(false);
-    w->SetShowMode(w->showMode);
+    w->SetShowMode(w->cycle->showMode);
 }
 
 void DrawROIWidget::closeReview()
@@ -493,7 +493,7 @@ void DrawROIWidget::closeReview()
     MoJuWizard *w = win();
     if (!w)
         return;
-    w->showMode = 0;
+    w->cycle->showMode = 0;
     forEachView([](CammerWidget *v) { v->ClearEditState(); });
     hide();
     forEachView([](CammerWidget *v) {

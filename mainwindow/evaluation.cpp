@@ -24,24 +24,12 @@
 #include <memory>
 #include <vector>
 
-namespace {
-
-// Index of MoJuWizard::regionOutputs -> machine output.
-const int kRegionOutput[10] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 0};
-
-} // namespace
-
-int regionOutputIndex(int slot)
-{
-    return slot >= 0 && slot < 10 ? kRegionOutput[slot] : -1;
-}
-
 void MoJuWizard::RunAlgorithm(int c, int g)
 {
     CammerWidget *view = beginEvaluation(c, g);
     if (!view)
         return;
-    if (runState == 2) {
+    if (cycle->runState == 2) {
         completeResampling(view, g);
     } else {
         // 4., 5.
@@ -61,7 +49,7 @@ CammerWidget *MoJuWizard::beginEvaluation(int c, int g)
         return nullptr;
     const int parity = g % 2;
 
-    pendingCameras[parity] &= ~(1 << c);
+    cycle->pendingCameras[parity] &= ~(1 << c);
 
     // 2. Raw frame kept when asked for.
     if (saveRawFrames) {
@@ -72,7 +60,7 @@ CammerWidget *MoJuWizard::beginEvaluation(int c, int g)
         } else {
             image = QImage(view->rawFrame.data(), view->imageWidth, view->imageHeight,
                            view->imageWidth, QImage::Format_Indexed8);
-            image.setColorTable(QVector<QRgb>(greyColorTable, greyColorTable + 256));
+            image.setColorTable(greyPalette());
         }
         image.save(QStringLiteral("./originalimage/cammer%1%2/template%3.bmp")
                        .arg(c + 1)
@@ -101,10 +89,10 @@ void MoJuWizard::completeResampling(CammerWidget *view, int g)
     if (!more) {
         StartDetect();
         if (!p->okNgOutputPulses) {
-            g_controlPort->SetOutput(0, true);
-            g_controlPort->ApplyOutputs();
+            cycle->port()->SetOutput(0, true);
+            cycle->port()->ApplyOutputs();
         }
-        runState = 2;
+        cycle->runState = 2;
         // The operator checks the regions on the new templates in the
         // region editing panel; BackTrain ends it.
         CheckArea(true);
@@ -133,47 +121,14 @@ void MoJuWizard::setResultCamera(int c)
 void MoJuWizard::withholdPermissions(int c, int g)
 {
     CammerWidget *view = cameraViews[c];
-    const SysParams *p = g_liveParams;
     const int parity = g % 2;
-    // 8. An NG camera withholds the machine's permissions.
+    // 8. What an NG camera withholds.
     if (view->cameraOk)
         return;
-    if (!p->okNgOutputPulses) {
-        bool skip = false;
-        if (parity == 0) {
-            if (!p->noEjectorControlInProduct) {
-                if (p->ejectorPulseOnProductNg) {
-                    skip = true;
-                } else {
-                    g_controlPort->SetOutput(1, true);
-                    if (!p->preCutClamp && !p->cutClampOnCavityAlarm && !p->separateDetectSignals)
-                        g_controlPort->SetOutput(0, true);
-                }
-            }
-            if (p->ejectorPulseOnProductNg)
-                skip = true;
-        } else if (p->preCutClamp == 0 || recheckLeft[1] == 0) {
-            g_controlPort->SetOutput(0, true);
-        }
-        if (!skip && recheckLeft[parity] == 0)
-            g_controlPort->SetOutput(2, true);
-    }
-
-    // 8.2 Region outputs of the NG regions, from the evaluated
-    // group's own regions (the second station has its own).
-    if ((parity == 1 || p->ejectorPulseOnProductNg) && view->liveSingleton) {
-        const CammerSingleton *regions = view->liveSingleton;
-        const int count = qMin(regions->regionCount[g], 50);
-        for (int i = 0; i < count; ++i) {
-            const int G = g * 50 + i;
-            const int out = regions->outputNo[G];
-            if (!view->roiOk[G] && out >= 0 && out < 10)
-                regionOutputs[out] = true;
-        }
-    }
+    cycle->cameraEvaluated(c, g);
 
     // 8.3 The latest NG frames of the group.
-    if (pictureState[c][g] == 1 && recheckLeft[parity] == 0 && view->recentFrames[g].size() == 3) {
+    if (cycle->pictureState[c][g] == 1 && cycle->recheckLeft[parity] == 0 && view->recentFrames[g].size() == 3) {
         std::vector<uint8_t> &slot = view->recentFrames[g][size_t(view->recentFrameCount[g] % 3)];
         slot = view->compensatedFrame;
         ++view->recentFrameCount[g];
@@ -182,7 +137,7 @@ void MoJuWizard::withholdPermissions(int c, int g)
 
 void MoJuWizard::finishEvaluation(CammerWidget *view)
 {
-    g_controlPort->ApplyOutputs();
+    cycle->port()->ApplyOutputs();
     if (g_imageSource == -1 || g_imageSource == 1)
         view->update();
 }
@@ -223,7 +178,7 @@ bool asksDriver(const CammerWidget *view, int g)
 
 void MoJuWizard::RunAlgorithms(const QList<int> &cameras, int g)
 {
-    if (runState == 2 || cameras.size() < 2 || !parallelEvaluation) {
+    if (cycle->runState == 2 || cameras.size() < 2 || !cycle->parallelEvaluation) {
         for (int c : cameras)
             RunAlgorithm(c, g);
         return;
@@ -289,7 +244,7 @@ void MoJuWizard::RunAlgorithms(const QList<int> &cameras, int g)
 
 void MoJuWizard::UpdateReportForms()
 {
-    const int g = currentDetect;
+    const int g = cycle->currentDetect;
     for (int c = 0; c < g_cameraCount; ++c) {
         CammerWidget *view = cameraViews[c];
         if (!view || !view->liveSingleton || !cameraBox)

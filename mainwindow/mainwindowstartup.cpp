@@ -118,9 +118,9 @@ void MoJuWizard::startMonitor()
         &MoJuWizard::TimerCheckInput3, &MoJuWizard::TimerCheckInput4, &MoJuWizard::TimerCheckInput5,
         &MoJuWizard::TimerCheckInput6, &MoJuWizard::TimerCheckInput7};
     for (int i = 0; i < 8; ++i) {
-        checkInputTimers[i] = new QTimer(this);
-        connect(checkInputTimers[i], &QTimer::timeout, this, checkInput[i]);
-        inputTriggered[i] = false;
+        cycle->checkInputTimers[i] = new QTimer(this);
+        connect(cycle->checkInputTimers[i], &QTimer::timeout, this, checkInput[i]);
+        cycle->inputTriggered[i] = false;
     }
 
     // 6. Operator record. A damaged file is kept aside and a fresh one
@@ -137,7 +137,7 @@ void MoJuWizard::startMonitor()
     dbRecord.open();
 
     // 7. Group in work and the settings read once per run.
-    currentDetect = g_liveParams->productDetectEnabled == 1 ? 0 : 1;
+    cycle->currentDetect = g_liveParams->productDetectEnabled == 1 ? 0 : 1;
     g_statisticsEnabled = g_liveParams->statisticsEnabled;
     g_maxTemplateCount = g_liveParams->maxTemplateCount;
     g_ngImageKeepCount = g_liveParams->ngImageKeepCount;
@@ -154,11 +154,9 @@ void MoJuWizard::startMonitor()
 
     // 10. The I/O board; the mould may not close until the monitor says so.
     g_controlPort = new ControlPort;
+    cycle->setPort(g_controlPort);
     g_controlPort->SetOutput(0, true);
     g_controlPort->ApplyOutputs();
-
-    for (int i = 0; i < 256; ++i)
-        greyColorTable[i] = qRgb(i, i, i);
 
     // 12, 13. The cameras, or the simulated ones when none opens.
     bool simulated = false;
@@ -217,40 +215,29 @@ void MoJuWizard::startMonitor()
     }
 
     // 20. Timers of the cycle and the picture writer.
-    runTimer = new QTimer(this);
-    runTimer->setSingleShot(true);
-    connect(runTimer, &QTimer::timeout, this, &MoJuWizard::Run);
-    inCheckTimer = new QTimer(this);
-    connect(inCheckTimer, &QTimer::timeout, this, &MoJuWizard::InCheck);
+    cycle->runTimer = new QTimer(this);
+    cycle->runTimer->setSingleShot(true);
+    connect(cycle->runTimer, &QTimer::timeout, this, &MoJuWizard::Run);
+    cycle->inCheckTimer = new QTimer(this);
+    connect(cycle->inCheckTimer, &QTimer::timeout, this, &MoJuWizard::InCheck);
     drawHintTimer = new QTimer(this);
     connect(drawHintTimer, &QTimer::timeout, this, &MoJuWizard::SlotDrawHint);
     for (int g = 0; g < 8; ++g) {
-        groupTimers[g] = new QTimer(this);
-        connect(groupTimers[g], &QTimer::timeout, this, [this, g] { TimerUp(g); });
+        cycle->groupTimers[g] = new QTimer(this);
+        connect(cycle->groupTimers[g], &QTimer::timeout, this, [this, g] { TimerUp(g); });
     }
     startPictureWriter();
-    showTimer = new QTimer(this);
-    connect(showTimer, &QTimer::timeout, this, &MoJuWizard::TimerShow);
-    outNgTimer = new QTimer(this);
-    connect(outNgTimer, &QTimer::timeout, this, &MoJuWizard::OutTimerOutNG);
-    notAllowCloseTimer = new QTimer(this);
-    connect(notAllowCloseTimer, &QTimer::timeout, this, &MoJuWizard::OutTimerNotAllowClose);
-    notAllowThimbleTimer = new QTimer(this);
-    connect(notAllowThimbleTimer, &QTimer::timeout, this, &MoJuWizard::OutTimerNotAllowThimble);
+    cycle->showTimer = new QTimer(this);
+    connect(cycle->showTimer, &QTimer::timeout, this, &MoJuWizard::TimerShow);
+    cycle->createOutputTimers();
     for (int k = 0; k < 8; ++k) {
-        output4Timers[k] = new QTimer(this);
-        connect(output4Timers[k], &QTimer::timeout, this, [this, k] {
-            output4Timers[k]->stop();
+        cycle->output4Timers[k] = new QTimer(this);
+        connect(cycle->output4Timers[k], &QTimer::timeout, this, [this, k] {
+            cycle->output4Timers[k]->stop();
             g_controlPort->SetOutput(4, true);
             g_controlPort->ApplyOutputs();
         });
     }
-    alarmOffTimer = new QTimer(this);
-    alarmOffTimer->setSingleShot(true);
-    connect(alarmOffTimer, &QTimer::timeout, this, [] {
-        g_controlPort->SetOutput(2, false);
-        g_controlPort->ApplyOutputs();
-    });
 
     for (const char *dir : {"./RECORD", "./ResStatistics"})
         if (!QDir(QLatin1String(dir)).exists())
@@ -295,16 +282,16 @@ void MoJuWizard::startMonitor()
         }
     }
 
-    for (bool &o : regionOutputs)
+    for (bool &o : cycle->regionOutputs)
         o = false;
-    manualDetect = g_detectGroupCount;
-    manualCaptureRound = false;
+    cycle->manualDetect = g_detectGroupCount;
+    cycle->manualCaptureRound = false;
     qApp->installEventFilter(this);
     g_msgBox->hide();
-    runTimer->start(5);
+    cycle->runTimer->start(5);
 
     // 27. A change of the output word runs a pass at once.
-    connect(g_controlPort, &ControlPort::sigIOChange, this, [this] { runTimer->start(1); },
+    connect(g_controlPort, &ControlPort::sigIOChange, this, [this] { cycle->runTimer->start(1); },
             Qt::QueuedConnection);
     checkDateTimer->start(60000);
 
@@ -322,7 +309,7 @@ void MoJuWizard::startMonitor()
             InsertRecord(note);
         }
         showStartupWarning(note, [this] {
-            if (runState != 3)
+            if (cycle->runState != 3)
                 return;
             StartDetect();
             if (modbusServer)
@@ -339,8 +326,8 @@ void MoJuWizard::startMonitor()
     fpsTimer = new QTimer(this);
     connect(fpsTimer, &QTimer::timeout, this, &MoJuWizard::SlotFPS);
     fpsTimer->start(1000);
-    cycleTime = 0;
-    roundStartTime = QDateTime::currentMSecsSinceEpoch() / 100;
+    cycle->cycleTime = 0;
+    cycle->roundStartTime = QDateTime::currentMSecsSinceEpoch() / 100;
 
     CountRead();
 
@@ -363,12 +350,12 @@ void MoJuWizard::startMonitor()
     PublishCounters();
 
     // 35. The state the publishing manager hands on.
-    connect(&statusTimer, &QTimer::timeout, this, [this] {
+    connect(&m_statusTimer, &QTimer::timeout, this, [this] {
         SharedStatus status;
-        status.status = runState != 3 ? 1 : (showMode == 2 ? 2 : 0);
+        status.status = cycle->runState != 3 ? 1 : (cycle->showMode == 2 ? 2 : 0);
         status.total = g_totalCount;
         status.ng = g_ngCount;
         CommunicateManager::instance()->setShared(status);
     });
-    statusTimer.start(500);
+    m_statusTimer.start(500);
 }

@@ -3,23 +3,23 @@
 
 #include "mainwindow/mojuwizard.h"
 
-int MainWindowState::runState() const { return m_window->runState; }
-int MainWindowState::showMode() const { return m_window->showMode; }
-int MainWindowState::detectState() const { return m_window->detectState; }
-int MainWindowState::currentDetect() const { return m_window->currentDetect; }
+int MainWindowState::runState() const { return m_window->cycle->runState; }
+int MainWindowState::showMode() const { return m_window->cycle->showMode; }
+int MainWindowState::detectState() const { return m_window->cycle->detectState; }
+int MainWindowState::currentDetect() const { return m_window->cycle->currentDetect; }
 int MainWindowState::editDetect() const { return m_window->editDetect; }
 int MainWindowState::selectedCamera() const { return m_window->selectedCamera; }
 void MainWindowState::setSelectedCamera(int camera) { m_window->selectedCamera = camera; }
-int MainWindowState::cycleTime() const { return m_window->cycleTime; }
+int MainWindowState::cycleTime() const { return m_window->cycle->cycleTime; }
 
 bool MainWindowState::groupDelayRunning(int group) const
 {
-    return group >= 0 && group < 8 && m_window->groupTimers[group] && m_window->groupTimers[group]->isActive();
+    return group >= 0 && group < 8 && m_window->cycle->groupTimers[group] && m_window->cycle->groupTimers[group]->isActive();
 }
 
 float MainWindowState::groupCountdown(int group) const
 {
-    return group >= 0 && group < 8 ? m_window->groupCountdown[group] : 0.0f;
+    return group >= 0 && group < 8 ? m_window->cycle->groupCountdown[group] : 0.0f;
 }
 
 int MainWindowState::cameraNg(int camera) const

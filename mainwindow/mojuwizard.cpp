@@ -38,20 +38,15 @@ int g_ioPortIndex = 0;
 int g_grayChannel = 0;
 int g_lensOptimization = 1;
 
-int g_whiteBalanceRound = 0;
-int g_delayAccumulator = 0;
-bool g_autoUpdateGroup = false;
-int g_areaCheckPending = 0;
-bool g_rebuildReferences = false;
-
 MoJuWizard::MoJuWizard(QWidget *parent, StartMode mode)
     : QWidget(parent)
 {
     // 1. Globals first: the kit's widgets read them from their first event.
     g_mainWindow = this;
+    cycle->setHost(this);
     g_screenWidth = 1753;
     g_screenHeight = 1017;
-    sideSelector = g_startSideSelector;
+    cycle->sideSelector = g_startSideSelector;
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         screenWidth = screen->geometry().width();
         screenHeight = screen->geometry().height();
@@ -205,7 +200,7 @@ void MoJuWizard::SlotDrawHint()
 void MoJuWizard::SlotFPS()
 {
     // The run lamp blinks while detecting and is steady while stopped.
-    if (runState != 3) {
+    if (cycle->runState != 3) {
         m_fpsBlink = m_fpsBlink ? 0 : 1;
         writeLed(2, m_fpsBlink);
     } else {

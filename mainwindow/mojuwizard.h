@@ -1,10 +1,11 @@
 #pragma once
-// The full-screen main window. It owns the detection cycle and its timers,
-// the camera views, the operator record, the production counters and the
+// The full-screen main window. It drives the machine cycle (MouldCycle) and
+// shows it, with the camera views, the operator record, the production counters and the
 // Modbus result registers, and creates the process-wide objects of the user
 // interface at start-up.
 
 #include "app/appglobals.h"
+#include "cycle/mouldcycle.h"
 #include "uikit/sharedboxes.h"
 #include "uikit/touchkithost.h"
 
@@ -42,7 +43,7 @@ class MainScreenState;
 
 typedef QList<int> chg_WriteData_index;
 
-class MoJuWizard : public QWidget, public TouchKitHost
+class MoJuWizard : public QWidget, public TouchKitHost, private CycleHost
 {
     Q_OBJECT
 public:
@@ -66,9 +67,10 @@ public:
     // Made on the first opening and kept for the whole run.
     TemperatureChartWidget *temperatureChart = nullptr;
     ModbusServer *modbusServer = nullptr;
+    // The machine cycle this window shows: its state, timers and board.
+    MouldCycle *cycle = new MouldCycle(this);
     // Camera shown alone, or g_cameraCount for all cameras.
     int selectedCamera = 0;
-    bool inputTimeoutShown = false;
     // NG ([0]) and OK ([1]) picture folder of each camera and group.
     QDir alarmDirs[8][8][2];
     QDir statisticsDir;
@@ -76,38 +78,14 @@ public:
     // Day "yyyy-MM-dd" of the open RECORD.db.
     QString recordDay;
 
-    QTimer *runTimer = nullptr;
-    QTimer *checkInputTimers[8] = {};
-    QTimer *groupTimers[8] = {};
-    QTimer *inCheckTimer = nullptr;
-    QTimer *showTimer = nullptr;
-    QTimer *outNgTimer = nullptr;
-    QTimer *notAllowCloseTimer = nullptr;
-    QTimer *notAllowThimbleTimer = nullptr;
-    QTimer *alarmOffTimer = nullptr;
-    QTimer *output4Timers[8] = {};
     QTimer *logoutTimer = nullptr;
     QTimer *backlightTimer = nullptr;
     QTimer *checkDateTimer = nullptr;
     QTimer *fpsTimer = nullptr;
     QTimer *drawHintTimer = nullptr;
 
-    // Remaining delay of each group in seconds.
-    float groupCountdown[8] = {};
     // 1 while the backlight is off.
     int backlightOff = 0;
-    // Group of a pending manual capture; g_detectGroupCount means none.
-    int manualDetect = 0;
-    // Bit c set: camera c still has to evaluate the product ([0]) or the
-    // cavity ([1]) group of the running cycle.
-    int pendingCameras[2] = {};
-    // Off: RunAlgorithms evaluates one camera after the other.
-    bool parallelEvaluation = true;
-    // Result picture state of each camera and group.
-    int pictureState[8][8] = {};
-    QRgb greyColorTable[256] = {};
-    int currentDetect = 0;
-    int shownDetect = 0;
     int editDetect = 0;
     // Region tool of the editing panel: 0 select and edit, 1 rectangle,
     // 2 polygon, 4 circle; a polygon by freehand tracing instead of
@@ -115,46 +93,10 @@ public:
     int drawTool = 0;
     bool freehandDraw = false;
     bool copyAreaPending = false;
-    // 1 detecting, 2 re-sampling, 3 stopped.
-    int runState = 1;
-    // 0 monitoring, 1 result shown, 2 NG review, 3 area adjusting.
-    int showMode = 0;
-    // Shown in the camera titles: 1 delay running, 2 evaluated, 3 waiting.
-    int detectState = 3;
     // Operator access level: 0 none, 1 user password, 2 advanced code.
     int accessLevel = 0;
-    // Station of machine types 1 and 2: 1 first (groups 0, 1), 0 second.
-    int sideSelector = 0;
-    // Group started without its trigger input on the next pass, -1 none.
-    int forcedGroup = -1;
-    int safetyDoorTriggered = 0;
     bool saveRawFrames = false;
-    // Output slots of the NG regions of the running cycle.
-    bool regionOutputs[10] = {};
-    // Automatic re-checks left for the product ([0]) and cavity ([1]) group.
-    int recheckLeft[2] = {};
-    int autoRecheck = 0;
-    int recheckCount = 0;
     QSqlDatabase dbRecord;
-    // Tenths of a second between the last two cycle starts.
-    int cycleTime = 0;
-    // Start of the last cycle, milliseconds since the epoch / 100.
-    qint64 roundStartTime = 0;
-    bool cycleNgCameras[8] = {};
-    // Input position treated as triggered on the next pass, -1 none.
-    int forcedInput = -1;
-    bool manualCaptureRound = false;
-    // Input position of a mould opening seen while a group delay ran, -1
-    // none: the clamp stays withheld until a cycle of its own inspects it.
-    int heldOpening = -1;
-    // A re-check of NG review waits for a frame of every camera taken after
-    // it was asked for.
-    bool recheckWaiting = false;
-    bool inputTriggered[8] = {};
-    bool lastCycleNg = false;
-    bool camerasOk = true;
-    // Temperature values of the last evaluation (two registers each).
-    QVector<int> cycleTemperatures;
     double zoomOffset[2] = {0.0, 0.0};
     double zoomFactor = 1.0;
     QPointF zoomCentre;
@@ -170,7 +112,6 @@ public:
     CustomIONameWidget *ioNamePage = nullptr;
     int screenWidth = 1920;
     int screenHeight = 1080;
-    QTimer statusTimer;
     // The field the on-screen keyboards deliver to (null when none).
     Edit *activeEdit = nullptr;
 
@@ -308,17 +249,10 @@ private:
     // the request.
     void completeReviewRecheck();
     bool recheckFramesFresh() const;
-    // A mould opening that came while a group delay ran.
-    void holdOpening(int pos);
     void runCyclePass(bool busy);
-    void startCycle(int pos);
     // A new cycle for the statistics and the temperature record; the cycle
     // time since the last start.
     void beginCycleRecord();
-    bool isCycleStart(int pos) const;
-    int evaluatedGroup(int timer) const;
-    void stopIntoReview(int role);
-    void temperatureAlarmWithoutStop(bool temperatureNg);
     // Marks the pictures of finished evaluations for the picture writer.
     void handOffPictures();
     // The paged settings screen or the region editing panel is open.
@@ -328,6 +262,30 @@ private:
     void switchParameterGroup(int index);
     void setLampPattern(int line1, int line0);
 
+    // What the cycle asks of the window.
+    const SysParams *cycleParams() const override;
+    int cycleCameraCount() const override;
+    int cycleGroupCount() const override;
+    bool cameraResult(int camera, int group, CameraResult *result) const override;
+    void setResultRegister(int address, int value) override;
+    void blinkCameraAlarm(int camera) override;
+    void clearResults() override;
+    void setLamps(int line1, int line0) override;
+    bool resultDisplayAllowed() const override;
+    void showResult() override;
+    void reviewOpened() override;
+    void reviewClosed() override;
+    void cycleCounted(const bool *ngCameras) override;
+    void resultPictures(int group, int role, bool keepNg) override;
+    void picturesDone(bool cavity) override;
+    void detectionStopped() override;
+    void cycleMessage(CycleMessage message, bool shown) override;
+    void startingCycle(int pos) override;
+    void clearSkips() override;
+    void groupDue(int group) override;
+
+    // The status sent to the publishing link every half second.
+    QTimer m_statusTimer;
     KeyboardRenewal m_keyboardRenewal;
     MainScreenState *m_screenState = nullptr;
     int m_fpsBlink = 0;
@@ -354,12 +312,6 @@ extern int g_ioPortIndex;
 extern int g_grayChannel;
 extern int g_lensOptimization;
 
-// Detection cycle state shared with the views and the editing panel.
-extern int g_whiteBalanceRound;
-extern int g_delayAccumulator;
-extern bool g_autoUpdateGroup;
-extern int g_areaCheckPending;
-extern bool g_rebuildReferences;
 
 // The shared boxes (uikit/messagebox.h, uikit/inputbox.h), made by the
 // constructor.

@@ -23,45 +23,17 @@
 
 void MoJuWizard::StartDetect()
 {
-    const SysParams *p = g_liveParams;
-    if (g_controlPort) {  // none in a window without the monitor's start-up
-        g_controlPort->ResetOutputs();
-        if (p->cutEjectorWhenClamping
-            || (p->separateDetectSignals == 1 && p->cutEjectorAfterProductOk && p->ejectorPulse > 0))
-            g_controlPort->SetOutput(1, true);
-        g_controlPort->ApplyOutputs();
-    }
-    showMode = 0;
-    autoRecheck = 0;
-    recheckLeft[0] = recheckLeft[1] = 0;
-    ResetRun();
-    runState = 1;
+    cycle->startDetect();
 }
 
 void MoJuWizard::StopDetect()
 {
-    CommunicateManager::instance()->onStopDetect();
-    g_controlPort->ResetOutputs();
-    if (g_liveParams->stopClampOnStop == 1)
-        g_controlPort->SetOutput(0, true);
-    g_controlPort->ApplyOutputs();
-    SetStopDetect();
+    cycle->stopDetect();
 }
 
 void MoJuWizard::SetStopDetect()
 {
-    const bool productGroup = currentDetect % 2 == 0;
-    pendingCameras[productGroup ? 0 : 1] = 0;
-    for (int k = 0; k < g_detectGroupCount && k < 8; ++k) {
-        if (groupTimers[k] && groupTimers[k]->isActive()) {
-            groupTimers[k]->stop();
-            groupCountdown[k] = 0;
-        }
-    }
-    // From here the stop or the NG review decides the clamp; a review's
-    // re-check inspects frames taken after any held opening.
-    heldOpening = -1;
-    runState = 3;
+    cycle->setStopDetect();
 }
 
 bool MoJuWizard::editingScreenVisible() const
@@ -79,17 +51,17 @@ bool MoJuWizard::childScreenVisible() const
 
 void MoJuWizard::SlotStartStop()
 {
-    if (editingScreenVisible() || showMode == 2)
+    if (editingScreenVisible() || cycle->showMode == 2)
         return;
     const SysParams *p = g_liveParams;
     QString text;
-    if (runState == 3) {
+    if (cycle->runState == 3) {
         if (modbusServer)
             modbusServer->setReadRegister(0, 1);
         StartDetect();
         if (p->cutClampAfterCavityOk && p->clampPulse > 0) {
-            g_controlPort->SetOutput(0, true);
-            g_controlPort->ApplyOutputs();
+            cycle->port()->SetOutput(0, true);
+            cycle->port()->ApplyOutputs();
         }
         text = tr("手动设置开始检测");
     } else {
@@ -115,8 +87,8 @@ void MoJuWizard::SlotStartStop()
         text = tr("手动设置停止检测");
     }
     InsertRecord(text);
-    writeLed(3, runState != 3 ? 1 : 0);
-    writeLed(2, runState != 3 ? 0 : 1);
+    writeLed(3, cycle->runState != 3 ? 1 : 0);
+    writeLed(2, cycle->runState != 3 ? 0 : 1);
     update();
 }
 
@@ -140,7 +112,7 @@ void MoJuWizard::SlotSystemPara()
     // The advanced level is proven again inside the dialog.
     if (accessLevel == 2)
         accessLevel = g_liveParams->passwordEnabled ? 1 : 0;
-    if (CheckOperator() == 0 || showMode == 2)
+    if (CheckOperator() == 0 || cycle->showMode == 2)
         return;
     if (!settingsDialogRunner()) {
         qWarning() << "settings button: no settings dialog installed";

@@ -23,7 +23,6 @@ void WindowInspectionSink::setCurrentRecord(const ResultRecord &record)
 }
 
 // Set by the window while a re-check of NG review evaluates (verdict.cpp).
-extern bool g_reviewRecheckRound;
 
 namespace {
 
@@ -34,7 +33,7 @@ namespace {
 // leave neither.
 bool uncountedEvaluation()
 {
-    return g_reviewRecheckRound || (g_mainWindow && g_mainWindow->manualCaptureRound);
+    return g_mainWindow && (g_mainWindow->cycle->reviewRecheckRound || g_mainWindow->cycle->manualCaptureRound);
 }
 
 } // namespace
@@ -72,5 +71,5 @@ QJsonObject WindowInspectionSink::queryTemperature(CameraFrames *view, int group
 
 int WindowInspectionSink::currentGroup()
 {
-    return g_mainWindow ? g_mainWindow->currentDetect : 0;
+    return g_mainWindow ? g_mainWindow->cycle->currentDetect : 0;
 }

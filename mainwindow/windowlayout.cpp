@@ -178,7 +178,7 @@ void MoJuWizard::showPictureInfo(const QString &text)
 
 void MoJuWizard::SlotAdjustArea()
 {
-    if (childScreenVisible() || showMode == 2 || runState == 2 || !roiEditor)
+    if (childScreenVisible() || cycle->showMode == 2 || cycle->runState == 2 || !roiEditor)
         return;
     if (CheckOperator() <= 0)
         return;
@@ -187,16 +187,16 @@ void MoJuWizard::SlotAdjustArea()
         imagePickerForm->setCamera(selectedCamera);
     }
     roiEditor->openPanel();
-    showMode = 3;
+    cycle->showMode = 3;
     SetShowMode(3);
     roiEditor->SlotChangePage();
 }
 
 void MoJuWizard::SlotShowAlarmImgae()
 {
-    if (childScreenVisible() || showMode == 2 || !roiEditor)
+    if (childScreenVisible() || cycle->showMode == 2 || !roiEditor)
         return;
-    showMode = 3;
+    cycle->showMode = 3;
     roiEditor->openPanel();
     roiEditor->SetSourceIndex(4);
 }
@@ -214,16 +214,16 @@ void MoJuWizard::SlotReTrain()
         if (box.exec() != 1)
             return;
     }
-    if (editingScreenVisible() || showMode == 2)
+    if (editingScreenVisible() || cycle->showMode == 2)
         return;
-    showMode = 0;
+    cycle->showMode = 0;
     for (int c = 0; c < g_cameraCount && c < 8; ++c) {
         if (CammerWidget *v = cameraViews[c]) {
             v->cameraOk = true;
             std::fill(std::begin(v->roiOk), std::end(v->roiOk), true);
         }
     }
-    if (runState == 3) {
+    if (cycle->runState == 3) {
         StartDetect();
         if (p->cutClampAfterCavityOk && p->clampPulse > 0 && g_controlPort) {
             g_controlPort->SetOutput(0, true);
@@ -231,7 +231,7 @@ void MoJuWizard::SlotReTrain()
         }
         writeLed(3, 1);
     }
-    runState = 2;
+    cycle->runState = 2;
     if (roiEditor)
         roiEditor->SlotTempDeleteAll();
     for (int c = 0; c < g_cameraCount && c < 8; ++c) {
@@ -255,18 +255,18 @@ void MoJuWizard::CheckArea(bool)
     if (wizardScreen && wizardScreen->isVisible())
         wizardScreen->hide();
     if (CheckOperator() == 0) {
-        runState = 1;
+        cycle->runState = 1;
         return;
     }
-    showMode = 3;
+    cycle->showMode = 3;
     if (roiEditor)
         roiEditor->openPanel();
     SetShowMode(3);
-    g_areaCheckPending = 1;
+    cycle->areaCheckPending = 1;
     // The clamp is withheld for the check: no opening can come meanwhile,
     // so the input time-out must not run through it.
-    if (inCheckTimer)
-        inCheckTimer->stop();
+    if (cycle->inCheckTimer)
+        cycle->inCheckTimer->stop();
 }
 
 void MoJuWizard::BackTrain()
@@ -274,20 +274,20 @@ void MoJuWizard::BackTrain()
     const SysParams *p = g_liveParams;
     // The time-out of the cycle before the re-sampling counted the check's
     // time; the next opening arms it again.
-    if (inCheckTimer)
-        inCheckTimer->stop();
+    if (cycle->inCheckTimer)
+        cycle->inCheckTimer->stop();
     if (p && g_controlPort && !p->okNgOutputPulses) {
-        if (heldOpening < 0)
+        if (cycle->heldOpening < 0)
             g_controlPort->SetOutput(0, false);
         if (p->cutEjectorWhenClamping && p->detectGroupEnabled[0] && !p->noEjectorControlInProduct
             && !p->ejectorPulseOnProductNg && p->machineType == 0)
             g_controlPort->SetOutput(1, true);
         g_controlPort->ApplyOutputs();
     }
-    runState = 1;
+    cycle->runState = 1;
     CheckNG(true);
-    detectState = 2;
-    g_rebuildReferences = true;
+    cycle->detectState = 2;
+    cycle->rebuildReferences = true;
 }
 
 void MoJuWizard::SlotHelp()

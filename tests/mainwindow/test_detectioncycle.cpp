@@ -383,25 +383,25 @@ class DetectionCycleTest : public QObject
     // running and no input held.
     void idle()
     {
-        QList<QTimer *> timers{w()->showTimer, w()->outNgTimer, w()->notAllowCloseTimer, w()->notAllowThimbleTimer,
-                               w()->inCheckTimer, w()->alarmOffTimer};
+        QList<QTimer *> timers{w()->cycle->showTimer, w()->cycle->outNgTimer, w()->cycle->notAllowCloseTimer, w()->cycle->notAllowThimbleTimer,
+                               w()->cycle->inCheckTimer, w()->cycle->alarmOffTimer};
         for (int i = 0; i < 8; ++i)
-            timers << w()->groupTimers[i] << w()->checkInputTimers[i] << w()->output4Timers[i];
+            timers << w()->cycle->groupTimers[i] << w()->cycle->checkInputTimers[i] << w()->cycle->output4Timers[i];
         for (QTimer *t : timers)
             t->stop();
-        for (bool &t : w()->inputTriggered)
+        for (bool &t : w()->cycle->inputTriggered)
             t = false;
-        for (bool &o : w()->regionOutputs)
+        for (bool &o : w()->cycle->regionOutputs)
             o = false;
-        w()->forcedInput = w()->forcedGroup = -1;
-        w()->heldOpening = -1;
-        w()->recheckWaiting = false;
-        w()->pendingCameras[0] = w()->pendingCameras[1] = 0;
-        w()->recheckCount = 0;
-        w()->manualDetect = g_detectGroupCount;
-        w()->inputTimeoutShown = false;
-        w()->currentDetect = 0;
-        g_delayAccumulator = 0;
+        w()->cycle->forcedInput = w()->cycle->forcedGroup = -1;
+        w()->cycle->heldOpening = -1;
+        w()->cycle->recheckWaiting = false;
+        w()->cycle->pendingCameras[0] = w()->cycle->pendingCameras[1] = 0;
+        w()->cycle->recheckCount = 0;
+        w()->cycle->manualDetect = g_detectGroupCount;
+        w()->cycle->inputTimeoutShown = false;
+        w()->cycle->currentDetect = 0;
+        w()->cycle->delayAccumulator = 0;
         g_msgBox->hide();
         w()->StartDetect();
         w()->SetShowMode(0);
@@ -432,7 +432,7 @@ class DetectionCycleTest : public QObject
     // A cycle start at input 0 in one pass, as the trigger loop sees it.
     void startCycleNow()
     {
-        w()->forcedInput = 0;
+        w()->cycle->forcedInput = 0;
         w()->Run();
     }
 
@@ -442,15 +442,15 @@ class DetectionCycleTest : public QObject
     {
         QVector<int> evaluatedAt(2, -1);
         for (int k = 0; k < 2; ++k)
-            if (!w()->groupTimers[k]->isActive())
+            if (!w()->cycle->groupTimers[k]->isActive())
                 evaluatedAt[k] = 0;
         for (int tick = 1; tick <= 2000; ++tick) {
             bool any = false;
             for (int k = 0; k < 2; ++k) {
-                if (!w()->groupTimers[k]->isActive())
+                if (!w()->cycle->groupTimers[k]->isActive())
                     continue;
                 w()->TimerUp(k);
-                if (!w()->groupTimers[k]->isActive())
+                if (!w()->cycle->groupTimers[k]->isActive())
                     evaluatedAt[k] = tick;
                 any = true;
             }
@@ -465,7 +465,7 @@ class DetectionCycleTest : public QObject
     {
         w()->StartDetect();
         w()->SetShowMode(0);
-        w()->recheckCount = 0;
+        w()->cycle->recheckCount = 0;
         w()->modbusServer->setReadRegister(1, 0);
     }
 
@@ -568,8 +568,8 @@ private slots:
         view(0)->liveSingleton->outputNo[0] = m_productOutput;
         g_okImageKeepCount = m_params.okImageKeepCount;
         g_ngImageKeepCount = m_params.ngImageKeepCount;
-        w()->autoRecheck = 0;
-        g_areaCheckPending = 0;
+        w()->cycle->autoRecheck = 0;
+        w()->cycle->areaCheckPending = 0;
         leaveReview();
         idle();
     }
@@ -593,7 +593,7 @@ private slots:
         QFETCH(bool, ok);
         idle();
         showPicture(picture);
-        w()->currentDetect = group;
+        w()->cycle->currentDetect = group;
         for (int c = 0; c < 2; ++c) {
             w()->RunAlgorithm(c, group);
             QCOMPARE(view(c)->cameraOk, ok);
@@ -666,8 +666,8 @@ private slots:
         }, 5000));
         const QStringList rows = resultRows().mid(rowsBefore);
         QCOMPARE(rows, (QStringList{"0|0|1", "1|0|1", "0|1|1", "1|1|1"}));
-        QCOMPARE(w()->showMode, 1);
-        QCOMPARE(w()->runState, 1);
+        QCOMPARE(w()->cycle->showMode, 1);
+        QCOMPARE(w()->cycle->runState, 1);
     }
 
     // The defect picture: the cavity verdict stops into NG review with the
@@ -685,8 +685,8 @@ private slots:
         const int mark = monitor.board.frames.size();
 
         press(0);
-        QVERIFY(QTest::qWaitFor([this] { return w()->showMode == 2; }, 5000));
-        QCOMPARE(w()->runState, 3);
+        QVERIFY(QTest::qWaitFor([this] { return w()->cycle->showMode == 2; }, 5000));
+        QCOMPARE(w()->cycle->runState, 3);
         QCOMPARE(g_totalCount, total + 1);
         QCOMPARE(g_ngCount, ng + 1);
         QCOMPARE(g_cameraNg[0], camera1Ng + 1);
@@ -700,10 +700,10 @@ private slots:
         QCOMPARE(client.read(153, 6), (QVector<quint16>{2, 2, 1, 2, 2, 1}));
         // Clamp, alarm and both region outputs (3 and 5) while the pulse runs.
         QCOMPARE(activeNow(), 0b101101);
-        QVERIFY(w()->outNgTimer->isActive());
-        QCOMPARE(w()->outNgTimer->interval(), 300);
-        QCOMPARE(w()->pictureState[0][1], 3);
-        QCOMPARE(w()->pictureState[1][1], 3);
+        QVERIFY(w()->cycle->outNgTimer->isActive());
+        QCOMPARE(w()->cycle->outNgTimer->interval(), 300);
+        QCOMPARE(w()->cycle->pictureState[0][1], 3);
+        QCOMPARE(w()->cycle->pictureState[1][1], 3);
         QString alarm = messageText(MSG_CAMERA_N_LIST_ITEM).arg(1) + messageText(MSG_CAMERA_N_LIST_ITEM).arg(2);
         alarm.chop(1);
         QCOMPARE(lastRecord(), alarm + messageText(MSG_ALARM_LABEL));
@@ -717,7 +717,7 @@ private slots:
         QVERIFY(form->model->rows[0].value > kDarkArea);
 
         // The pulse ends; the clamp and the alarm stay.
-        QVERIFY(QTest::qWaitFor([this] { return !w()->outNgTimer->isActive(); }, 3000));
+        QVERIFY(QTest::qWaitFor([this] { return !w()->cycle->outNgTimer->isActive(); }, 3000));
         QVERIFY(monitor.waitForOutputs([](int word) { return activeSet(word) == 0b101; }));
         QVERIFY(inOrder(boardSequence(mark), {0b11, 0b01, 0b101101, 0b101}));
         QTest::qWait(300);
@@ -729,11 +729,11 @@ private slots:
         showPicture(0);
         monitor.board.inputs = 0;
         press(1);
-        QVERIFY(QTest::qWaitFor([this] { return w()->runState == 1; }, 5000));
-        QVERIFY(w()->showMode != 2);
+        QVERIFY(QTest::qWaitFor([this] { return w()->cycle->runState == 1; }, 5000));
+        QVERIFY(w()->cycle->showMode != 2);
         QCOMPARE(client.read(1), 0);
         QCOMPARE(client.read(150), 1);
-        QCOMPARE(w()->recheckCount, 0);
+        QCOMPARE(w()->cycle->recheckCount, 0);
         // Counted once, now written.
         QCOMPARE(g_totalCount, total + 1);
         QCOMPARE(g_ngCount, ng + 1);
@@ -773,13 +773,13 @@ private slots:
         const int product = evaluations(0, 0), cavity = evaluations(0, 1);
         startCycleNow();
         if (productTick > 0)
-            QCOMPARE(w()->detectState, 1);
+            QCOMPARE(w()->cycle->detectState, 1);
         const QVector<int> at = tickGroups();
         QCOMPARE(at[0], productTick);
         QCOMPARE(at[1], cavityTick);
         QCOMPARE(evaluations(0, 0), product + 1);
         QCOMPARE(evaluations(0, 1), cavity + 1);
-        QCOMPARE(w()->detectState, 2);
+        QCOMPARE(w()->cycle->detectState, 2);
     }
 
     // Semi-automatic: the cavity waits for input 2, which re-arms the cavity
@@ -791,20 +791,20 @@ private slots:
         g_liveParams->semiAuto = 1;
         deriveDetectGroups(g_liveParams, &g_startSideSelector);
         startCycleNow();
-        QVERIFY(w()->groupTimers[0]->isActive());
-        QVERIFY(!w()->groupTimers[1]->isActive());
+        QVERIFY(w()->cycle->groupTimers[0]->isActive());
+        QVERIFY(!w()->cycle->groupTimers[1]->isActive());
         QCOMPARE(tickGroups()[0], 2);
         // The re-arm withholds the clamp again and clears the skips.
         g_controlPort->SetOutput(0, false);
         g_controlPort->ApplyOutputs();
         view(1)->ngHandled[1] = true;
-        w()->forcedInput = 2;
+        w()->cycle->forcedInput = 2;
         w()->Run();
-        QCOMPARE(w()->pendingCameras[1], 0b11);
+        QCOMPARE(w()->cycle->pendingCameras[1], 0b11);
         QVERIFY(active(0));
         QVERIFY(!view(1)->ngHandled[1]);
-        QVERIFY(w()->groupTimers[1]->isActive());
-        QCOMPARE(w()->groupCountdown[1], 0.3f);
+        QVERIFY(w()->cycle->groupTimers[1]->isActive());
+        QCOMPARE(w()->cycle->groupCountdown[1], 0.3f);
         const int cavity = evaluations(0, 1);
         QCOMPARE(tickGroups()[1], 3);
         QCOMPARE(evaluations(0, 1), cavity + 1);
@@ -820,20 +820,20 @@ private slots:
         g_liveParams->triggerDelay[0] = 20;
         g_liveParams->triggerDelay[1] = 30;
         startCycleNow();
-        const qint64 started = w()->roundStartTime;
-        QVERIFY(w()->groupTimers[0]->isActive());
+        const qint64 started = w()->cycle->roundStartTime;
+        QVERIFY(w()->cycle->groupTimers[0]->isActive());
         press(2);
         QVERIFY(QTest::qWaitFor([] { return g_controlPort->lastInputLevel[2]; }, 3000));
-        QVERIFY(!w()->inputTriggered[2]);
-        QVERIFY(!w()->checkInputTimers[2]->isActive());
-        QCOMPARE(w()->heldOpening, -1);
+        QVERIFY(!w()->cycle->inputTriggered[2]);
+        QVERIFY(!w()->cycle->checkInputTimers[2]->isActive());
+        QCOMPARE(w()->cycle->heldOpening, -1);
         tickGroups();
-        QCOMPARE(w()->pendingCameras[1], 0);
+        QCOMPARE(w()->cycle->pendingCameras[1], 0);
         // Passes after the delays start nothing: the edge is gone.
         QTest::qWait(250);
-        QCOMPARE(w()->roundStartTime, started);
-        QVERIFY(!w()->groupTimers[0]->isActive());
-        QCOMPARE(w()->pendingCameras[0], 0);
+        QCOMPARE(w()->cycle->roundStartTime, started);
+        QVERIFY(!w()->cycle->groupTimers[0]->isActive());
+        QCOMPARE(w()->cycle->pendingCameras[0], 0);
     }
 
     // Debounce 5: the level 500 ms after the edge decides.
@@ -849,22 +849,22 @@ private slots:
         idle();
         showPicture(0);
         g_liveParams->debounceTime = 5;
-        const qint64 before = w()->roundStartTime;
+        const qint64 before = w()->cycle->roundStartTime;
         press(0);
-        QVERIFY(QTest::qWaitFor([this] { return w()->checkInputTimers[0]->isActive(); }, 3000));
-        w()->checkInputTimers[0]->stop();
+        QVERIFY(QTest::qWaitFor([this] { return w()->cycle->checkInputTimers[0]->isActive(); }, 3000));
+        w()->cycle->checkInputTimers[0]->stop();
         g_liveParams->debounceTime = 0;
-        QCOMPARE(w()->checkInputTimers[0]->interval(), 500);
-        QVERIFY(!w()->inputTriggered[0]);
+        QCOMPARE(w()->cycle->checkInputTimers[0]->interval(), 500);
+        QVERIFY(!w()->cycle->inputTriggered[0]);
         if (!held) {
             monitor.board.inputs = 0;
             QVERIFY(QTest::qWaitFor([] { return !g_controlPort->GetIO(false, 0); }, 3000));
         }
         w()->TimerCheckInput0();
-        QCOMPARE(w()->inputTriggered[0], held);
+        QCOMPARE(w()->cycle->inputTriggered[0], held);
         w()->Run();
-        QCOMPARE(w()->roundStartTime != before, held);
-        QCOMPARE(w()->groupTimers[0]->isActive(), held);
+        QCOMPARE(w()->cycle->roundStartTime != before, held);
+        QCOMPARE(w()->cycle->groupTimers[0]->isActive(), held);
     }
 
     // A lost camera: the clamp is withheld, the warning stays, passes come
@@ -872,28 +872,28 @@ private slots:
     void cameraLossStopsThePass()
     {
         idle();
-        w()->inCheckTimer->start(60000);
+        w()->cycle->inCheckTimer->start(60000);
         view(1)->connected = false;
-        w()->forcedInput = 0;
+        w()->cycle->forcedInput = 0;
         w()->Run();
         QVERIFY(g_msgBox->isVisible());
         QCOMPARE(g_msgBox->text(), messageText(MSG_WARN_CAMERA_LOST));
         QCOMPARE(activeNow(), 0b1);
-        QVERIFY(w()->runTimer->isActive());
-        QCOMPARE(w()->runTimer->interval(), 500);
-        QVERIFY(!w()->inCheckTimer->isActive());
-        QVERIFY(!w()->camerasOk);
-        QCOMPARE(g_whiteBalanceRound, 0);
-        QCOMPARE(w()->pendingCameras[0], 0);
-        QVERIFY(!w()->groupTimers[0]->isActive());
+        QVERIFY(w()->cycle->runTimer->isActive());
+        QCOMPARE(w()->cycle->runTimer->interval(), 500);
+        QVERIFY(!w()->cycle->inCheckTimer->isActive());
+        QVERIFY(!w()->cycle->camerasOk);
+        QCOMPARE(w()->cycle->whiteBalanceRound, 0);
+        QCOMPARE(w()->cycle->pendingCameras[0], 0);
+        QVERIFY(!w()->cycle->groupTimers[0]->isActive());
 
         view(1)->connected = true;
-        w()->forcedInput = -1;
+        w()->cycle->forcedInput = -1;
         w()->Run();
-        QVERIFY(w()->camerasOk);
+        QVERIFY(w()->cycle->camerasOk);
         QVERIFY(!g_msgBox->isVisible());
-        QCOMPARE(w()->runTimer->interval(), 100);
-        QCOMPARE(g_whiteBalanceRound, 1);
+        QCOMPARE(w()->cycle->runTimer->interval(), 100);
+        QCOMPARE(w()->cycle->whiteBalanceRound, 1);
     }
 
     // No cycle start within the input time-out: the clamp is withheld, the
@@ -906,22 +906,22 @@ private slots:
         g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
         g_liveParams->inputTimeout = 1;
         startCycleNow();
-        QVERIFY(w()->inCheckTimer->isActive());
-        QCOMPARE(w()->inCheckTimer->interval(), 1000);
+        QVERIFY(w()->cycle->inCheckTimer->isActive());
+        QCOMPARE(w()->cycle->inCheckTimer->interval(), 1000);
         QCOMPARE(activeNow(), 0);
-        QVERIFY(QTest::qWaitFor([this] { return w()->inputTimeoutShown; }, 3000));
+        QVERIFY(QTest::qWaitFor([this] { return w()->cycle->inputTimeoutShown; }, 3000));
         QCOMPARE(activeNow(), 0b1);
-        QVERIFY(!w()->inCheckTimer->isActive());
+        QVERIFY(!w()->cycle->inCheckTimer->isActive());
         QVERIFY(g_msgBox->isVisible());
         QCOMPARE(g_msgBox->text(), messageText(MSG_WARN_NO_INPUT_SIGNAL));
         QCOMPARE(lastRecord(), messageText(MSG_WARN_NO_INPUT_SIGNAL));
 
         startCycleNow();
-        QVERIFY(!w()->inputTimeoutShown);
+        QVERIFY(!w()->cycle->inputTimeoutShown);
         QVERIFY(!g_msgBox->isVisible());
-        QVERIFY(!w()->inCheckTimer->isActive());
+        QVERIFY(!w()->cycle->inCheckTimer->isActive());
         startCycleNow();
-        QVERIFY(w()->inCheckTimer->isActive());
+        QVERIFY(w()->cycle->inCheckTimer->isActive());
     }
 
     // Two automatic re-checks before the stop: the region outputs pulse on
@@ -937,25 +937,25 @@ private slots:
         startCycleNow();
         for (int left = 2; left >= 1; --left) {
             QCOMPARE(evaluations(0, 1), cavity + 3 - left);
-            QCOMPARE(w()->recheckLeft[1], left);
-            QCOMPARE(w()->autoRecheck, 1);
-            QVERIFY(w()->showMode != 2);
+            QCOMPARE(w()->cycle->recheckLeft[1], left);
+            QCOMPARE(w()->cycle->autoRecheck, 1);
+            QVERIFY(w()->cycle->showMode != 2);
             QCOMPARE(g_totalCount, total);
             // Clamp and region outputs, no alarm yet.
             QCOMPARE(activeNow(), 0b101001);
-            QCOMPARE(w()->pictureState[0][1], 1);
+            QCOMPARE(w()->cycle->pictureState[0][1], 1);
             w()->OutTimerOutNG();
             QCOMPARE(activeNow(), 0b1);
             w()->Run();
         }
         QCOMPARE(evaluations(0, 1), cavity + 3);
-        QCOMPARE(w()->recheckLeft[1], 0);
-        QCOMPARE(w()->showMode, 2);
-        QCOMPARE(w()->runState, 3);
+        QCOMPARE(w()->cycle->recheckLeft[1], 0);
+        QCOMPARE(w()->cycle->showMode, 2);
+        QCOMPARE(w()->cycle->runState, 3);
         QCOMPARE(activeNow(), 0b101101);
         QCOMPARE(g_totalCount, total + 1);
         QCOMPARE(g_ngCount, ng + 1);
-        QCOMPARE(w()->pictureState[0][1], 3);
+        QCOMPARE(w()->cycle->pictureState[0][1], 3);
         QCOMPARE(MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD")).size(), records + 1);
     }
 
@@ -978,19 +978,19 @@ private slots:
         showPicture(1);
         g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
         startCycleNow();
-        QCOMPARE(w()->showMode, 2);
+        QCOMPARE(w()->cycle->showMode, 2);
         g_liveParams->recheckCount = limit;
         const int cavity = evaluations(0, 1);
         const int total = g_totalCount;
         ModalWatch watch;
         for (int i = 0; i < 4; ++i) {
-            w()->forcedInput = 1;
+            w()->cycle->forcedInput = 1;
             w()->Run();
         }
         QCOMPARE(watch.seen, modals);
         QCOMPARE(evaluations(0, 1), cavity + evaluated);
-        QCOMPARE(w()->showMode, 2);
-        QCOMPARE(w()->recheckCount, 4);
+        QCOMPARE(w()->cycle->showMode, 2);
+        QCOMPARE(w()->cycle->recheckCount, 4);
         // Re-checks count nothing.
         QCOMPARE(g_totalCount, total);
     }
@@ -1004,38 +1004,38 @@ private slots:
         showPicture(1);
         g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
         startCycleNow();
-        QCOMPARE(w()->showMode, 2);
+        QCOMPARE(w()->cycle->showMode, 2);
         g_liveParams->recheckCount = 1;
-        w()->forcedInput = 1;
+        w()->cycle->forcedInput = 1;
         w()->Run();
         const int cavity = evaluations(0, 1);
         int roundsBefore = -1, roundsAfter = -1;
         bool rearmed = false;
         float countdown = -1;
         ModalWatch watch([&](QWidget *) {
-            roundsBefore = g_whiteBalanceRound;
-            w()->runTimer->stop();
-            w()->forcedInput = 1;
+            roundsBefore = w()->cycle->whiteBalanceRound;
+            w()->cycle->runTimer->stop();
+            w()->cycle->forcedInput = 1;
             w()->Run();
-            roundsAfter = g_whiteBalanceRound;
-            rearmed = w()->runTimer->isActive() && w()->runTimer->interval() == 100;
-            w()->groupCountdown[0] = 0.5f;
+            roundsAfter = w()->cycle->whiteBalanceRound;
+            rearmed = w()->cycle->runTimer->isActive() && w()->cycle->runTimer->interval() == 100;
+            w()->cycle->groupCountdown[0] = 0.5f;
             w()->TimerUp(0);
-            countdown = w()->groupCountdown[0];
+            countdown = w()->cycle->groupCountdown[0];
         });
-        w()->forcedInput = 1;
+        w()->cycle->forcedInput = 1;
         w()->Run();
         QCOMPARE(watch.seen, QStringList{QStringLiteral("复检次数已到，请人工确认并解除！")});
         QCOMPARE(roundsAfter, roundsBefore);
         QVERIFY(rearmed);
         QCOMPARE(countdown, 0.5f);
         QCOMPARE(evaluations(0, 1), cavity);
-        QCOMPARE(w()->recheckCount, 2);
-        QVERIFY(w()->runTimer->isActive());
+        QCOMPARE(w()->cycle->recheckCount, 2);
+        QVERIFY(w()->cycle->runTimer->isActive());
         // Outside a pass a group timer's tick counts as before.
         w()->TimerUp(0);
-        QVERIFY(w()->groupCountdown[0] < 0.5f);
-        w()->groupCountdown[0] = 0;
+        QVERIFY(w()->cycle->groupCountdown[0] < 0.5f);
+        w()->cycle->groupCountdown[0] = 0;
     }
 
     // The end of the NG output pulse releases the region outputs; while
@@ -1061,10 +1061,10 @@ private slots:
             g_controlPort->SetOutput(out, true);
         g_controlPort->ApplyOutputs();
         // Slots 0, 1 and 2 drive outputs 0, 1 and 3.
-        w()->regionOutputs[0] = w()->regionOutputs[1] = w()->regionOutputs[2] = true;
+        w()->cycle->regionOutputs[0] = w()->cycle->regionOutputs[1] = w()->cycle->regionOutputs[2] = true;
         if (review) {
-            w()->runState = 3;
-            w()->showMode = 2;
+            w()->cycle->runState = 3;
+            w()->cycle->showMode = 2;
         }
         w()->OutTimerOutNG();
         g_liveParams->okNgOutputPulses = 0;
@@ -1089,16 +1089,16 @@ private slots:
         idle();
         showPicture(1);
         view(0)->detector->trainGroup(3);
-        const int side0 = w()->sideSelector;
+        const int side0 = w()->cycle->sideSelector;
         g_liveParams->machineType = 1;
-        w()->sideSelector = side;
-        w()->groupCountdown[1] = 0;
+        w()->cycle->sideSelector = side;
+        w()->cycle->groupCountdown[1] = 0;
         w()->TimerUp(1);
         g_liveParams->machineType = 0;
-        w()->sideSelector = side0;
-        QCOMPARE(w()->currentDetect, group);
+        w()->cycle->sideSelector = side0;
+        QCOMPARE(w()->cycle->currentDetect, group);
         QVERIFY(!view(0)->cameraOk);
-        QCOMPARE(w()->showMode, 2);
+        QCOMPARE(w()->cycle->showMode, 2);
         // Clamp, alarm and that station's region output of camera 1.
         QCOMPARE(activeNow() & ~(1 << 5), 0b101 | (1 << output));
         ModbusClient client(monitor.modbusPort);
@@ -1126,16 +1126,16 @@ private slots:
         const int total = g_totalCount, ngCount = g_ngCount;
         startCycleNow();
         QCOMPARE(activeNow() & 0b111, ng ? 0b101 : 0b010);
-        QVERIFY(w()->notAllowCloseTimer->isActive());
-        QCOMPARE(w()->notAllowCloseTimer->interval(), 300);
-        QCOMPARE(w()->showMode, 1);
-        QCOMPARE(w()->runState, 1);
-        QCOMPARE(w()->recheckLeft[1], 0);
+        QVERIFY(w()->cycle->notAllowCloseTimer->isActive());
+        QCOMPARE(w()->cycle->notAllowCloseTimer->interval(), 300);
+        QCOMPARE(w()->cycle->showMode, 1);
+        QCOMPARE(w()->cycle->runState, 1);
+        QCOMPARE(w()->cycle->recheckLeft[1], 0);
         QCOMPARE(g_totalCount, total + 1);
         QCOMPARE(g_ngCount, ngCount + (ng ? 1 : 0));
         QCOMPARE(countFields().value(16).toInt(), total + 1);
         // Handed to the writer (state 0), not held.
-        QCOMPARE(w()->pictureState[0][1], 0);
+        QCOMPARE(w()->cycle->pictureState[0][1], 0);
         w()->OutTimerNotAllowClose();
         QCOMPARE(activeNow() & 0b111, 0);
     }
@@ -1152,9 +1152,9 @@ private slots:
         const int upper = view(0)->liveSingleton->upperLimit[0];
         view(0)->liveSingleton->upperLimit[0] = -1;  // no dark pixel is allowed now
         startCycleNow();
-        QCOMPARE(w()->showMode, 2);
-        QCOMPARE(w()->currentDetect, 0);
-        QVERIFY(!w()->groupTimers[1]->isActive());
+        QCOMPARE(w()->cycle->showMode, 2);
+        QCOMPARE(w()->cycle->currentDetect, 0);
+        QVERIFY(!w()->cycle->groupTimers[1]->isActive());
         QCOMPARE(activeNow(), 0b111);
         ModbusClient client(monitor.modbusPort);
         QCOMPARE(client.read(1), 1);
@@ -1162,16 +1162,16 @@ private slots:
         // Back as taught in both sets: the re-check saves pending edits.
         view(0)->liveSingleton->upperLimit[0] = upper;
         view(0)->editSingleton->upperLimit[0] = upper;
-        w()->forcedInput = 1;
+        w()->cycle->forcedInput = 1;
         w()->Run();
-        QCOMPARE(w()->runState, 1);
+        QCOMPARE(w()->cycle->runState, 1);
         QCOMPARE(client.read(1), 0);
         // Ejector and alarm released, the clamp still withheld.
         QCOMPARE(activeNow(), 0b1);
-        QCOMPARE(w()->forcedGroup, 1);
+        QCOMPARE(w()->cycle->forcedGroup, 1);
         w()->Run();
-        QVERIFY(w()->groupTimers[1]->isActive());
-        QCOMPARE(w()->groupCountdown[1], 0.5f);
+        QVERIFY(w()->cycle->groupTimers[1]->isActive());
+        QCOMPARE(w()->cycle->groupCountdown[1], 0.5f);
         QCOMPARE(tickGroups()[1], 5);
         QCOMPARE(activeNow(), 0);
     }
@@ -1194,15 +1194,15 @@ private slots:
         const QByteArray count = countFile();
         nextPictureIs(picture);
         w()->SlotManualTrig(1);
-        QCOMPARE(w()->manualDetect, 1);
+        QCOMPARE(w()->cycle->manualDetect, 1);
         w()->Run();
-        QCOMPARE(w()->manualDetect, g_detectGroupCount);
+        QCOMPARE(w()->cycle->manualDetect, g_detectGroupCount);
         QCOMPARE(evaluations(0, 1), cavity + 1);
-        QCOMPARE(w()->showMode, showMode);
+        QCOMPARE(w()->cycle->showMode, showMode);
         QCOMPARE(g_totalCount, total);
         QCOMPARE(g_ngCount, ng);
         QCOMPARE(countFile(), count);
-        QVERIFY(!w()->manualCaptureRound);
+        QVERIFY(!w()->cycle->manualCaptureRound);
         if (showMode == 2)
             QVERIFY(active(0));
     }
@@ -1215,7 +1215,7 @@ private slots:
         w()->SlotManualTrig(0);
         g_liveParams->productDetectEnabled = 1;
         QCOMPARE(watch.seen, QStringList{QStringLiteral("警告：成品检测没有启用！")});
-        QCOMPARE(w()->manualDetect, g_detectGroupCount);
+        QCOMPARE(w()->cycle->manualDetect, g_detectGroupCount);
     }
 
     // The end of the result display shows the next group in work.
@@ -1244,20 +1244,20 @@ private slots:
         QFETCH(int, showMode);
         QFETCH(int, nextGroup);
         QFETCH(int, nextShowMode);
-        w()->currentDetect = current;
-        w()->shownDetect = shown;
-        w()->autoRecheck = autoRecheck;
-        w()->showMode = showMode;
+        w()->cycle->currentDetect = current;
+        w()->cycle->shownDetect = shown;
+        w()->cycle->autoRecheck = autoRecheck;
+        w()->cycle->showMode = showMode;
         g_liveParams->productDetectEnabled = productEnabled;
-        w()->showTimer->start(2000);
+        w()->cycle->showTimer->start(2000);
         w()->TimerShow();
         g_liveParams->productDetectEnabled = 1;
-        w()->autoRecheck = 0;
-        QCOMPARE(w()->currentDetect, nextGroup);
-        QCOMPARE(w()->showMode, nextShowMode);
-        QCOMPARE(w()->detectState, 3);
-        QVERIFY(!w()->showTimer->isActive());
-        w()->showMode = 0;
+        w()->cycle->autoRecheck = 0;
+        QCOMPARE(w()->cycle->currentDetect, nextGroup);
+        QCOMPARE(w()->cycle->showMode, nextShowMode);
+        QCOMPARE(w()->cycle->detectState, 3);
+        QVERIFY(!w()->cycle->showTimer->isActive());
+        w()->cycle->showMode = 0;
     }
 
     // The start/stop button: a confirmed stop, a cancelled one, the stop's
@@ -1296,8 +1296,8 @@ private slots:
         w()->modbusServer->setReadRegister(0, 1);
         g_liveParams->passwordForStopDetect = stopPassword;
         g_liveParams->stopClampOnStop = 1;
-        w()->runState = runState;
-        w()->showMode = showMode;
+        w()->cycle->runState = runState;
+        w()->cycle->showMode = showMode;
         const QString before = lastRecord();
         ModalWatch watch([confirm](QWidget *modal) {
             if (auto *box = qobject_cast<tipbox *>(modal); box && confirm)
@@ -1307,7 +1307,7 @@ private slots:
         g_liveParams->passwordForStopDetect = 0;
         g_liveParams->stopClampOnStop = 0;
         QCOMPARE(watch.seen, modals);
-        QCOMPARE(w()->runState, runStateAfter);
+        QCOMPARE(w()->cycle->runState, runStateAfter);
         ModbusClient client(monitor.modbusPort);
         QCOMPARE(client.read(0), register0);
         QCOMPARE(lastRecord(), record.isEmpty() ? before : record);
@@ -1332,12 +1332,12 @@ private slots:
         view(0)->liveSingleton->outputNo[0] = 3;  // machine output 4
         const int total = g_totalCount, ng = g_ngCount, camera1Ng = g_cameraNg[0], camera2Ng = g_cameraNg[1];
         startCycleNow();
-        QCOMPARE(w()->showMode, 1);
-        QCOMPARE(w()->runState, 1);
+        QCOMPARE(w()->cycle->showMode, 1);
+        QCOMPARE(w()->cycle->runState, 1);
         QCOMPARE(activeNow(), 0b10010);
-        QVERIFY(w()->outNgTimer->isActive());
-        QCOMPARE(w()->outNgTimer->interval(), 400);
-        QCOMPARE(w()->pictureState[0][0], 0);
+        QVERIFY(w()->cycle->outNgTimer->isActive());
+        QCOMPARE(w()->cycle->outNgTimer->interval(), 400);
+        QCOMPARE(w()->cycle->pictureState[0][0], 0);
         QCOMPARE(g_totalCount, total);
         ModbusClient client(monitor.modbusPort);
         QCOMPARE(client.read(1), 0);
@@ -1358,18 +1358,18 @@ private slots:
         showPicture(1);
         g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
         startCycleNow();
-        QCOMPARE(w()->showMode, 2);
-        const qint64 round = w()->roundStartTime;
+        QCOMPARE(w()->cycle->showMode, 2);
+        const qint64 round = w()->cycle->roundStartTime;
         press(0);
         QVERIFY(QTest::qWaitFor([] { return g_controlPort->lastInputLevel[0]; }, 3000));
         QTest::qWait(250);
-        QVERIFY(w()->inputTriggered[0]);
-        QCOMPARE(w()->showMode, 2);
-        QCOMPARE(w()->roundStartTime, round);
+        QVERIFY(w()->cycle->inputTriggered[0]);
+        QCOMPARE(w()->cycle->showMode, 2);
+        QCOMPARE(w()->cycle->roundStartTime, round);
         showPicture(0);
         leaveReview();
-        QVERIFY(QTest::qWaitFor([this, round] { return w()->roundStartTime != round; }, 3000));
-        QVERIFY(!w()->inputTriggered[0]);
+        QVERIFY(QTest::qWaitFor([this, round] { return w()->cycle->roundStartTime != round; }, 3000));
+        QVERIFY(!w()->cycle->inputTriggered[0]);
     }
 
     // Stopped on a two-colour machine only the station inputs act.
@@ -1389,21 +1389,21 @@ private slots:
         QFETCH(int, input);
         QFETCH(int, side);
         idle();
-        const int side0 = w()->sideSelector;
+        const int side0 = w()->cycle->sideSelector;
         g_liveParams->machineType = 1;
         g_liveParams->machineSubMode = subMode;
-        w()->runState = 3;
-        w()->sideSelector = input == 2 ? 0 : 1;
+        w()->cycle->runState = 3;
+        w()->cycle->sideSelector = input == 2 ? 0 : 1;
         for (int i = 0; i < 4; ++i)
-            w()->inputTriggered[i] = i == input || i < 2;
+            w()->cycle->inputTriggered[i] = i == input || i < 2;
         w()->Run();
-        const int got = w()->sideSelector;
+        const int got = w()->cycle->sideSelector;
         g_liveParams->machineType = 0;
-        w()->sideSelector = side0;
+        w()->cycle->sideSelector = side0;
         QCOMPARE(got, side);
         for (int i = 0; i < 4; ++i)
-            QVERIFY(!w()->inputTriggered[i]);
-        QVERIFY(!w()->groupTimers[0]->isActive());
+            QVERIFY(!w()->cycle->inputTriggered[i]);
+        QVERIFY(!w()->cycle->groupTimers[0]->isActive());
     }
 
     // Inputs 3 and 4 switch output 4 after their delays; an OK verdict
@@ -1424,12 +1424,12 @@ private slots:
         idle();
         g_liveParams->firstDelay = input == 3 ? delay : 0;
         g_liveParams->secondDelay = input == 4 ? delay : 0;
-        w()->inputTriggered[input] = true;
+        w()->cycle->inputTriggered[input] = true;
         w()->Run();
-        QVERIFY(!w()->inputTriggered[input]);
-        QCOMPARE(w()->pendingCameras[0], 0);
+        QVERIFY(!w()->cycle->inputTriggered[input]);
+        QCOMPARE(w()->cycle->pendingCameras[0], 0);
         if (delay > 0) {
-            QTimer *timer = w()->output4Timers[input - 3];
+            QTimer *timer = w()->cycle->output4Timers[input - 3];
             QVERIFY(!active(4));
             QVERIFY(timer->isActive());
             QCOMPARE(timer->interval(), delay * 100);
@@ -1438,7 +1438,7 @@ private slots:
         }
         QCOMPARE(activeNow(), 1 << 4);
         w()->ResetRun();
-        w()->currentDetect = 1;
+        w()->cycle->currentDetect = 1;
         w()->CheckNG(true);
         QVERIFY(!active(4));
     }
@@ -1451,19 +1451,19 @@ private slots:
         showPicture(1);
         g_liveParams->safetyDoorTriggersDetect = 1;
         const int cavity = evaluations(0, 1), product = evaluations(0, 0);
-        const qint64 round = w()->roundStartTime;
+        const qint64 round = w()->cycle->roundStartTime;
         for (int c = 0; c < 2; ++c)
-            w()->pictureState[c][1] = 0;
+            w()->cycle->pictureState[c][1] = 0;
         view(1)->ngHandled[1] = true;
-        w()->forcedInput = 1;
+        w()->cycle->forcedInput = 1;
         w()->Run();
         QCOMPARE(evaluations(0, 1), cavity + 1);
         QCOMPARE(evaluations(0, 0), product);
-        QCOMPARE(w()->roundStartTime, round);
-        QCOMPARE(w()->safetyDoorTriggered, 0);
+        QCOMPARE(w()->cycle->roundStartTime, round);
+        QCOMPARE(w()->cycle->safetyDoorTriggered, 0);
         QVERIFY(!view(1)->ngHandled[1]);
-        QCOMPARE(w()->showMode, 2);
-        QCOMPARE(w()->pictureState[0][1], 3);
+        QCOMPARE(w()->cycle->showMode, 2);
+        QCOMPARE(w()->cycle->pictureState[0][1], 3);
         QVERIFY(active(0));
     }
 
@@ -1504,7 +1504,7 @@ private slots:
         const int before = statistics();
         const QStringList filesBefore = pictures(pictureFolder(0, 1, ok));
         startCycleNow();
-        QCOMPARE(w()->pictureState[0][1], state);
+        QCOMPARE(w()->cycle->pictureState[0][1], state);
         QCOMPARE(statistics(), before + counted);
         if (files > 0)
             QVERIFY(QTest::qWaitFor([&] { return newPictures(pictureFolder(0, 1, ok), filesBefore) == files; }, 5000));
@@ -1522,15 +1522,15 @@ private slots:
         g_liveParams->preCutClamp = 3;
         startCycleNow();
         QCOMPARE(activeNow(), 0b10);
-        QCOMPARE(w()->groupCountdown[1], 0.5f);
+        QCOMPARE(w()->cycle->groupCountdown[1], 0.5f);
         int clampTick = -1, cavityTick = -1;
         for (int tick = 1; tick <= 10 && cavityTick < 0; ++tick) {
             for (int k = 0; k < 2; ++k)
-                if (w()->groupTimers[k]->isActive())
+                if (w()->cycle->groupTimers[k]->isActive())
                     w()->TimerUp(k);
             if (clampTick < 0 && active(0))
                 clampTick = tick;
-            if (!w()->groupTimers[1]->isActive())
+            if (!w()->cycle->groupTimers[1]->isActive())
                 cavityTick = tick;
         }
         QCOMPARE(clampTick, 3);
@@ -1563,12 +1563,12 @@ private slots:
         g_liveParams->clampPulse = 4;
         g_liveParams->ejectorPulse = 6;
         startCycleNow();
-        QTimer *timer = clamp ? w()->notAllowCloseTimer : w()->notAllowThimbleTimer;
+        QTimer *timer = clamp ? w()->cycle->notAllowCloseTimer : w()->cycle->notAllowThimbleTimer;
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), clamp ? 400 : 600);
         QCOMPARE(activeNow(), 0);
         if (stopped)
-            w()->runState = 3;
+            w()->cycle->runState = 3;
         if (clamp)
             w()->OutTimerNotAllowClose();
         else
@@ -1601,17 +1601,17 @@ private slots:
         auto pass = [&](bool parallel, QStringList *log) {
             idle();
             showPicture(picture);
-            w()->currentDetect = group;
+            w()->cycle->currentDetect = group;
             w()->ResetRun();
-            w()->parallelEvaluation = parallel;
+            w()->cycle->parallelEvaluation = parallel;
             sink.log = log;
             w()->RunAlgorithms({0, 1}, group);
             sink.log = nullptr;
-            w()->parallelEvaluation = true;
+            w()->cycle->parallelEvaluation = true;
             QStringList state;
             state << QStringLiteral("outputs %1").arg(g_controlPort->outputWord);
             QString outs;
-            for (bool o : w()->regionOutputs)
+            for (bool o : w()->cycle->regionOutputs)
                 outs += o ? QLatin1Char('1') : QLatin1Char('0');
             state << outs;
             for (int c = 0; c < 2; ++c) {
@@ -1675,7 +1675,7 @@ private slots:
         w()->accessLevel = 0;
         for (const char *file : {"cammer11/template0.bmp", "cammer22/template0.bmp"})
             QFile::remove(QLatin1String(file));
-        w()->runState = 2;
+        w()->cycle->runState = 2;
         for (int c = 0; c < 2; ++c)
             view(c)->resampled[0] = view(c)->resampled[1] = true;
         ModalWatch watch;
@@ -1685,14 +1685,14 @@ private slots:
             w()->RunAlgorithm(order[i].first, order[i].second);
             QVERIFY(!view(order[i].first)->resampled[order[i].second]);
             if (i < order.size() - 1) {
-                QCOMPARE(w()->runState, 2);
-                QCOMPARE(g_areaCheckPending, 0);
+                QCOMPARE(w()->cycle->runState, 2);
+                QCOMPARE(w()->cycle->areaCheckPending, 0);
                 QVERIFY(watch.seen.isEmpty());
             }
         }
-        QCOMPARE(w()->runState, runState);
-        QCOMPARE(w()->showMode, showMode);
-        QCOMPARE(g_areaCheckPending, areaCheck);
+        QCOMPARE(w()->cycle->runState, runState);
+        QCOMPARE(w()->cycle->showMode, showMode);
+        QCOMPARE(w()->cycle->areaCheckPending, areaCheck);
         QCOMPARE(watch.seen, protection ? QStringList{QStringLiteral("inputbox")} : QStringList{});
         // Nothing was inspected; the templates are the frames.
         QCOMPARE(evaluations(0, 1), cavity);
@@ -1706,11 +1706,11 @@ private slots:
         // The editing panel shows the area check; its return ends it and
         // releases the clamp.
         QVERIFY(w()->roiEditor->isVisible());
-        g_rebuildReferences = false;
+        w()->cycle->rebuildReferences = false;
         w()->roiEditor->SlotReturn();
-        QCOMPARE(g_areaCheckPending, 0);
-        QCOMPARE(w()->runState, 1);
-        QVERIFY(g_rebuildReferences);
+        QCOMPARE(w()->cycle->areaCheckPending, 0);
+        QCOMPARE(w()->cycle->runState, 1);
+        QVERIFY(w()->cycle->rebuildReferences);
         QVERIFY(!w()->roiEditor->isVisible());
         QCOMPARE(active(0), false);
     }
@@ -1722,22 +1722,22 @@ private slots:
         idle();
         showPicture(0);
         startCycleNow();
-        QVERIFY(w()->groupTimers[0]->isActive() && w()->groupTimers[1]->isActive());
-        w()->currentDetect = 0;
+        QVERIFY(w()->cycle->groupTimers[0]->isActive() && w()->cycle->groupTimers[1]->isActive());
+        w()->cycle->currentDetect = 0;
         w()->StopDetect();
-        QCOMPARE(w()->runState, 3);
-        QVERIFY(!w()->groupTimers[0]->isActive());
-        QVERIFY(!w()->groupTimers[1]->isActive());
-        QCOMPARE(w()->groupCountdown[0], 0.0f);
-        QCOMPARE(w()->groupCountdown[1], 0.0f);
-        QCOMPARE(w()->pendingCameras[0], 0);
-        QCOMPARE(w()->pendingCameras[1], 0b11);
+        QCOMPARE(w()->cycle->runState, 3);
+        QVERIFY(!w()->cycle->groupTimers[0]->isActive());
+        QVERIFY(!w()->cycle->groupTimers[1]->isActive());
+        QCOMPARE(w()->cycle->groupCountdown[0], 0.0f);
+        QCOMPARE(w()->cycle->groupCountdown[1], 0.0f);
+        QCOMPARE(w()->cycle->pendingCameras[0], 0);
+        QCOMPARE(w()->cycle->pendingCameras[1], 0b11);
         QCOMPARE(activeNow(), 0);
         // Stopped: a cycle-start input is discarded every pass.
-        w()->inputTriggered[0] = true;
+        w()->cycle->inputTriggered[0] = true;
         w()->Run();
-        QVERIFY(!w()->inputTriggered[0]);
-        QVERIFY(!w()->groupTimers[0]->isActive());
+        QVERIFY(!w()->cycle->inputTriggered[0]);
+        QVERIFY(!w()->cycle->groupTimers[0]->isActive());
     }
 
     // The operator checks: without protection the full level; a level
@@ -1812,18 +1812,18 @@ private slots:
             w()->SlotManualTrig(1);
             w()->StopDetect();
         } else {
-            w()->runState = 3;
-            w()->showMode = 2;
+            w()->cycle->runState = 3;
+            w()->cycle->showMode = 2;
             w()->SlotManualTrig(1);
         }
         w()->Run();
-        QCOMPARE(w()->manualDetect, g_detectGroupCount);
+        QCOMPARE(w()->cycle->manualDetect, g_detectGroupCount);
         leaveReview();
         w()->Run();
         w()->Run();
         QCOMPARE(evaluations(0, 1), cavity);
-        QVERIFY(w()->showMode != 2);
-        QCOMPARE(w()->runState, 1);
+        QVERIFY(w()->cycle->showMode != 2);
+        QCOMPARE(w()->cycle->runState, 1);
         QCOMPARE(g_totalCount, total);
         QCOMPARE(resultRows().size(), rows);
         QCOMPARE(activeNow(), 0);
@@ -1843,31 +1843,31 @@ private slots:
             std::unique_ptr<ModalWatch> boxes(confirmingBoxes());
             w()->SlotReTrain();
         }
-        QCOMPARE(w()->runState, 2);
+        QCOMPARE(w()->cycle->runState, 2);
         startCycleNow();
-        QCOMPARE(g_areaCheckPending, 1);
+        QCOMPARE(w()->cycle->areaCheckPending, 1);
         QVERIFY(w()->roiEditor->isVisible());
         QVERIFY(active(0));
-        QVERIFY(!w()->inCheckTimer->isActive());
+        QVERIFY(!w()->cycle->inCheckTimer->isActive());
         // A pass while the check is open arms nothing either.
         w()->Run();
-        QVERIFY(!w()->inCheckTimer->isActive());
+        QVERIFY(!w()->cycle->inCheckTimer->isActive());
 
         w()->roiEditor->SlotReturn();
-        QCOMPARE(g_areaCheckPending, 0);
-        QCOMPARE(w()->runState, 1);
+        QCOMPARE(w()->cycle->areaCheckPending, 0);
+        QCOMPARE(w()->cycle->runState, 1);
         QVERIFY(!active(0));
-        QVERIFY(!w()->inCheckTimer->isActive());
+        QVERIFY(!w()->cycle->inCheckTimer->isActive());
         // The result display ends and the references are rebuilt.
         w()->TimerShow();
 
         const int total = g_totalCount;
         startCycleNow();
-        QVERIFY(w()->inCheckTimer->isActive());
-        QCOMPARE(w()->inCheckTimer->interval(), 30000);
+        QVERIFY(w()->cycle->inCheckTimer->isActive());
+        QCOMPARE(w()->cycle->inCheckTimer->interval(), 30000);
         QCOMPARE(g_totalCount, total + 1);
         QCOMPARE(activeNow(), 0);
-        QVERIFY(!w()->inputTimeoutShown);
+        QVERIFY(!w()->cycle->inputTimeoutShown);
     }
 
     // A mould opening while this cycle's delays run is not lost: the clamp
@@ -1882,20 +1882,20 @@ private slots:
         const int total = g_totalCount;
         const int mark = monitor.board.frames.size();
         startCycleNow();
-        QVERIFY(w()->groupTimers[1]->isActive());
+        QVERIFY(w()->cycle->groupTimers[1]->isActive());
         press(0);
-        QVERIFY(QTest::qWaitFor([this] { return w()->heldOpening == 0; }, 3000));
+        QVERIFY(QTest::qWaitFor([this] { return w()->cycle->heldOpening == 0; }, 3000));
         QVERIFY(active(0));
-        QVERIFY(w()->groupTimers[1]->isActive());
+        QVERIFY(w()->cycle->groupTimers[1]->isActive());
 
         tickGroups();
         QCOMPARE(g_totalCount, total + 1);
         QVERIFY(active(0));
-        QCOMPARE(w()->heldOpening, 0);
+        QCOMPARE(w()->cycle->heldOpening, 0);
 
         // The opening's own cycle, started by the next pass.
-        QVERIFY(QTest::qWaitFor([this] { return w()->heldOpening == -1; }, 3000));
-        QVERIFY(w()->groupTimers[1]->isActive() || g_totalCount == total + 2);
+        QVERIFY(QTest::qWaitFor([this] { return w()->cycle->heldOpening == -1; }, 3000));
+        QVERIFY(w()->cycle->groupTimers[1]->isActive() || g_totalCount == total + 2);
         tickGroups();
         QCOMPARE(g_totalCount, total + 2);
         QVERIFY(monitor.waitForOutputs([](int word) { return activeSet(word) == 0; }));
@@ -1918,13 +1918,13 @@ private slots:
         showPicture(1);
         g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
         startCycleNow();
-        QCOMPARE(w()->showMode, 2);
+        QCOMPARE(w()->cycle->showMode, 2);
         QVERIFY(active(0));
         const int cavity = evaluations(0, 1);
 
         w()->roiEditor->SlotReCheck();
         QCOMPARE(evaluations(0, 1), cavity + 1);
-        QCOMPARE(w()->showMode, 2);
+        QCOMPARE(w()->cycle->showMode, 2);
         QVERIFY(!view(0)->cameraOk);
         QVERIFY(active(0));
 
@@ -1942,8 +1942,8 @@ private slots:
             QFile::remove(file);
         QCOMPARE(evaluations(0, 1), cavity + 2);
         QVERIFY(view(0)->cameraOk && view(1)->cameraOk);
-        QVERIFY(w()->showMode != 2);
-        QCOMPARE(w()->runState, 1);
+        QVERIFY(w()->cycle->showMode != 2);
+        QCOMPARE(w()->cycle->runState, 1);
         QVERIFY(monitor.waitForOutputs([](int word) { return (activeSet(word) & 1) == 0; }));
     }
 
@@ -1956,7 +1956,7 @@ private slots:
         showPicture(1);
         g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
         startCycleNow();
-        QCOMPARE(w()->showMode, 2);
+        QCOMPARE(w()->cycle->showMode, 2);
         const int cavity = evaluations(0, 1);
 
         std::vector<uint8_t> good[2];
@@ -1978,11 +1978,11 @@ private slots:
             QVERIFY(standIn[c].frames.publish(stale.data(), int(stale.size())));
         }
         w()->roiEditor->SlotReCheck();
-        QVERIFY(w()->recheckWaiting);
+        QVERIFY(w()->cycle->recheckWaiting);
         QCOMPARE(evaluations(0, 1), cavity);
         w()->Run();
         QCOMPARE(evaluations(0, 1), cavity);
-        QCOMPARE(w()->showMode, 2);
+        QCOMPARE(w()->cycle->showMode, 2);
 
         // Camera 1 delivers, camera 2 not yet: still waiting.
         QVERIFY(standIn[0].frames.publish(good[0].data(), int(good[0].size())));
@@ -1991,9 +1991,9 @@ private slots:
         QVERIFY(standIn[1].frames.publish(good[1].data(), int(good[1].size())));
         w()->Run();
         QCOMPARE(evaluations(0, 1), cavity + 1);
-        QVERIFY(!w()->recheckWaiting);
+        QVERIFY(!w()->cycle->recheckWaiting);
         QVERIFY(view(0)->cameraOk && view(1)->cameraOk);
-        QVERIFY(w()->showMode != 2);
+        QVERIFY(w()->cycle->showMode != 2);
         QVERIFY(monitor.waitForOutputs([](int word) { return (activeSet(word) & 1) == 0; }));
     }
 
@@ -2035,12 +2035,12 @@ private slots:
             nextPictureIs(1);
             w()->SlotManualTrig(1);
             w()->Run();
-            QCOMPARE(w()->showMode, 2);
+            QCOMPARE(w()->cycle->showMode, 2);
             leaveReview();
         } else {
             showPicture(1);
             startCycleNow();
-            QCOMPARE(w()->showMode, 2);
+            QCOMPARE(w()->cycle->showMode, 2);
             if (action == QLatin1String("recheck")) {
                 showPicture(0);
                 w()->roiEditor->SlotReCheck();
@@ -2049,7 +2049,7 @@ private slots:
                 w()->selectedCamera = g_cameraCount;
                 w()->roiEditor->SlotNoCheckCur();
             }
-            QVERIFY(w()->showMode != 2);
+            QVERIFY(w()->cycle->showMode != 2);
         }
         const Figures after = Figures::read(monitor.modbusPort);
         QCOMPARE(after.minus(before), expected);

@@ -77,15 +77,15 @@ private slots:
 
     void titleAndDockReadTheWindow()
     {
-        const int run = w()->runState;
-        const int current = w()->currentDetect;
-        const int cycle = w()->cycleTime;
+        const int run = w()->cycle->runState;
+        const int current = w()->cycle->currentDetect;
+        const int cycle = w()->cycle->cycleTime;
         const int machineType = g_liveParams->machineType;
         const int ng = g_cameraNg[1];
         const int total = g_cameraTotal[1];
-        w()->runState = 2;
-        w()->currentDetect = 1;
-        w()->cycleTime = 125;
+        w()->cycle->runState = 2;
+        w()->cycle->currentDetect = 1;
+        w()->cycle->cycleTime = 125;
         g_liveParams->machineType = 2;
         g_cameraNg[1] = 3;
         g_cameraTotal[1] = 40;
@@ -101,9 +101,9 @@ private slots:
         QVERIFY(part);
         QCOMPARE(part->cycleText(), QStringLiteral("周期12.5秒"));
 
-        w()->runState = run;
-        w()->currentDetect = current;
-        w()->cycleTime = cycle;
+        w()->cycle->runState = run;
+        w()->cycle->currentDetect = current;
+        w()->cycle->cycleTime = cycle;
         g_liveParams->machineType = machineType;
         g_cameraNg[1] = ng;
         g_cameraTotal[1] = total;
@@ -142,7 +142,7 @@ private slots:
 
         // Area adjusting on the chosen picture source.
         g_imageSource = source;
-        w()->showMode = 3;
+        w()->cycle->showMode = 3;
         w()->SetShowMode(3);
         QCOMPARE(dock->isVisible(), dockShown);
         for (CameraWgt_DataWidget *p : w()->cameraBox->panels) {
@@ -152,7 +152,7 @@ private slots:
 
         // Back to monitoring on the live picture.
         g_imageSource = -1;
-        w()->showMode = 0;
+        w()->cycle->showMode = 0;
         w()->SetShowMode(0);
         QVERIFY(dock->isVisible());
         for (CameraWgt_DataWidget *p : w()->cameraBox->panels) {

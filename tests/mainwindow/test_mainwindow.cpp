@@ -246,7 +246,7 @@ private slots:
 
     void temperaturesFillTheirBlock()
     {
-        w()->cycleTemperatures.clear();
+        w()->cycle->cycleTemperatures.clear();
         for (int k = 0; k < 151; ++k)
             w()->AddTemperatureValue(1000 + k);
         w()->PublishTemperatures();
@@ -256,7 +256,7 @@ private slots:
         const QVector<quint16> last = client.read(496, 4);
         QCOMPARE(last, (QVector<quint16>{0, 1148, 0, 1149}));
         // Nothing written past the block: register 499 would be a 151st value's high word.
-        w()->cycleTemperatures.clear();
+        w()->cycle->cycleTemperatures.clear();
     }
 
     void modbusWriteOfRegister0ClearsTheCounters()

@@ -80,7 +80,7 @@ private slots:
 
     void parameterFileErrorHoldsDetection()
     {
-        QCOMPARE(w()->runState, 3);
+        QCOMPARE(w()->cycle->runState, 3);
         QCOMPARE(w()->sideMenu->mainButtons->findChild<QPushButton *>(QStringLiteral("pBtnStartStop"))->text(),
                  QStringLiteral("开始检测"));
         ModbusClient client(monitor.modbusPort);

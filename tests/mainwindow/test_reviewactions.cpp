@@ -118,21 +118,21 @@ class ReviewActionsTest : public QObject
     // Detecting, no review, nothing pending.
     void idle()
     {
-        for (QTimer *t : {w()->showTimer, w()->outNgTimer, w()->notAllowCloseTimer, w()->notAllowThimbleTimer})
+        for (QTimer *t : {w()->cycle->showTimer, w()->cycle->outNgTimer, w()->cycle->notAllowCloseTimer, w()->cycle->notAllowThimbleTimer})
             t->stop();
-        for (QTimer *t : w()->groupTimers)
+        for (QTimer *t : w()->cycle->groupTimers)
             if (t)
                 t->stop();
-        for (bool &t : w()->inputTriggered)
+        for (bool &t : w()->cycle->inputTriggered)
             t = false;
-        w()->forcedInput = w()->forcedGroup = -1;
-        w()->pendingCameras[0] = w()->pendingCameras[1] = 0;
-        w()->recheckCount = 0;
-        w()->currentDetect = 0;
-        w()->autoRecheck = 0;
-        g_areaCheckPending = 0;
-        g_rebuildReferences = false;
-        g_delayAccumulator = 0;
+        w()->cycle->forcedInput = w()->cycle->forcedGroup = -1;
+        w()->cycle->pendingCameras[0] = w()->cycle->pendingCameras[1] = 0;
+        w()->cycle->recheckCount = 0;
+        w()->cycle->currentDetect = 0;
+        w()->cycle->autoRecheck = 0;
+        w()->cycle->areaCheckPending = 0;
+        w()->cycle->rebuildReferences = false;
+        w()->cycle->delayAccumulator = 0;
         if (panel()->isVisible())
             panel()->closeReview();
         w()->StartDetect();
@@ -149,7 +149,7 @@ class ReviewActionsTest : public QObject
     {
         for (int c = 0; c < kCameras; ++c)
             showPicture(c, pictureOf[c]);
-        w()->forcedInput = 0;
+        w()->cycle->forcedInput = 0;
         w()->Run();
     }
 
@@ -157,8 +157,8 @@ class ReviewActionsTest : public QObject
     {
         idle();
         cycle({1, 1, 1});
-        QCOMPARE(w()->showMode, 2);
-        QCOMPARE(w()->currentDetect, 1);
+        QCOMPARE(w()->cycle->showMode, 2);
+        QCOMPARE(w()->cycle->currentDetect, 1);
         QCOMPARE(g_imageSource, 1);
         QVERIFY(panel()->isVisible());
         for (int c = 0; c < kCameras; ++c)
@@ -218,7 +218,7 @@ private slots:
         // as the first does, and passes on the good one.
         idle();
         showPicture(2, 1);
-        w()->currentDetect = 1;
+        w()->cycle->currentDetect = 1;
         w()->RunAlgorithm(2, 1);
         QVERIFY(!view(2)->cameraOk);
         w()->ResetRun();
@@ -258,7 +258,7 @@ private slots:
         w()->SlotReTrain();
         boxes->running = false;
         QCOMPARE(boxes->texts, QStringList{messageText(MSG_CONFIRM_RESAMPLE_TEMPLATES)});
-        QCOMPARE(w()->runState, 2);
+        QCOMPARE(w()->cycle->runState, 2);
         for (int c = 0; c < kCameras; ++c)
             QVERIFY(view(c)->resampled[0] && view(c)->resampled[1]);
         QVERIFY(!QFileInfo::exists(QStringLiteral("cammer31/template0.bmp")));
@@ -267,9 +267,9 @@ private slots:
         int taken = 0;
         for (int g = 0; g < 2; ++g) {
             for (int c = 0; c < kCameras; ++c) {
-                QCOMPARE(g_areaCheckPending, 0);
-                QCOMPARE(w()->runState, 2);
-                w()->currentDetect = g;
+                QCOMPARE(w()->cycle->areaCheckPending, 0);
+                QCOMPARE(w()->cycle->runState, 2);
+                w()->cycle->currentDetect = g;
                 w()->RunAlgorithm(c, g);
                 ++taken;
                 QVERIFY(!view(c)->resampled[g]);
@@ -278,23 +278,23 @@ private slots:
                 QCOMPARE(w()->roiEditor->isVisible(), taken == 2 * kCameras);
             }
         }
-        QCOMPARE(g_areaCheckPending, 1);
-        QCOMPARE(w()->showMode, 3);
-        QCOMPARE(w()->runState, 2);
+        QCOMPARE(w()->cycle->areaCheckPending, 1);
+        QCOMPARE(w()->cycle->showMode, 3);
+        QCOMPARE(w()->cycle->runState, 2);
         QVERIFY(clampWithheld());
         // The verdict waits for the area check.
-        const int shownBefore = w()->showMode;
+        const int shownBefore = w()->cycle->showMode;
         w()->CheckNG(false);
-        QCOMPARE(w()->showMode, shownBefore);
+        QCOMPARE(w()->cycle->showMode, shownBefore);
 
         w()->roiEditor->SlotReturn();
-        QCOMPARE(g_areaCheckPending, 0);
-        QCOMPARE(w()->runState, 1);
+        QCOMPARE(w()->cycle->areaCheckPending, 0);
+        QCOMPARE(w()->cycle->runState, 1);
         QVERIFY(!clampWithheld());
         // The end of the result display retrains on the new templates.
-        QVERIFY(g_rebuildReferences);
+        QVERIFY(w()->cycle->rebuildReferences);
         w()->TimerShow();
-        QVERIFY(!g_rebuildReferences);
+        QVERIFY(!w()->cycle->rebuildReferences);
     }
 
     // The re-check from camera 2 of three (all NG before): the selection
@@ -330,7 +330,7 @@ private slots:
         QCOMPARE(sink.evaluations, evaluated + kCameras);
         for (int c = 0; c < kCameras; ++c)
             QCOMPARE(view(c)->cameraOk, pictures[c] == 0);
-        QCOMPARE(w()->showMode == 2, review);
+        QCOMPARE(w()->cycle->showMode == 2, review);
         QCOMPARE(w()->selectedCamera, chosen);
         QCOMPARE(clampWithheld(), review);
         if (review) {
@@ -375,7 +375,7 @@ private slots:
         panel()->SlotAutoChange();
         QCOMPARE(g_imageSource, to);
         QCOMPARE(panel()->sourceCombo->currentIndex(), to);
-        QCOMPARE(w()->showMode, 2);
+        QCOMPARE(w()->cycle->showMode, 2);
         const bool restarted = from == 0 && to == 1;
         for (int c = 0; c < kCameras; ++c) {
             const bool ng = c != 2;
@@ -393,7 +393,7 @@ private slots:
         idle();
         w()->selectedCamera = 0;
         w()->SlotAdjustArea();
-        QCOMPARE(w()->showMode, 3);
+        QCOMPARE(w()->cycle->showMode, 3);
         QCOMPARE(g_imageSource, 0);
         panel()->SlotAutoChange();
         QCOMPARE(g_imageSource, 0);
@@ -436,7 +436,7 @@ private slots:
         QTest::qWait(250);
         QStringList ngPictures[kCameras];
         for (int c = 0; c < kCameras; ++c) {
-            QCOMPARE(w()->pictureState[c][1], 3);
+            QCOMPARE(w()->cycle->pictureState[c][1], 3);
             ngPictures[c] = ngPicturesOf(c);
         }
         // Whatever the verdict and the records published, the link has sent
@@ -451,7 +451,7 @@ private slots:
         boxes->running = false;
         QCOMPARE(boxes->texts, QStringList{messageText(MSG_CONFIRM_SKIP_MOLD_ALL_CAMERAS)});
         QCOMPARE(sink.evaluations, evaluated);
-        QVERIFY(w()->showMode != 2);
+        QVERIFY(w()->cycle->showMode != 2);
         QCOMPARE(g_imageSource, -1);
         QVERIFY(!clampWithheld());
         const QStringList rows = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD")).mid(records);

@@ -1,0 +1,63 @@
+#pragma once
+// What the machine cycle needs from the program around it: the parameter
+// record, the cameras' results, and the things only the window can do (the
+// result registers, the NG review screen, the pictures, the counters). The
+// main window implements it; the cycle's tests use a recording stand-in.
+
+struct SysParams;
+
+// The results of a camera's last evaluation, as the verdict reads them.
+struct CameraResult {
+    bool cameraOk = true;
+    bool inspectionOk = true;
+    bool temperatureOk = true;
+    // Bit s: an NG region of the evaluated group drives output slot s.
+    unsigned ngOutputSlots = 0;
+};
+
+// The operator messages the cycle raises and takes back.
+enum class CycleMessage { CameraLost, InputTimeout };
+
+class CycleHost
+{
+public:
+    virtual ~CycleHost() = default;
+
+    virtual const SysParams *cycleParams() const = 0;
+    virtual int cycleCameraCount() const = 0;
+    virtual int cycleGroupCount() const = 0;
+    // False when the slot holds no camera.
+    virtual bool cameraResult(int camera, int group, CameraResult *result) const = 0;
+
+    // A Modbus result register (150-161 results, 1 the NG stop's role).
+    virtual void setResultRegister(int address, int value) = 0;
+    // The failing pixels of an NG camera blink.
+    virtual void blinkCameraAlarm(int camera) = 0;
+    // Every camera's results back to OK.
+    virtual void clearResults() = 0;
+    virtual void setLamps(int line1, int line0) = 0;
+    // False while a screen that edits what the cycle reads is open.
+    virtual bool resultDisplayAllowed() const = 0;
+    virtual void showResult() = 0;
+    // The NG stop: the review screen opens (showMode is 2 already); the
+    // review ends on a re-check OK.
+    virtual void reviewOpened() = 0;
+    virtual void reviewClosed() = 0;
+    // One machine cycle counted; ngCameras[c]: camera c was NG in it.
+    virtual void cycleCounted(const bool *ngCameras) = 0;
+    // The group's result pictures (step of the verdict); keepNg: no
+    // automatic re-check is left, so an NG picture is kept.
+    virtual void resultPictures(int group, int role, bool keepNg) = 0;
+    // The finished pictures go to the writer; cavity: the cycle ended.
+    virtual void picturesDone(bool cavity) = 0;
+    virtual void detectionStopped() = 0;
+    // A machine cycle starts at the input at pos (published, recorded, the
+    // skips of the last one forgotten); the cycle's own part follows.
+    virtual void startingCycle(int pos) = 0;
+    // The skips of the review are forgotten (the cavity work is armed again).
+    virtual void clearSkips() = 0;
+    // A group's delay has run out (or it has none): it is evaluated now.
+    virtual void groupDue(int group) = 0;
+    // Shown or hidden; the input time-out is also written to the record.
+    virtual void cycleMessage(CycleMessage message, bool shown) = 0;
+};

@@ -1,0 +1,587 @@
+// The machine side of a group's verdict: release, withhold and pulse of the
+// outputs, the NG stop into review, automatic re-checks and counting.
+
+#include "cycle/mouldcycle.h"
+
+#include "app/params/sysparams.h"
+
+#include <QDebug>
+#include <QTimer>
+
+namespace {
+
+// Index of MouldCycle::regionOutputs -> machine output.
+const int kRegionOutput[10] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 0};
+
+} // namespace
+
+int regionOutputIndex(int slot)
+{
+    return slot >= 0 && slot < 10 ? kRegionOutput[slot] : -1;
+}
+
+bool MouldCycle::isCycleStart(int pos) const
+{
+    const SysParams *p = m_host->cycleParams();
+    switch (p->machineType) {
+    case 0:
+    case 1:
+        return pos == 0 || (pos == 2 && p->separateDetectSignals);
+    case 2:
+        return (pos == 0 && p->machineSubMode != 1) || (pos == 3 && p->machineSubMode != 0);
+    default:
+        return false;
+    }
+}
+
+int MouldCycle::evaluatedGroup(int k) const
+{
+    const int type = m_host->cycleParams()->machineType;
+    if (type != 1 && type != 2)
+        return k;
+    if (k >= 2)
+        k -= 2;
+    return sideSelector == 1 ? k : k + 2;
+}
+
+void MouldCycle::startDetect()
+{
+    const SysParams *p = m_host->cycleParams();
+    if (m_port) {  // none in a window without the monitor's start-up
+        m_port->ResetOutputs();
+        if (p->cutEjectorWhenClamping
+            || (p->separateDetectSignals == 1 && p->cutEjectorAfterProductOk && p->ejectorPulse > 0))
+            m_port->SetOutput(1, true);
+        m_port->ApplyOutputs();
+    }
+    showMode = 0;
+    autoRecheck = 0;
+    recheckLeft[0] = recheckLeft[1] = 0;
+    resetRun();
+    runState = 1;
+}
+
+void MouldCycle::stopDetect()
+{
+    m_host->detectionStopped();
+    m_port->ResetOutputs();
+    if (m_host->cycleParams()->stopClampOnStop == 1)
+        m_port->SetOutput(0, true);
+    m_port->ApplyOutputs();
+    setStopDetect();
+}
+
+void MouldCycle::setStopDetect()
+{
+    const bool productGroup = currentDetect % 2 == 0;
+    pendingCameras[productGroup ? 0 : 1] = 0;
+    for (int k = 0; k < m_host->cycleGroupCount() && k < 8; ++k) {
+        if (groupTimers[k] && groupTimers[k]->isActive()) {
+            groupTimers[k]->stop();
+            groupCountdown[k] = 0;
+        }
+    }
+    // From here the stop or the NG review decides the clamp; a review's
+    // re-check inspects frames taken after any held opening.
+    heldOpening = -1;
+    runState = 3;
+}
+
+void MouldCycle::resetRun()
+{
+    m_host->clearResults();
+    for (float &d : groupCountdown)
+        d = 0;
+}
+
+void MouldCycle::cameraEvaluated(int c, int g)
+{
+    CameraResult result;
+    if (!m_host->cameraResult(c, g, &result) || result.cameraOk)
+        return;
+    const SysParams *p = m_host->cycleParams();
+    const int parity = g % 2;
+    if (!p->okNgOutputPulses) {
+        bool skip = false;
+        if (parity == 0) {
+            if (!p->noEjectorControlInProduct) {
+                if (p->ejectorPulseOnProductNg) {
+                    skip = true;
+                } else {
+                    output(1, true);
+                    if (!p->preCutClamp && !p->cutClampOnCavityAlarm && !p->separateDetectSignals)
+                        output(0, true);
+                }
+            }
+            if (p->ejectorPulseOnProductNg)
+                skip = true;
+        } else if (p->preCutClamp == 0 || recheckLeft[1] == 0) {
+            output(0, true);
+        }
+        if (!skip && recheckLeft[parity] == 0)
+            output(2, true);
+    }
+
+    // The region outputs of the NG regions, from the evaluated group's own
+    // regions (the second station has its own).
+    if (parity == 1 || p->ejectorPulseOnProductNg)
+        for (int slot = 0; slot < 10; ++slot)
+            if (result.ngOutputSlots & (1u << slot))
+                regionOutputs[slot] = true;
+}
+
+void MouldCycle::verdict(bool isClearNG)
+{
+    // 1. The area check after a re-sampling decides nothing.
+    if (areaCheckPending)
+        return;
+    const SysParams *p = m_host->cycleParams();
+    const int type = p->machineType;
+    const int cameras = m_host->cycleCameraCount();
+
+    // 2, 3. Result registers and the camera blink.
+    int g = currentDetect;
+    bool ng = false, inspectionNg = false, temperatureNg = false;
+    for (int c = 0; c < cameras; ++c) {
+        CameraResult r;
+        if (!m_host->cameraResult(c, g, &r))
+            continue;
+        if (!r.cameraOk)
+            m_host->blinkCameraAlarm(c);
+        m_host->setResultRegister(153 + 3 * c, r.cameraOk ? 1 : 2);
+        m_host->setResultRegister(154 + 3 * c, r.inspectionOk ? 1 : 2);
+        m_host->setResultRegister(155 + 3 * c, r.temperatureOk ? 1 : 2);
+        ng = ng || !r.cameraOk;
+        inspectionNg = inspectionNg || !r.inspectionOk;
+        temperatureNg = temperatureNg || !r.temperatureOk;
+    }
+    m_host->setResultRegister(150, ng ? 2 : 1);
+    m_host->setResultRegister(151, inspectionNg ? 2 : 1);
+    m_host->setResultRegister(152, temperatureNg ? 2 : 1);
+    lastCycleNg = ng;
+
+    // 4. Product or cavity role.
+    if (type == 1 || type == 2)
+        g = g % 2;
+    const int role = g > 1 ? 1 : g;
+
+    if (!ng) {
+        output(4, false);
+        apply();
+    }
+
+    bool toResultDisplay = true;
+    if (!p->okNgOutputPulses) {
+        // 6. Normal output mode.
+        if (!ng) {
+            if (role == 0 && !p->noEjectorControlInProduct && !p->ejectorPulseOnProductNg)
+                output(1, false);
+            // Not while a mould opening that came during this cycle waits
+            // for its own inspection.
+            if (role == 1 && !rebuildReferences && heldOpening < 0)
+                output(0, false);
+            autoRecheck = 0;
+            apply();
+            if (showMode == 2 && (!p->ejectorPulseOnProductNg || role == 1)) {
+                // Leaving NG review.
+                m_host->setResultRegister(1, 0);
+                m_host->reviewClosed();
+                recheckCount = 0;
+                if (role == 0) {
+                    output(2, false);
+                    output(1, false);
+                    apply();
+                    showMode = 0;
+                    resetRun();
+                    runState = 1;
+                    if (type == 0 && !p->semiAuto) {
+                        // The cavity group follows on the next pass without
+                        // waiting for its trigger.
+                        forcedInput = 1;
+                        forcedGroup = 1;
+                    }
+                } else {
+                    startDetect();
+                }
+            }
+            temperatureAlarmWithoutStop(temperatureNg);
+        } else {
+            if ((!p->ejectorPulseOnProductNg || role == 1) && showMode != 2) {
+                if (recheckLeft[role] > 0)
+                    autoRecheck = 1;
+                else
+                    stopIntoReview(role);
+            }
+            // A product NG with the ejector pulse shows its result; every
+            // other NG goes straight to counting.
+            if (!(role == 0 && p->ejectorPulseOnProductNg))
+                toResultDisplay = false;
+        }
+    } else {
+        // 7. Pulse output mode.
+        output(0, ng);
+        output(1, !ng);
+        output(2, ng);
+        apply();
+        if (p->clampPulse > 0 && notAllowCloseTimer)
+            notAllowCloseTimer->start(p->clampPulse * 100);
+        if (!ng)
+            temperatureAlarmWithoutStop(temperatureNg);
+    }
+
+    if (toResultDisplay) {
+        // 8. Result display for 2 s.
+        bool lampsDone = false;
+        if (showMode != 2 && showMode != 3 && m_host->resultDisplayAllowed()) {
+            showMode = 1;
+            if (showTimer)
+                showTimer->start(2000);
+            shownDetect = currentDetect;
+            m_host->showResult();
+            if (p->okNgOutputPulses && ng) {
+                m_host->setLamps(0, 1);
+                lampsDone = true;
+            } else {
+                m_host->setLamps(1, 0);
+            }
+        }
+        // 9. Cut the ejector while clamping.
+        if (!lampsDone && !ng && role == 1 && p->detectGroupEnabled[0] && p->cutEjectorWhenClamping
+            && !p->noEjectorControlInProduct && !p->ejectorPulseOnProductNg) {
+            output(1, true);
+            apply();
+        }
+    }
+
+    // 10. Counting, once per machine cycle at the cavity verdict.
+    if ((recheckLeft[role] == 0 || !ng) && !isClearNG && !manualCaptureRound) {
+        for (int c = 0; c < cameras && c < 8; ++c) {
+            CameraResult r;
+            if (m_host->cameraResult(c, currentDetect, &r) && !r.cameraOk)
+                cycleNgCameras[c] = true;
+        }
+        if (role == 1)
+            m_host->cycleCounted(cycleNgCameras);
+    }
+
+    // 11. Region output pulses and the timed cuts after OK.
+    if (ng && role == 1) {
+        pulseRegionOutputs();
+        apply();
+        if (p->clampPulse > 0 && outNgTimer)
+            outNgTimer->start(p->clampPulse * 100);
+    } else if (ng && role == 0 && p->ejectorPulseOnProductNg) {
+        pulseRegionOutputs();
+        if (!p->noEjectorControlInProduct)
+            output(1, true);
+        apply();
+        if (p->ejectorPulse > 0 && outNgTimer)
+            outNgTimer->start(p->ejectorPulse * 100);
+    } else if (!ng) {
+        if (role == 1 && p->cutClampAfterCavityOk && p->clampPulse > 0 && notAllowCloseTimer)
+            notAllowCloseTimer->start(p->clampPulse * 100);
+        if (role == 0 && p->cutEjectorAfterProductOk && p->ejectorPulse > 0 && notAllowThimbleTimer)
+            notAllowThimbleTimer->start(p->ejectorPulse * 100);
+    }
+
+    // 12. Pictures of the group's result.
+    m_host->resultPictures(currentDetect, role, recheckLeft[role] == 0);
+
+    // 13. Hand the finished pictures to the writer, unless this NG stopped
+    // into review (the held pictures go when the review ends).
+    if (!(ng && !p->okNgOutputPulses && !(role == 0 && p->ejectorPulseOnProductNg)))
+        m_host->picturesDone(role == 1);
+    manualCaptureRound = false;
+}
+
+void MouldCycle::pulseRegionOutputs()
+{
+    for (int slot = 0; slot < 10; ++slot)
+        if (regionOutputs[slot])
+            output(regionOutputIndex(slot), true);
+}
+
+void MouldCycle::temperatureAlarmWithoutStop(bool temperatureNg)
+{
+    const SysParams *p = m_host->cycleParams();
+    if (p->temperatureAlarmNoStop && temperatureNg) {
+        output(2, true);
+        apply();
+        if (alarmOffTimer)
+            alarmOffTimer->start(p->alarmDuration * 100);
+    }
+}
+
+void MouldCycle::stopIntoReview(int role)
+{
+    if (safetyDoorTriggered) {
+        output(0, true);
+        apply();
+    }
+    m_host->setResultRegister(1, role + 1);
+    setStopDetect();
+    showMode = 2;
+    autoRecheck = 0;
+    m_host->reviewOpened();
+}
+
+void MouldCycle::holdOpening(int pos)
+{
+    if (heldOpening < 0)
+        qInfo().noquote() << QStringLiteral("mould opening at input %1 during a running cycle: the clamp stays "
+                                            "withheld until it is inspected")
+                                 .arg(pos);
+    heldOpening = pos;
+    // In pulse mode output 0 is the NG pulse, not the clamp lock.
+    if (!m_host->cycleParams()->okNgOutputPulses) {
+        output(0, true);
+        apply();
+    }
+}
+
+void MouldCycle::beginCycle(int pos)
+{
+    const SysParams *p = m_host->cycleParams();
+    const int type = p->machineType;
+    const int cameras = m_host->cycleCameraCount();
+    const int groups = m_host->cycleGroupCount();
+
+    for (bool &f : cycleNgCameras)
+        f = false;
+
+    if (inputTimeoutShown) {
+        inputTimeoutShown = false;
+        m_host->cycleMessage(CycleMessage::InputTimeout, false);
+    } else if (p->inputTimeout > 0 && !areaCheckPending && inCheckTimer) {
+        // Not while the area check holds the clamp: the machine cannot open
+        // again before it ends.
+        inCheckTimer->start(p->inputTimeout * 1000);
+    }
+
+    pendingCameras[0] = pendingCameras[1] = 0;
+    for (bool &o : regionOutputs)
+        o = false;
+    recheckLeft[0] = 0;
+    recheckLeft[1] = p->okNgOutputPulses ? 0 : p->cavityRecheckCount;
+
+    for (int c = 0; c < cameras && c < 8; ++c) {
+        for (int l = 0; l < groups && l < 8; ++l) {
+            if (p->detectGroupEnabled[l])
+                pendingCameras[l % 2] |= 1 << c;
+            pictureState[c][l] = 1;
+        }
+    }
+
+    if (!p->okNgOutputPulses) {
+        bool clampFlag = true;
+        bool ejectorFlag = true;
+        if (type == 0 && p->separateDetectSignals == 1) {
+            if (pos == 0)
+                clampFlag = false;
+            else if (pos == 2)
+                ejectorFlag = false;
+        }
+        if (p->preCutClamp == 0 && p->cutClampOnCavityAlarm == 0 && clampFlag)
+            output(0, true);
+        if (pendingCameras[0] != 0) {
+            if (p->ejectorPulseOnProductNg || p->cutEjectorOnProductAlarm) {
+                output(0, false);
+                output(1, false);
+                for (int i = 3; i <= 9; ++i)
+                    output(i, false);
+            } else if (!p->noEjectorControlInProduct && ejectorFlag) {
+                output(1, true);
+            }
+        }
+        apply();
+    }
+
+    // Turntable: the station follows the start input.
+    if (type == 2) {
+        if (pos == 0)
+            sideSelector = 1;
+        else if (pos == 3)
+            sideSelector = 0;
+    }
+}
+
+void MouldCycle::triggerPass()
+{
+    const SysParams *p = m_host->cycleParams();
+    const int type = p->machineType;
+    const int cameras = m_host->cycleCameraCount();
+    // The opening held during the last cycle starts a cycle of its own.
+    if (heldOpening >= 0) {
+        inputTriggered[heldOpening] = true;
+        heldOpening = -1;
+    }
+    for (int pos = 0; pos < 8; ++pos) {
+        if (!inputTriggered[pos] && forcedInput != pos)
+            continue;
+        inputTriggered[pos] = false;
+        forcedInput = -1;
+        if (isCycleStart(pos)) {
+            m_host->startingCycle(pos);
+            beginCycle(pos);
+        }
+        if (pendingCameras[1] == 0)
+            continue;
+
+        // Re-arm of the cavity work.
+        bool rearm = false;
+        if (type == 1) {
+            if (pos == 2 && p->machineSubMode != 1) {
+                sideSelector = 1;
+                rearm = true;
+            } else if (pos == 3 && p->machineSubMode != 0) {
+                sideSelector = 0;
+                rearm = true;
+            }
+        } else if ((type == 0 && p->semiAuto) || type == 2) {
+            rearm = pos == 2;
+        }
+        if (rearm) {
+            m_host->clearSkips();
+            const bool cavityOn = p->detectGroupEnabled[1] || ((type == 1 || type == 2) && p->detectGroupEnabled[3]);
+            pendingCameras[1] = cavityOn ? (1 << cameras) - 1 : 0;
+            if (!p->okNgOutputPulses) {
+                if (p->preCutClamp <= 0)
+                    output(0, true);
+                apply();
+            }
+        }
+
+        const int n = type == 1 || type == 2 ? 2 : m_host->cycleGroupCount();
+        for (int k = 0; k < n && k < 8 && pendingCameras[1] != 0; ++k) {
+            if (!p->detectGroupEnabled[evaluatedGroup(k)] || !groupTimers[k] || groupTimers[k]->isActive())
+                continue;
+            bool match = false;
+            if (type == 0) {
+                if (k == forcedGroup) {
+                    match = true;
+                    delayAccumulator = 0;
+                    forcedGroup = -1;
+                } else {
+                    match = k < 2 && p->modeCode[k] == pos;
+                }
+            } else if (type == 1) {
+                match = p->modeCode[k] == pos || (p->modeCode[k] == 255 && (pos == 2 || pos == 3));
+            } else if (type == 2) {
+                match = p->modeCode[k] == pos || (p->modeCode[k] == 255 && (pos == 0 || pos == 3));
+            }
+            if (!match)
+                continue;
+            int d = p->triggerDelay[k];
+            if (type == 0 && k > 0 && !p->semiAuto && p->productDetectEnabled)
+                d = delayAccumulator + p->triggerDelay[k];
+            delayAccumulator = d;
+            if (d > 0) {
+                groupCountdown[k] = float(d) / 10.0f;
+                groupTimers[k]->start(100);
+                detectState = 1;
+            } else {
+                groupCountdown[k] = 0;
+                m_host->groupDue(k);
+                if (runState == 3)
+                    return;
+            }
+        }
+        m_host->showResult();
+    }
+}
+
+void MouldCycle::inputTimedOut()
+{
+    output(0, true);
+    apply();
+    if (inCheckTimer)
+        inCheckTimer->stop();
+    m_host->cycleMessage(CycleMessage::InputTimeout, true);
+    inputTimeoutShown = true;
+}
+
+void MouldCycle::cameraLost()
+{
+    whiteBalanceRound = 0;
+    output(0, true);
+    apply();
+    m_host->cycleMessage(CycleMessage::CameraLost, true);
+    if (inCheckTimer)
+        inCheckTimer->stop();
+    if (runTimer)
+        runTimer->start(500);
+    camerasOk = false;
+    if (m_port)
+        m_port->Heartbeat();
+}
+
+void MouldCycle::camerasBack()
+{
+    if (camerasOk)
+        return;
+    camerasOk = true;
+    m_host->cycleMessage(CycleMessage::CameraLost, false);
+}
+
+void MouldCycle::ngPulseEnded()
+{
+    if (outNgTimer)
+        outNgTimer->stop();
+    const SysParams *p = m_host->cycleParams();
+    // Stopped in NG review, outputs 0 and 1 keep the machine locked; only the
+    // other region outputs end their pulse.
+    const bool holdLocks = runState == 3 && showMode == 2;
+    // Output 0 keeps the mould open until a verdict releases it: a region
+    // pulse mapped onto it (slots 0 and 9) must not end the lock between
+    // automatic re-checks or before the cavity verdict. Only in pulse mode
+    // is output 0 itself a pulse.
+    const bool holdClose = holdLocks || !p->okNgOutputPulses;
+    if (!p->noEjectorControlInProduct && !holdLocks)
+        output(1, false);
+    for (int slot = 0; slot < 10; ++slot) {
+        const int out = regionOutputIndex(slot);
+        if (!regionOutputs[slot] || (holdLocks && out == 1) || (holdClose && out == 0))
+            continue;
+        output(out, false);
+    }
+    apply();
+}
+
+void MouldCycle::clampCutEnded()
+{
+    if (notAllowCloseTimer)
+        notAllowCloseTimer->stop();
+    if (m_host->cycleParams()->okNgOutputPulses) {
+        output(0, false);
+        output(1, false);
+        output(2, false);
+        apply();
+        return;
+    }
+    if (runState == 3)
+        return;
+    output(0, true);
+    apply();
+}
+
+void MouldCycle::ejectorCutEnded()
+{
+    if (notAllowThimbleTimer)
+        notAllowThimbleTimer->stop();
+    if (m_host->cycleParams()->okNgOutputPulses) {
+        output(0, false);
+        output(1, false);
+        apply();
+        return;
+    }
+    if (runState == 3)
+        return;
+    output(1, true);
+    apply();
+}
+
+void MouldCycle::alarmEnded()
+{
+    output(2, false);
+    apply();
+}

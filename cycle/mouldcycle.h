@@ -1,0 +1,179 @@
+#pragma once
+// The machine cycle's state: run and review state, the groups due on each
+// camera, the delays, held openings, re-checks, the region outputs of the
+// running cycle and its timers. The main window shows it; the machine's
+// inputs and outputs go through the given port.
+
+#include "cycle/cyclehost.h"
+#include "machineio/machineport.h"
+
+#include <QObject>
+#include <QVector>
+
+class QTimer;
+
+// The machine output a region's output slot (0..9) drives; -1 none.
+int regionOutputIndex(int slot);
+
+class MouldCycle : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MouldCycle(QObject *parent = nullptr);
+    ~MouldCycle() override;
+
+    // The board (null: outputs go nowhere, inputs read idle).
+    void setPort(MachinePort *port);
+    MachinePort *port() const { return m_port; }
+    void setHost(CycleHost *host);
+    // Output requests and their application, through the port.
+    void output(int index, bool active);
+    void apply();
+    // The timers that end the output pulses and cuts, connected to their
+    // slots here.
+    void createOutputTimers();
+
+    // Whether an input edge at pos starts a machine cycle.
+    bool isCycleStart(int pos) const;
+    // The group evaluated for group timer k (the station of machine types 1
+    // and 2 picks the first or second station's group).
+    int evaluatedGroup(int k) const;
+
+    // Start and stop of detection. Start: every output idle (the ejector cut
+    // while clamping kept), results cleared, detecting. Stop: what the stop
+    // parameter says for the clamp, then stopped.
+    void startDetect();
+    void stopDetect();
+    // Stopped: the running delays end, the group's cameras are no longer due.
+    void setStopDetect();
+    void resetRun();
+    // What an NG camera withholds once its evaluation of group g is in: the
+    // clamp, the ejector, the alarm, the region outputs of its NG regions.
+    void cameraEvaluated(int camera, int group);
+    // The verdict of the current group over every camera: result registers,
+    // release or withhold, automatic re-check, the NG stop into review,
+    // counting once per machine cycle, region pulses. isClearNG: a re-check
+    // of NG review, which counts nothing.
+    void verdict(bool isClearNG);
+    // A mould opening that came while a group delay ran.
+    void holdOpening(int pos);
+    // A cycle started by the input at pos: every enabled group of every
+    // camera is due, the machine's permissions are withheld until the
+    // evaluations release them, and the input time-out is armed (not while
+    // the area check holds the clamp; a shown time-out is taken back
+    // instead).
+    void beginCycle(int pos);
+    // The triggers of a pass without a running delay: each triggered (or
+    // forced) input may start a cycle, arm the cavity work again, and start
+    // the delay of each group it triggers (a group without delay is due at
+    // once). The opening held during the last cycle counts as triggered.
+    void triggerPass();
+    // A camera is lost: the clamp is withheld and the pass waits longer.
+    void cameraLost();
+    // Every camera is there again (the message goes once).
+    void camerasBack();
+
+public slots:
+    // No cycle start within the input time-out: the clamp is withheld.
+    void inputTimedOut();
+
+public slots:
+    // End of the NG pulse, of the clamp cut after OK, of the ejector cut
+    // after OK, of the alarm of a temperature NG without stop.
+    void ngPulseEnded();
+    void clampCutEnded();
+    void ejectorCutEnded();
+    void alarmEnded();
+
+public:
+
+    // 1 detecting, 2 re-sampling, 3 stopped.
+    int runState = 1;
+    // 0 monitoring, 1 result shown, 2 NG review, 3 area adjusting.
+    int showMode = 0;
+    // Shown in the camera titles: 1 delay running, 2 evaluated, 3 waiting.
+    int detectState = 3;
+    int currentDetect = 0;
+    int shownDetect = 0;
+    // Station of machine types 1 and 2: 1 first (groups 0, 1), 0 second.
+    int sideSelector = 0;
+
+    // Bit c set: camera c still has to evaluate the product ([0]) or the
+    // cavity ([1]) group of the running cycle.
+    int pendingCameras[2] = {};
+    // Remaining delay of each group in seconds.
+    float groupCountdown[8] = {};
+    // Sum of the delays of the groups started in a row (product, then
+    // cavity) on a standard machine.
+    int delayAccumulator = 0;
+    // Group of a pending manual capture; the group count means none.
+    int manualDetect = 0;
+    bool manualCaptureRound = false;
+    // Group started without its trigger input on the next pass, -1 none.
+    int forcedGroup = -1;
+    // Input position treated as triggered on the next pass, -1 none.
+    int forcedInput = -1;
+    bool inputTriggered[8] = {};
+    // Input position of a mould opening seen while a group delay ran, -1
+    // none: the clamp stays withheld until a cycle of its own inspects it.
+    int heldOpening = -1;
+    int safetyDoorTriggered = 0;
+
+    // Output slots of the NG regions of the running cycle.
+    bool regionOutputs[10] = {};
+    // Automatic re-checks left for the product ([0]) and cavity ([1]) group.
+    int recheckLeft[2] = {};
+    int autoRecheck = 0;
+    // Re-checks asked for in the open NG review.
+    int recheckCount = 0;
+    // A re-check of NG review waits for a frame of every camera taken after
+    // it was asked for.
+    bool recheckWaiting = false;
+    // A re-check of NG review is evaluating: its cycle was counted NG at the
+    // stop, so its results must not replace the cycle's in the day's results.
+    bool reviewRecheckRound = false;
+    bool cycleNgCameras[8] = {};
+    bool lastCycleNg = false;
+    // Result picture state of each camera and group.
+    int pictureState[8][8] = {};
+    // Temperature values of the last evaluation (two registers each).
+    QVector<int> cycleTemperatures;
+
+    // Off: the cameras of a group are evaluated one after the other.
+    bool parallelEvaluation = true;
+    // Passes since the start or the last camera loss (one white balance
+    // about 5 s after either).
+    int whiteBalanceRound = 0;
+    bool camerasOk = true;
+    bool inputTimeoutShown = false;
+    // Re-sampling: the area check holds the clamp until the operator ends
+    // it; then every group's references are rebuilt once.
+    int areaCheckPending = 0;
+    bool rebuildReferences = false;
+    // The cavity templates were updated by the last OK cycle.
+    bool autoUpdateGroup = false;
+
+    // Tenths of a second between the last two cycle starts.
+    int cycleTime = 0;
+    // Start of the last cycle, milliseconds since the epoch / 100.
+    qint64 roundStartTime = 0;
+
+    QTimer *runTimer = nullptr;
+    QTimer *checkInputTimers[8] = {};
+    QTimer *groupTimers[8] = {};
+    QTimer *inCheckTimer = nullptr;
+    QTimer *showTimer = nullptr;
+    QTimer *outNgTimer = nullptr;
+    QTimer *notAllowCloseTimer = nullptr;
+    QTimer *notAllowThimbleTimer = nullptr;
+    QTimer *alarmOffTimer = nullptr;
+    QTimer *output4Timers[8] = {};
+
+private:
+    void stopIntoReview(int role);
+    void temperatureAlarmWithoutStop(bool temperatureNg);
+    void pulseRegionOutputs();
+
+    MachinePort *m_port = nullptr;
+    CycleHost *m_host = nullptr;
+};
