@@ -39,9 +39,9 @@ void defectWords(RegionCheck &c)
     sameDefaults(c, filterSize(), fixed(25), alarmArea());
 }
 
-std::array<RegionCheck, 11> buildTable()
+CheckTable buildTable()
 {
-    std::array<RegionCheck, 11> t{};
+    CheckTable t{};
     for (int i = 0; i < int(t.size()); ++i) {
         t[size_t(i)].type = i;
         t[size_t(i)].upperShown = {WordUpper};
@@ -273,15 +273,15 @@ RegionEditing::RegionParams RegionCheck::defaults(const Default (&table)[kWords]
     return current;
 }
 
-const std::array<RegionCheck, 11> &all()
+const CheckTable &all()
 {
-    static const std::array<RegionCheck, 11> table = buildTable();
+    static const CheckTable table = buildTable();
     return table;
 }
 
 const RegionCheck &regionCheck(int type)
 {
-    const std::array<RegionCheck, 11> &t = all();
+    const CheckTable &t = all();
     return type >= 0 && type < int(t.size()) ? t[size_t(type)] : t[FUNC_NONE];
 }
 

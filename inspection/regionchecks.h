@@ -7,6 +7,7 @@
 // the report table and the captions read these rows; a new check is one
 // row here plus its arithmetic in the engine.
 
+#include "inspection/cammersingleton.h"
 #include "inspection/regionediting.h"
 
 #include <QString>
@@ -14,7 +15,6 @@
 #include <array>
 #include <cstdint>
 
-class CammerSingleton;
 struct SysParams;
 
 namespace RegionChecks {
@@ -120,11 +120,14 @@ struct RegionCheck {
                                          RegionEditing::RegionParams current) const;
 };
 
+// One row per check type, the last the angle correction.
+using CheckTable = std::array<RegionCheck, FUNC_ANGLE + 1>;
+
 // The row of a check; types outside the table (damaged values) get the row
 // of "no check".
 const RegionCheck &regionCheck(int type);
 // Every row, in type order.
-const std::array<RegionCheck, 11> &all();
+const CheckTable &all();
 
 // The three words of region G (group * 50 + region) of a set.
 RegionEditing::RegionParams wordsOf(const CammerSingleton &set, int G);
