@@ -16,6 +16,7 @@
 #include "app/params/sysparams.h"
 #include "bench/loadavg.h"
 #include "bench/median.h"
+#include "bench/mixedregions.h"
 #include "bench/plaininspection.h"
 #include "inspection/cameraframes.h"
 #include "inspection/cammerdetector.h"
@@ -172,8 +173,8 @@ int main(int argc, char **argv)
             shape = rect;
         }
         regions.funcType[G] = kinds[i % 10];
-        regions.paramA[G] = kinds[i % 10] == FUNC_BLOB ? 0x5078 : 3;
-        regions.lowerLimit[G] = kinds[i % 10] == FUNC_BLACK_AREA ? 60 : (kinds[i % 10] == FUNC_DEFECT ? 20 : 170);
+        regions.paramA[G] = mixedRegionWords(kinds[i % 10]).paramA;
+        regions.lowerLimit[G] = mixedRegionWords(kinds[i % 10]).lower;
         regions.upperLimit[G] = 500;
         regions.shapes[1].append(shape);
         view.liveMasks[size_t(G)] = shape->mask();
@@ -232,7 +233,7 @@ int main(int argc, char **argv)
             shape->setCoords(x, y, x + place.uniform(60, 240), y + place.uniform(60, 200));
             regions.funcType[G] = overlapKinds[i % 3];
             regions.paramA[G] = 0x5078;
-            regions.lowerLimit[G] = regions.funcType[G] == FUNC_BLACK_AREA ? 60 : 170;
+            regions.lowerLimit[G] = mixedRegionWords(regions.funcType[G]).lower;
             regions.upperLimit[G] = 100000;
             regions.shapes[2].append(shape);
             view.liveMasks[size_t(G)] = shape->mask();

@@ -27,6 +27,7 @@
 #include "app/params/sysparams.h"
 #include "bench/loadavg.h"
 #include "bench/median.h"
+#include "bench/mixedregions.h"
 #include "bench/plaininspection.h"
 #include "bench/plainlocator.h"
 #include "inspection/cameraframes.h"
@@ -51,6 +52,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -85,29 +87,62 @@ bool plantedIn(int c, int i)
     return i % 10 != 6 && (i + c) % 4 == 0;
 }
 
-// A defect the region's check must see, drawn into the template copy: 60
-// pixels below the region's centre, inside a ring's band as well as a
-// rectangle; a blob region (one blob over its ground, whose outer contour
-// a hole would not shrink) is cut by a strip across it.
+// Per check of the bench: the defect its region must see, drawn into the
+// template copy around c (60 pixels below the region's centre, inside a
+// ring's band as well as a rectangle), and its limits from the template's
+// own value v (what the planted defects move it by lies well beyond the
+// margins, what compensation leaves behind well inside). A blob region (one
+// blob over its ground, whose outer contour a hole would not shrink) is cut
+// by a strip across it.
+struct BenchCheck {
+    int kind;
+    void (*plant)(cv::Mat &img, cv::Rect R, cv::Point c);
+    void (*limits)(CammerSingleton &regions, int i, int v);
+};
+
+const BenchCheck kBenchChecks[] = {
+    {FUNC_DEFECT,
+     [](cv::Mat &img, cv::Rect, cv::Point c) { cv::circle(img, c, 14, cv::Scalar(250), cv::FILLED); },
+     [](CammerSingleton &r, int i, int) { r.upperLimit[i] = 150; }},
+    {FUNC_BLOB,
+     [](cv::Mat &img, cv::Rect R, cv::Point c) { img(cv::Rect(R.x, c.y - 20, R.width, 40)).setTo(200); },
+     [](CammerSingleton &r, int i, int v) {
+         r.lowerLimit[i] = std::max(0, v - 2000);
+         r.upperLimit[i] = v + 2000;
+     }},
+    {FUNC_BLACK_AREA,
+     [](cv::Mat &img, cv::Rect, cv::Point c) { cv::circle(img, c, 18, cv::Scalar(10), cv::FILLED); },
+     [](CammerSingleton &r, int i, int v) { r.upperLimit[i] = v + 500; }},
+    {FUNC_WHITE_AREA,
+     [](cv::Mat &img, cv::Rect, cv::Point c) { cv::circle(img, c, 18, cv::Scalar(250), cv::FILLED); },
+     [](CammerSingleton &r, int i, int v) { r.upperLimit[i] = v + 500; }},
+    {FUNC_SIMILARITY,
+     [](cv::Mat &img, cv::Rect R, cv::Point) {
+         cv::Mat half = img(cv::Rect(R.x, R.y, R.width, R.height / 2));
+         cv::bitwise_not(half, half);
+     },
+     [](CammerSingleton &r, int i, int) { r.lowerLimit[i] = 80; }},
+    {FUNC_WHITE_COUNT,
+     [](cv::Mat &img, cv::Rect, cv::Point c) {
+         for (int k = 0; k < 10; ++k)
+             img(cv::Rect(c.x - 70 + 16 * k, c.y, 6, 6)).setTo(250);
+     },
+     [](CammerSingleton &r, int i, int v) { r.upperLimit[i] = v + 3; }},
+    {FUNC_NONE, [](cv::Mat &, cv::Rect, cv::Point) {},
+     [](CammerSingleton &r, int i, int) { r.upperLimit[i] = 100; }},
+};
+
+const BenchCheck &benchCheck(int kind)
+{
+    for (const BenchCheck &check : kBenchChecks)
+        if (check.kind == kind)
+            return check;
+    return kBenchChecks[std::size(kBenchChecks) - 1];
+}
+
 void plant(cv::Mat &img, int kind, cv::Rect R)
 {
-    const cv::Point c(R.x + R.width / 2, R.y + R.height / 2 + 60);
-    switch (kind) {
-    case FUNC_DEFECT: cv::circle(img, c, 14, cv::Scalar(250), cv::FILLED); break;
-    case FUNC_BLOB: img(cv::Rect(R.x, c.y - 20, R.width, 40)).setTo(200); break;
-    case FUNC_BLACK_AREA: cv::circle(img, c, 18, cv::Scalar(10), cv::FILLED); break;
-    case FUNC_WHITE_AREA: cv::circle(img, c, 18, cv::Scalar(250), cv::FILLED); break;
-    case FUNC_SIMILARITY: {
-        cv::Mat half = img(cv::Rect(R.x, R.y, R.width, R.height / 2));
-        cv::bitwise_not(half, half);
-        break;
-    }
-    case FUNC_WHITE_COUNT:
-        for (int k = 0; k < 10; ++k)
-            img(cv::Rect(c.x - 70 + 16 * k, c.y, 6, 6)).setTo(250);
-        break;
-    default: break;
-    }
+    benchCheck(kind).plant(img, R, cv::Point(R.x + R.width / 2, R.y + R.height / 2 + 60));
 }
 
 std::unique_ptr<Camera> makeCamera(int c, const cv::Mat &tpl)
@@ -141,8 +176,8 @@ std::unique_ptr<Camera> makeCamera(int c, const cv::Mat &tpl)
         }
         const int kind = kinds[i % 10];
         regions.funcType[i] = kind;
-        regions.paramA[i] = kind == FUNC_BLOB ? 0x5078 : 3;
-        regions.lowerLimit[i] = kind == FUNC_BLACK_AREA ? 60 : (kind == FUNC_DEFECT ? 20 : 170);
+        regions.paramA[i] = mixedRegionWords(kind).paramA;
+        regions.lowerLimit[i] = mixedRegionWords(kind).lower;
         regions.upperLimit[i] = 500;  // set on the template below
         regions.shapes[0].append(shape);
         view.liveMasks[size_t(i)] = shape->mask();
@@ -162,27 +197,12 @@ std::unique_ptr<Camera> makeCamera(int c, const cv::Mat &tpl)
     return cam;
 }
 
-// Limits from the template's own values: what the planted defects move
-// them by lies well beyond the margins, what compensation leaves behind
-// well inside.
 void setLimits(Camera &cam, const cv::Mat &tpl)
 {
     CammerSingleton &regions = *cam.regions;
     for (int i = 0; i < kRegions; ++i) {
         const PlainRegion r = plainRegion(*cam.engine, *cam.view, regions, 0, i, {tpl}, *g_liveParams);
-        const int v = plainMeasure(tpl, r);
-        switch (regions.funcType[i]) {
-        case FUNC_DEFECT: regions.upperLimit[i] = 150; break;
-        case FUNC_BLOB:
-            regions.lowerLimit[i] = std::max(0, v - 2000);
-            regions.upperLimit[i] = v + 2000;
-            break;
-        case FUNC_BLACK_AREA:
-        case FUNC_WHITE_AREA: regions.upperLimit[i] = v + 500; break;
-        case FUNC_SIMILARITY: regions.lowerLimit[i] = 80; break;
-        case FUNC_WHITE_COUNT: regions.upperLimit[i] = v + 3; break;
-        default: regions.upperLimit[i] = 100; break;
-        }
+        benchCheck(regions.funcType[i]).limits(regions, i, plainMeasure(tpl, r));
     }
 }
 

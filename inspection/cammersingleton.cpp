@@ -2,6 +2,7 @@
 
 #include "app/messagetable.h"
 #include "inspection/cameraframes.h"
+#include "inspection/regionchecks.h"
 #include "inspection/roishapes.h"
 #include "uikit/messagebox.h"
 
@@ -331,16 +332,5 @@ void registerCammerSingletonMetaType()
 
 QString funcTypeName(int type)
 {
-    switch (type) {
-    case FUNC_BLOB: return QCoreApplication::translate("CammerWidget", "斑点检测");
-    case FUNC_IGNORE: return QCoreApplication::translate("CammerWidget", "忽略区域");
-    case FUNC_LOCATE: return QCoreApplication::translate("CammerWidget", "目标定位");
-    case FUNC_BLACK_AREA: return QCoreApplication::translate("CammerWidget", "黑斑面积");
-    case FUNC_WHITE_AREA: return QCoreApplication::translate("CammerWidget", "白斑面积");
-    case FUNC_SIMILARITY: return QCoreApplication::translate("CammerWidget", "相似度");
-    case FUNC_WHITE_COUNT: return QCoreApplication::translate("CammerWidget", "白斑个数");
-    case FUNC_TEMPERATURE: return QCoreApplication::translate("CammerWidget", "温度报警");
-    case FUNC_ANGLE: return QCoreApplication::translate("CammerWidget", "角度矫正");
-    default: return QCoreApplication::translate("CammerWidget", "缺陷检测");
-    }
+    return QCoreApplication::translate("CammerWidget", RegionChecks::regionCheck(type).toolName);
 }

@@ -12,7 +12,8 @@
 struct CameraFrames;
 class ROIInterface;
 
-// The check of a region.
+// The check of a region. What a check is outside the engine (names,
+// offer, panel sliders, defaults, records) is its row in regionchecks.h.
 enum FuncType {
     FUNC_DEFECT = 0,
     FUNC_BLOB = 1,

@@ -2,20 +2,16 @@
 
 #include "app/messagetable.h"
 #include "inspection/cammersingleton.h"
+#include "inspection/regionchecks.h"
 #include "inspection/roishapes.h"
 
-#include <QCoreApplication>
 
 #include <algorithm>
 
 namespace {
 
-QString trPanel(const char *text) { return QCoreApplication::translate("DrawROIWidget", text); }
-
-qint16 low16(int v) { return qint16(quint16(quint32(v) & 0xFFFF)); }
-qint16 high16(int v) { return qint16(quint16(quint32(v) >> 16)); }
-int lowByte(int v) { return v & 0xFF; }
-int highByte(int v) { return (v >> 8) & 0xFF; }
+using RegionChecks::RegionCheck;
+using RegionChecks::Shown;
 
 QString kindOf(const CammerSingleton &set, int group, int i)
 {
@@ -24,59 +20,28 @@ QString kindOf(const CammerSingleton &set, int group, int i)
     return QString();
 }
 
-// The name of a check as the deleted and the changed-from lines give it.
-QString functionName(int type, bool *rebuild, bool angleAsLocate)
+// The check of a deleted region, or the one a region was switched from.
+QString functionName(int type, bool *rebuild, bool changedFrom)
 {
-    switch (type) {
-    case FUNC_DEFECT:
-        return trPanel("缺陷检测");
-    case FUNC_BLOB:
-        return messageText(MSG_SPOT_DETECTION);
-    case FUNC_IGNORE:
-        return messageText(MSG_IGNORE_AREA);
-    case FUNC_LOCATE:
+    const RegionCheck &check = RegionChecks::regionCheck(type);
+    if (check.rebuildsReferences)
         *rebuild = true;
-        return messageText(MSG_TARGET_POSITIONING);
-    case FUNC_TEMPERATURE:
-        return messageText(MSG_TEMPERATURE_ALARM);
-    case FUNC_ANGLE:
-        *rebuild = true;
-        return angleAsLocate ? messageText(MSG_TARGET_POSITIONING) : trPanel("角度矫正");
-    default:
-        return QString();
-    }
+    return (changedFrom ? check.changedFromName : check.logName).text();
 }
 
-// Parameter A of a blob region: minimum grey in the low byte, maximum grey
-// in the high byte, as the parameter panel sets them. Defect regions: lower
-// limit sensitivity, parameter A filter size, upper limit alarm area.
+// The settings of an added region, in the panel's meaning of its words.
 QString settingsText(const CammerSingleton &s, int G, bool *rebuild)
 {
-    const int a = s.paramA[G], lo = s.lowerLimit[G], up = s.upperLimit[G];
-    switch (s.funcType[G]) {
-    case FUNC_DEFECT:
-        return messageText(MSG_REC_DEFECT_DETECTION_SETTINGS).arg(lo).arg(a).arg(up);
-    case FUNC_BLOB:
-        return messageText(MSG_REC_SPOT_DETECTION_SETTINGS).arg(lowByte(a)).arg(highByte(a)).arg(lo).arg(up);
-    case FUNC_IGNORE:
-        return messageText(MSG_IGNORE_AREA);
-    case FUNC_LOCATE:
+    const RegionCheck &check = RegionChecks::regionCheck(s.funcType[G]);
+    if (check.rebuildsReferences)
         *rebuild = true;
-        return messageText(MSG_REC_TARGET_POSITIONING_SETTINGS).arg(lo).arg(up).arg(a);
-    case FUNC_TEMPERATURE:
-        return messageText(MSG_REC_TEMPERATURE_ALARM_SETTINGS)
-            .arg(low16(lo))
-            .arg(low16(up))
-            .arg(low16(a))
-            .arg(high16(lo))
-            .arg(high16(up))
-            .arg(high16(a));
-    case FUNC_ANGLE:
-        *rebuild = true;
-        return trPanel("角度矫正");
-    default:
-        return QString();
-    }
+    if (check.settingsMessage == RegionChecks::kNoMessage)
+        return check.logName.text();
+    QString text = messageText(check.settingsMessage);
+    for (const Shown &value : check.settings)
+        if (value.word != RegionChecks::WordNone)
+            text = text.arg(RegionChecks::shownValue(value, RegionChecks::wordsOf(s, G)));
+    return text;
 }
 
 QString part(int message, int from, int to)
@@ -84,50 +49,25 @@ QString part(int message, int from, int to)
     return from == to ? QString() : messageText(message).arg(from).arg(to);
 }
 
+// The edit region's check names what changed; *changed tells whether any
+// setting did.
 QString detailText(const CammerSingleton &l, const CammerSingleton &e, int G, bool *rebuild, bool *changed)
 {
-    const int la = l.paramA[G], lo0 = l.lowerLimit[G], up0 = l.upperLimit[G];
-    const int ea = e.paramA[G], lo1 = e.lowerLimit[G], up1 = e.upperLimit[G];
-    QStringList parts;
-    QString detail;
-    switch (e.funcType[G]) {
-    case FUNC_DEFECT:
-        parts = QStringList{part(MSG_REC_SENSITIVITY_CHANGED, lo0, lo1), part(MSG_REC_AREA_SIZE_CHANGED, up0, up1),
-                 part(MSG_REC_MIN_SIZE_CHANGED, la, ea)};
-        detail = messageText(MSG_REC_DEFECT_DETECTION_CHANGES).arg(parts[0], parts[1], parts[2]);
-        break;
-    case FUNC_BLOB:
-        parts = QStringList{part(MSG_REC_MIN_GRAY_CHANGED, lowByte(la), lowByte(ea)),
-                 part(MSG_REC_MAX_GRAY_CHANGED, highByte(la), highByte(ea)), part(MSG_REC_MIN_AREA_CHANGED, lo0, lo1),
-                 part(MSG_REC_MAX_AREA_CHANGED, up0, up1)};
-        detail = messageText(MSG_REC_SPOT_DETECTION_CHANGES).arg(parts[0], parts[1], parts[2], parts[3]);
-        break;
-    case FUNC_IGNORE:
-        detail = messageText(MSG_IGNORE_AREA);
-        break;
-    case FUNC_LOCATE:
+    const RegionCheck &check = RegionChecks::regionCheck(e.funcType[G]);
+    if (check.rebuildsReferences)
         *rebuild = true;
-        parts = QStringList{part(MSG_REC_POSITIONING_ACCURACY_CHANGED, lo0, lo1), part(MSG_REC_LEAST_MATCH_CHANGED, up0, up1),
-                 part(MSG_REC_SEARCH_SPEED_CHANGED, la, ea)};
-        detail = messageText(MSG_REC_TARGET_POSITIONING_CHANGES).arg(parts[0], parts[1], parts[2]);
-        break;
-    case FUNC_TEMPERATURE:
-        parts = QStringList{part(MSG_REC_LOW_TEMPERATURE_ALARM_CHANGED, low16(lo0), low16(lo1)),
-                 part(MSG_REC_HIGH_TEMPERATURE_ALARM_CHANGED, low16(up0), low16(up1)),
-                 part(MSG_REC_EMISSIVITY_CHANGED, low16(la), low16(ea)),
-                 part(MSG_REC_TEMPERATURE_TYPE_CHANGED, high16(lo0), high16(lo1)),
-                 part(MSG_REC_REFLECTED_TEMPERATURE_CHANGED, high16(up0), high16(up1)),
-                 part(MSG_REC_TEMPERATURE_COMPENSATION_CHANGED, high16(la), high16(ea))};
-        detail = messageText(MSG_REC_TEMPERATURE_ALARM_CHANGES)
-                     .arg(parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]);
-        break;
-    case FUNC_ANGLE:
-        detail = trPanel("角度矫正");
-        break;
-    default:
-        break;
+    *changed = false;
+    if (check.changesMessage == RegionChecks::kNoMessage)
+        return check.logName.text();
+    QString detail = messageText(check.changesMessage);
+    for (const Shown &value : check.changes) {
+        if (value.word == RegionChecks::WordNone)
+            continue;
+        const QString text = part(value.changedMessage, RegionChecks::shownValue(value, RegionChecks::wordsOf(l, G)),
+                                  RegionChecks::shownValue(value, RegionChecks::wordsOf(e, G)));
+        *changed = *changed || !text.isEmpty();
+        detail = detail.arg(text);
     }
-    *changed = std::any_of(parts.begin(), parts.end(), [](const QString &s) { return !s.isEmpty(); });
     return detail;
 }
 

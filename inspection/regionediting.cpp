@@ -3,6 +3,7 @@
 #include "app/params/sysparams.h"
 #include "inspection/cammersingleton.h"
 #include "inspection/imageutils.h"
+#include "inspection/regionchecks.h"
 #include "inspection/roishapes.h"
 
 #include <algorithm>
@@ -16,81 +17,51 @@ constexpr int kPerGroup = CammerSingleton::kRegionsPerGroup;
 
 bool validGroup(int g) { return g >= 0 && g < CammerSingleton::kGroups; }
 
-// Values both default tables share.
-bool commonDefaults(int funcType, const SysParams &p, RegionParams &r)
-{
-    switch (funcType) {
-    case 1: r = {12800, 80, 500}; return true;   // grey window 0..50
-    case 3: r = {10, 10, 10}; return true;
-    case 4: r.lower = 50; r.upper = 100; return true;
-    case 5: r.lower = 200; r.upper = 100; return true;
-    case 6: r.lower = 80; return true;
-    case 9: r = {90, 65616, 1310840}; return true;  // emissivity 90; low alarm 80 type 1; high 120 reflected 20
-    case 10: r = {1, 1, 1}; return true;
-    default: break;
-    }
-    (void)p;
-    return false;
-}
-
 } // namespace
 
 RegionParams newRegionDefaults(int funcType, const SysParams &p, RegionParams current)
 {
-    RegionParams r = current;
-    if (commonDefaults(funcType, p, r))
-        return r;
-    if (funcType == 7)
-        return {5, 128, 1};
-    return {p.filterSize, 25, p.alarmArea};
+    const RegionChecks::RegionCheck &check = RegionChecks::regionCheck(funcType);
+    return check.defaults(check.newDefaults, p, current);
 }
 
 RegionParams changedCheckDefaults(int funcType, const SysParams &p, RegionParams current)
 {
-    RegionParams r = current;
-    if (commonDefaults(funcType, p, r))
-        return r;
-    if (funcType == 7)
-        return {1, 128, 100};
-    return {p.filterSize, 25, p.alarmArea};
+    const RegionChecks::RegionCheck &check = RegionChecks::regionCheck(funcType);
+    return check.defaults(check.changedDefaults, p, current);
 }
 
 bool checkOffered(int funcType, const SysParams &p, bool thermalOrSimulated)
 {
-    switch (funcType) {
-    case 0: return p.defectDetectEnabled != 0;
-    case 1: return p.spotDetectEnabled != 0;
-    case 2: return p.ignoreAreaEnabled != 0;
-    case 3: return p.manualLocateAreaEnabled != 0;
-    case 4: return p.blackAreaEnabled != 0;
-    case 5: return p.whiteAreaEnabled != 0;
-    case 6: return p.similarityEnabled != 0;
-    case 7: return p.whiteCountEnabled != 0;
-    case 9: return p.temperatureAlarmEnabled != 0 && thermalOrSimulated;
-    case 10: return p.angleCorrection != 0;
-    default: return false;
-    }
+    return RegionChecks::regionCheck(funcType).offered(p, thermalOrSimulated);
 }
 
 int offeredCheckCount(const SysParams &p, bool thermalOrSimulated)
 {
     int count = 0;
-    for (int type : {0, 1, 2, 3, 4, 5, 6, 7, 9, 10})
-        count += checkOffered(type, p, thermalOrSimulated) ? 1 : 0;
+    for (const RegionChecks::RegionCheck &check : RegionChecks::all())
+        count += check.offered(p, thermalOrSimulated) ? 1 : 0;
     return count;
 }
 
 int nextOfferedCheck(int current, const SysParams &p, bool thermalOrSimulated)
 {
-    static const int order[] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 10};
-    constexpr int n = int(sizeof(order) / sizeof(order[0]));
+    // The cycle: every check a switch can offer, in type order.
+    static const std::vector<int> order = [] {
+        std::vector<int> types;
+        for (const RegionChecks::RegionCheck &check : RegionChecks::all())
+            if (check.enabledBy)
+                types.push_back(check.type);
+        return types;
+    }();
+    const int n = int(order.size());
     // A type outside the cycle (8 or a damaged value) starts from the front.
     int start = -1;
     for (int i = 0; i < n; ++i)
-        if (order[i] == current)
+        if (order[size_t(i)] == current)
             start = i;
     for (int step = 1; step <= n; ++step) {
-        const int type = order[(start + step + n) % n];
+        const int type = order[size_t((start + step + n) % n)];
         if (checkOffered(type, p, thermalOrSimulated))
             return type;
     }
@@ -104,19 +75,10 @@ int defaultFuncType(const CammerSingleton &set, int group, const SysParams &p, b
         if (count > 0)
             return set.funcType[group * kPerGroup + count - 1];
     }
-    if (p.spotDetectEnabled)
-        return 1;
-    if (p.blackAreaEnabled)
-        return 4;
-    if (p.whiteAreaEnabled)
-        return 5;
-    if (p.similarityEnabled)
-        return 6;
-    if (p.whiteCountEnabled)
-        return 7;
-    if (p.temperatureAlarmEnabled && thermalOrSimulated)
-        return 9;
-    return 0;
+    for (const RegionChecks::RegionCheck &check : RegionChecks::all())
+        if (check.firstRegionChoice && check.offered(p, thermalOrSimulated))
+            return check.type;
+    return FUNC_DEFECT;
 }
 
 void copyRegionGroup(CammerSingleton &set, std::vector<cv::Mat> &masks, int from, int to)

@@ -1,6 +1,7 @@
 #include "mainwindow/camerareportform.h"
 
 #include "inspection/cammersingleton.h"
+#include "inspection/regionchecks.h"
 #include "mainwindow/cammerwidget.h"
 #include "mainwindow/panelresources.h"
 #include "uikit/dialogframe.h"
@@ -10,16 +11,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <cstdint>
-
 namespace {
 constexpr int kColumns = 6;
-
-// Temperature limits keep their value in the low 16 bits of the stored word.
-double signed16(int stored)
-{
-    return double(int16_t(uint16_t(uint32_t(stored) & 0xFFFFu)));
-}
 } // namespace
 
 QList<ReportRow> reportRowsFor(const CammerWidget &view, int group)
@@ -36,24 +29,11 @@ QList<ReportRow> reportRowsFor(const CammerWidget &view, int group)
         row.tool = funcTypeName(set->funcType[g]);
         row.value = view.roiValues[g];
         row.ok = view.roiOk[g];
-        switch (set->funcType[g]) {
-        case FUNC_SIMILARITY:
-            row.lower = set->lowerLimit[g];
-            row.upper = 0;
-            break;
-        case FUNC_BLOB:
-            row.lower = set->lowerLimit[g];
-            row.upper = set->upperLimit[g];
-            break;
-        case FUNC_TEMPERATURE:
-            row.lower = signed16(set->lowerLimit[g]);
-            row.upper = signed16(set->upperLimit[g]);
-            break;
-        default:
-            row.lower = 0;
-            row.upper = set->upperLimit[g];
-            break;
-        }
+        // The limits the check has; a missing one shows 0.
+        const RegionChecks::RegionCheck &check = RegionChecks::regionCheck(set->funcType[g]);
+        const RegionEditing::RegionParams words = RegionChecks::wordsOf(*set, g);
+        row.lower = RegionChecks::shownValue(check.lowerShown, words);
+        row.upper = RegionChecks::shownValue(check.upperShown, words);
         rows.append(row);
     }
     return rows;

@@ -8,6 +8,7 @@
 #include "app/params/sysparams.h"
 #include "inspection/cammersingleton.h"
 #include "inspection/imageutils.h"
+#include "inspection/regionchecks.h"
 #include "inspection/roishapes.h"
 #include "mainwindow/mojuwizard.h"
 #include "mainwindow/drawroiwidget.h"
@@ -107,7 +108,7 @@ void CammerWidget::markEditingPixels(const CammerSingleton &set, int group)
 void CammerWidget::drawSizeHints(QPainter &painter, const CammerSingleton &set, int G, const ROIInterface &shape)
 {
     const SysParams *p = g_liveParams;
-    if (!p || set.funcType[G] != FUNC_DEFECT)
+    if (!p || !RegionChecks::regionCheck(set.funcType[G]).commonSizes)
         return;
     const bool details = p->showAlgorithmDetails != 0;
     const int s1 = details ? set.paramA[G] : p->filterSize;

@@ -9,6 +9,7 @@
 #include "app/params/sysparams.h"
 #include "inspection/cammerdetector.h"
 #include "inspection/cammersingleton.h"
+#include "inspection/regionchecks.h"
 #include "inspection/regionediting.h"
 #include "inspection/roishapes.h"
 #include "mainwindow/mojuwizard.h"
@@ -19,10 +20,9 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <array>
 
-using RegionEditing::high16;
-using RegionEditing::low16;
-using RegionEditing::lowU16;
+using RegionChecks::RegionCheck;
 
 namespace {
 
@@ -40,10 +40,22 @@ const SysParams &panelParams()
 
 // Range, value and label of a slider without telling the region (the value
 // a range clamps must not be written back).
-void setSlider(Slider *slider, int min, int max, int value, int message)
+void setSlider(Slider *slider, const RegionChecks::Slot &slot, int word)
 {
     const QSignalBlocker block(slider);
-    slider->setParameters(min, max, 1, value, messageText(message));
+    slider->setParameters(slot.min, slot.max, 1, RegionChecks::unpack(slot.packing, word), messageText(slot.label));
+}
+
+// The check's meaning on the parameter, lower and upper sliders: every slot
+// the check uses on the page, or with pagedOnly the ones the parameter
+// switch changes. Sliders of unused slots are hidden and left alone.
+void showSlots(const std::array<Slider *, RegionChecks::kWords> &sliders, const RegionCheck &check,
+               const CammerSingleton &set, int G, bool secondPage, bool pagedOnly)
+{
+    const RegionEditing::RegionParams words = RegionChecks::wordsOf(set, G);
+    for (int w = 0; w < RegionChecks::kWords; ++w)
+        if (pagedOnly ? check.page2[w].used() : check.page1[w].used())
+            setSlider(sliders[size_t(w)], check.slot(w, secondPage), RegionChecks::word(words, RegionChecks::Word(w)));
 }
 
 } // namespace
@@ -166,72 +178,14 @@ void CammerWidget::RefreshRegionControls()
     showSecondParams = false;
 
     // The sliders' meaning by check.
-    const int type = set.funcType[G];
-    const int A = set.paramA[G], lo = set.lowerLimit[G], up = set.upperLimit[G];
-    int funcName = MSG_DEFECT_DETECTION;
-    switch (type) {
-    case FUNC_BLOB:
-        setSlider(paramSlider, 0, 255, A & 0xFF, MSG_MIN_GRAY);
-        setSlider(lowerSlider, 0, 99999, lo, MSG_MIN_AREA);
-        setSlider(upperSlider, 0, 99999, up, MSG_MAX_AREA);
-        funcName = MSG_SPOT_DETECTION;
-        break;
-    case FUNC_IGNORE:
-        setSlider(paramSlider, 0, 255, A, MSG_RESERVED);
-        setSlider(lowerSlider, 0, 255, lo, MSG_RESERVED);
-        setSlider(upperSlider, 0, 255, up, MSG_RESERVED);
-        funcName = MSG_IGNORE_AREA;
-        break;
-    case FUNC_LOCATE:
-        setSlider(paramSlider, 1, 100, A, MSG_LEAST_MATCH);
-        setSlider(lowerSlider, 1, 32, lo, MSG_RESERVED);
-        setSlider(upperSlider, 1, 100, up, MSG_RESERVED);
-        funcName = MSG_TARGET_POSITIONING;
-        break;
-    case FUNC_BLACK_AREA:
-        setSlider(lowerSlider, 0, 255, lo, MSG_MAX_GRAY);
-        setSlider(upperSlider, 0, 50000, up, MSG_ALARM_AREA);
-        funcName = MSG_BLACK_AREA;
-        break;
-    case FUNC_WHITE_AREA:
-        setSlider(lowerSlider, 0, 255, lo, MSG_MIN_GRAY);
-        setSlider(upperSlider, 0, 50000, up, MSG_ALARM_AREA);
-        funcName = MSG_WHITE_AREA;
-        break;
-    case FUNC_SIMILARITY:
-        setSlider(lowerSlider, 0, 100, lo, MSG_MIN_SCORE);
-        funcName = MSG_SIMILARITY;
-        break;
-    case FUNC_WHITE_COUNT:
-        setSlider(paramSlider, 1, 100, A, MSG_FILTER_SIZE);
-        setSlider(lowerSlider, 0, 255, lo, MSG_MIN_GRAY);
-        setSlider(upperSlider, 0, 100, up, MSG_ALARM_COUNT);
-        funcName = MSG_WHITE_COUNT;
-        break;
-    case FUNC_TEMPERATURE:
-        setSlider(paramSlider, 0, 100, lowU16(A), MSG_EMISSIVITY);
-        setSlider(lowerSlider, -40, 600, low16(lo), MSG_LOW_TEMPERATURE_ALARM);
-        setSlider(upperSlider, -40, 600, low16(up), MSG_HIGH_TEMPERATURE_ALARM);
-        funcName = MSG_TEMPERATURE_ALARM;
-        break;
-    case FUNC_ANGLE:
-        setSlider(paramSlider, 1, 2, A, MSG_LEAST_MATCH);
-        setSlider(lowerSlider, 1, 2, lo, MSG_RESERVED);
-        setSlider(upperSlider, 1, 2, up, MSG_RESERVED);
-        funcName = MSG_ANGLE_CORRECTION;
-        break;
-    default:
-        setSlider(paramSlider, 1, 10, A, MSG_FILTER_SIZE);
-        setSlider(lowerSlider, 0, 255, lo, MSG_SENSITIVITY);
-        setSlider(upperSlider, 0, 1000, up, MSG_ALARM_AREA);
-        break;
-    }
-    funcButton->setText(messageText(funcName));
+    const RegionCheck &check = RegionChecks::regionCheck(set.funcType[G]);
+    showSlots({paramSlider, lowerSlider, upperSlider}, check, set, G, false, false);
+    funcButton->setText(messageText(check.buttonName));
 
     for (ColorButton *b : moveButtons)
         b->show();
     moveModeButton->show();
-    paramSwitch->setVisible(type == FUNC_BLOB || type == FUNC_TEMPERATURE);
+    paramSwitch->setVisible(check.hasSecondPage());
 
     if (moveMode != 0) {
         QWidget *settings[] = {paramSlider, lowerSlider, upperSlider, funcLabel, funcButton,
@@ -241,9 +195,9 @@ void CammerWidget::RefreshRegionControls()
         for (ColorButton *b : stepButtons)
             b->hide();
     } else {
-        paramSlider->setVisible(details && type != FUNC_BLACK_AREA && type != FUNC_WHITE_AREA
-                                && type != FUNC_SIMILARITY);
-        upperSlider->setVisible(details && type != FUNC_SIMILARITY);
+        // Without details the lower slider alone.
+        paramSlider->setVisible(details && check.page1[RegionChecks::WordParamA].used());
+        upperSlider->setVisible(details && check.page1[RegionChecks::WordUpper].used());
         const bool choice = RegionEditing::offeredCheckCount(p, thermalOrSimulated()) > 1;
         funcLabel->setVisible(choice);
         funcButton->setVisible(choice);
@@ -288,51 +242,22 @@ void CammerWidget::previewSelected(bool startHint)
         detector->previewROI(editGroup(), selectedRoi);
 }
 
-void CammerWidget::SlotMinWH(int value)
-{
-    if (!findSelectedRoi())
-        return;
-    const int G = editGroup() * kPerGroup + selectedRoi;
-    int &A = editSingleton->paramA[G];
-    const int type = editSingleton->funcType[G];
-    bool hint = false;
-    if (type == FUNC_BLOB)
-        A = showSecondParams ? (A & ~0xFF00) | ((value & 0xFF) << 8) : (A & ~0xFF) | (value & 0xFF);
-    else if (type == FUNC_TEMPERATURE)
-        A = showSecondParams ? RegionEditing::withHigh16(A, value) : RegionEditing::withLow16(A, value);
-    else {
-        A = value;
-        hint = true;
-    }
-    previewSelected(hint);
-}
+void CammerWidget::SlotMinWH(int value) { storeSlider(RegionChecks::WordParamA, value); }
+void CammerWidget::SlotSensitivity(int value) { storeSlider(RegionChecks::WordLower, value); }
+void CammerWidget::SlotArea(int value) { storeSlider(RegionChecks::WordUpper, value); }
 
-void CammerWidget::SlotSensitivity(int value)
+// The slider's value goes into its place in the word; a whole word starts
+// the size hint (packed words hold no sizes).
+void CammerWidget::storeSlider(int word, int value)
 {
     if (!findSelectedRoi())
         return;
     const int G = editGroup() * kPerGroup + selectedRoi;
-    int &lower = editSingleton->lowerLimit[G];
-    const bool temperature = editSingleton->funcType[G] == FUNC_TEMPERATURE;
-    if (temperature)
-        lower = showSecondParams ? RegionEditing::withHigh16(lower, value) : RegionEditing::withLow16(lower, value);
-    else
-        lower = value;
-    previewSelected(!temperature);
-}
-
-void CammerWidget::SlotArea(int value)
-{
-    if (!findSelectedRoi())
-        return;
-    const int G = editGroup() * kPerGroup + selectedRoi;
-    int &upper = editSingleton->upperLimit[G];
-    const bool temperature = editSingleton->funcType[G] == FUNC_TEMPERATURE;
-    if (temperature)
-        upper = showSecondParams ? RegionEditing::withHigh16(upper, value) : RegionEditing::withLow16(upper, value);
-    else
-        upper = value;
-    previewSelected(!temperature);
+    int *words[RegionChecks::kWords] = {&editSingleton->paramA[G], &editSingleton->lowerLimit[G],
+                                        &editSingleton->upperLimit[G]};
+    const RegionChecks::Slot &slot = RegionChecks::regionCheck(editSingleton->funcType[G]).slot(word, showSecondParams);
+    *words[word] = RegionChecks::pack(slot.packing, *words[word], value);
+    previewSelected(slot.packing == RegionChecks::Packing::Whole);
 }
 
 void CammerWidget::SlotOutN(int index)
@@ -367,28 +292,8 @@ void CammerWidget::SlotChangeParaShow()
     showSecondParams = !showSecondParams;
     const int G = editGroup() * kPerGroup + selectedRoi;
     const CammerSingleton &set = *editSingleton;
-    const int A = set.paramA[G], lo = set.lowerLimit[G], up = set.upperLimit[G];
-    switch (set.funcType[G]) {
-    case FUNC_BLOB:
-        if (showSecondParams)
-            setSlider(paramSlider, 0, 255, (A >> 8) & 0xFF, MSG_MAX_GRAY);
-        else
-            setSlider(paramSlider, 0, 255, A & 0xFF, MSG_MIN_GRAY);
-        break;
-    case FUNC_TEMPERATURE:
-        if (showSecondParams) {
-            setSlider(lowerSlider, 1, 3, high16(lo), MSG_TEMPERATURE_TYPE);
-            setSlider(upperSlider, -100, 100, high16(up), MSG_REFLECTED_TEMPERATURE);
-            setSlider(paramSlider, -100, 100, high16(A), MSG_TEMPERATURE_COMPENSATION);
-        } else {
-            setSlider(paramSlider, 0, 100, lowU16(A), MSG_EMISSIVITY);
-            setSlider(lowerSlider, -40, 600, low16(lo), MSG_LOW_TEMPERATURE_ALARM);
-            setSlider(upperSlider, -40, 600, low16(up), MSG_HIGH_TEMPERATURE_ALARM);
-        }
-        break;
-    default:
-        break;
-    }
+    showSlots({paramSlider, lowerSlider, upperSlider}, RegionChecks::regionCheck(set.funcType[G]), set, G,
+              showSecondParams, true);
     update();
 }
 

@@ -9,6 +9,7 @@
 #include "app/params/sysparams.h"
 #include "inspection/cammersingleton.h"
 #include "inspection/imageutils.h"
+#include "inspection/regionchecks.h"
 #include "inspection/roishapes.h"
 #include "mainwindow/mojuwizard.h"
 #include "mainwindow/savefialimagethread.h"
@@ -37,19 +38,17 @@ int baseline(int width)
 
 QString resultPictureLimitText(int funcType, int lower, int upper, bool details, int alarmArea)
 {
-    if (!details && funcType == 0)
+    const RegionChecks::RegionCheck &check = RegionChecks::regionCheck(funcType);
+    if (!details && check.commonSizes)
         return QString::number(alarmArea);
-    switch (funcType) {
-    case 6:
-        return QString::number(lower);
-    case 1:
-        return QStringLiteral("%1--%2").arg(lower).arg(upper);
-    case 9:
-        // Temperatures are signed 16-bit values, as in the report table.
-        return QStringLiteral("%1--%2").arg(qint16(lower & 0xFFFF)).arg(qint16(upper & 0xFFFF));
-    default:
-        return QString::number(upper);
-    }
+    const RegionEditing::RegionParams words{0, lower, upper};
+    const bool hasLower = check.lowerShown.word != RegionChecks::WordNone;
+    const bool hasUpper = check.upperShown.word != RegionChecks::WordNone;
+    const int lo = RegionChecks::shownValue(check.lowerShown, words);
+    const int up = RegionChecks::shownValue(check.upperShown, words);
+    if (hasLower && hasUpper)
+        return QStringLiteral("%1--%2").arg(lo).arg(up);
+    return QString::number(hasLower ? lo : up);
 }
 
 void CammerWidget::SaveFailImage(int group, int ok)

@@ -282,6 +282,9 @@ private:
     bool warnWhenGroupFull(int group);
     // Preview and the window's size-hint timer after a slider change.
     void previewSelected(bool startHint);
+    // A slider of the parameter panel moved: the value into the selected
+    // region's word (0 parameter A, 1 lower, 2 upper) as its check packs it.
+    void storeSlider(int word, int value);
     // One operator-record entry through the main window.
     void record(const QString &text);
 };

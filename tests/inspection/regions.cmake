@@ -3,3 +3,4 @@ ruvo_test(test_cammersingleton SOURCES test_cammersingleton.cpp
           LIBS ruvo_inspection ruvo_uikit ruvo_app)
 ruvo_test(test_regionediting SOURCES test_regionediting.cpp LIBS ruvo_inspection ruvo_app)
 ruvo_test(test_regionchangelog SOURCES test_regionchangelog.cpp LIBS ruvo_inspection ruvo_app)
+ruvo_test(test_regionchecks SOURCES test_regionchecks.cpp LIBS ruvo_inspection ruvo_app)

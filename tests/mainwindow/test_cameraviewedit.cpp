@@ -753,6 +753,90 @@ private slots:
         QVERIFY(s->window->drawHintTimer == nullptr || s->window->drawHintTimer->isActive());
     }
 
+    // Each check's sliders: range, caption and value on the first page and
+    // after the parameter switch (empty: the check leaves the slider alone).
+    void panelSlotsByCheck_data()
+    {
+        QTest::addColumn<int>("funcType");
+        QTest::addColumn<QVector<int>>("words");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QStringList>("first");
+        QTest::addColumn<QStringList>("second");
+        auto slot = [](int min, int max, int label, int value) {
+            return QStringLiteral("%1..%2 %3 %4").arg(min).arg(max).arg(messageText(label)).arg(value);
+        };
+        auto halves = [](int low, int high) { return int((uint32_t(low) & 0xFFFFu) | (uint32_t(high) << 16)); };
+        const QStringList defect{slot(1, 10, MSG_FILTER_SIZE, 3), slot(0, 255, MSG_SENSITIVITY, 60),
+                                 slot(0, 1000, MSG_ALARM_AREA, 300)};
+        QTest::newRow("defect") << 0 << QVector<int>{3, 60, 300} << int(MSG_DEFECT_DETECTION) << defect << defect;
+        const QStringList blob{slot(0, 255, MSG_MIN_GRAY, 7), slot(0, 99999, MSG_MIN_AREA, 40),
+                               slot(0, 99999, MSG_MAX_AREA, 900)};
+        QTest::newRow("blob") << 1 << QVector<int>{0x3207, 40, 900} << int(MSG_SPOT_DETECTION) << blob
+                              << QStringList{slot(0, 255, MSG_MAX_GRAY, 50), blob[1], blob[2]};
+        const QStringList ignore{slot(0, 255, MSG_RESERVED, 5), slot(0, 255, MSG_RESERVED, 6),
+                                 slot(0, 255, MSG_RESERVED, 7)};
+        QTest::newRow("ignore") << 2 << QVector<int>{5, 6, 7} << int(MSG_IGNORE_AREA) << ignore << ignore;
+        const QStringList locate{slot(1, 100, MSG_LEAST_MATCH, 50), slot(1, 32, MSG_RESERVED, 20),
+                                 slot(1, 100, MSG_RESERVED, 60)};
+        QTest::newRow("locate") << 3 << QVector<int>{50, 20, 60} << int(MSG_TARGET_POSITIONING) << locate << locate;
+        const QStringList black{QString(), slot(0, 255, MSG_MAX_GRAY, 70), slot(0, 50000, MSG_ALARM_AREA, 4000)};
+        QTest::newRow("black area") << 4 << QVector<int>{0, 70, 4000} << int(MSG_BLACK_AREA) << black << black;
+        const QStringList white{QString(), slot(0, 255, MSG_MIN_GRAY, 200), slot(0, 50000, MSG_ALARM_AREA, 100)};
+        QTest::newRow("white area") << 5 << QVector<int>{0, 200, 100} << int(MSG_WHITE_AREA) << white << white;
+        const QStringList similarity{QString(), slot(0, 100, MSG_MIN_SCORE, 80), QString()};
+        QTest::newRow("similarity") << 6 << QVector<int>{0, 80, 0} << int(MSG_SIMILARITY) << similarity
+                                    << similarity;
+        const QStringList count{slot(1, 100, MSG_FILTER_SIZE, 5), slot(0, 255, MSG_MIN_GRAY, 128),
+                                slot(0, 100, MSG_ALARM_COUNT, 9)};
+        QTest::newRow("white count") << 7 << QVector<int>{5, 128, 9} << int(MSG_WHITE_COUNT) << count << count;
+        QTest::newRow("none") << 8 << QVector<int>{3, 60, 300} << int(MSG_DEFECT_DETECTION) << defect << defect;
+        QTest::newRow("temperature")
+            << 9 << QVector<int>{halves(90, -5), halves(-20, 2), halves(150, -30)} << int(MSG_TEMPERATURE_ALARM)
+            << QStringList{slot(0, 100, MSG_EMISSIVITY, 90), slot(-40, 600, MSG_LOW_TEMPERATURE_ALARM, -20),
+                           slot(-40, 600, MSG_HIGH_TEMPERATURE_ALARM, 150)}
+            << QStringList{slot(-100, 100, MSG_TEMPERATURE_COMPENSATION, -5), slot(1, 3, MSG_TEMPERATURE_TYPE, 2),
+                           slot(-100, 100, MSG_REFLECTED_TEMPERATURE, -30)};
+        const QStringList angle{slot(1, 2, MSG_LEAST_MATCH, 1), slot(1, 2, MSG_RESERVED, 2),
+                                slot(1, 2, MSG_RESERVED, 1)};
+        QTest::newRow("angle") << 10 << QVector<int>{1, 2, 1} << int(MSG_ANGLE_CORRECTION) << angle << angle;
+        QTest::newRow("damaged") << 42 << QVector<int>{3, 60, 300} << int(MSG_DEFECT_DETECTION) << defect << defect;
+    }
+    void panelSlotsByCheck()
+    {
+        QFETCH(int, funcType);
+        QFETCH(QVector<int>, words);
+        QFETCH(int, button);
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, second);
+        auto s = scene();
+        addRect(s->v(), 0, QRect(20, 20, 40, 40), funcType);
+        s->edit().paramA[0] = words[0];
+        s->edit().lowerLimit[0] = words[1];
+        s->edit().upperLimit[0] = words[2];
+        CammerWidget &v = s->v();
+        v.selectedRoi = 0;
+        v.RefreshRegionControls();
+        const Slider *sliders[3] = {v.paramSlider, v.lowerSlider, v.upperSlider};
+        auto shown = [&](const QStringList &expected) {
+            for (int i = 0; i < 3; ++i)
+                if (!expected[i].isEmpty())
+                    QCOMPARE(QStringLiteral("%1..%2 %3 %4")
+                                 .arg(sliders[i]->minimum())
+                                 .arg(sliders[i]->maximum())
+                                 .arg(sliders[i]->objectName())
+                                 .arg(sliders[i]->value()),
+                             expected[i]);
+        };
+        QCOMPARE(v.funcButton->text(), messageText(button));
+        shown(first);
+        v.SlotChangeParaShow();
+        shown(second);
+        v.SlotChangeParaShow();
+        shown(first);
+        // Showing the words wrote nothing back.
+        QCOMPARE(QVector<int>({s->edit().paramA[0], s->edit().lowerLimit[0], s->edit().upperLimit[0]}), words);
+    }
+
     // Switching the check cycles through the offered ones with their defaults.
     void changeFunction()
     {
