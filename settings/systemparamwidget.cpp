@@ -86,6 +86,20 @@ SystemParamWidget::SystemParamWidget(QWidget *parent)
     for (int i = 0; i < languages.size(); ++i)
         languageList->addItem(languages[i], i);
     styleList(languageList);
+    m_fields.bind(productDelayBox, PARAM_WORD(triggerDelay[0]));
+    m_fields.bind(cavityDelayBox, PARAM_WORD(triggerDelay[1]));
+    m_fields.bind(firstDelayBox, PARAM_WORD(firstDelay));
+    m_fields.bind(secondDelayBox, PARAM_WORD(secondDelay));
+    m_fields.bind(cavityRecheckBox, PARAM_WORD(cavityRecheckCount));
+    m_fields.bind(filterSizeBox, PARAM_WORD(filterSize));
+    m_fields.bind(alarmAreaBox, PARAM_WORD(alarmArea));
+    m_fields.bind(productDetectBox, PARAM_WORD(productDetectEnabled));
+    m_fields.bind(semiAutoBox, PARAM_WORD(semiAuto));
+    m_fields.bind(motionCorrectionBox, PARAM_WORD(motionCorrection));
+    m_fields.bind(syncCavityBox, PARAM_WORD(syncCavityWithProduct));
+    m_fields.bind(passwordBox, PARAM_WORD(passwordEnabled));
+    m_fields.bind(templateUpdateBox, PARAM_WORD(templateAutoUpdate));
+
     powerButton = new ColorButton(tr("关闭电源"), this, 1);
     powerButton->setFixedSize(150, 50);
 
@@ -180,21 +194,7 @@ void SystemParamWidget::loadPage()
     const SysParams *w = g_workingParams;
     if (!w)
         return;
-    productDelayBox->setValue(w->triggerDelay[0]);
-    cavityDelayBox->setValue(w->triggerDelay[1]);
-    firstDelayBox->setValue(w->firstDelay);
-    secondDelayBox->setValue(w->secondDelay);
-    cavityRecheckBox->setValue(w->cavityRecheckCount);
-    filterSizeBox->setValue(w->filterSize);
-    alarmAreaBox->setValue(w->alarmArea);
-
-    productDetectBox->setCheckedState(w->productDetectEnabled != 0);
-    semiAutoBox->setCheckedState(w->semiAuto != 0);
-    // The word is 0 for on and -1 for off.
-    motionCorrectionBox->setCheckedState(w->motionCorrection + 1 != 0);
-    syncCavityBox->setCheckedState(w->syncCavityWithProduct != 0);
-    passwordBox->setCheckedState(w->passwordEnabled != 0);
-    templateUpdateBox->setCheckedState(w->templateAutoUpdate != 0);
+    m_fields.load(*w);
 
     // Showing the language in use is no request to change it.
     const QSignalBlocker blocker(languageList);
@@ -206,18 +206,5 @@ void SystemParamWidget::storePage()
     SysParams *w = g_workingParams;
     if (!w)
         return;
-    w->triggerDelay[0] = productDelayBox->value();
-    w->triggerDelay[1] = cavityDelayBox->value();
-    w->firstDelay = firstDelayBox->value();
-    w->secondDelay = secondDelayBox->value();
-    w->cavityRecheckCount = cavityRecheckBox->value();
-    w->filterSize = filterSizeBox->value();
-    w->alarmArea = alarmAreaBox->value();
-
-    w->productDetectEnabled = productDetectBox->isChecked() ? 1 : 0;
-    w->semiAuto = semiAutoBox->isChecked() ? 1 : 0;
-    w->motionCorrection = (motionCorrectionBox->isChecked() ? 1 : 0) - 1;
-    w->syncCavityWithProduct = syncCavityBox->isChecked() ? 1 : 0;
-    w->passwordEnabled = passwordBox->isChecked() ? 1 : 0;
-    w->templateAutoUpdate = templateUpdateBox->isChecked() ? 1 : 0;
+    m_fields.store(w);
 }
