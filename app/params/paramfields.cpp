@@ -345,7 +345,7 @@ const QVector<Field> &table()
 
 struct RowInfo {
     const char *name;
-    int width;
+    int width; // at least; the fields placed in it may widen it
     const char *insertedWhenMissing;
 };
 
@@ -435,6 +435,11 @@ const QHash<QString, RowLayout> &layouts(Use use)
                 if (!s.row)
                     break;
                 RowLayout &l = out[QLatin1String(s.row)];
+                // A field placed past a row's end widens it.
+                if (l.field.size() < s.position - 1 + s.count) {
+                    l.field.resize(s.position - 1 + s.count);
+                    l.element.resize(s.position - 1 + s.count);
+                }
                 for (int i = 0; i < s.count; ++i) {
                     l.field[s.position - 1 + i] = &f;
                     l.element[s.position - 1 + i] = s.first + i;
@@ -542,8 +547,7 @@ const QStringList &saveOrder()
 
 int rowWidth(const QString &row)
 {
-    const RowInfo *r = rowInfo(row);
-    return r ? r->width : 0;
+    return layouts(Use::Save).value(row).field.size();
 }
 
 QString rowInsertedWhenMissing(const QString &row)
