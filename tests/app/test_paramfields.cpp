@@ -222,5 +222,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestParamFields)
+RUVO_TEST_MAIN(TestParamFields)
 #include "test_paramfields.moc"

@@ -240,5 +240,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFieldTable)
+RUVO_TEST_MAIN(TestFieldTable)
 #include "test_fieldtable.moc"
