@@ -167,7 +167,7 @@ AdvanceParamWidget::AdvanceParamWidget(QWidget *parent)
     logBox = switchBox(this, messageText(MSG_USE_LOG));
     temperatureChartBox = switchBox(this, messageText(MSG_TEMPERATURE_WAVEFORM));
     imageZoomBox = switchBox(this, tr("图像放大缩小"));
-    const std::pair<QWidget *, int> bound[] = {
+    m_fields.bind({
         {maxOffsetBox, PARAM_WORD(maxOffset)},
         {diffMultipleBox, PARAM_WORD(diffMultiple)},
         {minSpotBox, PARAM_WORD(minSpotSize)},
@@ -188,9 +188,7 @@ AdvanceParamWidget::AdvanceParamWidget(QWidget *parent)
         {logBox, PARAM_WORD(logEnabled)},
         {temperatureChartBox, PARAM_WORD(temperatureChartEnabled)},
         {imageZoomBox, PARAM_WORD(imageZoom)},
-    };
-    for (const auto &b : bound)
-        m_fields.bind(b.first, b.second);
+    });
 
     // Left: the numbers; right: the groups, the maintenance buttons, the
     // switches in two columns (their English captions are the longest

@@ -202,7 +202,7 @@ CameraParamWidget::CameraParamWidget(QWidget *parent)
     page->addLayout(columns, 1);
 
     // Words of all cameras, read back when the page is stored.
-    const std::pair<QWidget *, int> stored[] = {
+    m_fields.bind({
         {speedBox, PARAM_WORD(acquisitionSpeed)},
         {autoShadingBox, PARAM_WORD(autoShading)},
         {noLensOptimizationBox, PARAM_WORD(disableLensOptimization)},
@@ -221,11 +221,9 @@ CameraParamWidget::CameraParamWidget(QWidget *parent)
         {matchBrightnessBox, PARAM_WORD(matchTemplateBrightness)},
         {angleCorrectionBox, PARAM_WORD(angleCorrection)},
         {timedDetectionBox, PARAM_WORD(continuousTimedDetect)},
-    };
-    for (const auto &b : stored)
-        m_fields.bind(b.first, b.second);
+    });
     // Words of the camera shown; the controls write them as they change.
-    const std::pair<QWidget *, int> perCamera[] = {
+    m_fields.bindPerCamera({
         {enableBox, PARAM_WORD(cameraEnabled)},
         {colorCameraBox, PARAM_WORD(colorCamera)},
         {mirrorHorizontalBox, PARAM_WORD(mirrorHorizontal)},
@@ -235,9 +233,7 @@ CameraParamWidget::CameraParamWidget(QWidget *parent)
         {valueBoxes[2], PARAM_WORD(sharpness)},
         {valueBoxes[3], PARAM_WORD(contrast)},
         {valueBoxes[4], PARAM_WORD(gamma)},
-    };
-    for (const auto &b : perCamera)
-        m_fields.bindPerCamera(b.first, b.second);
+    });
 
     // Per-camera words change at once; the mirrors also reach the camera.
     connect(enableBox, &QCheckBox::toggled, this, [this](bool on) {

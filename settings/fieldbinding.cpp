@@ -19,6 +19,18 @@ void FieldBindings::bindPerCamera(QWidget *control, int firstWord, bool stored)
     m_bindings.append({control, field, 0, true, stored});
 }
 
+void FieldBindings::bind(Pairs controls, bool stored)
+{
+    for (const auto &c : controls)
+        bind(c.first, c.second, stored);
+}
+
+void FieldBindings::bindPerCamera(Pairs controls, bool stored)
+{
+    for (const auto &c : controls)
+        bindPerCamera(c.first, c.second, stored);
+}
+
 void FieldBindings::show(const Binding &b, const SysParams &p, int camera) const
 {
     const int32_t v = *b.field->at(&p, b.perCamera ? camera : b.element);

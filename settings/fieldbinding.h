@@ -7,6 +7,7 @@
 
 #include <QVector>
 
+#include <initializer_list>
 #include <utility>
 
 class QWidget;
@@ -28,6 +29,10 @@ public:
     // The control shows the element of the camera being edited of the
     // array starting at `firstWord`.
     void bindPerCamera(QWidget *control, int firstWord, bool stored = false);
+    // Each control with its word, in the order given.
+    using Pairs = std::initializer_list<std::pair<QWidget *, int>>;
+    void bind(Pairs controls, bool stored = true);
+    void bindPerCamera(Pairs controls, bool stored = false);
 
     // Shows the record; nothing is blocked, the page blocks what must not
     // react to a load.

@@ -99,7 +99,7 @@ InputOutputParamWidget::InputOutputParamWidget(QWidget *parent)
     connect(machineTypeList, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &InputOutputParamWidget::machineTypeChanged);
 
-    const std::pair<QWidget *, int> bound[] = {
+    m_fields.bind({
         {inputTimeoutBox, PARAM_WORD(inputTimeout)},
         {ejectorPulseBox, PARAM_WORD(ejectorPulse)},
         {clampPulseBox, PARAM_WORD(clampPulse)},
@@ -130,9 +130,7 @@ InputOutputParamWidget::InputOutputParamWidget(QWidget *parent)
         {machineTypeList, PARAM_WORD(machineTypeSelected)},
         {stationList, PARAM_WORD(machineSubMode)},
         {portList, PARAM_WORD(ioComPort)},
-    };
-    for (const auto &b : bound)
-        m_fields.bind(b.first, b.second);
+    });
 
     // Left column: the time fields, then the spare channels and idle levels.
     auto *left = new QVBoxLayout;

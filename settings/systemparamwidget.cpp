@@ -86,19 +86,21 @@ SystemParamWidget::SystemParamWidget(QWidget *parent)
     for (int i = 0; i < languages.size(); ++i)
         languageList->addItem(languages[i], i);
     styleList(languageList);
-    m_fields.bind(productDelayBox, PARAM_WORD(triggerDelay[0]));
-    m_fields.bind(cavityDelayBox, PARAM_WORD(triggerDelay[1]));
-    m_fields.bind(firstDelayBox, PARAM_WORD(firstDelay));
-    m_fields.bind(secondDelayBox, PARAM_WORD(secondDelay));
-    m_fields.bind(cavityRecheckBox, PARAM_WORD(cavityRecheckCount));
-    m_fields.bind(filterSizeBox, PARAM_WORD(filterSize));
-    m_fields.bind(alarmAreaBox, PARAM_WORD(alarmArea));
-    m_fields.bind(productDetectBox, PARAM_WORD(productDetectEnabled));
-    m_fields.bind(semiAutoBox, PARAM_WORD(semiAuto));
-    m_fields.bind(motionCorrectionBox, PARAM_WORD(motionCorrection));
-    m_fields.bind(syncCavityBox, PARAM_WORD(syncCavityWithProduct));
-    m_fields.bind(passwordBox, PARAM_WORD(passwordEnabled));
-    m_fields.bind(templateUpdateBox, PARAM_WORD(templateAutoUpdate));
+    m_fields.bind({
+        {productDelayBox, PARAM_WORD(triggerDelay[0])},
+        {cavityDelayBox, PARAM_WORD(triggerDelay[1])},
+        {firstDelayBox, PARAM_WORD(firstDelay)},
+        {secondDelayBox, PARAM_WORD(secondDelay)},
+        {cavityRecheckBox, PARAM_WORD(cavityRecheckCount)},
+        {filterSizeBox, PARAM_WORD(filterSize)},
+        {alarmAreaBox, PARAM_WORD(alarmArea)},
+        {productDetectBox, PARAM_WORD(productDetectEnabled)},
+        {semiAutoBox, PARAM_WORD(semiAuto)},
+        {motionCorrectionBox, PARAM_WORD(motionCorrection)},
+        {syncCavityBox, PARAM_WORD(syncCavityWithProduct)},
+        {passwordBox, PARAM_WORD(passwordEnabled)},
+        {templateUpdateBox, PARAM_WORD(templateAutoUpdate)},
+    });
 
     powerButton = new ColorButton(tr("关闭电源"), this, 1);
     powerButton->setFixedSize(150, 50);

@@ -481,7 +481,7 @@ void WizardParaWidget::buildAdvancedPage()
 void WizardParaWidget::bindFields()
 {
     // Read back by accept.
-    const std::pair<QWidget *, int> stored[] = {
+    m_fields.bind({
         {productDelayBox, PARAM_WORD(triggerDelay[0])},
         {cavityDelayBox, PARAM_WORD(triggerDelay[1])},
         {recheckBox, PARAM_WORD(cavityRecheckCount)},
@@ -560,18 +560,14 @@ void WizardParaWidget::bindFields()
         {logBox, PARAM_WORD(logEnabled)},
         {temperatureChartBox, PARAM_WORD(temperatureChartEnabled)},
         {imageZoomBox, PARAM_WORD(imageZoom)},
-    };
-    for (const auto &b : stored)
-        m_fields.bind(b.first, b.second);
+    });
     // The camera fields write their words and push them as they change.
-    const std::pair<QWidget *, int> perCamera[] = {
+    m_fields.bindPerCamera({
         {exposureBox, PARAM_WORD(exposureTime)},   {gainBox, PARAM_WORD(gain)},
         {clarityBox, PARAM_WORD(sharpness)},       {truthBox, PARAM_WORD(contrast)},
         {gammaBox, PARAM_WORD(gamma)},             {distanceBox, PARAM_WORD(targetDistance)},
         {temperatureRangeBox, PARAM_WORD(temperatureRange)},
-    };
-    for (const auto &b : perCamera)
-        m_fields.bindPerCamera(b.first, b.second);
+    });
     // The colour switch shows the first camera's flag and is not read back.
     m_fields.bind(colorCameraBox, PARAM_WORD(colorCamera[0]), false);
 }

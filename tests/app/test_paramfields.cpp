@@ -90,9 +90,7 @@ private slots:
     void initTestCase()
     {
         fillMessageTable();
-        QFile::remove(QStringLiteral("PARAM.db"));
-        QVERIFY(QFile::copy(TestSupport::factoryDir() + QStringLiteral("/PARAM.db"), QStringLiteral("PARAM.db")));
-        QFile::setPermissions(QStringLiteral("PARAM.db"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(TestSupport::copyFactoryDatabases());
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fields"));
         db.setDatabaseName(QStringLiteral("PARAM.db"));
         QVERIFY(db.open());

@@ -133,9 +133,7 @@ private slots:
     void initTestCase()
     {
         fillMessageTable();
-        QFile::remove(QStringLiteral("PARAM.db"));
-        QVERIFY(QFile::copy(TestSupport::factoryDir() + QStringLiteral("/PARAM.db"), QStringLiteral("PARAM.db")));
-        QFile::setPermissions(QStringLiteral("PARAM.db"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(TestSupport::copyFactoryDatabases());
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("factory"));
             db.setDatabaseName(QStringLiteral("PARAM.db"));
