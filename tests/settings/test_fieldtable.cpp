@@ -20,6 +20,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -118,6 +119,12 @@ std::unique_ptr<Front> makeFront(bool paged)
     if (paged)
         return std::make_unique<PagedFront>();
     return std::make_unique<DialogFront>();
+}
+
+bool messageTableHas(const QString &text)
+{
+    return !text.isEmpty() && std::find(g_messageTable, g_messageTable + kMessageTableSize, text)
+                                  != g_messageTable + kMessageTableSize;
 }
 
 } // namespace
@@ -221,19 +228,32 @@ private slots:
         }
     }
 
-    // The paged screen captions each control with the table's caption.
-    void pagedCaptionsAreTheTables()
+    // Where a control carries a caption of the message table, it is the
+    // field's: a control bound to the wrong field shows here.
+    void captionsAreTheTables_data()
     {
-        PagedFront front;
-        for (const auto &pb : front.bindings()) {
+        QTest::addColumn<bool>("paged");
+        QTest::newRow("dialog") << false;
+        QTest::newRow("paged") << true;
+    }
+    void captionsAreTheTables()
+    {
+        QFETCH(bool, paged);
+        std::unique_ptr<Front> front = makeFront(paged);
+        for (const auto &pb : front->bindings()) {
             const FieldBindings::Binding &b = pb.second;
             if (!b.field->caption)
                 continue;
             const QString caption = messageText(b.field->caption);
+            QString shown;
             if (auto *box = qobject_cast<EditBox *>(b.control))
-                QVERIFY2(box->label->text() == caption, b.field->name);
+                shown = box->label->text();
             else if (auto *check = qobject_cast<QCheckBox *>(b.control))
-                QVERIFY2(check->text() == caption, b.field->name);
+                shown = check->text();
+            // The dialog's own translated captions are not in the message table.
+            if (!paged && !messageTableHas(shown))
+                continue;
+            QVERIFY2(shown == caption, qPrintable(QStringLiteral("%1 shows %2").arg(b.field->name, shown)));
         }
     }
 };
