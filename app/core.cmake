@@ -11,6 +11,7 @@ list(APPEND SUBSYSTEM_SOURCES
   sitesettings.cpp
   sysutils.cpp
   params/groupswitch.cpp
+  params/paramfields.cpp
   params/parametermanager.cpp
   params/sysparams.cpp
 )

@@ -55,11 +55,6 @@ CheckBox *switchBox(QWidget *parent, const QString &text)
     return box;
 }
 
-void setWord(int32_t *word, const CheckBox *box)
-{
-    *word = box->isChecked() ? 1 : 0;
-}
-
 struct ButtonSpec {
     int message;
     const char *objectName;
@@ -172,6 +167,28 @@ AdvanceParamWidget::AdvanceParamWidget(QWidget *parent)
     logBox = switchBox(this, messageText(MSG_USE_LOG));
     temperatureChartBox = switchBox(this, messageText(MSG_TEMPERATURE_WAVEFORM));
     imageZoomBox = switchBox(this, tr("图像放大缩小"));
+    m_fields.bind({
+        {maxOffsetBox, PARAM_WORD(maxOffset)},
+        {diffMultipleBox, PARAM_WORD(diffMultiple)},
+        {minSpotBox, PARAM_WORD(minSpotSize)},
+        {maxAngleBox, PARAM_WORD(maxAngle)},
+        {screenOffBox, PARAM_WORD(screenOffSeconds)},
+        {autoLogoutBox, PARAM_WORD(autoLogoutSeconds)},
+        {templateCountBox, PARAM_WORD(maxTemplateCount)},
+        {ngImageBox, PARAM_WORD(ngImageKeepCount)},
+        {okImageBox, PARAM_WORD(okImageKeepCount)},
+        {showFactoryBox, PARAM_WORD(showFactoryParams)},
+        {showSnapshotBox, PARAM_WORD(showManualSnapshot)},
+        {skipShotPasswordBox, PARAM_WORD(passwordForSkipShot)},
+        {addTemplatePasswordBox, PARAM_WORD(passwordForAddTemplate)},
+        {stopDetectPasswordBox, PARAM_WORD(passwordForStopDetect)},
+        {templateIsNgBox, PARAM_WORD(templateIsNgImage)},
+        {liveRoiBox, PARAM_WORD(liveShowRoi)},
+        {statisticsBox, PARAM_WORD(statisticsEnabled)},
+        {logBox, PARAM_WORD(logEnabled)},
+        {temperatureChartBox, PARAM_WORD(temperatureChartEnabled)},
+        {imageZoomBox, PARAM_WORD(imageZoom)},
+    });
 
     // Left: the numbers; right: the groups, the maintenance buttons, the
     // switches in two columns (their English captions are the longest
@@ -236,27 +253,7 @@ AdvanceParamWidget::AdvanceParamWidget(QWidget *parent)
 void AdvanceParamWidget::loadPage()
 {
     if (const SysParams *w = g_workingParams) {
-        maxOffsetBox->setValue(w->maxOffset);
-        diffMultipleBox->setValue(w->diffMultiple);
-        minSpotBox->setValue(w->minSpotSize);
-        maxAngleBox->setValue(w->maxAngle);
-        screenOffBox->setValue(w->screenOffSeconds);
-        autoLogoutBox->setValue(w->autoLogoutSeconds);
-        templateCountBox->setValue(w->maxTemplateCount);
-        ngImageBox->setValue(w->ngImageKeepCount);
-        okImageBox->setValue(w->okImageKeepCount);
-
-        showFactoryBox->setCheckedState(w->showFactoryParams != 0);
-        showSnapshotBox->setCheckedState(w->showManualSnapshot != 0);
-        skipShotPasswordBox->setCheckedState(w->passwordForSkipShot != 0);
-        addTemplatePasswordBox->setCheckedState(w->passwordForAddTemplate != 0);
-        stopDetectPasswordBox->setCheckedState(w->passwordForStopDetect != 0);
-        templateIsNgBox->setCheckedState(w->templateIsNgImage != 0);
-        liveRoiBox->setCheckedState(w->liveShowRoi != 0);
-        statisticsBox->setCheckedState(w->statisticsEnabled != 0);
-        logBox->setCheckedState(w->logEnabled != 0);
-        temperatureChartBox->setCheckedState(w->temperatureChartEnabled != 0);
-        imageZoomBox->setCheckedState(w->imageZoom != 0);
+        m_fields.load(*w);
     }
     saveRawFramesBox->setCheckedState(g_mainWindow && g_mainWindow->saveRawFrames);
 
@@ -270,27 +267,7 @@ void AdvanceParamWidget::loadPage()
 void AdvanceParamWidget::storePage()
 {
     if (SysParams *w = g_workingParams) {
-        w->maxOffset = maxOffsetBox->value();
-        w->diffMultiple = diffMultipleBox->value();
-        w->minSpotSize = minSpotBox->value();
-        w->maxAngle = maxAngleBox->value();
-        w->screenOffSeconds = screenOffBox->value();
-        w->autoLogoutSeconds = autoLogoutBox->value();
-        w->maxTemplateCount = templateCountBox->value();
-        w->ngImageKeepCount = ngImageBox->value();
-        w->okImageKeepCount = okImageBox->value();
-
-        setWord(&w->showFactoryParams, showFactoryBox);
-        setWord(&w->showManualSnapshot, showSnapshotBox);
-        setWord(&w->passwordForSkipShot, skipShotPasswordBox);
-        setWord(&w->passwordForAddTemplate, addTemplatePasswordBox);
-        setWord(&w->passwordForStopDetect, stopDetectPasswordBox);
-        setWord(&w->templateIsNgImage, templateIsNgBox);
-        setWord(&w->liveShowRoi, liveRoiBox);
-        setWord(&w->statisticsEnabled, statisticsBox);
-        setWord(&w->logEnabled, logBox);
-        setWord(&w->temperatureChartEnabled, temperatureChartBox);
-        setWord(&w->imageZoom, imageZoomBox);
+        m_fields.store(w);
     }
     if (g_mainWindow)
         g_mainWindow->saveRawFrames = saveRawFramesBox->isChecked();

@@ -5,6 +5,7 @@
 // (parameter groups, USB export, update package, exit, clock, touch
 // calibration, factory reset, version library).
 
+#include "settings/fieldbinding.h"
 #include "settings/settingsflows.h"
 #include "settings/tabparamwidget.h"
 
@@ -84,7 +85,12 @@ public slots:
     void SlotRestoreFactorySet();
     void SlotToVerion();
 
+public:
+    // The number and switch controls of the record.
+    const FieldBindings &fields() const { return m_fields; }
+
 private:
+    FieldBindings m_fields;
     bool ask(const QString &text, int buttons = 2);
     void warn(const QString &text);
     SettingsFlows::Ask asker();

@@ -63,32 +63,6 @@ QString iconButtonStyle(const QString &name, const QString &icon)
         .arg(name, icon);
 }
 
-// Switches for all cameras, stored by the page as 1 or 0.
-struct StoredSwitch {
-    CheckBox *CameraParamWidget::*box;
-    int32_t SysParams::*word;
-};
-
-const StoredSwitch kStoredSwitches[] = {
-    {&CameraParamWidget::autoShadingBox, &SysParams::autoShading},
-    {&CameraParamWidget::noLensOptimizationBox, &SysParams::disableLensOptimization},
-    {&CameraParamWidget::grayChannelBox, &SysParams::grayChannel},
-    {&CameraParamWidget::externalTriggerBox, &SysParams::useExternalTrigger},
-    {&CameraParamWidget::algorithmDetailsBox, &SysParams::showAlgorithmDetails},
-    {&CameraParamWidget::defectBox, &SysParams::defectDetectEnabled},
-    {&CameraParamWidget::spotBox, &SysParams::spotDetectEnabled},
-    {&CameraParamWidget::ignoreAreaBox, &SysParams::ignoreAreaEnabled},
-    {&CameraParamWidget::targetLocationBox, &SysParams::manualLocateAreaEnabled},
-    {&CameraParamWidget::blackAreaBox, &SysParams::blackAreaEnabled},
-    {&CameraParamWidget::whiteAreaBox, &SysParams::whiteAreaEnabled},
-    {&CameraParamWidget::similarityBox, &SysParams::similarityEnabled},
-    {&CameraParamWidget::whiteCountBox, &SysParams::whiteCountEnabled},
-    {&CameraParamWidget::temperatureBox, &SysParams::temperatureAlarmEnabled},
-    {&CameraParamWidget::matchBrightnessBox, &SysParams::matchTemplateBrightness},
-    {&CameraParamWidget::angleCorrectionBox, &SysParams::angleCorrection},
-    {&CameraParamWidget::timedDetectionBox, &SysParams::continuousTimedDetect},
-};
-
 // The five per-camera words behind the value boxes.
 int32_t (SysParams::*const kValueWords[5])[8] = {
     &SysParams::exposureTime, &SysParams::gain, &SysParams::sharpness, &SysParams::contrast, &SysParams::gamma,
@@ -227,6 +201,40 @@ CameraParamWidget::CameraParamWidget(QWidget *parent)
     page->addSpacing(10);
     page->addLayout(columns, 1);
 
+    // Words of all cameras, read back when the page is stored.
+    m_fields.bind({
+        {speedBox, PARAM_WORD(acquisitionSpeed)},
+        {autoShadingBox, PARAM_WORD(autoShading)},
+        {noLensOptimizationBox, PARAM_WORD(disableLensOptimization)},
+        {grayChannelBox, PARAM_WORD(grayChannel)},
+        {externalTriggerBox, PARAM_WORD(useExternalTrigger)},
+        {algorithmDetailsBox, PARAM_WORD(showAlgorithmDetails)},
+        {defectBox, PARAM_WORD(defectDetectEnabled)},
+        {spotBox, PARAM_WORD(spotDetectEnabled)},
+        {ignoreAreaBox, PARAM_WORD(ignoreAreaEnabled)},
+        {targetLocationBox, PARAM_WORD(manualLocateAreaEnabled)},
+        {blackAreaBox, PARAM_WORD(blackAreaEnabled)},
+        {whiteAreaBox, PARAM_WORD(whiteAreaEnabled)},
+        {similarityBox, PARAM_WORD(similarityEnabled)},
+        {whiteCountBox, PARAM_WORD(whiteCountEnabled)},
+        {temperatureBox, PARAM_WORD(temperatureAlarmEnabled)},
+        {matchBrightnessBox, PARAM_WORD(matchTemplateBrightness)},
+        {angleCorrectionBox, PARAM_WORD(angleCorrection)},
+        {timedDetectionBox, PARAM_WORD(continuousTimedDetect)},
+    });
+    // Words of the camera shown; the controls write them as they change.
+    m_fields.bindPerCamera({
+        {enableBox, PARAM_WORD(cameraEnabled)},
+        {colorCameraBox, PARAM_WORD(colorCamera)},
+        {mirrorHorizontalBox, PARAM_WORD(mirrorHorizontal)},
+        {mirrorVerticalBox, PARAM_WORD(mirrorVertical)},
+        {valueBoxes[0], PARAM_WORD(exposureTime)},
+        {valueBoxes[1], PARAM_WORD(gain)},
+        {valueBoxes[2], PARAM_WORD(sharpness)},
+        {valueBoxes[3], PARAM_WORD(contrast)},
+        {valueBoxes[4], PARAM_WORD(gamma)},
+    });
+
     // Per-camera words change at once; the mirrors also reach the camera.
     connect(enableBox, &QCheckBox::toggled, this, [this](bool on) {
         if (g_workingParams && cameraIndex >= 0 && cameraIndex < 8)
@@ -362,12 +370,7 @@ void CameraParamWidget::switchCamera()
     for (EditBox *b : valueBoxes)
         fields << b;
     const SignalsBlocked blocked(fields);
-    fillValueBoxes();
-    const int c = cameraIndex;
-    enableBox->setCheckedState(g_workingParams->cameraEnabled[c] != 0);
-    mirrorHorizontalBox->setCheckedState(g_workingParams->mirrorHorizontal[c] != 0);
-    mirrorVerticalBox->setCheckedState(g_workingParams->mirrorVertical[c] != 0);
-    colorCameraBox->setCheckedState(g_workingParams->colorCamera[c] != 0);
+    m_fields.loadCamera(*g_workingParams, cameraIndex);
     update();
 }
 
@@ -406,23 +409,13 @@ void CameraParamWidget::loadPage()
         return;
     const SysParams &w = *g_workingParams;
     const int c = qBound(0, cameraIndex, 7);
-    {
-        QList<QWidget *> boxes = {speedBox};
-        for (EditBox *b : valueBoxes)
-            boxes << b;
-        const SignalsBlocked blocked(boxes);
-        setTitle();
-        enableBox->setCheckedState(w.cameraEnabled[c] != 0);
-        fillValueBoxes();
-        speedBox->setValue(w.acquisitionSpeed);
-    }
+    setTitle();
     // Loading shows the record; it pushes nothing to the cameras.
-    const SignalsBlocked blocked({colorCameraBox, mirrorHorizontalBox, mirrorVerticalBox, autoShadingBox});
-    colorCameraBox->setCheckedState(w.colorCamera[c] != 0);
-    mirrorHorizontalBox->setCheckedState(w.mirrorHorizontal[c] != 0);
-    mirrorVerticalBox->setCheckedState(w.mirrorVertical[c] != 0);
-    for (const StoredSwitch &s : kStoredSwitches)
-        (this->*s.box)->setCheckedState(w.*s.word != 0);
+    QList<QWidget *> quiet = {speedBox, colorCameraBox, mirrorHorizontalBox, mirrorVerticalBox, autoShadingBox};
+    for (EditBox *b : valueBoxes)
+        quiet << b;
+    const SignalsBlocked blocked(quiet);
+    m_fields.load(w, c);
 }
 
 void CameraParamWidget::storePage()
@@ -430,14 +423,13 @@ void CameraParamWidget::storePage()
     if (!g_workingParams)
         return;
     SysParams &w = *g_workingParams;
-    w.acquisitionSpeed = speedBox->value();
-    for (const StoredSwitch &s : kStoredSwitches)
-        w.*s.word = (this->*s.box)->isCheckedState() ? 1 : 0;
+    m_fields.store(&w);
     // The spot, area, count and temperature checks need the details shown.
     if (w.spotDetectEnabled || w.whiteAreaEnabled || w.blackAreaEnabled || w.whiteCountEnabled
-        || w.temperatureAlarmEnabled)
+        || w.temperatureAlarmEnabled) {
         algorithmDetailsBox->setCheckedState(true);
-    w.showAlgorithmDetails = algorithmDetailsBox->isCheckedState() ? 1 : 0;
+        w.showAlgorithmDetails = 1;
+    }
 }
 
 void CameraParamWidget::SlotChangeShowMode()

@@ -6,6 +6,7 @@
 // labels and ranges; simple display hides the switches so that the picture
 // behind the see-through dialog shows.
 
+#include "settings/fieldbinding.h"
 #include "settings/tabparamwidget.h"
 
 class CammerWidget;
@@ -77,7 +78,12 @@ public slots:
     void restoreDefaults();
     void openCameraOrder();
 
+    // The controls of the record: the words of all cameras and those of the
+    // camera shown.
+    const FieldBindings &fields() const { return m_fields; }
+
 private:
+    FieldBindings m_fields;
     // Labels, ranges and visibility of the value boxes for the camera.
     void showCameraKind();
     void setTitle();

@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 using namespace SettingsPage;
@@ -54,25 +55,6 @@ CheckBox *switchBox(QWidget *parent, const QString &text)
     return box;
 }
 
-// The words of the check boxes, in the order of InputOutputParamWidget::switchBoxes.
-int32_t *switchWord(SysParams *p, int i)
-{
-    int32_t *words[13] = {&p->stopClampOnStop,
-                          &p->cutEjectorWhenClamping,
-                          &p->noEjectorControlInProduct,
-                          &p->ejectorPulseOnProductNg,
-                          &p->okNgOutputPulses,
-                          &p->cutClampAfterCavityOk,
-                          &p->cutEjectorAfterProductOk,
-                          &p->safetyDoorTriggersDetect,
-                          &p->safetyDoorClearsAlarm,
-                          &p->cutEjectorOnProductAlarm,
-                          &p->cutClampOnCavityAlarm,
-                          &p->separateDetectSignals,
-                          &p->temperatureAlarmNoStop};
-    return words[i];
-}
-
 } // namespace
 
 InputOutputParamWidget::InputOutputParamWidget(QWidget *parent)
@@ -116,6 +98,39 @@ InputOutputParamWidget::InputOutputParamWidget(QWidget *parent)
     portList = list(this, ports);
     connect(machineTypeList, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &InputOutputParamWidget::machineTypeChanged);
+
+    m_fields.bind({
+        {inputTimeoutBox, PARAM_WORD(inputTimeout)},
+        {ejectorPulseBox, PARAM_WORD(ejectorPulse)},
+        {clampPulseBox, PARAM_WORD(clampPulse)},
+        {preCutClampBox, PARAM_WORD(preCutClamp)},
+        {recheckBox, PARAM_WORD(recheckCount)},
+        {debounceBox, PARAM_WORD(debounceTime)},
+        {alarmDurationBox, PARAM_WORD(alarmDuration)},
+        {spareInputList, PARAM_WORD(spareInputFunction)},
+        {spareOutputList, PARAM_WORD(spareOutputFunction)},
+        {idleLevelLists[0], PARAM_WORD(outputInitialState[0])},
+        {idleLevelLists[1], PARAM_WORD(outputInitialState[1])},
+        {idleLevelLists[2], PARAM_WORD(outputInitialState[2])},
+        {idleLevelLists[3], PARAM_WORD(outputInitialState[3])},
+        {idleLevelLists[4], PARAM_WORD(outputInitialState[4])},
+        {switchBoxes[0], PARAM_WORD(stopClampOnStop)},
+        {switchBoxes[1], PARAM_WORD(cutEjectorWhenClamping)},
+        {switchBoxes[2], PARAM_WORD(noEjectorControlInProduct)},
+        {switchBoxes[3], PARAM_WORD(ejectorPulseOnProductNg)},
+        {switchBoxes[4], PARAM_WORD(okNgOutputPulses)},
+        {switchBoxes[5], PARAM_WORD(cutClampAfterCavityOk)},
+        {switchBoxes[6], PARAM_WORD(cutEjectorAfterProductOk)},
+        {switchBoxes[7], PARAM_WORD(safetyDoorTriggersDetect)},
+        {switchBoxes[8], PARAM_WORD(safetyDoorClearsAlarm)},
+        {switchBoxes[9], PARAM_WORD(cutEjectorOnProductAlarm)},
+        {switchBoxes[10], PARAM_WORD(cutClampOnCavityAlarm)},
+        {switchBoxes[11], PARAM_WORD(separateDetectSignals)},
+        {switchBoxes[12], PARAM_WORD(temperatureAlarmNoStop)},
+        {machineTypeList, PARAM_WORD(machineTypeSelected)},
+        {stationList, PARAM_WORD(machineSubMode)},
+        {portList, PARAM_WORD(ioComPort)},
+    });
 
     // Left column: the time fields, then the spare channels and idle levels.
     auto *left = new QVBoxLayout;
@@ -204,27 +219,14 @@ void InputOutputParamWidget::loadPage()
     const SysParams *w = g_workingParams;
     if (!w)
         return;
-    inputTimeoutBox->setValue(w->inputTimeout);
-    ejectorPulseBox->setValue(w->ejectorPulse);
-    clampPulseBox->setValue(w->clampPulse);
-    preCutClampBox->setValue(w->preCutClamp);
-    recheckBox->setValue(w->recheckCount);
-    debounceBox->setValue(w->debounceTime);
-    alarmDurationBox->setValue(w->alarmDuration);
-
-    showIndex(spareInputList, w->spareInputFunction);
-    showIndex(spareOutputList, w->spareOutputFunction);
-    for (int i = 0; i < 5; ++i)
-        showIndex(idleLevelLists[i], w->outputInitialState[i]);
-
-    SysParams copy = *w;
-    for (int i = 0; i < 13; ++i)
-        switchBoxes[i]->setCheckedState(*switchWord(&copy, i) != 0);
-
-    showIndex(machineTypeList, w->machineTypeSelected);
+    {
+        // The lists show the record without reacting to it.
+        const QSignalBlocker b1(spareInputList), b2(spareOutputList), b3(machineTypeList), b4(stationList),
+            b5(portList), b6(idleLevelLists[0]), b7(idleLevelLists[1]), b8(idleLevelLists[2]),
+            b9(idleLevelLists[3]), b10(idleLevelLists[4]);
+        m_fields.load(*w);
+    }
     machineTypeChanged(machineTypeList->currentIndex());
-    showIndex(stationList, w->machineSubMode);
-    showIndex(portList, w->ioComPort);
 }
 
 void InputOutputParamWidget::storePage()
@@ -232,28 +234,10 @@ void InputOutputParamWidget::storePage()
     SysParams *w = g_workingParams;
     if (!w)
         return;
-    w->inputTimeout = inputTimeoutBox->value();
-    w->ejectorPulse = ejectorPulseBox->value();
-    w->clampPulse = clampPulseBox->value();
-    w->preCutClamp = preCutClampBox->value();
-    w->recheckCount = recheckBox->value();
-    w->debounceTime = debounceBox->value();
-    w->alarmDuration = alarmDurationBox->value();
-
-    storeIndex(spareInputList, &w->spareInputFunction);
-    storeIndex(spareOutputList, &w->spareOutputFunction);
-    for (int i = 0; i < 4; ++i)
-        storeIndex(idleLevelLists[i], &w->outputInitialState[i]);
+    m_fields.store(w);
     // One list stands for outputs 5 to 10.
     if (idleLevelLists[4]->currentIndex() >= 0) {
-        for (int i = 4; i < 10; ++i)
-            w->outputInitialState[i] = idleLevelLists[4]->currentIndex();
+        for (int i = 5; i < 10; ++i)
+            w->outputInitialState[i] = w->outputInitialState[4];
     }
-
-    for (int i = 0; i < 13; ++i)
-        *switchWord(w, i) = switchBoxes[i]->isChecked() ? 1 : 0;
-
-    storeIndex(machineTypeList, &w->machineTypeSelected);
-    storeIndex(stationList, &w->machineSubMode);
-    storeIndex(portList, &w->ioComPort);
 }

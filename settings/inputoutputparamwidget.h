@@ -4,6 +4,7 @@
 // machine type with its station and the I/O board's port. Nothing here acts
 // on the machine; the apply step makes the values live.
 
+#include "settings/fieldbinding.h"
 #include "settings/tabparamwidget.h"
 
 class CheckBox;
@@ -40,6 +41,10 @@ public:
     ComboBox *stationList = nullptr;   // only for two-colour and turntable machines
     ComboBox *portList = nullptr;
 
+    // The number, list and switch controls of the record.
+    const FieldBindings &fields() const { return m_fields; }
+
 private:
+    FieldBindings m_fields;
     void machineTypeChanged(int index);
 };

@@ -3,6 +3,7 @@
 #include "app/appglobals.h"
 #include "app/messagetable.h"
 #include "app/params/parametermanager.h"
+#include "app/params/paramfields.h"
 #include "inspection/cammerdetector.h"
 #include "mainwindow/cammerwidget.h"
 #include "mainwindow/mojuwizard.h"
@@ -21,46 +22,6 @@ QString tr(const char *text)
 {
     return QCoreApplication::translate("SystemParamDialog", text);
 }
-
-// Appends one entry per changed setting; every entry text of the message
-// table begins with its own separator.
-class ChangeLog
-{
-public:
-    ChangeLog(const SysParams &o, const SysParams &n)
-        : o(o), n(n), text(messageText(MSG_REC_SYSTEM_PARAMS_MODIFIED))
-    {
-    }
-
-    const SysParams &o;
-    const SysParams &n;
-    QString text;
-
-    void value(int32_t SysParams::*field, const QString &label)
-    {
-        value(o.*field, n.*field, label);
-    }
-    void value(int32_t before, int32_t after, const QString &label)
-    {
-        if (before != after)
-            text += messageText(MSG_REC_VALUE_CHANGED)
-                        .arg(label, QString::number(before), QString::number(after));
-    }
-    void toggle(int32_t SysParams::*field, const QString &label)
-    {
-        if (o.*field != n.*field)
-            toggled(label, n.*field != 0 ? MSG_ACTIVE : MSG_INACTIVE);
-    }
-    void toggled(const QString &label, int stateMessage)
-    {
-        text += messageText(MSG_REC_VALUE_CHANGED_TO).arg(label) + messageText(stateMessage);
-    }
-    void own(int message, int32_t before, int32_t after, const QString &first)
-    {
-        if (before != after)
-            text += messageText(message).arg(first, QString::number(before), QString::number(after));
-    }
-};
 
 void repaintViews(MoJuWizard *window)
 {
@@ -151,105 +112,7 @@ bool anyOpenedCameraEnabled(const SysParams &p, int cameraCount)
 
 QString paramChangeLog(const SysParams &o, const SysParams &n, ApplyForm form)
 {
-    const bool paged = form == ApplyForm::Paged;
-    ChangeLog log(o, n);
-    auto m = [](int id) { return messageText(id); };
-    using S = SysParams;
-
-    log.own(MSG_REC_DETECTION_DELAY_CHANGED, o.triggerDelay[0], n.triggerDelay[0], m(MSG_PRODUCT));
-    log.own(MSG_REC_DETECTION_DELAY_CHANGED, o.triggerDelay[1], n.triggerDelay[1], m(MSG_MOLD));
-    log.own(MSG_REC_REDETECT_TIMES_CHANGED, o.cavityRecheckCount, n.cavityRecheckCount, m(MSG_MOLD));
-    log.value(&S::filterSize, m(MSG_FILTER_SIZE));
-    log.value(&S::alarmArea, m(MSG_ALARM_AREA));
-    log.toggle(&S::semiAuto, m(MSG_SEMIAUTO));
-    log.toggle(&S::productDetectEnabled, m(MSG_ENABLE_PRODUCT_DETECTION));
-    // Stored 0 means on.
-    if (o.motionCorrection != n.motionCorrection)
-        log.toggled(m(MSG_MOTION_CORRECTION), n.motionCorrection == 0 ? MSG_ACTIVE : MSG_INACTIVE);
-    log.toggle(&S::syncCavityWithProduct, m(MSG_MOLD_PARAMS_FOLLOW_PRODUCT));
-    log.toggle(&S::templateAutoUpdate, m(MSG_TEMPLATE_AUTO_UPDATE));
-
-    // Every slot, opened or not: the record is what changed.
-    for (int c = 0; c < 8; ++c) {
-        const QString camera = QString::number(c + 1);
-        log.own(MSG_REC_EXPOSURE_CHANGED, o.exposureTime[c], n.exposureTime[c], camera);
-        log.own(MSG_REC_GAIN_CHANGED, o.gain[c], n.gain[c], camera);
-        log.own(MSG_REC_CLARITY_CHANGED, o.sharpness[c], n.sharpness[c], camera);
-        log.own(MSG_REC_TRUTH_CHANGED, o.contrast[c], n.contrast[c], camera);
-        log.own(MSG_REC_GAMMA_CHANGED, o.gamma[c], n.gamma[c], camera);
-        log.own(MSG_REC_CAMERA_DISTANCE_CHANGED, o.targetDistance[c], n.targetDistance[c], camera);
-        log.own(MSG_REC_CAMERA_REFLECTED_TEMPERATURE_CHANGED, o.temperatureRange[c],
-                n.temperatureRange[c], camera);
-    }
-
-    log.value(&S::acquisitionSpeed, m(MSG_CAPTURE_SPEED));
-    if (paged) {
-        // One entry for all slots; its state is the new flag of the first
-        // slot that changed.
-        for (int c = 0; c < 8; ++c) {
-            if (o.colorCamera[c] != n.colorCamera[c]) {
-                log.toggled(m(MSG_COLOR_CAMERA), n.colorCamera[c] != 0 ? MSG_ACTIVE : MSG_INACTIVE);
-                break;
-            }
-        }
-    }
-    log.toggle(&S::grayChannel, m(MSG_GRAY_CHANNEL));
-    log.toggle(&S::autoExposure, m(MSG_AUTO_EXPOSURE));
-    log.toggle(&S::matchTemplateBrightness, m(MSG_MATCH_TEMPLATE_BRIGHTNESS));
-    log.toggle(&S::autoShading, m(MSG_AUTO_SHADING));
-    log.toggle(&S::disableLensOptimization, m(MSG_NO_LENS_OPTIMIZATION));
-    log.toggle(&S::useExternalTrigger, m(MSG_USE_EXTERNAL_TRIGGER));
-    log.toggle(&S::defectDetectEnabled, m(MSG_ENABLE_DEFECT_ALGORITHM));
-    log.toggle(&S::spotDetectEnabled, m(MSG_ENABLE_SPOT_ALGORITHM));
-    log.toggle(&S::ignoreAreaEnabled, m(MSG_ENABLE_IGNORE_AREA_ALGORITHM));
-    log.toggle(&S::manualLocateAreaEnabled, m(MSG_ENABLE_MANUAL_LOCATE_AREA));
-    log.toggle(&S::angleCorrection, tr("角度矫正"));
-    log.toggle(&S::showAlgorithmDetails, m(MSG_SHOW_ALGORITHM_PARAMS));
-    log.toggle(&S::blackAreaEnabled, m(MSG_ENABLE_BLACK_AREA));
-    log.toggle(&S::whiteAreaEnabled, m(MSG_ENABLE_WHITE_AREA));
-    log.toggle(&S::whiteCountEnabled, m(MSG_ENABLE_WHITE_COUNT));
-    log.toggle(&S::similarityEnabled, m(MSG_ENABLE_SIMILARITY));
-    log.toggle(&S::temperatureAlarmEnabled, m(MSG_TEMPERATURE_ALARM));
-    log.value(&S::ioComPort, m(MSG_IO_PORT));
-    log.value(&S::inputTimeout, m(MSG_INPUT_TIMEOUT));
-    log.value(&S::preCutClamp, m(MSG_PRE_CUT_CLAMP));
-    log.value(&S::ejectorPulse, m(MSG_EJECTOR_PULSE));
-    log.value(&S::clampPulse, m(MSG_CLAMP_PULSE));
-    log.value(&S::spareInputFunction, m(MSG_INPUT4_USED_FOR));
-    log.value(&S::spareOutputFunction, m(MSG_OUTPUT4_USED_FOR));
-    log.value(o.outputInitialState[0], n.outputInitialState[0], m(MSG_OUTPUT1_INITIAL_STATE));
-    log.value(o.outputInitialState[1], n.outputInitialState[1], m(MSG_OUTPUT2_INITIAL_STATE));
-    log.value(o.outputInitialState[2], n.outputInitialState[2], m(MSG_ALARM_INITIAL_STATE));
-    log.value(o.outputInitialState[3], n.outputInitialState[3], m(MSG_OUTPUT4_INITIAL_STATE));
-    log.value(&S::machineSubMode, tr("工作模式"));
-    log.toggle(&S::cutEjectorWhenClamping, m(MSG_CUT_EJECTOR_WHEN_CLAMPING));
-    if (o.stopClampOnStop != n.stopClampOnStop)
-        log.toggled(m(MSG_NO_CLAMP_WHEN_DETECTION_STOPPED),
-                    n.stopClampOnStop != 0 ? MSG_PROHIBIT_CLAMP : MSG_ALLOW_CLAMP);
-    log.toggle(&S::noEjectorControlInProduct, m(MSG_NO_EJECTOR_CONTROL_PRODUCT));
-    log.toggle(&S::ejectorPulseOnProductNg, m(MSG_NG_PRODUCT_EJECTOR_PULSE_NO_ALARM));
-    log.toggle(&S::cutClampAfterCavityOk, m(MSG_TIMED_CLAMP_CUT_AFTER_MOLD_OK));
-    log.toggle(&S::safetyDoorClearsAlarm, m(MSG_OPEN_DOOR_TO_CLEAR_ALARM));
-    log.toggle(&S::safetyDoorTriggersDetect, m(MSG_SAFETY_DOOR_TRIGGER));
-    log.toggle(&S::okNgOutputPulses, m(MSG_OK_NG_OUTPUT_PULSES));
-    log.value(&S::maxTemplateCount, m(MSG_TEMPLATE_COUNT));
-    log.value(&S::ngImageKeepCount, m(MSG_NG_IMAGE_RECORD));
-    log.value(&S::okImageKeepCount, m(MSG_OK_IMAGE_RECORD));
-    log.value(&S::diffMultiple, m(MSG_DIFFERENCE_AMPLIFY));
-    log.value(&S::autoLogoutSeconds, m(MSG_AUTO_LOGOUT));
-    log.value(&S::maxOffset, m(MSG_MAX_OFFSET));
-    log.value(&S::screenOffSeconds, m(MSG_SCREEN_OFF));
-    log.value(&S::minSpotSize, m(MSG_MIN_SPOT));
-    log.value(&S::maxAngle, m(MSG_ROTATION_CORRECTION));
-    if (!paged)
-        log.toggle(&S::imageZoom, tr("图像放大缩小"));
-    log.toggle(&S::passwordForSkipShot, m(MSG_SKIP_MOLD_PASSWORD_PROTECTION));
-    log.toggle(&S::passwordForAddTemplate, m(MSG_ADD_TEMPLATE_PASSWORD_PROTECTION));
-    log.toggle(&S::passwordEnabled, m(MSG_ENABLE_PASSWORD));
-    // Only that it changed: neither form of the password goes into the record.
-    if (std::strncmp(o.password, n.password, sizeof(o.password)) != 0)
-        log.text += m(MSG_REC_PASSWORD_MODIFIED);
-    return log.text;
+    return ParamFields::changeLog(o, n, form == ApplyForm::Paged);
 }
 
 void deriveApplyWords(SysParams *p, int *sideSelector)

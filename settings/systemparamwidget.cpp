@@ -86,6 +86,22 @@ SystemParamWidget::SystemParamWidget(QWidget *parent)
     for (int i = 0; i < languages.size(); ++i)
         languageList->addItem(languages[i], i);
     styleList(languageList);
+    m_fields.bind({
+        {productDelayBox, PARAM_WORD(triggerDelay[0])},
+        {cavityDelayBox, PARAM_WORD(triggerDelay[1])},
+        {firstDelayBox, PARAM_WORD(firstDelay)},
+        {secondDelayBox, PARAM_WORD(secondDelay)},
+        {cavityRecheckBox, PARAM_WORD(cavityRecheckCount)},
+        {filterSizeBox, PARAM_WORD(filterSize)},
+        {alarmAreaBox, PARAM_WORD(alarmArea)},
+        {productDetectBox, PARAM_WORD(productDetectEnabled)},
+        {semiAutoBox, PARAM_WORD(semiAuto)},
+        {motionCorrectionBox, PARAM_WORD(motionCorrection)},
+        {syncCavityBox, PARAM_WORD(syncCavityWithProduct)},
+        {passwordBox, PARAM_WORD(passwordEnabled)},
+        {templateUpdateBox, PARAM_WORD(templateAutoUpdate)},
+    });
+
     powerButton = new ColorButton(tr("关闭电源"), this, 1);
     powerButton->setFixedSize(150, 50);
 
@@ -180,21 +196,7 @@ void SystemParamWidget::loadPage()
     const SysParams *w = g_workingParams;
     if (!w)
         return;
-    productDelayBox->setValue(w->triggerDelay[0]);
-    cavityDelayBox->setValue(w->triggerDelay[1]);
-    firstDelayBox->setValue(w->firstDelay);
-    secondDelayBox->setValue(w->secondDelay);
-    cavityRecheckBox->setValue(w->cavityRecheckCount);
-    filterSizeBox->setValue(w->filterSize);
-    alarmAreaBox->setValue(w->alarmArea);
-
-    productDetectBox->setCheckedState(w->productDetectEnabled != 0);
-    semiAutoBox->setCheckedState(w->semiAuto != 0);
-    // The word is 0 for on and -1 for off.
-    motionCorrectionBox->setCheckedState(w->motionCorrection + 1 != 0);
-    syncCavityBox->setCheckedState(w->syncCavityWithProduct != 0);
-    passwordBox->setCheckedState(w->passwordEnabled != 0);
-    templateUpdateBox->setCheckedState(w->templateAutoUpdate != 0);
+    m_fields.load(*w);
 
     // Showing the language in use is no request to change it.
     const QSignalBlocker blocker(languageList);
@@ -206,18 +208,5 @@ void SystemParamWidget::storePage()
     SysParams *w = g_workingParams;
     if (!w)
         return;
-    w->triggerDelay[0] = productDelayBox->value();
-    w->triggerDelay[1] = cavityDelayBox->value();
-    w->firstDelay = firstDelayBox->value();
-    w->secondDelay = secondDelayBox->value();
-    w->cavityRecheckCount = cavityRecheckBox->value();
-    w->filterSize = filterSizeBox->value();
-    w->alarmArea = alarmAreaBox->value();
-
-    w->productDetectEnabled = productDetectBox->isChecked() ? 1 : 0;
-    w->semiAuto = semiAutoBox->isChecked() ? 1 : 0;
-    w->motionCorrection = (motionCorrectionBox->isChecked() ? 1 : 0) - 1;
-    w->syncCavityWithProduct = syncCavityBox->isChecked() ? 1 : 0;
-    w->passwordEnabled = passwordBox->isChecked() ? 1 : 0;
-    w->templateAutoUpdate = templateUpdateBox->isChecked() ? 1 : 0;
+    m_fields.store(w);
 }

@@ -3,6 +3,7 @@
 // two region-check settings and six switches of the working record, with
 // the counter, language and power controls.
 
+#include "settings/fieldbinding.h"
 #include "settings/tabparamwidget.h"
 
 class CheckBox;
@@ -36,6 +37,9 @@ public:
     CheckBox *passwordBox = nullptr;
     CheckBox *templateUpdateBox = nullptr;
 
+    // The delay, count and switch controls above.
+    const FieldBindings &fields() const { return m_fields; }
+
     // The maintenance actions hang on these; the page only shows them and
     // loads the current language without signalling a change.
     ColorButton *clearCountButton = nullptr;
@@ -51,4 +55,5 @@ public slots:
 
 private:
     SystemParamDialog *m_dialog = nullptr;
+    FieldBindings m_fields;
 };

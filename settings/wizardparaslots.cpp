@@ -32,24 +32,6 @@
 #include <QTableView>
 #include <QTimer>
 
-
-namespace {
-
-void readBox(int32_t *word, const CheckBox *box)
-{
-    *word = box->isChecked() ? 1 : 0;
-}
-
-// A list that shows no entry (a stored value it has no entry for) leaves
-// the stored value as it was.
-void readList(int32_t *word, const ComboBox *box)
-{
-    if (box->currentIndex() >= 0)
-        *word = box->currentIndex();
-}
-
-} // namespace
-
 CammerWidget *WizardParaWidget::cameraView(int camera) const
 {
     if (!g_mainWindow || camera < 0 || camera >= qMin(g_cameraCount, 8))
@@ -174,14 +156,7 @@ void WizardParaWidget::fillCameraFields()
     const SysParams *w = g_workingParams;
     if (!w || currentCamera < 0 || currentCamera >= 8)
         return;
-    const int c = currentCamera;
-    exposureBox->setValue(w->exposureTime[c]);
-    gainBox->setValue(w->gain[c]);
-    clarityBox->setValue(w->sharpness[c]);
-    truthBox->setValue(w->contrast[c]);
-    gammaBox->setValue(w->gamma[c]);
-    distanceBox->setValue(w->targetDistance[c]);
-    temperatureRangeBox->setValue(w->temperatureRange[c]);
+    m_fields.loadCamera(*w, currentCamera);
 }
 
 // ---- one-shot exposure, camera switch, display mode ----------------------------
@@ -540,81 +515,13 @@ void WizardParaWidget::readControls()
     SysParams *w = g_workingParams;
     if (!w)
         return;
-    w->triggerDelay[0] = productDelayBox->value();
-    w->triggerDelay[1] = cavityDelayBox->value();
-    w->cavityRecheckCount = recheckBox->value();
-    w->filterSize = filterSizeBox->value();
-    w->alarmArea = alarmAreaBox->value();
-    readBox(&w->semiAuto, semiAutoBox);
-    readBox(&w->templateAutoUpdate, templateUpdateBox);
-    readBox(&w->productDetectEnabled, productDetectBox);
-    readBox(&w->syncCavityWithProduct, sameParamsBox);
-    w->motionCorrection = motionCorrectionBox->isChecked() ? 0 : -1;
-    w->acquisitionSpeed = speedBox->value();
-    readBox(&w->grayChannel, grayChannelBox);
-    readBox(&w->useExternalTrigger, externalTriggerBox);
-    readBox(&w->autoShading, autoShadingBox);
-    readBox(&w->disableLensOptimization, lensOptimizationBox);
-    readBox(&w->defectDetectEnabled, defectBox);
-    readBox(&w->spotDetectEnabled, spotBox);
-    readBox(&w->ignoreAreaEnabled, ignoreAreaBox);
-    readBox(&w->manualLocateAreaEnabled, manualLocateBox);
-    readBox(&w->whiteAreaEnabled, whiteAreaBox);
-    readBox(&w->blackAreaEnabled, blackAreaBox);
-    readBox(&w->whiteCountEnabled, whiteCountBox);
-    readBox(&w->temperatureAlarmEnabled, temperatureAlarmBox);
-    readBox(&w->similarityEnabled, similarityBox);
-    readBox(&w->matchTemplateBrightness, templateBrightnessBox);
-    readBox(&w->angleCorrection, angleCorrectionBox);
     // These checks need the details shown.
-    if (w->spotDetectEnabled || w->whiteAreaEnabled || w->blackAreaEnabled || w->whiteCountEnabled
-        || w->temperatureAlarmEnabled)
-        showAllParamsBox->setCheckedState(true);
-    readBox(&w->showAlgorithmDetails, showAllParamsBox);
-    readList(&w->ioComPort, comPortList);
-    w->inputTimeout = inputTimeoutBox->value();
-    w->preCutClamp = preCutBox->value();
-    w->ejectorPulse = ejectorPulseBox->value();
-    w->clampPulse = clampPulseBox->value();
-    w->debounceTime = debounceBox->value();
-    w->alarmDuration = alarmDurationBox->value();
-    readList(&w->spareInputFunction, spareInputList);
-    readList(&w->spareOutputFunction, spareOutputList);
-    for (int i = 0; i < 4; ++i)
-        readList(&w->outputInitialState[i], initialStateLists[i]);
-    int32_t *ioWords[12] = {&w->cutEjectorWhenClamping,  &w->stopClampOnStop,
-                            &w->noEjectorControlInProduct, &w->ejectorPulseOnProductNg,
-                            &w->cutClampAfterCavityOk,   &w->cutEjectorAfterProductOk,
-                            &w->safetyDoorClearsAlarm,   &w->safetyDoorTriggersDetect,
-                            &w->okNgOutputPulses,        &w->cutEjectorOnProductAlarm,
-                            &w->cutClampOnCavityAlarm,   &w->temperatureAlarmNoStop};
-    for (int i = 0; i < 12; ++i)
-        readBox(ioWords[i], ioBoxes[i]);
-    readList(&w->machineTypeSelected, machineTypeList);
-    readList(&w->machineSubMode, stationList);
-    w->maxOffset = maxOffsetBox->value();
-    w->maxTemplateCount = templateCountBox->value();
-    w->ngImageKeepCount = ngImageBox->value();
-    w->okImageKeepCount = okImageBox->value();
-    w->screenOffSeconds = screenOffBox->value();
-    w->diffMultiple = diffMultipleBox->value();
-    w->autoLogoutSeconds = autoLogoutBox->value();
-    w->minSpotSize = minSpotBox->value();
-    w->maxAngle = maxAngleBox->value();
-    readBox(&w->showFactoryParams, showFactoryBox);
-    readBox(&w->showManualSnapshot, showSnapshotBox);
-    readBox(&w->temperatureChartEnabled, temperatureChartBox);
-    readBox(&w->passwordForSkipShot, skipShotPasswordBox);
-    readBox(&w->passwordForAddTemplate, addTemplatePasswordBox);
-    readBox(&w->passwordForStopDetect, stopDetectPasswordBox);
-    readBox(&w->statisticsEnabled, statisticsBox);
-    readBox(&w->templateIsNgImage, templateIsNgBox);
-    readBox(&w->liveShowRoi, liveRoiBox);
-    readBox(&w->logEnabled, logBox);
-    readBox(&w->imageZoom, imageZoomBox);
+    for (CheckBox *box : {spotBox, whiteAreaBox, blackAreaBox, whiteCountBox, temperatureAlarmBox})
+        if (box->isChecked())
+            showAllParamsBox->setCheckedState(true);
+    m_fields.store(w);
     if (g_mainWindow)
         g_mainWindow->saveRawFrames = saveRawFramesBox->isChecked();
-    readBox(&w->passwordEnabled, passwordBox);
 }
 
 void WizardParaWidget::accept()

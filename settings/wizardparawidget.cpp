@@ -75,11 +75,6 @@ QStringList messages(std::initializer_list<int> ids)
     return out;
 }
 
-void setChecked(CheckBox *box, int word)
-{
-    box->setCheckedState(word != 0);
-}
-
 // A list shows the word when it is one of its entries; otherwise no entry.
 void setListIndex(ComboBox *box, int word)
 {
@@ -126,6 +121,7 @@ WizardParaWidget::WizardParaWidget(QWidget *parent)
     buildCameraPage();
     buildIoPage();
     buildAdvancedPage();
+    bindFields();
     for (EditBox *box : findChildren<EditBox *>())
         fitCaption(box);
     for (CheckBox *box : findChildren<CheckBox *>())
@@ -482,6 +478,100 @@ void WizardParaWidget::buildAdvancedPage()
     page << factoryResetButton << versionButton;
 }
 
+void WizardParaWidget::bindFields()
+{
+    // Read back by accept.
+    m_fields.bind({
+        {productDelayBox, PARAM_WORD(triggerDelay[0])},
+        {cavityDelayBox, PARAM_WORD(triggerDelay[1])},
+        {recheckBox, PARAM_WORD(cavityRecheckCount)},
+        {filterSizeBox, PARAM_WORD(filterSize)},
+        {alarmAreaBox, PARAM_WORD(alarmArea)},
+        {productDetectBox, PARAM_WORD(productDetectEnabled)},
+        {semiAutoBox, PARAM_WORD(semiAuto)},
+        {motionCorrectionBox, PARAM_WORD(motionCorrection)},
+        {sameParamsBox, PARAM_WORD(syncCavityWithProduct)},
+        {passwordBox, PARAM_WORD(passwordEnabled)},
+        {templateUpdateBox, PARAM_WORD(templateAutoUpdate)},
+
+        {speedBox, PARAM_WORD(acquisitionSpeed)},
+        {autoShadingBox, PARAM_WORD(autoShading)},
+        {lensOptimizationBox, PARAM_WORD(disableLensOptimization)},
+        {grayChannelBox, PARAM_WORD(grayChannel)},
+        {externalTriggerBox, PARAM_WORD(useExternalTrigger)},
+        {showAllParamsBox, PARAM_WORD(showAlgorithmDetails)},
+        {defectBox, PARAM_WORD(defectDetectEnabled)},
+        {spotBox, PARAM_WORD(spotDetectEnabled)},
+        {ignoreAreaBox, PARAM_WORD(ignoreAreaEnabled)},
+        {manualLocateBox, PARAM_WORD(manualLocateAreaEnabled)},
+        {blackAreaBox, PARAM_WORD(blackAreaEnabled)},
+        {whiteAreaBox, PARAM_WORD(whiteAreaEnabled)},
+        {similarityBox, PARAM_WORD(similarityEnabled)},
+        {whiteCountBox, PARAM_WORD(whiteCountEnabled)},
+        {temperatureAlarmBox, PARAM_WORD(temperatureAlarmEnabled)},
+        {templateBrightnessBox, PARAM_WORD(matchTemplateBrightness)},
+        {angleCorrectionBox, PARAM_WORD(angleCorrection)},
+
+        {inputTimeoutBox, PARAM_WORD(inputTimeout)},
+        {ejectorPulseBox, PARAM_WORD(ejectorPulse)},
+        {clampPulseBox, PARAM_WORD(clampPulse)},
+        {preCutBox, PARAM_WORD(preCutClamp)},
+        {debounceBox, PARAM_WORD(debounceTime)},
+        {alarmDurationBox, PARAM_WORD(alarmDuration)},
+        {spareInputList, PARAM_WORD(spareInputFunction)},
+        {spareOutputList, PARAM_WORD(spareOutputFunction)},
+        {initialStateLists[0], PARAM_WORD(outputInitialState[0])},
+        {initialStateLists[1], PARAM_WORD(outputInitialState[1])},
+        {initialStateLists[2], PARAM_WORD(outputInitialState[2])},
+        {initialStateLists[3], PARAM_WORD(outputInitialState[3])},
+        {ioBoxes[0], PARAM_WORD(cutEjectorWhenClamping)},
+        {ioBoxes[1], PARAM_WORD(stopClampOnStop)},
+        {ioBoxes[2], PARAM_WORD(noEjectorControlInProduct)},
+        {ioBoxes[3], PARAM_WORD(ejectorPulseOnProductNg)},
+        {ioBoxes[4], PARAM_WORD(cutClampAfterCavityOk)},
+        {ioBoxes[5], PARAM_WORD(cutEjectorAfterProductOk)},
+        {ioBoxes[6], PARAM_WORD(safetyDoorClearsAlarm)},
+        {ioBoxes[7], PARAM_WORD(safetyDoorTriggersDetect)},
+        {ioBoxes[8], PARAM_WORD(okNgOutputPulses)},
+        {ioBoxes[9], PARAM_WORD(cutEjectorOnProductAlarm)},
+        {ioBoxes[10], PARAM_WORD(cutClampOnCavityAlarm)},
+        {ioBoxes[11], PARAM_WORD(temperatureAlarmNoStop)},
+        {comPortList, PARAM_WORD(ioComPort)},
+        {machineTypeList, PARAM_WORD(machineTypeSelected)},
+        {stationList, PARAM_WORD(machineSubMode)},
+
+        {maxOffsetBox, PARAM_WORD(maxOffset)},
+        {diffMultipleBox, PARAM_WORD(diffMultiple)},
+        {minSpotBox, PARAM_WORD(minSpotSize)},
+        {maxAngleBox, PARAM_WORD(maxAngle)},
+        {screenOffBox, PARAM_WORD(screenOffSeconds)},
+        {autoLogoutBox, PARAM_WORD(autoLogoutSeconds)},
+        {templateCountBox, PARAM_WORD(maxTemplateCount)},
+        {ngImageBox, PARAM_WORD(ngImageKeepCount)},
+        {okImageBox, PARAM_WORD(okImageKeepCount)},
+        {showFactoryBox, PARAM_WORD(showFactoryParams)},
+        {showSnapshotBox, PARAM_WORD(showManualSnapshot)},
+        {skipShotPasswordBox, PARAM_WORD(passwordForSkipShot)},
+        {addTemplatePasswordBox, PARAM_WORD(passwordForAddTemplate)},
+        {stopDetectPasswordBox, PARAM_WORD(passwordForStopDetect)},
+        {templateIsNgBox, PARAM_WORD(templateIsNgImage)},
+        {liveRoiBox, PARAM_WORD(liveShowRoi)},
+        {statisticsBox, PARAM_WORD(statisticsEnabled)},
+        {logBox, PARAM_WORD(logEnabled)},
+        {temperatureChartBox, PARAM_WORD(temperatureChartEnabled)},
+        {imageZoomBox, PARAM_WORD(imageZoom)},
+    });
+    // The camera fields write their words and push them as they change.
+    m_fields.bindPerCamera({
+        {exposureBox, PARAM_WORD(exposureTime)},   {gainBox, PARAM_WORD(gain)},
+        {clarityBox, PARAM_WORD(sharpness)},       {truthBox, PARAM_WORD(contrast)},
+        {gammaBox, PARAM_WORD(gamma)},             {distanceBox, PARAM_WORD(targetDistance)},
+        {temperatureRangeBox, PARAM_WORD(temperatureRange)},
+    });
+    // The colour switch shows the first camera's flag and is not read back.
+    m_fields.bind(colorCameraBox, PARAM_WORD(colorCamera[0]), false);
+}
+
 void WizardParaWidget::buildRecordPage()
 {
     dayList = new QListWidget(this);
@@ -601,89 +691,9 @@ void WizardParaWidget::loadFromWorking()
     {
         const QSignalBlocker b1(exposureBox), b2(gainBox), b3(clarityBox), b4(truthBox), b5(gammaBox),
             b6(distanceBox), b7(temperatureRangeBox), b8(autoShadingBox), b9(languageList);
-        productDelayBox->setValue(w->triggerDelay[0]);
-        cavityDelayBox->setValue(w->triggerDelay[1]);
-        recheckBox->setValue(w->cavityRecheckCount);
-        filterSizeBox->setValue(w->filterSize);
-        alarmAreaBox->setValue(w->alarmArea);
-        setChecked(productDetectBox, w->productDetectEnabled);
-        setChecked(semiAutoBox, w->semiAuto);
-        motionCorrectionBox->setCheckedState(w->motionCorrection == 0);
-        setChecked(sameParamsBox, w->syncCavityWithProduct);
-        setChecked(passwordBox, w->passwordEnabled);
-        setChecked(templateUpdateBox, w->templateAutoUpdate);
+        m_fields.load(*w, c);
         setListIndex(languageList, g_languageIndex);
-
-        exposureBox->setValue(w->exposureTime[c]);
-        gainBox->setValue(w->gain[c]);
-        clarityBox->setValue(w->sharpness[c]);
-        truthBox->setValue(w->contrast[c]);
-        gammaBox->setValue(w->gamma[c]);
-        speedBox->setValue(w->acquisitionSpeed);
-        distanceBox->setValue(w->targetDistance[c]);
-        temperatureRangeBox->setValue(w->temperatureRange[c]);
-        setChecked(autoShadingBox, w->autoShading);
-        setChecked(lensOptimizationBox, w->disableLensOptimization);
-        setChecked(colorCameraBox, w->colorCamera[c]);
-        setChecked(grayChannelBox, w->grayChannel);
-        setChecked(externalTriggerBox, w->useExternalTrigger);
-        setChecked(showAllParamsBox, w->showAlgorithmDetails);
-        setChecked(defectBox, w->defectDetectEnabled);
-        setChecked(spotBox, w->spotDetectEnabled);
-        setChecked(ignoreAreaBox, w->ignoreAreaEnabled);
-        setChecked(manualLocateBox, w->manualLocateAreaEnabled);
-        setChecked(blackAreaBox, w->blackAreaEnabled);
-        setChecked(whiteAreaBox, w->whiteAreaEnabled);
-        setChecked(similarityBox, w->similarityEnabled);
-        setChecked(whiteCountBox, w->whiteCountEnabled);
-        setChecked(temperatureAlarmBox, w->temperatureAlarmEnabled);
-        setChecked(templateBrightnessBox, w->matchTemplateBrightness);
-        setChecked(angleCorrectionBox, w->angleCorrection);
-
-        inputTimeoutBox->setValue(w->inputTimeout);
-        ejectorPulseBox->setValue(w->ejectorPulse);
-        clampPulseBox->setValue(w->clampPulse);
-        preCutBox->setValue(w->preCutClamp);
-        debounceBox->setValue(w->debounceTime);
-        alarmDurationBox->setValue(w->alarmDuration);
-        setListIndex(spareInputList, w->spareInputFunction);
-        setListIndex(spareOutputList, w->spareOutputFunction);
-        for (int i = 0; i < 4; ++i)
-            setListIndex(initialStateLists[i], w->outputInitialState[i]);
-        const int32_t SysParams::*ioWords[12] = {
-            &SysParams::cutEjectorWhenClamping,  &SysParams::stopClampOnStop,
-            &SysParams::noEjectorControlInProduct, &SysParams::ejectorPulseOnProductNg,
-            &SysParams::cutClampAfterCavityOk,   &SysParams::cutEjectorAfterProductOk,
-            &SysParams::safetyDoorClearsAlarm,   &SysParams::safetyDoorTriggersDetect,
-            &SysParams::okNgOutputPulses,        &SysParams::cutEjectorOnProductAlarm,
-            &SysParams::cutClampOnCavityAlarm,   &SysParams::temperatureAlarmNoStop};
-        for (int i = 0; i < 12; ++i)
-            setChecked(ioBoxes[i], w->*ioWords[i]);
-        setListIndex(comPortList, w->ioComPort);
-        setListIndex(machineTypeList, w->machineTypeSelected);
-        setListIndex(stationList, w->machineSubMode);
-
-        maxOffsetBox->setValue(w->maxOffset);
-        diffMultipleBox->setValue(w->diffMultiple);
-        minSpotBox->setValue(w->minSpotSize);
-        maxAngleBox->setValue(w->maxAngle);
-        screenOffBox->setValue(w->screenOffSeconds);
-        autoLogoutBox->setValue(w->autoLogoutSeconds);
-        templateCountBox->setValue(w->maxTemplateCount);
-        ngImageBox->setValue(w->ngImageKeepCount);
-        okImageBox->setValue(w->okImageKeepCount);
-        setChecked(showFactoryBox, w->showFactoryParams);
-        setChecked(showSnapshotBox, w->showManualSnapshot);
-        setChecked(skipShotPasswordBox, w->passwordForSkipShot);
-        setChecked(addTemplatePasswordBox, w->passwordForAddTemplate);
-        setChecked(stopDetectPasswordBox, w->passwordForStopDetect);
         saveRawFramesBox->setCheckedState(g_mainWindow && g_mainWindow->saveRawFrames);
-        setChecked(templateIsNgBox, w->templateIsNgImage);
-        setChecked(liveRoiBox, w->liveShowRoi);
-        setChecked(statisticsBox, w->statisticsEnabled);
-        setChecked(logBox, w->logEnabled);
-        setChecked(temperatureChartBox, w->temperatureChartEnabled);
-        setChecked(imageZoomBox, w->imageZoom);
     }
 
     // Each index change puts the group's name into the name field.

@@ -6,6 +6,7 @@
 // control into the working record and applies it. The main window builds
 // it hidden at start-up; only the hardware summary's confirm shows it.
 
+#include "settings/fieldbinding.h"
 #include "settings/settingsflows.h"
 
 #include <QDir>
@@ -42,6 +43,10 @@ public:
     void SetRecheckCaption(const QString &text);
     // "Q" or "V" (lens optimisation on or off at start-up) and the version.
     QString versionText() const;
+    // Reads every control into the working record (the first step of accept).
+    void readControls();
+    // The controls bound to the record's fields.
+    const FieldBindings &fields() const { return m_fields; }
     // The controls of one page, in table order (tests and the page switch).
     QList<QWidget *> pageControls(int page) const;
 
@@ -236,8 +241,7 @@ private:
     void buildAdvancedPage();
     void buildRecordPage();
     void buildBottomRow();
-    // Reads every control into the working record (accept's reading table).
-    void readControls();
+    void bindFields();
     // The camera fields from the working record of camera c (their signals
     // write the same values back and push them).
     void fillCameraFields();
@@ -252,6 +256,7 @@ private:
     SettingsFlows::GroupForm groupForm();
 
     QList<QWidget *> m_pages[6];
+    FieldBindings m_fields;
     // Lens optimisation on when the main window was built (the version
     // text keeps that letter until the next start).
     bool m_lensOptimizationAtStart = true;

@@ -4,6 +4,7 @@
 #include "app/filesafety.h"
 #include "app/messagetable.h"
 #include "app/params/groupswitch.h"
+#include "app/params/paramfields.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -31,153 +32,6 @@ const char kParamConnection[] = "dbIn";
 const char kSerialConnection[] = "dbT";
 const char kFactoryParamDb[] = "./paraGroup/default/PARAM.db";
 const char kFactorySerialDb[] = "./paraGroup/default/SN.db";
-
-// ---- the 23 rows --------------------------------------------------------
-
-enum class Use { Load, Save };
-
-void addRange(QVector<int32_t *> &v, int32_t *array, int from, int to)
-{
-    for (int i = from; i <= to; ++i)
-        v << &array[i];
-}
-
-// The fields of one stored row, in value order. Only numFailDetect differs
-// between load and save (machine type in force vs the one chosen).
-QVector<int32_t *> rowFields(SysParams *p, const QString &row, Use use)
-{
-    QVector<int32_t *> f;
-    if (row == QLatin1String("trigInDelay")) {
-        addRange(f, p->triggerDelay, 0, 7);
-    } else if (row == QLatin1String("exposeTime")) {
-        addRange(f, p->exposureTime, 0, 3);
-    } else if (row == QLatin1String("adjustPlus")) {
-        addRange(f, p->gain, 0, 3);
-    } else if (row == QLatin1String("numFailDetect")) {
-        f << (use == Use::Load ? &p->machineType : &p->machineTypeSelected)
-          << &p->machineSubMode << &p->autoExposure << &p->autoShading << &p->spare
-          << &p->blackAreaEnabled << &p->whiteAreaEnabled << &p->similarityEnabled;
-    } else if (row == QLatin1String("numAllDetect")) {
-        addRange(f, p->gamma, 0, 7);
-    } else if (row == QLatin1String("isPswUsed")) {
-        f << &p->passwordEnabled;
-    } else if (row == QLatin1String("system1")) {
-        f << &p->semiAuto << &p->productDetectEnabled << &p->syncCavityWithProduct
-          << &p->motionCorrection << &p->stopClampOnStop << &p->preCutClamp
-          << &p->cavityRecheckCount << &p->okImageKeepCount << &p->spare;
-    } else if (row == QLatin1String("system2")) {
-        f << &p->cutEjectorWhenClamping << &p->maxTemplateCount << &p->minSpotSize
-          << &p->ngImageKeepCount << &p->ejectorPulse << &p->clampPulse
-          << &p->ejectorPulseOnProductNg << &p->cutClampAfterCavityOk
-          << &p->noEjectorControlInProduct << &p->passwordForSkipShot
-          << &p->passwordForAddTemplate << &p->spare << &g_languageIndex
-          << &p->spareOutputFunction << &p->maxOffset << &p->screenOffSeconds
-          << &p->acquisitionSpeed << &p->inputTimeout;
-    } else if (row == QLatin1String("system3")) {
-        f << &p->spareInputFunction << &p->safetyDoorClearsAlarm << &p->diffMultiple
-          << &p->defectDetectEnabled << &p->spotDetectEnabled << &p->ignoreAreaEnabled
-          << &p->manualLocateAreaEnabled << &p->showAlgorithmDetails
-          << &p->autoLogoutSeconds << &p->reserved1 << &p->safetyDoorTriggersDetect;
-    } else if (row == QLatin1String("system4")) {
-        f << &p->templateAutoUpdate << &p->filterSize << &p->alarmArea;
-    } else if (row == QLatin1String("sharp")) {
-        addRange(f, p->sharpness, 0, 3);
-    } else if (row == QLatin1String("contrast")) {
-        addRange(f, p->contrast, 0, 3);
-    } else if (row == QLatin1String("system5")) {
-        f << &p->exposureTime[4] << &p->exposureTime[5] << &p->gain[4] << &p->gain[5]
-          << &p->sharpness[4] << &p->sharpness[5] << &p->contrast[4] << &p->contrast[5]
-          << &p->okNgOutputPulses << &p->maxAngle << &p->cutEjectorOnProductAlarm
-          << &p->useExternalTrigger << &p->cutClampOnCavityAlarm;
-    } else if (row == QLatin1String("system6")) {
-        f << &p->exposureTime[6] << &p->exposureTime[7] << &p->gain[6] << &p->gain[7]
-          << &p->sharpness[6] << &p->sharpness[7] << &p->contrast[6] << &p->contrast[7]
-          << &p->debounceTime << &p->statisticsEnabled << &p->reserved2
-          << &p->passwordForStopDetect;
-    } else if (row == QLatin1String("system7")) {
-        f << &p->ioComPort << &p->spare << &p->grayChannel << &p->showManualSnapshot
-          << &p->outputInitialState[0] << &p->outputInitialState[1]
-          << &p->outputInitialState[2] << &p->disableLensOptimization
-          << &p->outputInitialState[3] << &p->showFactoryParams << &p->templateIsNgImage
-          << &p->reserved3 << &p->liveShowRoi << &p->spare << &p->outputInitialState[4]
-          << &p->alarmDuration << &p->imageZoom << &p->spare << &p->recheckCount
-          << &p->whiteCountEnabled;
-    } else if (row == QLatin1String("system8")) {
-        f << &p->ioStageCount;
-        addRange(f, p->ioStageTrigger, 0, 7);
-        addRange(f, p->ioStageCutMode, 0, 7);
-        f << &p->cutEjectorAfterProductOk << &p->logEnabled << &p->matchTemplateBrightness;
-    } else if (row == QLatin1String("system9")) {
-        addRange(f, p->ioColumnStage, 0, 7);
-        f << &p->spare << &p->temperatureAlarmEnabled;
-        addRange(f, p->targetDistance, 0, 7);
-        f << &p->continuousTimedDetect << &p->temperatureChartEnabled;
-    } else if (row == QLatin1String("system10")) {
-        addRange(f, p->inputFunction, 0, 7);
-        addRange(f, p->outputFunction, 0, 7);
-        addRange(f, p->temperatureRange, 0, 3);
-    } else if (row == QLatin1String("system11")) {
-        addRange(f, p->reservedBlock1, 0, 7);
-        addRange(f, p->reservedBlock2, 0, 7);
-        addRange(f, p->temperatureRange, 4, 7);
-    } else if (row == QLatin1String("system12")) {
-        f << &p->angleCorrection << &p->firstDelay << &p->secondDelay;
-        addRange(f, p->reservedBlock3, 0, 5);
-        f << &p->separateDetectSignals << &p->temperatureAlarmNoStop
-          << &p->temperatureRecordMinutes;
-        addRange(f, p->colorCamera, 0, 7);
-    } else if (row == QLatin1String("mirror")) {
-        addRange(f, p->mirrorHorizontal, 0, 7);
-        addRange(f, p->mirrorVertical, 0, 7);
-    } else if (row == QLatin1String("enable")) {
-        addRange(f, p->cameraEnabled, 0, 7);
-    }
-    return f;
-}
-
-const QStringList &loadOrder()
-{
-    static const QStringList order{
-        "trigInDelay", "exposeTime", "adjustPlus", "numFailDetect", "numAllDetect",
-        "isPswUsed", "password", "system1", "system2", "system3", "system4", "sharp",
-        "contrast", "system5", "system6", "system7", "system8", "system9", "system10",
-        "system11", "system12", "mirror", "enable"};
-    return order;
-}
-
-const QStringList &saveOrder()
-{
-    static const QStringList order{
-        "trigInDelay", "exposeTime", "sharp", "contrast", "adjustPlus", "numFailDetect",
-        "numAllDetect", "isPswUsed", "password", "system1", "system2", "system3",
-        "system4", "system5", "system6", "system7", "system8", "system9", "system10",
-        "system11", "system12", "mirror", "enable"};
-    return order;
-}
-
-QString zeros(int n)
-{
-    QStringList z;
-    for (int i = 0; i < n; ++i)
-        z << QStringLiteral("0");
-    return z.join(QLatin1Char(' '));
-}
-
-// Rows inserted when missing; only these eight.
-QString defaultRowValue(const QString &row)
-{
-    if (row == QLatin1String("system7"))
-        return QStringLiteral("0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0");
-    if (row == QLatin1String("system8") || row == QLatin1String("system9")
-        || row == QLatin1String("system10") || row == QLatin1String("system11")
-        || row == QLatin1String("system12"))
-        return zeros(20);
-    if (row == QLatin1String("mirror"))
-        return zeros(16);
-    if (row == QLatin1String("enable"))
-        return QStringLiteral("1 1 1 1 1 1 1 1");
-    return QString();
-}
 
 bool selectValue(QSqlQuery &q, const QString &name, QString *value)
 {
@@ -419,15 +273,16 @@ void loadSysParams(SysParams *p, QSqlQuery query, bool insertMissingRows)
     // from several), to name a value the corrections change.
     QHash<const int32_t *, QPair<QString, int>> readFrom;
 
-    for (const QString &row : loadOrder()) {
+    using ParamFields::Use;
+    for (const QString &row : ParamFields::loadOrder()) {
         QString text;
         if (!selectValue(query, row, &text)) {
-            const QString def = defaultRowValue(row);
+            const QString def = ParamFields::rowInsertedWhenMissing(row);
             if (insertMissingRows && !def.isEmpty() && !insertValue(query, row, def))
                 qWarning().noquote() << "PARAM.db: cannot insert default row" << row << query.lastError().text();
             continue;
         }
-        if (row == QLatin1String("password")) {
+        if (ParamFields::textFieldOf(row)) {
             const QByteArray latin = text.toLatin1();
             if (latin.size() < int(sizeof(p->password))) {
                 std::memset(p->password, 0, sizeof(p->password));
@@ -435,7 +290,7 @@ void loadSysParams(SysParams *p, QSqlQuery query, bool insertMissingRows)
             }
             continue;
         }
-        const QVector<int32_t *> fields = rowFields(p, row, Use::Load);
+        const QVector<int32_t *> fields = ParamFields::rowWords(p, row, Use::Load);
         const QStringList values = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         for (int i = 0; i < fields.size(); ++i) {
             bool ok = false;
@@ -463,7 +318,7 @@ void loadSysParams(SysParams *p, QSqlQuery query, bool insertMissingRows)
                                              .arg(*field));
     }
     // In the order of the rows, one line per value.
-    for (const QString &row : loadOrder())
+    for (const QString &row : ParamFields::loadOrder())
         for (auto it = corrected.cbegin(); it != corrected.cend(); ++it)
             if (it.key().first == row)
                 qWarning().noquote() << it.value();
@@ -565,13 +420,13 @@ bool saveSysParams(SysParams *p, QSqlQuery query)
     ensureSysparamTable(query);
 
     bool ok = true;
-    for (const QString &row : saveOrder()) {
+    for (const QString &row : ParamFields::saveOrder()) {
         QString value;
-        if (row == QLatin1String("password")) {
+        if (ParamFields::textFieldOf(row)) {
             value = QString::fromLatin1(p->password);
         } else {
             QStringList parts;
-            for (const int32_t *field : rowFields(p, row, Use::Save))
+            for (const int32_t *field : ParamFields::rowWords(p, row, ParamFields::Use::Save))
                 parts << QString::number(*field);
             value = parts.join(QLatin1Char(' '));
         }

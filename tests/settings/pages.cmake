@@ -9,3 +9,7 @@ ruvo_test(test_settingscycle SOURCES test_settingscycle.cpp ${CMAKE_SOURCE_DIR}/
           ${CMAKE_SOURCE_DIR}/tests/machineio/boardsimulator.h
           LIBS ruvo_settings)
 add_dependencies(test_settingscycle factory_databases sample_pictures)
+# Every shown field of the record through both settings front ends, from
+# the factory PARAM.db.
+ruvo_test(test_fieldtable SOURCES test_fieldtable.cpp LIBS ruvo_settings)
+add_dependencies(test_fieldtable factory_databases)

@@ -1,0 +1,262 @@
+// Every field a settings page shows, through each front end: the pages the
+// field table names are the pages that bind it, and a value loaded into its
+// control is what the page stores back (or, for a camera field that writes
+// itself as it changes, what the control shows). The record starts as the
+// factory PARAM.db loads.
+
+#include "app/messagetable.h"
+#include "app/params/paramfields.h"
+#include "app/params/parametermanager.h"
+#include "settings/advanceparamwidget.h"
+#include "settings/cameraparamwidget.h"
+#include "settings/inputoutputparamwidget.h"
+#include "settings/systemparamwidget.h"
+#include "settings/wizardparawidget.h"
+#include "tests/common/testsupport.h"
+#include "uikit/buttons.h"
+#include "uikit/edit.h"
+
+#include <QLabel>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+using ParamFields::Field;
+
+Q_DECLARE_METATYPE(const Field *)
+
+namespace {
+
+// A value the control can show that differs from the record's.
+int32_t otherValue(const FieldBindings::Binding &b, int32_t was)
+{
+    if (auto *box = qobject_cast<EditBox *>(b.control)) {
+        const int mid = (box->minimum + box->maximum) / 2;
+        return mid != was ? mid : mid + 1;
+    }
+    if (auto *list = qobject_cast<QComboBox *>(b.control))
+        return was == list->count() - 1 ? 0 : list->count() - 1;
+    return b.field->switchWord(!b.field->isOn(was));
+}
+
+bool shows(const FieldBindings::Binding &b, int32_t v)
+{
+    if (auto *box = qobject_cast<EditBox *>(b.control))
+        return box->value() == v;
+    if (auto *list = qobject_cast<QComboBox *>(b.control))
+        return list->currentIndex() == v;
+    return static_cast<QCheckBox *>(b.control)->isChecked() == b.field->isOn(v);
+}
+
+// One front end: its pages, what each binds, a load and a store.
+struct Front {
+    virtual ~Front() = default;
+    // Page flag -> bindings of the page.
+    virtual QList<QPair<unsigned, FieldBindings::Binding>> bindings() = 0;
+    virtual void load() = 0;
+    virtual void store() = 0;
+};
+
+struct DialogFront : Front {
+    SystemParamWidget system;
+    CameraParamWidget camera;
+    InputOutputParamWidget io;
+    AdvanceParamWidget advanced;
+
+    QList<QPair<unsigned, FieldBindings::Binding>> bindings() override
+    {
+        QList<QPair<unsigned, FieldBindings::Binding>> out;
+        const QPair<unsigned, const FieldBindings *> pages[] = {
+            {ParamFields::DialogSystem, &system.fields()},
+            {ParamFields::DialogCamera, &camera.fields()},
+            {ParamFields::DialogIo, &io.fields()},
+            {ParamFields::DialogAdvanced, &advanced.fields()},
+        };
+        for (const auto &p : pages)
+            for (const FieldBindings::Binding &b : p.second->all())
+                out << qMakePair(p.first, b);
+        return out;
+    }
+    void load() override
+    {
+        for (TabParamWidget *page : std::initializer_list<TabParamWidget *>{&system, &camera, &io, &advanced})
+            page->loadPage();
+    }
+    void store() override
+    {
+        for (TabParamWidget *page : std::initializer_list<TabParamWidget *>{&system, &camera, &io, &advanced})
+            page->storePage();
+    }
+};
+
+struct PagedFront : Front {
+    WizardParaWidget screen;
+
+    QList<QPair<unsigned, FieldBindings::Binding>> bindings() override
+    {
+        const QPair<unsigned, int> pages[] = {
+            {ParamFields::PagedCommon, WizardParaWidget::CommonPage},
+            {ParamFields::PagedCamera, WizardParaWidget::CameraPage},
+            {ParamFields::PagedIo, WizardParaWidget::IoPage},
+            {ParamFields::PagedAdvanced, WizardParaWidget::AdvancedPage},
+        };
+        QList<QPair<unsigned, FieldBindings::Binding>> out;
+        for (const FieldBindings::Binding &b : screen.fields().all())
+            for (const auto &p : pages)
+                if (screen.pageControls(p.second).contains(b.control))
+                    out << qMakePair(p.first, b);
+        return out;
+    }
+    void load() override { screen.loadFromWorking(); }
+    void store() override { screen.readControls(); }
+};
+
+std::unique_ptr<Front> makeFront(bool paged)
+{
+    if (paged)
+        return std::make_unique<PagedFront>();
+    return std::make_unique<DialogFront>();
+}
+
+bool messageTableHas(const QString &text)
+{
+    return !text.isEmpty() && std::find(g_messageTable, g_messageTable + kMessageTableSize, text)
+                                  != g_messageTable + kMessageTableSize;
+}
+
+} // namespace
+
+class TestFieldTable : public QObject
+{
+    Q_OBJECT
+
+    SysParams m_base;
+    SysParams m_working;
+
+private slots:
+    void initTestCase()
+    {
+        fillMessageTable();
+        QVERIFY(TestSupport::copyFactoryDatabases());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("factory"));
+            db.setDatabaseName(QStringLiteral("PARAM.db"));
+            QVERIFY(db.open());
+            initSysParamDefaults(&m_base);
+            loadSysParams(&m_base, QSqlQuery(db));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("factory"));
+        // None of the checks that force the details on, so that the details
+        // switch goes both ways.
+        m_base.spotDetectEnabled = m_base.whiteAreaEnabled = m_base.blackAreaEnabled = 0;
+        m_base.whiteCountEnabled = m_base.temperatureAlarmEnabled = 0;
+        g_languageIndex = 0;
+        g_workingParams = &m_working;
+    }
+
+    void cleanupTestCase() { g_workingParams = nullptr; }
+
+    // Loading the factory record and storing it straight back changes nothing.
+    void loadThenStoreKeepsTheRecord_data()
+    {
+        QTest::addColumn<bool>("paged");
+        QTest::newRow("dialog") << false;
+        QTest::newRow("paged") << true;
+    }
+    void loadThenStoreKeepsTheRecord()
+    {
+        QFETCH(bool, paged);
+        m_working = m_base;
+        std::unique_ptr<Front> front = makeFront(paged);
+        front->load();
+        front->store();
+        for (int w = 0; w < int(sizeof(SysParams) / 4); ++w) {
+            int e = 0;
+            const Field *f = ParamFields::fieldOfWord(w, &e);
+            QVERIFY2(reinterpret_cast<int32_t *>(&m_working)[w] == reinterpret_cast<int32_t *>(&m_base)[w],
+                     qPrintable(QStringLiteral("%1[%2]").arg(f->name).arg(e)));
+        }
+    }
+
+    void everyShownFieldRoundTrips_data()
+    {
+        QTest::addColumn<const Field *>("field");
+        QTest::addColumn<bool>("paged");
+        for (const Field *f = ParamFields::begin(); f != ParamFields::end(); ++f) {
+            if (f->pages & ParamFields::kDialogPages)
+                QTest::newRow(qPrintable(QStringLiteral("%1 dialog").arg(f->name))) << f << false;
+            if (f->pages & ParamFields::kPagedPages)
+                QTest::newRow(qPrintable(QStringLiteral("%1 paged").arg(f->name))) << f << true;
+        }
+    }
+    void everyShownFieldRoundTrips()
+    {
+        QFETCH(const Field *, field);
+        QFETCH(bool, paged);
+        std::unique_ptr<Front> front = makeFront(paged);
+        const unsigned frontPages = paged ? ParamFields::kPagedPages : ParamFields::kDialogPages;
+
+        unsigned boundOn = 0;
+        QList<FieldBindings::Binding> mine;
+        for (const auto &pb : front->bindings()) {
+            if (pb.second.field == field) {
+                boundOn |= pb.first;
+                mine << pb.second;
+            }
+        }
+        QCOMPARE(boundOn, field->pages & frontPages);
+
+        for (const FieldBindings::Binding &b : mine) {
+            const int element = b.perCamera ? 0 : b.element;
+            m_working = m_base;
+            int32_t *word = field->at(&m_working, element);
+            const int32_t was = *word;
+            const int32_t v = otherValue(b, was);
+            *word = v;
+            front->load();
+            QVERIFY2(shows(b, v), qPrintable(QStringLiteral("element %1 not shown").arg(element)));
+            *word = was;
+            front->store();
+            if (b.stored)
+                QCOMPARE(*word, v);
+            else
+                QCOMPARE(*word, was);
+        }
+    }
+
+    // Where a control carries a caption of the message table, it is the
+    // field's: a control bound to the wrong field shows here.
+    void captionsAreTheTables_data()
+    {
+        QTest::addColumn<bool>("paged");
+        QTest::newRow("dialog") << false;
+        QTest::newRow("paged") << true;
+    }
+    void captionsAreTheTables()
+    {
+        QFETCH(bool, paged);
+        std::unique_ptr<Front> front = makeFront(paged);
+        for (const auto &pb : front->bindings()) {
+            const FieldBindings::Binding &b = pb.second;
+            if (!b.field->caption)
+                continue;
+            const QString caption = messageText(b.field->caption);
+            QString shown;
+            if (auto *box = qobject_cast<EditBox *>(b.control))
+                shown = box->label->text();
+            else if (auto *check = qobject_cast<QCheckBox *>(b.control))
+                shown = check->text();
+            // The dialog's own translated captions are not in the message table.
+            if (!paged && !messageTableHas(shown))
+                continue;
+            QVERIFY2(shown == caption, qPrintable(QStringLiteral("%1 shows %2").arg(b.field->name, shown)));
+        }
+    }
+};
+
+RUVO_TEST_MAIN(TestFieldTable)
+#include "test_fieldtable.moc"
