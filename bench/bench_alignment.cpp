@@ -8,9 +8,10 @@
 // brute-force matcher and a ratio test (one direction), and beside the
 // engine's exact ratio test OpenCV's best-of-two-nearest matcher (an
 // approximate index, built per call) that it replaced. Then eight cameras
-// aligning side by side on eight threads, as a group's evaluation runs
-// them, beside the same plain OpenCV pipeline side by side. Every table
-// line ends with the load average read when it was measured.
+// aligning on eight threads of their own, each spreading over OpenCV's
+// threads, and eight as the evaluation runs them (runSideBySide: one
+// thread a camera), each beside the plain OpenCV pipeline run the same way.
+// Every table line ends with the load average read when it was measured.
 // Usage: bench_alignment [runs]
 
 #include "app/params/sysparams.h"
@@ -21,6 +22,7 @@
 #include "inspection/framealigner.h"
 #include "inspection/imageutils.h"
 #include "inspection/roishapes.h"
+#include "inspection/sidebyside.h"
 #include "tests/common/mouldplate.h"
 #include "tests/common/rotateshift.h"
 
@@ -302,6 +304,14 @@ void runEight(int W, int H, int runs)
             opencv(*cam);
     });
     row("eight side by side", [&] { sideBySide(engine); }, [&] { sideBySide(opencv); });
+    // As the evaluation runs a group whose cameras all align: one thread a
+    // camera, OpenCV's loops serial inside it.
+    const std::vector<SideBySideTask> aligning(8, SideBySideTask{true, false});
+    row("eight as the evaluation schedules them", [&] {
+        runSideBySide(aligning, [&](int c) { engine(*cams[size_t(c)]); });
+    }, [&] {
+        runSideBySide(aligning, [&](int c) { opencv(*cams[size_t(c)]); });
+    });
 }
 
 } // namespace
