@@ -5,11 +5,11 @@
 
 #include "inspection/framealigner.h"
 #include "inspection/sidebyside.h"
-#include "tests/common/mouldplate.h"
 #include "tests/common/rotateshift.h"
 #include "tests/common/testsupport.h"
 
 #include <opencv2/core/utility.hpp>
+#include <opencv2/imgcodecs.hpp>
 
 #include <QMutex>
 #include <QThread>
@@ -75,20 +75,31 @@ private slots:
         }
     }
 
-    // Aligning cameras side by side give the frames each gives alone.
+    // Aligning cameras side by side give the frames each gives alone, on
+    // the program folder's pictures turned and shifted four ways.
+    void alignedAsAlone_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("cammer15") << "cammer15";
+        QTest::newRow("cammer25") << "cammer25";
+    }
     void alignedAsAlone()
     {
-        const int w = 640, h = 480, n = 4;
-        const cv::Mat ref = mouldPlate(w, h, 5, kTestPlate);
+        QFETCH(QString, picture);
+        const QString path = qEnvironmentVariable("RUVO_BUILD_DIR") + "/samplepictures/" + picture + "/template0.bmp";
+        const cv::Mat ref = cv::imread(path.toStdString(), cv::IMREAD_GRAYSCALE);
+        QVERIFY2(!ref.empty(), qPrintable(path));
+        const int n = 4;
         std::vector<FrameAligner> aligners(static_cast<size_t>(n));
         std::vector<cv::Mat> frames, alone, together;
+        std::vector<char> registeredAlone;
         for (int k = 0; k < n; ++k) {
-            frames.push_back(rotatedShifted(ref, cv::Point2f(w / 2.0f, h / 2.0f), 1.1 - 0.7 * k,
-                                            cv::Point2f(float(5 - 3 * k), float(2 * k - 4)), cv::BORDER_REPLICATE));
-            QVERIFY(aligners[size_t(k)].setReference(ref, cv::Mat(), 300));
-            alone.emplace_back(h, w, CV_8UC1, cv::Scalar(0));
-            QVERIFY(aligners[size_t(k)].align(frames.back(), alone.back(), 0.4f));
-            together.emplace_back(h, w, CV_8UC1, cv::Scalar(0));
+            frames.push_back(rotatedShifted(ref, cv::Point2f(ref.cols / 2.0f, ref.rows / 2.0f), 2.5 - 1.6 * k,
+                                            cv::Point2f(float(9 - 6 * k), float(4 * k - 7)), cv::BORDER_CONSTANT));
+            aligners[size_t(k)].setReference(ref, cv::Mat(), 300);
+            alone.emplace_back(ref.size(), CV_8UC1, cv::Scalar(0));
+            registeredAlone.push_back(aligners[size_t(k)].align(frames.back(), alone.back(), 0.4f));
+            together.emplace_back(ref.size(), CV_8UC1, cv::Scalar(0));
         }
         std::vector<SideBySideTask> tasks(static_cast<size_t>(n));
         for (SideBySideTask &t : tasks)
@@ -98,6 +109,7 @@ private slots:
             registered[size_t(k)] = aligners[size_t(k)].align(frames[size_t(k)], together[size_t(k)], 0.4f);
         });
         for (int k = 0; k < n; ++k) {
+            QVERIFY(registeredAlone[size_t(k)]);
             QVERIFY(registered[size_t(k)]);
             QCOMPARE(cv::countNonZero(alone[size_t(k)] != together[size_t(k)]), 0);
         }
