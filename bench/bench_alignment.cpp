@@ -8,9 +8,10 @@
 // brute-force matcher and a ratio test (one direction), and beside the
 // engine's exact ratio test OpenCV's best-of-two-nearest matcher (an
 // approximate index, built per call) that it replaced. Then eight cameras
-// aligning side by side on eight threads, as a group's evaluation runs
-// them, beside the same plain OpenCV pipeline side by side. Every table
-// line ends with the load average read when it was measured.
+// aligning on eight threads of their own, each spreading over OpenCV's
+// threads, and eight as the evaluation runs them (runSideBySide: one
+// thread a camera), each beside the plain OpenCV pipeline run the same way.
+// Every table line ends with the load average read when it was measured.
 // Usage: bench_alignment [runs]
 
 #include "app/params/sysparams.h"
@@ -21,6 +22,7 @@
 #include "inspection/framealigner.h"
 #include "inspection/imageutils.h"
 #include "inspection/roishapes.h"
+#include "inspection/sidebyside.h"
 #include "tests/common/mouldplate.h"
 #include "tests/common/rotateshift.h"
 
@@ -286,12 +288,27 @@ void runEight(int W, int H, int runs)
     const auto engine = [](Camera &cam) { cam.engine->alignFrame(0); };
     const auto opencv = [](Camera &cam) { cam.plain.align(cam.frame, cam.out); };
 
-    std::printf("\n%d x %d, eight cameras, ms\n", W, H);
-    std::printf("%-44s %10s %10s %10s\n", "", "alignFrame", "OpenCV", "ratio");
+    std::printf("\n%d x %d, eight cameras, ms (wall; cpu: the process's CPU time a run, all threads)\n", W, H);
+    std::printf("%-44s %10s %10s %10s %10s %10s\n", "", "alignFrame", "OpenCV", "ratio", "cpu ours", "cpu OpenCV");
+    // Median wall and process CPU time of the runs.
+    auto timed = [&](const std::function<void()> &work, double &cpu) {
+        std::vector<double> c;
+        const double wall = medianMs(runs, [&] {
+            timespec a{}, b{};
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &a);
+            work();
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &b);
+            c.push_back(double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_nsec - a.tv_nsec) / 1e6);
+        });
+        std::sort(c.begin() + 1, c.end());  // the first is the warm-up
+        cpu = c[1 + (c.size() - 1) / 2];
+        return wall;
+    };
     auto row = [&](const char *name, const std::function<void()> &ours, const std::function<void()> &theirs) {
-        const double a = medianMs(runs, ours);
-        const double b = medianMs(runs, theirs);
-        std::printf("%-44s %10.1f %10.1f %10.2f   load %s\n", name, a, b, a / b, loadAverage());
+        double ca = 0, cb = 0;
+        const double a = timed(ours, ca);
+        const double b = timed(theirs, cb);
+        std::printf("%-44s %10.1f %10.1f %10.2f %10.0f %10.0f   load %s\n", name, a, b, a / b, ca, cb, loadAverage());
     };
     row("one camera alone", [&] { engine(*cams[0]); }, [&] { opencv(*cams[0]); });
     row("eight one after the other", [&] {
@@ -302,6 +319,14 @@ void runEight(int W, int H, int runs)
             opencv(*cam);
     });
     row("eight side by side", [&] { sideBySide(engine); }, [&] { sideBySide(opencv); });
+    // As the evaluation runs a group whose cameras all align: one thread a
+    // camera, OpenCV's loops serial inside it.
+    const std::vector<SideBySideTask> aligning(8, SideBySideTask{true, false});
+    row("eight as the evaluation schedules them", [&] {
+        runSideBySide(aligning, [&](int c) { engine(*cams[size_t(c)]); });
+    }, [&] {
+        runSideBySide(aligning, [&](int c) { opencv(*cams[size_t(c)]); });
+    });
 }
 
 } // namespace

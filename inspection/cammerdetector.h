@@ -38,6 +38,8 @@ public:
     void buildAlignReference(int group);
     // Raw frame -> aligned frame buffer; always true.
     bool alignFrame(int group);
+    // True when alignFrame registers the group's frames (not a plain copy).
+    bool alignsFrames(int group) const;
     void initLocator(int group);
     // Aligned frame -> compensated frame buffer, for the sink's current group.
     void compensatePosition();

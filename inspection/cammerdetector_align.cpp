@@ -121,6 +121,12 @@ void CammerDetector::buildAlignReference(int g)
     aligners[g]->setReference(reference, mask, kMinReferenceKeypoints);
 }
 
+bool CammerDetector::alignsFrames(int g) const
+{
+    return view && g >= 0 && g <= 7 && g_liveParams && g_liveParams->angleCorrection != 0 && !view->colorOutput
+           && aligners[g];
+}
+
 bool CammerDetector::alignFrame(int g)
 {
     if (!view)

@@ -8,6 +8,11 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define RUVO_DISTANCES_AVX2 1
+#endif
+
 FrameAligner::FrameAligner()
     : features(2)
 {
@@ -128,6 +133,87 @@ inline void keepNearest(float d, int i, float &d0, int &i0, float &d1, int &i1)
     }
 }
 
+#ifdef RUVO_DISTANCES_AVX2
+// Squared L2 distances of row a to rows b[0..count) (b rows `step` floats
+// apart), four rows at a time. Every distance is summed exactly as
+// cv::batchDistance (cv::hal::normL2Sqr_) sums it: four groups of four lanes
+// over blocks of 16, the groups added in order, the lanes as (0+2)+(1+3),
+// then the rest one by one; no fused multiply-add. Equal bits, so the ratio
+// test's pairs do not depend on which path ran.
+__attribute__((target("avx2"))) inline float finishDistance(__m256 lo, __m256 hi, const float *a, const float *b,
+                                                            int from, int len)
+{
+    const __m128 d0 = _mm256_castps256_ps128(lo), d1 = _mm256_extractf128_ps(lo, 1);
+    const __m128 d2 = _mm256_castps256_ps128(hi), d3 = _mm256_extractf128_ps(hi, 1);
+    __m128 s = _mm_add_ps(_mm_add_ps(_mm_add_ps(d0, d1), d2), d3);
+    s = _mm_add_ps(s, _mm_movehl_ps(_mm_setzero_ps(), s));
+    s = _mm_add_ss(s, _mm_shuffle_ps(s, s, 1));
+    float d = _mm_cvtss_f32(s);
+    for (int k = from; k < len; ++k) {
+        const float t = a[k] - b[k];
+        d += t * t;
+    }
+    return d;
+}
+
+__attribute__((target("avx2"))) void rowDistances(const float *a, const float *b, size_t step, int count, int len,
+                                                  float *out)
+{
+    const int full = len >= 16 ? ((len - 16) / 16 + 1) * 16 : 0;
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        const float *b0 = b + size_t(j) * step, *b1 = b0 + step, *b2 = b1 + step, *b3 = b2 + step;
+        __m256 l0 = _mm256_setzero_ps(), h0 = l0, l1 = l0, h1 = l0, l2 = l0, h2 = l0, l3 = l0, h3 = l0;
+        for (int k = 0; k < full; k += 16) {
+            const __m256 x = _mm256_loadu_ps(a + k), y = _mm256_loadu_ps(a + k + 8);
+            __m256 t;
+            t = _mm256_sub_ps(x, _mm256_loadu_ps(b0 + k)), l0 = _mm256_add_ps(l0, _mm256_mul_ps(t, t));
+            t = _mm256_sub_ps(y, _mm256_loadu_ps(b0 + k + 8)), h0 = _mm256_add_ps(h0, _mm256_mul_ps(t, t));
+            t = _mm256_sub_ps(x, _mm256_loadu_ps(b1 + k)), l1 = _mm256_add_ps(l1, _mm256_mul_ps(t, t));
+            t = _mm256_sub_ps(y, _mm256_loadu_ps(b1 + k + 8)), h1 = _mm256_add_ps(h1, _mm256_mul_ps(t, t));
+            t = _mm256_sub_ps(x, _mm256_loadu_ps(b2 + k)), l2 = _mm256_add_ps(l2, _mm256_mul_ps(t, t));
+            t = _mm256_sub_ps(y, _mm256_loadu_ps(b2 + k + 8)), h2 = _mm256_add_ps(h2, _mm256_mul_ps(t, t));
+            t = _mm256_sub_ps(x, _mm256_loadu_ps(b3 + k)), l3 = _mm256_add_ps(l3, _mm256_mul_ps(t, t));
+            t = _mm256_sub_ps(y, _mm256_loadu_ps(b3 + k + 8)), h3 = _mm256_add_ps(h3, _mm256_mul_ps(t, t));
+        }
+        out[j] = finishDistance(l0, h0, a, b0, full, len);
+        out[j + 1] = finishDistance(l1, h1, a, b1, full, len);
+        out[j + 2] = finishDistance(l2, h2, a, b2, full, len);
+        out[j + 3] = finishDistance(l3, h3, a, b3, full, len);
+    }
+    for (; j < count; ++j) {
+        const float *bj = b + size_t(j) * step;
+        __m256 l = _mm256_setzero_ps(), h = l;
+        for (int k = 0; k < full; k += 16) {
+            __m256 t = _mm256_sub_ps(_mm256_loadu_ps(a + k), _mm256_loadu_ps(bj + k));
+            l = _mm256_add_ps(l, _mm256_mul_ps(t, t));
+            t = _mm256_sub_ps(_mm256_loadu_ps(a + k + 8), _mm256_loadu_ps(bj + k + 8));
+            h = _mm256_add_ps(h, _mm256_mul_ps(t, t));
+        }
+        out[j] = finishDistance(l, h, a, bj, full, len);
+    }
+}
+
+bool haveAvx2()
+{
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+#endif
+
+// The tile of squared distances of rows [a0, a1) of a to rows [b0, b1) of b.
+void distanceTile(const cv::Mat &a, int a0, int a1, const cv::Mat &b, int b0, int b1, cv::Mat &tile)
+{
+#ifdef RUVO_DISTANCES_AVX2
+    if (haveAvx2() && a.isContinuous() && b.isContinuous()) {
+        for (int i = a0; i < a1; ++i)
+            rowDistances(a.ptr<float>(i), b.ptr<float>(b0), b.step1(), b1 - b0, a.cols, tile.ptr<float>(i - a0));
+        return;
+    }
+#endif
+    cv::batchDistance(a.rowRange(a0, a1), b.rowRange(b0, b1), tile, CV_32F, cv::noArray(), cv::NORM_L2SQR);
+}
+
 } // namespace
 
 void FrameAligner::matchRatio(const cv::Mat &a, const cv::Mat &b, float conf, std::vector<cv::DMatch> &matches)
@@ -160,8 +246,7 @@ void FrameAligner::matchRatio(const cv::Mat &a, const cv::Mat &b, float conf, st
                 const int b1 = std::min(nb, b0 + kColBlock);
                 // A header of the tile's size over the kept buffer.
                 cv::Mat tile = full(cv::Rect(0, 0, b1 - b0, a1 - a0));
-                cv::batchDistance(a.rowRange(a0, a1), b.rowRange(b0, b1), tile, CV_32F, cv::noArray(),
-                                  cv::NORM_L2SQR);
+                distanceTile(a, a0, a1, b, b0, b1, tile);
                 for (int i = a0; i < a1; ++i) {
                     const float *d = tile.ptr<float>(i - a0);
                     Nearest2 &row = m_rowBest[size_t(i)];

@@ -7,6 +7,7 @@
 #include "app/params/sysparams.h"
 #include "inspection/cammerdetector.h"
 #include "inspection/deferredinspectionsink.h"
+#include "inspection/sidebyside.h"
 #include "inspection/cammersingleton.h"
 #include "machineio/controlport.h"
 #include "mainwindow/camerareportform.h"
@@ -17,7 +18,6 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QImage>
-#include <QThreadPool>
 
 #include <cstring>
 #include <exception>
@@ -144,20 +144,6 @@ void MoJuWizard::finishEvaluation(CammerWidget *view)
 
 namespace {
 
-// The evaluations of a group's cameras: one task per camera, OpenCV's own
-// threads inside each (shared with the others).
-QThreadPool &evaluationPool()
-{
-    static QThreadPool pool;
-    static const bool sized = [] {
-        pool.setMaxThreadCount(8);
-        pool.setExpiryTimeout(60000);
-        return true;
-    }();
-    Q_UNUSED(sized);
-    return pool;
-}
-
 // A camera whose driver may be asked for temperatures in this group is
 // evaluated on the GUI thread: the drivers answer there only.
 bool asksDriver(const CammerWidget *view, int g)
@@ -221,13 +207,15 @@ void MoJuWizard::RunAlgorithms(const QList<int> &cameras, int g)
         if (view->detector)
             view->detector->sink = nullptr;
     };
-    QThreadPool &pool = evaluationPool();
-    for (int k = 0; k < cameras.size(); ++k)
-        if (views[k] && !onGuiThread.contains(k))
-            pool.start([evaluate, k] { evaluate(k); });
-    for (int k : onGuiThread)
-        evaluate(k);
-    pool.waitForDone();
+    std::vector<SideBySideTask> tasks(size_t(cameras.size()));
+    for (int k = 0; k < cameras.size(); ++k) {
+        tasks[size_t(k)].onCallingThread = onGuiThread.contains(k);
+        tasks[size_t(k)].heavy = views[k] && views[k]->detector && views[k]->detector->alignsFrames(g);
+    }
+    runSideBySide(tasks, [&](int k) {
+        if (views[k])
+            evaluate(k);
+    });
 
     // 6. to 9. in camera order, with everything handed on as one
     // evaluation after the other hands it.

@@ -246,6 +246,85 @@ private slots:
             QVERIFY(!got.empty());
     }
 
+    // The pairs and their distances, to the bit, are those of OpenCV's full
+    // matrix of squared distances (cv::batchDistance) under the same rule:
+    // real SIFT descriptors of two plates, and rows whose length is no
+    // multiple of 16.
+    void ratioTestBitExact_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::newRow("SIFT descriptors") << 128;
+        QTest::newRow("37 columns") << 37;
+        QTest::newRow("8 columns") << 8;
+    }
+    void ratioTestBitExact()
+    {
+        QFETCH(int, columns);
+        cv::Mat cur, ref;
+        if (columns == 128) {
+            FrameAligner a;
+            a.setReference(plate(800, 600, 21), cv::Mat(), 0);
+            ref = a.features[1].descriptors.getMat(cv::ACCESS_READ).clone();
+            cv::detail::ImageFeatures f;
+            a.computeFeatures(rotatedShifted(plate(800, 600, 21), cv::Point2f(400, 300), 2.0, cv::Point2f(6, -4),
+                                             cv::BORDER_REPLICATE), f, 0);
+            cur = f.descriptors.getMat(cv::ACCESS_READ).clone();
+            QVERIFY(cur.rows > 300 && ref.rows > 300);
+        } else {
+            cv::RNG rng(static_cast<uint64>(columns));
+            ref.create(301, columns, CV_32F);
+            cur.create(203, columns, CV_32F);
+            rng.fill(ref, cv::RNG::UNIFORM, 0, 60);
+            for (int i = 0; i < cur.rows; ++i) {
+                cv::Mat noise(1, columns, CV_32F);
+                rng.fill(noise, cv::RNG::NORMAL, 0, i % 3 == 0 ? 2 : 40);
+                cv::Mat(ref.row(rng.uniform(0, ref.rows)) + noise).copyTo(cur.row(i));
+            }
+        }
+        cv::Mat d;
+        cv::batchDistance(cur, ref, d, CV_32F, cv::noArray(), cv::NORM_L2SQR);
+        struct Two { float d0 = INFINITY, d1 = INFINITY; int i0 = -1; };
+        auto keep = [](Two &t, float v, int i) {
+            if (v < t.d0) {
+                t.d1 = t.d0;
+                t.d0 = v;
+                t.i0 = i;
+            } else if (v < t.d1) {
+                t.d1 = v;
+            }
+        };
+        std::vector<Two> rows(size_t(d.rows)), cols(size_t(d.cols));
+        for (int i = 0; i < d.rows; ++i)
+            for (int j = 0; j < d.cols; ++j) {
+                keep(rows[size_t(i)], d.at<float>(i, j), j);
+                keep(cols[size_t(j)], d.at<float>(i, j), i);
+            }
+        std::vector<cv::DMatch> expected;
+        std::vector<int> pairOf(size_t(d.rows), -1);
+        for (int i = 0; i < d.rows; ++i)
+            if (std::sqrt(rows[size_t(i)].d0) < 0.6f * std::sqrt(rows[size_t(i)].d1)) {
+                expected.emplace_back(i, rows[size_t(i)].i0, std::sqrt(rows[size_t(i)].d0));
+                pairOf[size_t(i)] = rows[size_t(i)].i0;
+            }
+        for (int j = 0; j < d.cols; ++j) {
+            const Two &c = cols[size_t(j)];
+            if (std::sqrt(c.d0) < 0.6f * std::sqrt(c.d1) && pairOf[size_t(c.i0)] != j)
+                expected.emplace_back(c.i0, j, std::sqrt(c.d0));
+        }
+
+        FrameAligner aligner;
+        std::vector<cv::DMatch> got;
+        aligner.matchRatio(cur, ref, 0.4f, got);
+        QVERIFY(expected.size() > 20);
+        QCOMPARE(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            QCOMPARE(got[i].queryIdx, expected[i].queryIdx);
+            QCOMPARE(got[i].trainIdx, expected[i].trainIdx);
+            QVERIFY2(got[i].distance == expected[i].distance,
+                     qPrintable(QString::number(double(got[i].distance), 'g', 9)));
+        }
+    }
+
     void minimumKeypoints()
     {
         FrameAligner a;

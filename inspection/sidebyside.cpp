@@ -1,0 +1,82 @@
+#include "inspection/sidebyside.h"
+
+#include <opencv2/core/utility.hpp>
+
+#include <QDebug>
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <exception>
+
+namespace {
+
+QThreadPool &cameraPool()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(8);
+        pool.setExpiryTimeout(60000);
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
+}
+
+void guarded(const std::function<void(int)> &work, int k)
+{
+    try {
+        work(k);
+    } catch (const std::exception &e) {
+        qWarning() << "camera evaluation failed:" << k << e.what();
+    } catch (...) {
+        qWarning() << "camera evaluation failed:" << k;
+    }
+}
+
+void runAll(const std::vector<SideBySideTask> &tasks, const std::function<void(int)> &work)
+{
+    const int n = int(tasks.size());
+    QSemaphore done;
+    int pooled = 0;
+    for (int k = 0; k < n; ++k) {
+        if (tasks[size_t(k)].onCallingThread)
+            continue;
+        ++pooled;
+        cameraPool().start([&work, &done, k] {
+            guarded(work, k);
+            done.release();
+        });
+    }
+    for (int k = 0; k < n; ++k)
+        if (tasks[size_t(k)].onCallingThread)
+            guarded(work, k);
+    done.acquire(pooled);
+}
+
+} // namespace
+
+bool holdsOpenCvThreads(const std::vector<SideBySideTask> &tasks)
+{
+    int heavy = 0;
+    for (const SideBySideTask &t : tasks)
+        heavy += t.heavy ? 1 : 0;
+    return heavy >= 2;
+}
+
+void runSideBySide(const std::vector<SideBySideTask> &tasks, const std::function<void(int)> &work)
+{
+    if (tasks.empty())
+        return;
+    if (tasks.size() == 1) {
+        guarded(work, 0);
+        return;
+    }
+    if (!holdsOpenCvThreads(tasks)) {
+        runAll(tasks, work);
+        return;
+    }
+    // A one-item OpenCV loop runs its body on this thread and, while it
+    // lasts, every other OpenCV loop in the process serially on the thread
+    // that calls it.
+    cv::parallel_for_(cv::Range(0, 1), [&](const cv::Range &) { runAll(tasks, work); });
+}
