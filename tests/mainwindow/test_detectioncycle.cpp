@@ -26,6 +26,9 @@
 #include "uikit/inputbox.h"
 #include "uikit/messagebox.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QDirIterator>
 #include <QRegularExpression>
 
@@ -168,9 +171,14 @@ QStringList countFields()
     return QString::fromLatin1(countFile()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
+// Each picture as its name and write time: the writer names pictures to the
+// second, so one written again within that second is still seen as new.
 QStringList pictures(const QString &folder)
 {
-    return QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files);
+    QStringList entries;
+    for (const QFileInfo &file : QDir(folder).entryInfoList({QStringLiteral("*.jpg")}, QDir::Files))
+        entries << file.fileName() + QLatin1Char('@') + QString::number(file.lastModified().toMSecsSinceEpoch());
+    return entries;
 }
 
 // Pictures written since `before` was listed (the writer prunes the oldest,
