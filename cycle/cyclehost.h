@@ -39,12 +39,9 @@ public:
     // False while a screen that edits what the cycle reads is open.
     virtual bool resultDisplayAllowed() const = 0;
     virtual void showResult() = 0;
-    // The NG stop: the review screen opens (showMode is 2 already); the
-    // review ends on a re-check OK.
-    virtual void reviewOpened() = 0;
-    virtual void reviewClosed() = 0;
-    // One machine cycle counted; ngCameras[c]: camera c was NG in it.
-    virtual void cycleCounted(const bool *ngCameras) = 0;
+    // The NG stop: the editing panel opens for the operator (showMode is 2
+    // already). What is only shown follows MouldCycle's signals.
+    virtual void openReview() = 0;
     // The group's result pictures (step of the verdict); keepNg: no
     // automatic re-check is left, so an NG picture is kept.
     virtual void resultPictures(int group, int role, bool keepNg) = 0;

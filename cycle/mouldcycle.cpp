@@ -43,3 +43,19 @@ void MouldCycle::createOutputTimers()
     alarmOffTimer->setSingleShot(true);
     connect(alarmOffTimer, &QTimer::timeout, this, &MouldCycle::alarmEnded);
 }
+
+void MouldCycle::setRunState(int state)
+{
+    if (runState == state)
+        return;
+    runState = state;
+    emit runStateChanged(state);
+}
+
+void MouldCycle::setDetectState(int state)
+{
+    if (detectState == state)
+        return;
+    detectState = state;
+    emit detectStateChanged(state);
+}

@@ -1,8 +1,8 @@
 #pragma once
 // The machine cycle's state: run and review state, the groups due on each
 // camera, the delays, held openings, re-checks, the region outputs of the
-// running cycle and its timers. The main window shows it; the machine's
-// inputs and outputs go through the given port.
+// running cycle and its timers. The main window shows it, following the
+// signals below; the machine's inputs and outputs go through the given port.
 
 #include "cycle/cyclehost.h"
 #include "machineio/machineport.h"
@@ -72,6 +72,19 @@ public:
     void cameraLost();
     // Every camera is there again (the message goes once).
     void camerasBack();
+
+    // The run and detect states the titles show; a change is signalled.
+    void setRunState(int state);
+    void setDetectState(int state);
+
+signals:
+    void runStateChanged(int state);
+    void detectStateChanged(int state);
+    // The NG review opened (after CycleHost::openReview) or ended.
+    void reviewOpened();
+    void reviewClosed();
+    // One machine cycle counted; ngCameras[c]: camera c was NG in it.
+    void cycleCounted(const QVector<bool> &ngCameras);
 
 public slots:
     // No cycle start within the input time-out: the clamp is withheld.

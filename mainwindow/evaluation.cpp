@@ -92,7 +92,7 @@ void MoJuWizard::completeResampling(CammerWidget *view, int g)
             cycle->port()->SetOutput(0, true);
             cycle->port()->ApplyOutputs();
         }
-        cycle->runState = 2;
+        cycle->setRunState(2);
         // The operator checks the regions on the new templates in the
         // region editing panel; BackTrain ends it.
         CheckArea(true);

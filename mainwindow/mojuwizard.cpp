@@ -44,6 +44,11 @@ MoJuWizard::MoJuWizard(QWidget *parent, StartMode mode)
     // 1. Globals first: the kit's widgets read them from their first event.
     g_mainWindow = this;
     cycle->setHost(this);
+    connect(cycle, &MouldCycle::runStateChanged, this, &MoJuWizard::refreshTitles);
+    connect(cycle, &MouldCycle::detectStateChanged, this, &MoJuWizard::refreshTitles);
+    connect(cycle, &MouldCycle::reviewOpened, this, &MoJuWizard::showReviewOpened);
+    connect(cycle, &MouldCycle::reviewClosed, this, &MoJuWizard::showReviewClosed);
+    connect(cycle, &MouldCycle::cycleCounted, this, &MoJuWizard::countCycle);
     g_screenWidth = 1753;
     g_screenHeight = 1017;
     cycle->sideSelector = g_startSideSelector;

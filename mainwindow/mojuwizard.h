@@ -156,6 +156,8 @@ public:
     void wakeScreen() override;
 
 public slots:
+    // The visible camera titles follow the cycle's state.
+    void refreshTitles();
     void MScale(double value);
     void MScaleSetToMin();
     void Run();
@@ -273,9 +275,11 @@ private:
     void setLamps(int line1, int line0) override;
     bool resultDisplayAllowed() const override;
     void showResult() override;
-    void reviewOpened() override;
-    void reviewClosed() override;
-    void cycleCounted(const bool *ngCameras) override;
+    void openReview() override;
+    // What the window shows of the cycle, connected to its signals.
+    void showReviewOpened();
+    void showReviewClosed();
+    void countCycle(const QVector<bool> &ngCameras);
     void resultPictures(int group, int role, bool keepNg) override;
     void picturesDone(bool cavity) override;
     void detectionStopped() override;

@@ -94,12 +94,13 @@ public:
     void setLamps(int, int) override {}
     bool resultDisplayAllowed() const override { return !editing; }
     void showResult() override {}
-    void reviewOpened() override { ++reviewsOpened; }
-    void reviewClosed() override { ++reviewsClosed; }
-    void cycleCounted(const bool *ngCameras) override
+    void openReview() override { ++reviewsOpened; }
+    // The window's counters, following the cycle's signals.
+    void reviewClosed() { ++reviewsClosed; }
+    void cycleCounted(const QVector<bool> &ngCameras)
     {
         ++cycles;
-        for (int c = 0; c < cameras; ++c)
+        for (int c = 0; c < cameras && c < ngCameras.size(); ++c)
             ngCameraCycles[c] += ngCameras[c] ? 1 : 0;
     }
     void resultPictures(int, int, bool) override {}
@@ -147,6 +148,9 @@ struct Bench {
     {
         cycle.setPort(&port);
         cycle.setHost(&host);
+        QObject::connect(&cycle, &MouldCycle::reviewClosed, [this] { host.reviewClosed(); });
+        QObject::connect(&cycle, &MouldCycle::cycleCounted,
+                         [this](const QVector<bool> &ng) { host.cycleCounted(ng); });
         cycle.createOutputTimers();
         cycle.showTimer = new QTimer(&cycle);
         cycle.inCheckTimer = new QTimer(&cycle);
@@ -183,6 +187,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         QDir::setCurrent(m_dir.path());
+        qRegisterMetaType<QVector<bool>>();
     }
 
     // One group's verdict from the outputs a cycle start leaves.
@@ -324,6 +329,68 @@ private slots:
         QTEST(b.host.registers.value(1), "register1");
         QCOMPARE(b.host.reviewsClosed, b.cycle.runState == 1 ? 1 : 0);
         QCOMPARE(b.host.cycles, counted);
+    }
+
+    // What the window shows follows the cycle's signals: the run states the
+    // titles show, the review opening and ending, each counted cycle with
+    // its NG cameras.
+    void signalsForTheWindow_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QString>("results");
+        QTest::addColumn<QString>("recheck");
+        QTest::addColumn<QStringList>("runStates");
+        QTest::addColumn<int>("opened");
+        QTest::addColumn<int>("closed");
+        QTest::addColumn<QStringList>("counted");
+
+        QTest::newRow("cavity OK counts the cycle")
+            << 1 << "ok,ok" << "" << QStringList() << 0 << 0 << QStringList{"ok,ok"};
+        QTest::newRow("product OK counts nothing yet")
+            << 0 << "ok,ok" << "" << QStringList() << 0 << 0 << QStringList();
+        QTest::newRow("NG stops into review, counted NG")
+            << 1 << "ok,ng" << "" << QStringList{"3"} << 1 << 0 << QStringList{"ok,ng"};
+        QTest::newRow("re-check to OK ends the review, counts nothing more")
+            << 1 << "ng,ok" << "ok,ok" << QStringList{"3", "1"} << 1 << 1 << QStringList{"ng,ok"};
+        QTest::newRow("re-check still NG keeps the review")
+            << 1 << "ok,ng" << "ok,ng" << QStringList{"3"} << 1 << 0 << QStringList{"ok,ng"};
+    }
+
+    void signalsForTheWindow()
+    {
+        QFETCH(int, group);
+        QFETCH(QString, results);
+        QFETCH(QString, recheck);
+        Bench b;
+        QSignalSpy runStates(&b.cycle, &MouldCycle::runStateChanged);
+        QSignalSpy opened(&b.cycle, &MouldCycle::reviewOpened);
+        QSignalSpy closed(&b.cycle, &MouldCycle::reviewClosed);
+        QSignalSpy counted(&b.cycle, &MouldCycle::cycleCounted);
+        b.port.force(group == 0 ? std::initializer_list<int>{0, 1} : std::initializer_list<int>{0});
+
+        b.evaluate(group, results);
+        // The window opens its panel before the review is shown.
+        QCOMPARE(b.host.reviewsOpened, opened.count());
+        if (!recheck.isEmpty()) {
+            b.cycle.resetRun();
+            b.evaluate(group, recheck, true);
+        }
+
+        QStringList states;
+        for (const QList<QVariant> &args : runStates)
+            states << QString::number(args.at(0).toInt());
+        QTEST(states, "runStates");
+        QCOMPARE(b.cycle.runState, states.isEmpty() ? 1 : states.last().toInt());
+        QTEST(opened.count(), "opened");
+        QTEST(closed.count(), "closed");
+        QStringList cycles;
+        for (const QList<QVariant> &args : counted) {
+            QStringList cameras;
+            for (bool ng : args.at(0).value<QVector<bool>>())
+                cameras << (ng ? "ng" : "ok");
+            cycles << cameras.join(',');
+        }
+        QTEST(cycles, "counted");
     }
 
     // Re-sampling: while the area check is open the verdict decides nothing;
