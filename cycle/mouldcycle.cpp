@@ -1,6 +1,39 @@
 #include "cycle/mouldcycle.h"
 
+#include <QThreadPool>
 #include <QTimer>
+
+namespace {
+
+// The evaluations of a group's cameras: one task per camera, OpenCV's own
+// threads inside each (shared with the others).
+QThreadPool &evaluationPool()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(8);
+        pool.setExpiryTimeout(60000);
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
+}
+
+// Runs fn(k) for every slot: those of onCallingThread here, the others on
+// the pool; back when all are done.
+template <typename Fn>
+void runSlots(const QList<int> &aside, const QList<int> &onCallingThread, Fn fn)
+{
+    QThreadPool &pool = evaluationPool();
+    for (int k : aside)
+        if (!onCallingThread.contains(k))
+            pool.start([fn, k] { fn(k); });
+    for (int k : onCallingThread)
+        fn(k);
+    pool.waitForDone();
+}
+
+} // namespace
 
 MouldCycle::MouldCycle(QObject *parent)
     : QObject(parent)
@@ -58,4 +91,29 @@ void MouldCycle::setDetectState(int state)
         return;
     detectState = state;
     emit detectStateChanged(state);
+}
+
+void MouldCycle::evaluateGroup(const QList<int> &cameras, int group, GroupEvaluator &evaluator)
+{
+    if (runState == 2 || cameras.size() < 2 || !parallelEvaluation) {
+        for (int c : cameras)
+            evaluator.evaluateInOrder(c, group);
+        return;
+    }
+    QList<int> aside;
+    for (int k = 0; k < cameras.size(); ++k)
+        if (evaluator.beginAside(k, cameras[k], group))
+            aside << k;
+    evaluator.startAside(group);
+    QList<int> onCallingThread;
+    for (int k : aside) {
+        const bool calling = evaluator.needsCallingThread(k, cameras[k], group);
+        evaluator.prepareAside(k, cameras[k], group, calling);
+        if (calling)
+            onCallingThread << k;
+    }
+    runSlots(aside, onCallingThread,
+             [&evaluator, &cameras, group](int k) { evaluator.evaluateAside(k, cameras[k], group); });
+    for (int k : aside)
+        evaluator.handOnAside(k, cameras[k], group);
 }

@@ -5,8 +5,10 @@
 // signals below; the machine's inputs and outputs go through the given port.
 
 #include "cycle/cyclehost.h"
+#include "cycle/groupevaluator.h"
 #include "machineio/machineport.h"
 
+#include <QList>
 #include <QObject>
 #include <QVector>
 
@@ -72,6 +74,11 @@ public:
     void cameraLost();
     // Every camera is there again (the message goes once).
     void camerasBack();
+
+    // Group g on the given cameras: one after the other while re-sampling,
+    // for a single camera or with parallel evaluation off; otherwise side
+    // by side, the results handed on in camera order.
+    void evaluateGroup(const QList<int> &cameras, int group, GroupEvaluator &evaluator);
 
     // The run and detect states the titles show; a change is signalled.
     void setRunState(int state);

@@ -5,10 +5,13 @@
 #include "app/params/sysparams.h"
 #include "cycle/mouldcycle.h"
 
+#include <QMutex>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -173,6 +176,45 @@ struct Bench {
         port.ApplyOutputs();
         cycle.verdict(isClearNG);
     }
+};
+
+// Records each camera's steps: "in 1" evaluated in order, "begin 1", "start",
+// "prepare 1", "aside 1" (on the test's thread) or "worker 1", "hand 1".
+class RecordingEvaluator : public GroupEvaluator
+{
+public:
+    QStringList steps;
+    QList<int> missing;
+    QList<int> askDriver;
+    QMutex mutex;
+
+    void evaluateInOrder(int camera, int) override { steps << QStringLiteral("in %1").arg(camera); }
+    bool beginAside(int, int camera, int) override
+    {
+        steps << QStringLiteral("begin %1").arg(camera);
+        return !missing.contains(camera);
+    }
+    void startAside(int) override { steps << QStringLiteral("start"); }
+    bool needsCallingThread(int, int camera, int) override { return askDriver.contains(camera); }
+    void prepareAside(int, int camera, int, bool) override { steps << QStringLiteral("prepare %1").arg(camera); }
+    void evaluateAside(int, int camera, int) override
+    {
+        const bool here = QThread::currentThread() == qApp->thread();
+        QMutexLocker lock(&mutex);
+        m_evaluated << QStringLiteral("%1 %2").arg(here ? "aside" : "worker").arg(camera);
+    }
+    void handOnAside(int, int camera, int) override
+    {
+        // Every evaluation is done before the first result is handed on.
+        QMutexLocker lock(&mutex);
+        std::sort(m_evaluated.begin(), m_evaluated.end());
+        steps << m_evaluated;
+        m_evaluated.clear();
+        steps << QStringLiteral("hand %1").arg(camera);
+    }
+
+private:
+    QStringList m_evaluated;
 };
 
 } // namespace
@@ -391,6 +433,62 @@ private slots:
             cycles << cameras.join(',');
         }
         QTEST(cycles, "counted");
+    }
+
+    // Which cameras a group is evaluated on, in order or side by side, and
+    // in which order their results are handed on.
+    void evaluationAcrossCameras_data()
+    {
+        QTest::addColumn<QString>("cameras");
+        QTest::addColumn<int>("runState");
+        QTest::addColumn<bool>("parallel");
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<QString>("askDriver");
+        QTest::addColumn<QStringList>("steps");
+
+        QTest::newRow("side by side, handed on in camera order")
+            << "0,1,2" << 1 << true << "" << ""
+            << QStringList{"begin 0", "begin 1", "begin 2", "start", "prepare 0", "prepare 1", "prepare 2",
+                           "worker 0", "worker 1", "worker 2", "hand 0", "hand 1", "hand 2"};
+        QTest::newRow("a camera asking its driver stays on the calling thread")
+            << "0,1" << 1 << true << "" << "1"
+            << QStringList{"begin 0", "begin 1", "start", "prepare 0", "prepare 1",
+                           "aside 1", "worker 0", "hand 0", "hand 1"};
+        QTest::newRow("an empty slot is left out")
+            << "0,1,2" << 1 << true << "1" << ""
+            << QStringList{"begin 0", "begin 1", "begin 2", "start", "prepare 0", "prepare 2",
+                           "worker 0", "worker 2", "hand 0", "hand 2"};
+        QTest::newRow("parallel evaluation off: one after the other")
+            << "1,0" << 1 << false << "" << "" << QStringList{"in 1", "in 0"};
+        QTest::newRow("re-sampling: one after the other")
+            << "0,1" << 2 << true << "" << "" << QStringList{"in 0", "in 1"};
+        QTest::newRow("a single camera")
+            << "1" << 1 << true << "" << "" << QStringList{"in 1"};
+    }
+
+    void evaluationAcrossCameras()
+    {
+        QFETCH(QString, cameras);
+        QFETCH(int, runState);
+        QFETCH(bool, parallel);
+        QFETCH(QString, missing);
+        QFETCH(QString, askDriver);
+        auto numbers = [](const QString &text) {
+            QList<int> list;
+            for (const QString &n : text.split(',', Qt::SkipEmptyParts))
+                list << n.toInt();
+            return list;
+        };
+        Bench b;
+        b.cycle.runState = runState;
+        b.cycle.parallelEvaluation = parallel;
+        RecordingEvaluator evaluator;
+        evaluator.missing = numbers(missing);
+        evaluator.askDriver = numbers(askDriver);
+
+        b.cycle.evaluateGroup(numbers(cameras), 1, evaluator);
+
+        QTEST(evaluator.steps, "steps");
     }
 
     // Re-sampling: while the area check is open the verdict decides nothing;
