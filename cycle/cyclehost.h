@@ -15,6 +15,9 @@ struct CameraResult {
     unsigned ngOutputSlots = 0;
 };
 
+// A step of retraining a camera's group after a parameter change.
+enum class RetrainStep { Locator, AlignReference, Train };
+
 // The operator messages the cycle raises and takes back.
 enum class CycleMessage { CameraLost, InputTimeout };
 
@@ -55,6 +58,9 @@ public:
     virtual void clearSkips() = 0;
     // A group's delay has run out (or it has none): it is evaluated now.
     virtual void groupDue(int group) = 0;
+    // Camera c's group g: a new locator, alignment reference or training
+    // (nothing for an empty slot).
+    virtual void retrainStep(int camera, int group, RetrainStep step) = 0;
     // Shown or hidden; the input time-out is also written to the record.
     virtual void cycleMessage(CycleMessage message, bool shown) = 0;
 };

@@ -1,5 +1,7 @@
 #include "cycle/mouldcycle.h"
 
+#include "app/params/sysparams.h"
+
 #include <QThreadPool>
 #include <QTimer>
 
@@ -116,4 +118,30 @@ void MouldCycle::evaluateGroup(const QList<int> &cameras, int group, GroupEvalua
              [&evaluator, &cameras, group](int k) { evaluator.evaluateAside(k, cameras[k], group); });
     for (int k : aside)
         evaluator.handOnAside(k, cameras[k], group);
+}
+
+void MouldCycle::retrainReferences(bool relocate, bool retrain, bool freshLocator)
+{
+    if (!m_host)
+        return;
+    const SysParams *p = m_host->cycleParams();
+    const int cameras = qBound(0, m_host->cycleCameraCount(), 8);
+    const int groups = qBound(0, m_host->cycleGroupCount(), 8);
+    auto eachGroup = [&](auto step) {
+        for (int c = 0; c < cameras; ++c)
+            for (int g = 0; g < groups; ++g)
+                if (p->detectGroupEnabled[g])
+                    step(c, g);
+    };
+    if (relocate)
+        eachGroup([this](int c, int g) {
+            m_host->retrainStep(c, g, RetrainStep::Locator);
+            m_host->retrainStep(c, g, RetrainStep::AlignReference);
+        });
+    if (retrain)
+        eachGroup([this, freshLocator](int c, int g) {
+            if (freshLocator)
+                m_host->retrainStep(c, g, RetrainStep::Locator);
+            m_host->retrainStep(c, g, RetrainStep::Train);
+        });
 }

@@ -80,6 +80,11 @@ public:
     // by side, the results handed on in camera order.
     void evaluateGroup(const QList<int> &cameras, int group, GroupEvaluator &evaluator);
 
+    // The references after a parameter change, for every enabled group of
+    // every camera: relocate: a new locator and alignment reference;
+    // retrain: trained again, after a new locator when freshLocator.
+    void retrainReferences(bool relocate, bool retrain, bool freshLocator);
+
     // The run and detect states the titles show; a change is signalled.
     void setRunState(int state);
     void setDetectState(int state);

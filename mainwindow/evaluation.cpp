@@ -243,6 +243,18 @@ void MoJuWizard::handOnAside(int slot, int camera, int g)
     finishEvaluation(view);
 }
 
+void MoJuWizard::retrainStep(int camera, int group, RetrainStep step)
+{
+    CammerWidget *view = camera >= 0 && camera < 8 ? cameraViews[camera] : nullptr;
+    if (!view || !view->detector)
+        return;
+    switch (step) {
+    case RetrainStep::Locator: view->detector->initLocator(group); break;
+    case RetrainStep::AlignReference: view->detector->buildAlignReference(group); break;
+    case RetrainStep::Train: view->detector->trainGroup(group); break;
+    }
+}
+
 void MoJuWizard::UpdateReportForms()
 {
     const int g = cycle->currentDetect;

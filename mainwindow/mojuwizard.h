@@ -288,6 +288,7 @@ private:
     void startingCycle(int pos) override;
     void clearSkips() override;
     void groupDue(int group) override;
+    void retrainStep(int camera, int group, RetrainStep step) override;
 
     // Each camera's steps of a group's evaluation, as the cycle runs them.
     void evaluateInOrder(int camera, int group) override;

@@ -115,6 +115,14 @@ public:
     void startingCycle(int) override { ++cyclesStarted; }
     void clearSkips() override { ++skipsCleared; }
     void groupDue(int group) override { due << QString::number(group); }
+    // Retraining steps: "L0/1" locator, "A0/1" alignment reference, "T0/1"
+    // training of camera 0, group 1.
+    QStringList retraining;
+    void retrainStep(int camera, int group, RetrainStep step) override
+    {
+        const char *kind = step == RetrainStep::Locator ? "L" : step == RetrainStep::AlignReference ? "A" : "T";
+        retraining << QStringLiteral("%1%2/%3").arg(kind).arg(camera).arg(group);
+    }
     // The messages in the order raised and taken back: "+timeout", "-lost".
     QStringList messages;
     void cycleMessage(CycleMessage message, bool shown) override
@@ -489,6 +497,46 @@ private slots:
         b.cycle.evaluateGroup(numbers(cameras), 1, evaluator);
 
         QTEST(evaluator.steps, "steps");
+    }
+
+    // The references after a parameter change: every enabled group of every
+    // camera, each camera's groups before the next camera's.
+    void retrainReferences_data()
+    {
+        QTest::addColumn<bool>("relocate");
+        QTest::addColumn<bool>("retrain");
+        QTest::addColumn<bool>("freshLocator");
+        QTest::addColumn<QStringList>("steps");
+
+        QTest::newRow("relocate")
+            << true << false << false << QStringList{"L0/0", "A0/0", "L0/1", "A0/1", "L1/0", "A1/0", "L1/1", "A1/1"};
+        QTest::newRow("retrain")
+            << false << true << false << QStringList{"T0/0", "T0/1", "T1/0", "T1/1"};
+        QTest::newRow("retrain with a new locator")
+            << false << true << true << QStringList{"L0/0", "T0/0", "L0/1", "T0/1", "L1/0", "T1/0", "L1/1", "T1/1"};
+        QTest::newRow("relocate, then retrain")
+            << true << true << false
+            << QStringList{"L0/0", "A0/0", "L0/1", "A0/1", "L1/0", "A1/0", "L1/1", "A1/1", "T0/0", "T0/1", "T1/0", "T1/1"};
+        QTest::newRow("nothing changed") << false << false << false << QStringList();
+    }
+
+    void retrainReferences()
+    {
+        QFETCH(bool, relocate);
+        QFETCH(bool, retrain);
+        QFETCH(bool, freshLocator);
+        Bench b;
+        b.cycle.retrainReferences(relocate, retrain, freshLocator);
+        QTEST(b.host.retraining, "steps");
+    }
+
+    // A disabled group is left as it is.
+    void retrainSkipsDisabledGroups()
+    {
+        Bench b;
+        b.host.params.detectGroupEnabled[0] = 0;
+        b.cycle.retrainReferences(true, true, false);
+        QCOMPARE(b.host.retraining, (QStringList{"L0/1", "A0/1", "L1/1", "A1/1", "T0/1", "T1/1"}));
     }
 
     // Re-sampling: while the area check is open the verdict decides nothing;
