@@ -15,6 +15,9 @@ struct CameraResult {
     unsigned ngOutputSlots = 0;
 };
 
+// A step of retraining a camera's group after a parameter change.
+enum class RetrainStep { Locator, AlignReference, Train };
+
 // The operator messages the cycle raises and takes back.
 enum class CycleMessage { CameraLost, InputTimeout };
 
@@ -39,12 +42,9 @@ public:
     // False while a screen that edits what the cycle reads is open.
     virtual bool resultDisplayAllowed() const = 0;
     virtual void showResult() = 0;
-    // The NG stop: the review screen opens (showMode is 2 already); the
-    // review ends on a re-check OK.
-    virtual void reviewOpened() = 0;
-    virtual void reviewClosed() = 0;
-    // One machine cycle counted; ngCameras[c]: camera c was NG in it.
-    virtual void cycleCounted(const bool *ngCameras) = 0;
+    // The NG stop: the editing panel opens for the operator (showMode is 2
+    // already). What is only shown follows MouldCycle's signals.
+    virtual void openReview() = 0;
     // The group's result pictures (step of the verdict); keepNg: no
     // automatic re-check is left, so an NG picture is kept.
     virtual void resultPictures(int group, int role, bool keepNg) = 0;
@@ -58,6 +58,9 @@ public:
     virtual void clearSkips() = 0;
     // A group's delay has run out (or it has none): it is evaluated now.
     virtual void groupDue(int group) = 0;
+    // Camera c's group g: a new locator, alignment reference or training
+    // (nothing for an empty slot).
+    virtual void retrainStep(int camera, int group, RetrainStep step) = 0;
     // Shown or hidden; the input time-out is also written to the record.
     virtual void cycleMessage(CycleMessage message, bool shown) = 0;
 };

@@ -58,7 +58,7 @@ void MouldCycle::startDetect()
     autoRecheck = 0;
     recheckLeft[0] = recheckLeft[1] = 0;
     resetRun();
-    runState = 1;
+    setRunState(1);
 }
 
 void MouldCycle::stopDetect()
@@ -84,7 +84,7 @@ void MouldCycle::setStopDetect()
     // From here the stop or the NG review decides the clamp; a review's
     // re-check inspects frames taken after any held opening.
     heldOpening = -1;
-    runState = 3;
+    setRunState(3);
 }
 
 void MouldCycle::resetRun()
@@ -185,7 +185,7 @@ void MouldCycle::verdict(bool isClearNG)
             if (showMode == 2 && (!p->ejectorPulseOnProductNg || role == 1)) {
                 // Leaving NG review.
                 m_host->setResultRegister(1, 0);
-                m_host->reviewClosed();
+                emit reviewClosed();
                 recheckCount = 0;
                 if (role == 0) {
                     output(2, false);
@@ -193,7 +193,7 @@ void MouldCycle::verdict(bool isClearNG)
                     apply();
                     showMode = 0;
                     resetRun();
-                    runState = 1;
+                    setRunState(1);
                     if (type == 0 && !p->semiAuto) {
                         // The cavity group follows on the next pass without
                         // waiting for its trigger.
@@ -261,7 +261,7 @@ void MouldCycle::verdict(bool isClearNG)
                 cycleNgCameras[c] = true;
         }
         if (role == 1)
-            m_host->cycleCounted(cycleNgCameras);
+            emit cycleCounted(QVector<bool>(cycleNgCameras, cycleNgCameras + qBound(0, cameras, 8)));
     }
 
     // 11. Region output pulses and the timed cuts after OK.
@@ -322,7 +322,8 @@ void MouldCycle::stopIntoReview(int role)
     setStopDetect();
     showMode = 2;
     autoRecheck = 0;
-    m_host->reviewOpened();
+    m_host->openReview();
+    emit reviewOpened();
 }
 
 void MouldCycle::holdOpening(int pos)
@@ -478,7 +479,7 @@ void MouldCycle::triggerPass()
             if (d > 0) {
                 groupCountdown[k] = float(d) / 10.0f;
                 groupTimers[k]->start(100);
-                detectState = 1;
+                setDetectState(1);
             } else {
                 groupCountdown[k] = 0;
                 m_host->groupDue(k);

@@ -1,6 +1,41 @@
 #include "cycle/mouldcycle.h"
 
+#include "app/params/sysparams.h"
+
+#include <QThreadPool>
 #include <QTimer>
+
+namespace {
+
+// The evaluations of a group's cameras: one task per camera, OpenCV's own
+// threads inside each (shared with the others).
+QThreadPool &evaluationPool()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(8);
+        pool.setExpiryTimeout(60000);
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
+}
+
+// Runs fn(k) for every slot: those of onCallingThread here, the others on
+// the pool; back when all are done.
+template <typename Fn>
+void runSlots(const QList<int> &aside, const QList<int> &onCallingThread, Fn fn)
+{
+    QThreadPool &pool = evaluationPool();
+    for (int k : aside)
+        if (!onCallingThread.contains(k))
+            pool.start([fn, k] { fn(k); });
+    for (int k : onCallingThread)
+        fn(k);
+    pool.waitForDone();
+}
+
+} // namespace
 
 MouldCycle::MouldCycle(QObject *parent)
     : QObject(parent)
@@ -26,6 +61,11 @@ void MouldCycle::apply()
         m_port->ApplyOutputs();
 }
 
+void MouldCycle::setAsideRunner(AsideRunner runner)
+{
+    m_asideRunner = std::move(runner);
+}
+
 void MouldCycle::setHost(CycleHost *host)
 {
     m_host = host;
@@ -42,4 +82,79 @@ void MouldCycle::createOutputTimers()
     alarmOffTimer = new QTimer(this);
     alarmOffTimer->setSingleShot(true);
     connect(alarmOffTimer, &QTimer::timeout, this, &MouldCycle::alarmEnded);
+}
+
+void MouldCycle::setRunState(int state)
+{
+    if (runState == state)
+        return;
+    runState = state;
+    emit runStateChanged(state);
+}
+
+void MouldCycle::setDetectState(int state)
+{
+    if (detectState == state)
+        return;
+    detectState = state;
+    emit detectStateChanged(state);
+}
+
+void MouldCycle::evaluateGroup(const QList<int> &cameras, int group, GroupEvaluator &evaluator)
+{
+    if (runState == 2 || cameras.size() < 2 || !parallelEvaluation) {
+        for (int c : cameras)
+            evaluator.evaluateInOrder(c, group);
+        return;
+    }
+    QList<int> aside;
+    for (int k = 0; k < cameras.size(); ++k)
+        if (evaluator.beginAside(k, cameras[k], group))
+            aside << k;
+    evaluator.startAside(group);
+    QList<int> onCallingThread;
+    std::vector<SideBySideTask> tasks;
+    for (int k : aside) {
+        const bool calling = evaluator.needsCallingThread(k, cameras[k], group);
+        evaluator.prepareAside(k, cameras[k], group, calling);
+        if (calling)
+            onCallingThread << k;
+        SideBySideTask task;
+        task.onCallingThread = calling;
+        task.heavy = evaluator.alignsFrames(k, cameras[k], group);
+        tasks.push_back(task);
+    }
+    const auto evaluate = [&evaluator, &cameras, group](int k) { evaluator.evaluateAside(k, cameras[k], group); };
+    if (m_asideRunner)
+        m_asideRunner(tasks, [&aside, &evaluate](int t) { evaluate(aside[t]); });
+    else
+        runSlots(aside, onCallingThread, evaluate);
+    for (int k : aside)
+        evaluator.handOnAside(k, cameras[k], group);
+}
+
+void MouldCycle::retrainReferences(bool relocate, bool retrain, bool freshLocator)
+{
+    if (!m_host)
+        return;
+    const SysParams *p = m_host->cycleParams();
+    const int cameras = qBound(0, m_host->cycleCameraCount(), 8);
+    const int groups = qBound(0, m_host->cycleGroupCount(), 8);
+    auto eachGroup = [&](auto step) {
+        for (int c = 0; c < cameras; ++c)
+            for (int g = 0; g < groups; ++g)
+                if (p->detectGroupEnabled[g])
+                    step(c, g);
+    };
+    if (relocate)
+        eachGroup([this](int c, int g) {
+            m_host->retrainStep(c, g, RetrainStep::Locator);
+            m_host->retrainStep(c, g, RetrainStep::AlignReference);
+        });
+    if (retrain)
+        eachGroup([this, freshLocator](int c, int g) {
+            if (freshLocator)
+                m_host->retrainStep(c, g, RetrainStep::Locator);
+            m_host->retrainStep(c, g, RetrainStep::Train);
+        });
 }

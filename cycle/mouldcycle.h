@@ -1,14 +1,20 @@
 #pragma once
 // The machine cycle's state: run and review state, the groups due on each
 // camera, the delays, held openings, re-checks, the region outputs of the
-// running cycle and its timers. The main window shows it; the machine's
-// inputs and outputs go through the given port.
+// running cycle and its timers. The main window shows it, following the
+// signals below; the machine's inputs and outputs go through the given port.
 
 #include "cycle/cyclehost.h"
+#include "cycle/groupevaluator.h"
+#include "inspection/sidebyside.h"
 #include "machineio/machineport.h"
 
+#include <QList>
 #include <QObject>
 #include <QVector>
+
+#include <functional>
+#include <vector>
 
 class QTimer;
 
@@ -26,6 +32,10 @@ public:
     void setPort(MachinePort *port);
     MachinePort *port() const { return m_port; }
     void setHost(CycleHost *host);
+    // How a group's cameras run side by side (task t is the t-th camera
+    // evaluated aside). Unset: each on a pool thread, as they come.
+    using AsideRunner = std::function<void(const std::vector<SideBySideTask> &, const std::function<void(int)> &)>;
+    void setAsideRunner(AsideRunner runner);
     // Output requests and their application, through the port.
     void output(int index, bool active);
     void apply();
@@ -72,6 +82,29 @@ public:
     void cameraLost();
     // Every camera is there again (the message goes once).
     void camerasBack();
+
+    // Group g on the given cameras: one after the other while re-sampling,
+    // for a single camera or with parallel evaluation off; otherwise side
+    // by side, the results handed on in camera order.
+    void evaluateGroup(const QList<int> &cameras, int group, GroupEvaluator &evaluator);
+
+    // The references after a parameter change, for every enabled group of
+    // every camera: relocate: a new locator and alignment reference;
+    // retrain: trained again, after a new locator when freshLocator.
+    void retrainReferences(bool relocate, bool retrain, bool freshLocator);
+
+    // The run and detect states the titles show; a change is signalled.
+    void setRunState(int state);
+    void setDetectState(int state);
+
+signals:
+    void runStateChanged(int state);
+    void detectStateChanged(int state);
+    // The NG review opened (after CycleHost::openReview) or ended.
+    void reviewOpened();
+    void reviewClosed();
+    // One machine cycle counted; ngCameras[c]: camera c was NG in it.
+    void cycleCounted(const QVector<bool> &ngCameras);
 
 public slots:
     // No cycle start within the input time-out: the clamp is withheld.
@@ -176,4 +209,5 @@ private:
 
     MachinePort *m_port = nullptr;
     CycleHost *m_host = nullptr;
+    AsideRunner m_asideRunner;
 };

@@ -383,7 +383,7 @@ void MoJuWizard::TimerUp(int value)
             allOk = false;
     CheckNG(false);
     UpdateReportForms();
-    cycle->detectState = 2;
+    cycle->setDetectState(2);
 
     // 5. Template auto update of the cavity group.
     if (cycle->showMode != 2 && allOk && value == 1 && !cycle->autoRecheck && p->templateAutoUpdate) {

@@ -7,7 +7,6 @@
 #include "app/params/sysparams.h"
 #include "inspection/cammerdetector.h"
 #include "inspection/deferredinspectionsink.h"
-#include "inspection/sidebyside.h"
 #include "inspection/cammersingleton.h"
 #include "machineio/controlport.h"
 #include "mainwindow/camerareportform.h"
@@ -22,6 +21,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <utility>
 #include <vector>
 
 void MoJuWizard::RunAlgorithm(int c, int g)
@@ -92,7 +92,7 @@ void MoJuWizard::completeResampling(CammerWidget *view, int g)
             cycle->port()->SetOutput(0, true);
             cycle->port()->ApplyOutputs();
         }
-        cycle->runState = 2;
+        cycle->setRunState(2);
         // The operator checks the regions on the new templates in the
         // region editing panel; BackTrain ends it.
         CheckArea(true);
@@ -162,71 +162,102 @@ bool asksDriver(const CammerWidget *view, int g)
 
 } // namespace
 
+// Each engine hands its results to a sink of its own, which starts from the
+// record step 6 would give it.
+struct MoJuWizard::AsideRun {
+    std::vector<CammerWidget *> views;
+    std::vector<std::unique_ptr<DeferredInspectionSink>> sinks;
+    ResultRecord base;
+    int currentGroup = 0;
+};
+
 void MoJuWizard::RunAlgorithms(const QList<int> &cameras, int g)
 {
-    if (cycle->runState == 2 || cameras.size() < 2 || !cycle->parallelEvaluation) {
-        for (int c : cameras)
-            RunAlgorithm(c, g);
-        return;
-    }
-    // 1., 2. in camera order.
-    QList<CammerWidget *> views;
-    for (int c : cameras)
-        views << beginEvaluation(c, g);
+    auto run = std::make_shared<AsideRun>();
+    run->views.resize(size_t(cameras.size()), nullptr);
+    run->sinks.resize(size_t(cameras.size()));
+    // A nested evaluation (an event loop inside a driver call) has its own.
+    std::shared_ptr<AsideRun> outer = std::exchange(m_aside, run);
+    cycle->evaluateGroup(cameras, g, *this);
+    m_aside = outer;
+}
 
-    // 4. to 7. side by side. Each engine hands its results to a sink of its
-    // own, which starts from the record step 6 would give it.
+void MoJuWizard::evaluateInOrder(int camera, int group)
+{
+    RunAlgorithm(camera, group);
+}
+
+// 1., 2. in camera order.
+bool MoJuWizard::beginAside(int slot, int camera, int group)
+{
+    CammerWidget *view = beginEvaluation(camera, group);
+    m_aside->views[size_t(slot)] = view;
+    return view != nullptr;
+}
+
+void MoJuWizard::startAside(int)
+{
     startGrayChannel();  // taken once, before any worker reads it
-    InspectionSink *target = InspectionSink::instance();
-    const int currentGroup = target->currentGroup();
-    const ResultRecord base = TemperatureChartData::instance()->currentRecord();
-    std::vector<std::unique_ptr<DeferredInspectionSink>> sinks(size_t(cameras.size()));
-    QList<int> onGuiThread;
-    for (int k = 0; k < cameras.size(); ++k) {
-        CammerWidget *view = views[k];
-        if (!view)
-            continue;
-        ResultRecord start = base;
-        start.camera = cameras[k];
-        const bool gui = asksDriver(view, g);
-        sinks[size_t(k)].reset(new DeferredInspectionSink(start, currentGroup, gui ? target : nullptr));
-        if (gui)
-            onGuiThread << k;
-    }
-    auto evaluate = [this, g, &views, &sinks](int k) {
-        CammerWidget *view = views[k];
-        if (view->detector)
-            view->detector->sink = sinks[size_t(k)].get();
-        try {
-            evaluateFront(view, g);
-            if (view->detector)
-                view->detector->inspectGroup(g);
-        } catch (const std::exception &e) {
-            qWarning() << "相机检测异常:" << view->cameraIndex << e.what();
-        }
-        if (view->detector)
-            view->detector->sink = nullptr;
-    };
-    std::vector<SideBySideTask> tasks(size_t(cameras.size()));
-    for (int k = 0; k < cameras.size(); ++k) {
-        tasks[size_t(k)].onCallingThread = onGuiThread.contains(k);
-        tasks[size_t(k)].heavy = views[k] && views[k]->detector && views[k]->detector->alignsFrames(g);
-    }
-    runSideBySide(tasks, [&](int k) {
-        if (views[k])
-            evaluate(k);
-    });
+    m_aside->currentGroup = InspectionSink::instance()->currentGroup();
+    m_aside->base = TemperatureChartData::instance()->currentRecord();
+}
 
-    // 6. to 9. in camera order, with everything handed on as one
-    // evaluation after the other hands it.
-    for (int k = 0; k < cameras.size(); ++k) {
-        CammerWidget *view = views[k];
-        if (!view)
-            continue;
-        setResultCamera(cameras[k]);
-        sinks[size_t(k)]->replay(InspectionSink::instance());
-        withholdPermissions(cameras[k], g);
-        finishEvaluation(view);
+bool MoJuWizard::needsCallingThread(int slot, int, int group)
+{
+    return asksDriver(m_aside->views[size_t(slot)], group);
+}
+
+bool MoJuWizard::alignsFrames(int slot, int, int group)
+{
+    const CammerWidget *view = m_aside->views[size_t(slot)];
+    return view && view->detector && view->detector->alignsFrames(group);
+}
+
+void MoJuWizard::prepareAside(int slot, int camera, int, bool callingThread)
+{
+    ResultRecord start = m_aside->base;
+    start.camera = camera;
+    m_aside->sinks[size_t(slot)].reset(new DeferredInspectionSink(
+        start, m_aside->currentGroup, callingThread ? InspectionSink::instance() : nullptr));
+}
+
+// 4. to 7. side by side.
+void MoJuWizard::evaluateAside(int slot, int, int g)
+{
+    CammerWidget *view = m_aside->views[size_t(slot)];
+    if (view->detector)
+        view->detector->sink = m_aside->sinks[size_t(slot)].get();
+    try {
+        evaluateFront(view, g);
+        if (view->detector)
+            view->detector->inspectGroup(g);
+    } catch (const std::exception &e) {
+        qWarning() << "相机检测异常:" << view->cameraIndex << e.what();
+    }
+    if (view->detector)
+        view->detector->sink = nullptr;
+}
+
+// 6. to 9. in camera order, with everything handed on as one evaluation
+// after the other hands it.
+void MoJuWizard::handOnAside(int slot, int camera, int g)
+{
+    CammerWidget *view = m_aside->views[size_t(slot)];
+    setResultCamera(camera);
+    m_aside->sinks[size_t(slot)]->replay(InspectionSink::instance());
+    withholdPermissions(camera, g);
+    finishEvaluation(view);
+}
+
+void MoJuWizard::retrainStep(int camera, int group, RetrainStep step)
+{
+    CammerWidget *view = camera >= 0 && camera < 8 ? cameraViews[camera] : nullptr;
+    if (!view || !view->detector)
+        return;
+    switch (step) {
+    case RetrainStep::Locator: view->detector->initLocator(group); break;
+    case RetrainStep::AlignReference: view->detector->buildAlignReference(group); break;
+    case RetrainStep::Train: view->detector->trainGroup(group); break;
     }
 }
 

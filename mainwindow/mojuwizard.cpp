@@ -10,6 +10,7 @@
 #include "camera/camerainterface.h"
 #include "camera/cameraregistry.h"
 #include "inspection/regionediting.h"
+#include "inspection/sidebyside.h"
 #include "machineio/controlport.h"
 #include "machineio/modbusserver.h"
 #include "machineio/publish/communicatemanager.h"
@@ -44,6 +45,12 @@ MoJuWizard::MoJuWizard(QWidget *parent, StartMode mode)
     // 1. Globals first: the kit's widgets read them from their first event.
     g_mainWindow = this;
     cycle->setHost(this);
+    cycle->setAsideRunner(runSideBySide);
+    connect(cycle, &MouldCycle::runStateChanged, this, &MoJuWizard::refreshTitles);
+    connect(cycle, &MouldCycle::detectStateChanged, this, &MoJuWizard::refreshTitles);
+    connect(cycle, &MouldCycle::reviewOpened, this, &MoJuWizard::showReviewOpened);
+    connect(cycle, &MouldCycle::reviewClosed, this, &MoJuWizard::showReviewClosed);
+    connect(cycle, &MouldCycle::cycleCounted, this, &MoJuWizard::countCycle);
     g_screenWidth = 1753;
     g_screenHeight = 1017;
     cycle->sideSelector = g_startSideSelector;

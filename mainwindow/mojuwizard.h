@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class CameraInterface;
 class CameraWgtBox;
@@ -43,7 +44,7 @@ class MainScreenState;
 
 typedef QList<int> chg_WriteData_index;
 
-class MoJuWizard : public QWidget, public TouchKitHost, private CycleHost
+class MoJuWizard : public QWidget, public TouchKitHost, private CycleHost, private GroupEvaluator
 {
     Q_OBJECT
 public:
@@ -156,6 +157,8 @@ public:
     void wakeScreen() override;
 
 public slots:
+    // The visible camera titles follow the cycle's state.
+    void refreshTitles();
     void MScale(double value);
     void MScaleSetToMin();
     void Run();
@@ -273,9 +276,11 @@ private:
     void setLamps(int line1, int line0) override;
     bool resultDisplayAllowed() const override;
     void showResult() override;
-    void reviewOpened() override;
-    void reviewClosed() override;
-    void cycleCounted(const bool *ngCameras) override;
+    void openReview() override;
+    // What the window shows of the cycle, connected to its signals.
+    void showReviewOpened();
+    void showReviewClosed();
+    void countCycle(const QVector<bool> &ngCameras);
     void resultPictures(int group, int role, bool keepNg) override;
     void picturesDone(bool cavity) override;
     void detectionStopped() override;
@@ -283,6 +288,20 @@ private:
     void startingCycle(int pos) override;
     void clearSkips() override;
     void groupDue(int group) override;
+    void retrainStep(int camera, int group, RetrainStep step) override;
+
+    // Each camera's steps of a group's evaluation, as the cycle runs them.
+    void evaluateInOrder(int camera, int group) override;
+    bool beginAside(int slot, int camera, int group) override;
+    void startAside(int group) override;
+    bool needsCallingThread(int slot, int camera, int group) override;
+    bool alignsFrames(int slot, int camera, int group) override;
+    void prepareAside(int slot, int camera, int group, bool callingThread) override;
+    void evaluateAside(int slot, int camera, int group) override;
+    void handOnAside(int slot, int camera, int group) override;
+    // The views and deferred results of the side-by-side evaluation running.
+    struct AsideRun;
+    std::shared_ptr<AsideRun> m_aside;
 
     // The status sent to the publishing link every half second.
     QTimer m_statusTimer;

@@ -1,7 +1,5 @@
 #include "mainwindow/taskmanager.h"
 
-#include "mainwindow/camerawgtbox.h"
-#include "mainwindow/cameratitle.h"
 #include "mainwindow/mojuwizard.h"
 
 #include <QWidget>
@@ -33,12 +31,6 @@ void TaskManager::SlotLoopShowTask()
         return;
     if (QWidget *dock = g_mainWindow->findChild<QWidget *>(QStringLiteral("DottomDock_Describe_part1")))
         dock->update();
-    // The titles' countdown and state follow the cycle between its events.
-    if (CameraWgtBox *grid = g_mainWindow->cameraBox) {
-        for (CameraWgt_DataWidget *panel : grid->panels) {
-            if (panel && panel->isVisible())
-                if (CameraWgt_DataWidget_Title *title = panel->currentTitle())
-                    title->refresh();
-        }
-    }
+    // The titles' countdown between the cycle's state changes.
+    g_mainWindow->refreshTitles();
 }

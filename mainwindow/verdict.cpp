@@ -112,7 +112,7 @@ void MoJuWizard::showResult()
     update();
 }
 
-void MoJuWizard::reviewOpened()
+void MoJuWizard::openReview()
 {
     const SysParams *p = g_liveParams;
     if (backlightOff) {
@@ -132,8 +132,6 @@ void MoJuWizard::reviewOpened()
     }
     if (roiEditor)
         roiEditor->openPanel();
-    SetShowMode(2);
-    setLampPattern(0, 1);
 
     QString text;
     for (int c = 0; c < g_cameraCount; ++c)
@@ -144,17 +142,23 @@ void MoJuWizard::reviewOpened()
     InsertRecord(text);
 }
 
-void MoJuWizard::reviewClosed()
+void MoJuWizard::showReviewOpened()
+{
+    SetShowMode(2);
+    setLampPattern(0, 1);
+}
+
+void MoJuWizard::showReviewClosed()
 {
     if (roiEditor)
         roiEditor->closeReview();
     SetShowMode(0);
 }
 
-void MoJuWizard::cycleCounted(const bool *ngCameras)
+void MoJuWizard::countCycle(const QVector<bool> &ngCameras)
 {
     bool anyNg = false;
-    for (int c = 0; c < g_cameraCount; ++c) {
+    for (int c = 0; c < g_cameraCount && c < ngCameras.size(); ++c) {
         g_cameraTotal[c] += 1;
         if (ngCameras[c]) {
             g_cameraNg[c] += 1;
@@ -260,7 +264,7 @@ void MoJuWizard::TimerShow()
             cycle->currentDetect = n;
         }
     }
-    cycle->detectState = 3;
+    cycle->setDetectState(3);
     if (cycle->showMode == 1) {
         cycle->showMode = 0;
         update();

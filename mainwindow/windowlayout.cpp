@@ -73,6 +73,17 @@ void MoJuWizard::RefreshCameraPanels()
     ChangeCammer();
 }
 
+void MoJuWizard::refreshTitles()
+{
+    if (!cameraBox)
+        return;
+    for (CameraWgt_DataWidget *panel : cameraBox->panels) {
+        if (panel && panel->isVisible())
+            if (CameraWgt_DataWidget_Title *title = panel->currentTitle())
+                title->refresh();
+    }
+}
+
 void MoJuWizard::SetShowMode(int mode)
 {
     if (cameraBox) {
@@ -231,7 +242,7 @@ void MoJuWizard::SlotReTrain()
         }
         writeLed(3, 1);
     }
-    cycle->runState = 2;
+    cycle->setRunState(2);
     if (roiEditor)
         roiEditor->SlotTempDeleteAll();
     for (int c = 0; c < g_cameraCount && c < 8; ++c) {
@@ -255,7 +266,7 @@ void MoJuWizard::CheckArea(bool)
     if (wizardScreen && wizardScreen->isVisible())
         wizardScreen->hide();
     if (CheckOperator() == 0) {
-        cycle->runState = 1;
+        cycle->setRunState(1);
         return;
     }
     cycle->showMode = 3;
@@ -284,9 +295,9 @@ void MoJuWizard::BackTrain()
             g_controlPort->SetOutput(1, true);
         g_controlPort->ApplyOutputs();
     }
-    cycle->runState = 1;
+    cycle->setRunState(1);
     CheckNG(true);
-    cycle->detectState = 2;
+    cycle->setDetectState(2);
     cycle->rebuildReferences = true;
 }
 

@@ -244,40 +244,17 @@ ApplyResult applyWorkingParams(QWidget *boxParent, ApplyForm form)
     if (changed.cameraEnabled && window && !paged)
         window->RefreshCameraPanels();
 
-    const int groups = qBound(0, g_detectGroupCount, 8);
     const bool relocate = changed.alignment || differs(&SysParams::machineSubMode) || differs(&SysParams::maxOffset);
-    if (relocate) {
-        for (int c = 0; c < cameras; ++c) {
-            if (!views[c] || !views[c]->detector)
-                continue;
-            for (int g = 0; g < groups; ++g) {
-                if (!L->detectGroupEnabled[g])
-                    continue;
-                views[c]->detector->initLocator(g);
-                views[c]->detector->buildAlignReference(g);
-            }
-        }
-    }
     const bool stationsChanged = differs(&SysParams::productDetectEnabled)
                                  || differs(&SysParams::syncCavityWithProduct)
                                  || differs(&SysParams::machineSubMode);
     const bool locatorDone = changed.alignment || differs(&SysParams::maxOffset);
-    if (stationsChanged || differs(&SysParams::diffMultiple)) {
-        // The copy of one station's regions to the other under
-        // syncCavityWithProduct belongs to region editing, which saves the
-        // copied set itself; here the references are retrained.
-        for (int c = 0; c < cameras; ++c) {
-            if (!views[c] || !views[c]->detector)
-                continue;
-            for (int g = 0; g < groups; ++g) {
-                if (!L->detectGroupEnabled[g])
-                    continue;
-                if (stationsChanged && !locatorDone)
-                    views[c]->detector->initLocator(g);
-                views[c]->detector->trainGroup(g);
-            }
-        }
-    }
+    // The copy of one station's regions to the other under
+    // syncCavityWithProduct belongs to region editing, which saves the
+    // copied set itself; here the references are retrained.
+    if (window)
+        window->cycle->retrainReferences(relocate, stationsChanged || differs(&SysParams::diffMultiple),
+                                         stationsChanged && !locatorDone);
 
     // 12. Notes on what takes effect only at the next start.
     if (differs(&SysParams::maxTemplateCount) || differs(&SysParams::ngImageKeepCount)

@@ -5,10 +5,13 @@
 #include "app/params/sysparams.h"
 #include "cycle/mouldcycle.h"
 
+#include <QMutex>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -94,12 +97,13 @@ public:
     void setLamps(int, int) override {}
     bool resultDisplayAllowed() const override { return !editing; }
     void showResult() override {}
-    void reviewOpened() override { ++reviewsOpened; }
-    void reviewClosed() override { ++reviewsClosed; }
-    void cycleCounted(const bool *ngCameras) override
+    void openReview() override { ++reviewsOpened; }
+    // The window's counters, following the cycle's signals.
+    void reviewClosed() { ++reviewsClosed; }
+    void cycleCounted(const QVector<bool> &ngCameras)
     {
         ++cycles;
-        for (int c = 0; c < cameras; ++c)
+        for (int c = 0; c < cameras && c < ngCameras.size(); ++c)
             ngCameraCycles[c] += ngCameras[c] ? 1 : 0;
     }
     void resultPictures(int, int, bool) override {}
@@ -111,6 +115,14 @@ public:
     void startingCycle(int) override { ++cyclesStarted; }
     void clearSkips() override { ++skipsCleared; }
     void groupDue(int group) override { due << QString::number(group); }
+    // Retraining steps: "L0/1" locator, "A0/1" alignment reference, "T0/1"
+    // training of camera 0, group 1.
+    QStringList retraining;
+    void retrainStep(int camera, int group, RetrainStep step) override
+    {
+        const char *kind = step == RetrainStep::Locator ? "L" : step == RetrainStep::AlignReference ? "A" : "T";
+        retraining << QStringLiteral("%1%2/%3").arg(kind).arg(camera).arg(group);
+    }
     // The messages in the order raised and taken back: "+timeout", "-lost".
     QStringList messages;
     void cycleMessage(CycleMessage message, bool shown) override
@@ -147,6 +159,9 @@ struct Bench {
     {
         cycle.setPort(&port);
         cycle.setHost(&host);
+        QObject::connect(&cycle, &MouldCycle::reviewClosed, [this] { host.reviewClosed(); });
+        QObject::connect(&cycle, &MouldCycle::cycleCounted,
+                         [this](const QVector<bool> &ng) { host.cycleCounted(ng); });
         cycle.createOutputTimers();
         cycle.showTimer = new QTimer(&cycle);
         cycle.inCheckTimer = new QTimer(&cycle);
@@ -171,6 +186,47 @@ struct Bench {
     }
 };
 
+// Records each camera's steps: "in 1" evaluated in order, "begin 1", "start",
+// "prepare 1", "aside 1" (on the test's thread) or "worker 1", "hand 1".
+class RecordingEvaluator : public GroupEvaluator
+{
+public:
+    QStringList steps;
+    QList<int> missing;
+    QList<int> askDriver;
+    QList<int> aligning;
+    QMutex mutex;
+
+    void evaluateInOrder(int camera, int) override { steps << QStringLiteral("in %1").arg(camera); }
+    bool beginAside(int, int camera, int) override
+    {
+        steps << QStringLiteral("begin %1").arg(camera);
+        return !missing.contains(camera);
+    }
+    void startAside(int) override { steps << QStringLiteral("start"); }
+    bool needsCallingThread(int, int camera, int) override { return askDriver.contains(camera); }
+    bool alignsFrames(int, int camera, int) override { return aligning.contains(camera); }
+    void prepareAside(int, int camera, int, bool) override { steps << QStringLiteral("prepare %1").arg(camera); }
+    void evaluateAside(int, int camera, int) override
+    {
+        const bool here = QThread::currentThread() == qApp->thread();
+        QMutexLocker lock(&mutex);
+        m_evaluated << QStringLiteral("%1 %2").arg(here ? "aside" : "worker").arg(camera);
+    }
+    void handOnAside(int, int camera, int) override
+    {
+        // Every evaluation is done before the first result is handed on.
+        QMutexLocker lock(&mutex);
+        std::sort(m_evaluated.begin(), m_evaluated.end());
+        steps << m_evaluated;
+        m_evaluated.clear();
+        steps << QStringLiteral("hand %1").arg(camera);
+    }
+
+private:
+    QStringList m_evaluated;
+};
+
 } // namespace
 
 class TestMouldCycle : public QObject
@@ -183,6 +239,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         QDir::setCurrent(m_dir.path());
+        qRegisterMetaType<QVector<bool>>();
     }
 
     // One group's verdict from the outputs a cycle start leaves.
@@ -324,6 +381,225 @@ private slots:
         QTEST(b.host.registers.value(1), "register1");
         QCOMPARE(b.host.reviewsClosed, b.cycle.runState == 1 ? 1 : 0);
         QCOMPARE(b.host.cycles, counted);
+    }
+
+    // What the window shows follows the cycle's signals: the run states the
+    // titles show, the review opening and ending, each counted cycle with
+    // its NG cameras.
+    void signalsForTheWindow_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QString>("results");
+        QTest::addColumn<QString>("recheck");
+        QTest::addColumn<QStringList>("runStates");
+        QTest::addColumn<int>("opened");
+        QTest::addColumn<int>("closed");
+        QTest::addColumn<QStringList>("counted");
+
+        QTest::newRow("cavity OK counts the cycle")
+            << 1 << "ok,ok" << "" << QStringList() << 0 << 0 << QStringList{"ok,ok"};
+        QTest::newRow("product OK counts nothing yet")
+            << 0 << "ok,ok" << "" << QStringList() << 0 << 0 << QStringList();
+        QTest::newRow("NG stops into review, counted NG")
+            << 1 << "ok,ng" << "" << QStringList{"3"} << 1 << 0 << QStringList{"ok,ng"};
+        QTest::newRow("re-check to OK ends the review, counts nothing more")
+            << 1 << "ng,ok" << "ok,ok" << QStringList{"3", "1"} << 1 << 1 << QStringList{"ng,ok"};
+        QTest::newRow("re-check still NG keeps the review")
+            << 1 << "ok,ng" << "ok,ng" << QStringList{"3"} << 1 << 0 << QStringList{"ok,ng"};
+    }
+
+    void signalsForTheWindow()
+    {
+        QFETCH(int, group);
+        QFETCH(QString, results);
+        QFETCH(QString, recheck);
+        Bench b;
+        QSignalSpy runStates(&b.cycle, &MouldCycle::runStateChanged);
+        QSignalSpy opened(&b.cycle, &MouldCycle::reviewOpened);
+        QSignalSpy closed(&b.cycle, &MouldCycle::reviewClosed);
+        QSignalSpy counted(&b.cycle, &MouldCycle::cycleCounted);
+        b.port.force(group == 0 ? std::initializer_list<int>{0, 1} : std::initializer_list<int>{0});
+
+        b.evaluate(group, results);
+        // The window opens its panel before the review is shown.
+        QCOMPARE(b.host.reviewsOpened, opened.count());
+        if (!recheck.isEmpty()) {
+            b.cycle.resetRun();
+            b.evaluate(group, recheck, true);
+        }
+
+        QStringList states;
+        for (const QList<QVariant> &args : runStates)
+            states << QString::number(args.at(0).toInt());
+        QTEST(states, "runStates");
+        QCOMPARE(b.cycle.runState, states.isEmpty() ? 1 : states.last().toInt());
+        QTEST(opened.count(), "opened");
+        QTEST(closed.count(), "closed");
+        QStringList cycles;
+        for (const QList<QVariant> &args : counted) {
+            QStringList cameras;
+            for (bool ng : args.at(0).value<QVector<bool>>())
+                cameras << (ng ? "ng" : "ok");
+            cycles << cameras.join(',');
+        }
+        QTEST(cycles, "counted");
+    }
+
+    // Which cameras a group is evaluated on, in order or side by side, and
+    // in which order their results are handed on.
+    void evaluationAcrossCameras_data()
+    {
+        QTest::addColumn<QString>("cameras");
+        QTest::addColumn<int>("runState");
+        QTest::addColumn<bool>("parallel");
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<QString>("askDriver");
+        QTest::addColumn<QStringList>("steps");
+
+        QTest::newRow("side by side, handed on in camera order")
+            << "0,1,2" << 1 << true << "" << ""
+            << QStringList{"begin 0", "begin 1", "begin 2", "start", "prepare 0", "prepare 1", "prepare 2",
+                           "worker 0", "worker 1", "worker 2", "hand 0", "hand 1", "hand 2"};
+        QTest::newRow("a camera asking its driver stays on the calling thread")
+            << "0,1" << 1 << true << "" << "1"
+            << QStringList{"begin 0", "begin 1", "start", "prepare 0", "prepare 1",
+                           "aside 1", "worker 0", "hand 0", "hand 1"};
+        QTest::newRow("an empty slot is left out")
+            << "0,1,2" << 1 << true << "1" << ""
+            << QStringList{"begin 0", "begin 1", "begin 2", "start", "prepare 0", "prepare 2",
+                           "worker 0", "worker 2", "hand 0", "hand 2"};
+        QTest::newRow("parallel evaluation off: one after the other")
+            << "1,0" << 1 << false << "" << "" << QStringList{"in 1", "in 0"};
+        QTest::newRow("re-sampling: one after the other")
+            << "0,1" << 2 << true << "" << "" << QStringList{"in 0", "in 1"};
+        QTest::newRow("a single camera")
+            << "1" << 1 << true << "" << "" << QStringList{"in 1"};
+    }
+
+    void evaluationAcrossCameras()
+    {
+        QFETCH(QString, cameras);
+        QFETCH(int, runState);
+        QFETCH(bool, parallel);
+        QFETCH(QString, missing);
+        QFETCH(QString, askDriver);
+        auto numbers = [](const QString &text) {
+            QList<int> list;
+            for (const QString &n : text.split(',', Qt::SkipEmptyParts))
+                list << n.toInt();
+            return list;
+        };
+        Bench b;
+        b.cycle.runState = runState;
+        b.cycle.parallelEvaluation = parallel;
+        RecordingEvaluator evaluator;
+        evaluator.missing = numbers(missing);
+        evaluator.askDriver = numbers(askDriver);
+
+        b.cycle.evaluateGroup(numbers(cameras), 1, evaluator);
+
+        QTEST(evaluator.steps, "steps");
+    }
+
+    // The runner the window sets is handed one task a camera evaluated aside,
+    // saying which align frames and which stay on the calling thread; its
+    // task t is the t-th such camera.
+    void asideRunnerTasks_data()
+    {
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<QString>("askDriver");
+        QTest::addColumn<QString>("aligning");
+        QTest::addColumn<QString>("tasks");
+        QTest::addColumn<QStringList>("steps");
+
+        const QStringList all{"begin 0", "begin 1", "begin 2", "start", "prepare 0", "prepare 1", "prepare 2",
+                              "aside 0", "aside 1", "aside 2", "hand 0", "hand 1", "hand 2"};
+        QTest::newRow("none aligns") << "" << "" << "" << "0:-- 1:-- 2:--" << all;
+        QTest::newRow("two align, one asks its driver") << "" << "1" << "0,2" << "0:h- 1:-c 2:h-" << all;
+        QTest::newRow("an empty slot is no task")
+            << "1" << "" << "0,2" << "0:h- 2:h-"
+            << QStringList{"begin 0", "begin 1", "begin 2", "start", "prepare 0", "prepare 2",
+                           "aside 0", "aside 2", "hand 0", "hand 2"};
+    }
+
+    void asideRunnerTasks()
+    {
+        QFETCH(QString, missing);
+        QFETCH(QString, askDriver);
+        QFETCH(QString, aligning);
+        auto numbers = [](const QString &text) {
+            QList<int> list;
+            for (const QString &n : text.split(',', Qt::SkipEmptyParts))
+                list << n.toInt();
+            return list;
+        };
+        Bench b;
+        b.cycle.runState = 1;
+        b.cycle.parallelEvaluation = true;
+        RecordingEvaluator evaluator;
+        evaluator.missing = numbers(missing);
+        evaluator.askDriver = numbers(askDriver);
+        evaluator.aligning = numbers(aligning);
+        QStringList tasks;
+        const QList<int> cameras{0, 1, 2};
+        b.cycle.setAsideRunner([&](const std::vector<SideBySideTask> &list, const std::function<void(int)> &work) {
+            for (size_t t = 0; t < list.size(); ++t)
+                work(int(t));
+            // Which camera task t stood for is told by the evaluation it ran.
+            int t = 0;
+            for (int c : cameras) {
+                if (evaluator.missing.contains(c))
+                    continue;
+                tasks << QStringLiteral("%1:%2%3").arg(c).arg(list[size_t(t)].heavy ? 'h' : '-')
+                             .arg(list[size_t(t)].onCallingThread ? 'c' : '-');
+                ++t;
+            }
+        });
+
+        b.cycle.evaluateGroup(cameras, 1, evaluator);
+
+        QTEST(tasks.join(' '), "tasks");
+        QTEST(evaluator.steps, "steps");
+    }
+
+    // The references after a parameter change: every enabled group of every
+    // camera, each camera's groups before the next camera's.
+    void retrainReferences_data()
+    {
+        QTest::addColumn<bool>("relocate");
+        QTest::addColumn<bool>("retrain");
+        QTest::addColumn<bool>("freshLocator");
+        QTest::addColumn<QStringList>("steps");
+
+        QTest::newRow("relocate")
+            << true << false << false << QStringList{"L0/0", "A0/0", "L0/1", "A0/1", "L1/0", "A1/0", "L1/1", "A1/1"};
+        QTest::newRow("retrain")
+            << false << true << false << QStringList{"T0/0", "T0/1", "T1/0", "T1/1"};
+        QTest::newRow("retrain with a new locator")
+            << false << true << true << QStringList{"L0/0", "T0/0", "L0/1", "T0/1", "L1/0", "T1/0", "L1/1", "T1/1"};
+        QTest::newRow("relocate, then retrain")
+            << true << true << false
+            << QStringList{"L0/0", "A0/0", "L0/1", "A0/1", "L1/0", "A1/0", "L1/1", "A1/1", "T0/0", "T0/1", "T1/0", "T1/1"};
+        QTest::newRow("nothing changed") << false << false << false << QStringList();
+    }
+
+    void retrainReferences()
+    {
+        QFETCH(bool, relocate);
+        QFETCH(bool, retrain);
+        QFETCH(bool, freshLocator);
+        Bench b;
+        b.cycle.retrainReferences(relocate, retrain, freshLocator);
+        QTEST(b.host.retraining, "steps");
+    }
+
+    // A disabled group is left as it is.
+    void retrainSkipsDisabledGroups()
+    {
+        Bench b;
+        b.host.params.detectGroupEnabled[0] = 0;
+        b.cycle.retrainReferences(true, true, false);
+        QCOMPARE(b.host.retraining, (QStringList{"L0/1", "A0/1", "L1/1", "A1/1", "T0/1", "T1/1"}));
     }
 
     // Re-sampling: while the area check is open the verdict decides nothing;
