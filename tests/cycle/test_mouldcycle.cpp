@@ -186,6 +186,15 @@ struct Bench {
     }
 };
 
+// "0,2" as a list of numbers.
+QList<int> numbers(const QString &text)
+{
+    QList<int> list;
+    for (const QString &n : text.split(',', Qt::SkipEmptyParts))
+        list << n.toInt();
+    return list;
+}
+
 // Records each camera's steps: "in 1" evaluated in order, "begin 1", "start",
 // "prepare 1", "aside 1" (on the test's thread) or "worker 1", "hand 1".
 class RecordingEvaluator : public GroupEvaluator
@@ -483,12 +492,6 @@ private slots:
         QFETCH(bool, parallel);
         QFETCH(QString, missing);
         QFETCH(QString, askDriver);
-        auto numbers = [](const QString &text) {
-            QList<int> list;
-            for (const QString &n : text.split(',', Qt::SkipEmptyParts))
-                list << n.toInt();
-            return list;
-        };
         Bench b;
         b.cycle.runState = runState;
         b.cycle.parallelEvaluation = parallel;
@@ -527,12 +530,6 @@ private slots:
         QFETCH(QString, missing);
         QFETCH(QString, askDriver);
         QFETCH(QString, aligning);
-        auto numbers = [](const QString &text) {
-            QList<int> list;
-            for (const QString &n : text.split(',', Qt::SkipEmptyParts))
-                list << n.toInt();
-            return list;
-        };
         Bench b;
         b.cycle.runState = 1;
         b.cycle.parallelEvaluation = true;
