@@ -6,6 +6,7 @@
 #include "app/params/sysparams.h"
 #include "app/sysutils.h"
 #include "mainwindow/mojuwizard.h"
+#include "settings/advancedfields.h"
 #include "settings/maintenance.h"
 #include "settings/pagestyle.h"
 #include "settings/paramgroups.h"
@@ -167,28 +168,7 @@ AdvanceParamWidget::AdvanceParamWidget(QWidget *parent)
     logBox = switchBox(this, messageText(MSG_USE_LOG));
     temperatureChartBox = switchBox(this, messageText(MSG_TEMPERATURE_WAVEFORM));
     imageZoomBox = switchBox(this, tr("图像放大缩小"));
-    m_fields.bind({
-        {maxOffsetBox, PARAM_WORD(maxOffset)},
-        {diffMultipleBox, PARAM_WORD(diffMultiple)},
-        {minSpotBox, PARAM_WORD(minSpotSize)},
-        {maxAngleBox, PARAM_WORD(maxAngle)},
-        {screenOffBox, PARAM_WORD(screenOffSeconds)},
-        {autoLogoutBox, PARAM_WORD(autoLogoutSeconds)},
-        {templateCountBox, PARAM_WORD(maxTemplateCount)},
-        {ngImageBox, PARAM_WORD(ngImageKeepCount)},
-        {okImageBox, PARAM_WORD(okImageKeepCount)},
-        {showFactoryBox, PARAM_WORD(showFactoryParams)},
-        {showSnapshotBox, PARAM_WORD(showManualSnapshot)},
-        {skipShotPasswordBox, PARAM_WORD(passwordForSkipShot)},
-        {addTemplatePasswordBox, PARAM_WORD(passwordForAddTemplate)},
-        {stopDetectPasswordBox, PARAM_WORD(passwordForStopDetect)},
-        {templateIsNgBox, PARAM_WORD(templateIsNgImage)},
-        {liveRoiBox, PARAM_WORD(liveShowRoi)},
-        {statisticsBox, PARAM_WORD(statisticsEnabled)},
-        {logBox, PARAM_WORD(logEnabled)},
-        {temperatureChartBox, PARAM_WORD(temperatureChartEnabled)},
-        {imageZoomBox, PARAM_WORD(imageZoom)},
-    });
+    bindAdvancedFields(m_fields, *this);
 
     // Left: the numbers; right: the groups, the maintenance buttons, the
     // switches in two columns (their English captions are the longest

@@ -5,6 +5,7 @@
 list(APPEND SUBSYSTEM_SOURCES
   pagestyle.h
   pagestyle.cpp
+  advancedfields.h
   fieldbinding.h
   fieldbinding.cpp
 )

@@ -9,6 +9,7 @@
 #include "app/params/sysparams.h"
 #include "machineio/iowidget.h"
 #include "mainwindow/mojuwizard.h"
+#include "settings/advancedfields.h"
 #include "settings/paramgroups.h"
 #include "settings/settingsresources.h"
 #include "uikit/buttons.h"
@@ -539,28 +540,8 @@ void WizardParaWidget::bindFields()
         {comPortList, PARAM_WORD(ioComPort)},
         {machineTypeList, PARAM_WORD(machineTypeSelected)},
         {stationList, PARAM_WORD(machineSubMode)},
-
-        {maxOffsetBox, PARAM_WORD(maxOffset)},
-        {diffMultipleBox, PARAM_WORD(diffMultiple)},
-        {minSpotBox, PARAM_WORD(minSpotSize)},
-        {maxAngleBox, PARAM_WORD(maxAngle)},
-        {screenOffBox, PARAM_WORD(screenOffSeconds)},
-        {autoLogoutBox, PARAM_WORD(autoLogoutSeconds)},
-        {templateCountBox, PARAM_WORD(maxTemplateCount)},
-        {ngImageBox, PARAM_WORD(ngImageKeepCount)},
-        {okImageBox, PARAM_WORD(okImageKeepCount)},
-        {showFactoryBox, PARAM_WORD(showFactoryParams)},
-        {showSnapshotBox, PARAM_WORD(showManualSnapshot)},
-        {skipShotPasswordBox, PARAM_WORD(passwordForSkipShot)},
-        {addTemplatePasswordBox, PARAM_WORD(passwordForAddTemplate)},
-        {stopDetectPasswordBox, PARAM_WORD(passwordForStopDetect)},
-        {templateIsNgBox, PARAM_WORD(templateIsNgImage)},
-        {liveRoiBox, PARAM_WORD(liveShowRoi)},
-        {statisticsBox, PARAM_WORD(statisticsEnabled)},
-        {logBox, PARAM_WORD(logEnabled)},
-        {temperatureChartBox, PARAM_WORD(temperatureChartEnabled)},
-        {imageZoomBox, PARAM_WORD(imageZoom)},
     });
+    bindAdvancedFields(m_fields, *this);
     // The camera fields write their words and push them as they change.
     m_fields.bindPerCamera({
         {exposureBox, PARAM_WORD(exposureTime)},   {gainBox, PARAM_WORD(gain)},
