@@ -90,19 +90,18 @@ SiftDetector::SiftDetector(int nfeatures, int nOctaveLayers, double contrastThre
 {
 }
 
-void SiftDetector::blurInStrips(const cv::Mat &src, cv::Mat &dst, double sigma)
+void SiftDetector::blurInStrips(const cv::Mat &src, cv::Mat &dst, double sigma, cv::Mat *difference)
 {
     CV_Assert(src.type() == CV_32FC1 && src.data != dst.data);
     dst.create(src.size(), src.type());
-    const int strips = std::max(1, std::min(cv::getNumThreads() * 2, src.rows / kMinStripRows));
-    if (strips == 1) {
-        cv::GaussianBlur(src, dst, cv::Size(), sigma, sigma);
-        return;
-    }
+    if (difference)
+        difference->create(src.size(), src.type());
     const int rows = src.rows;
+    const int strips = std::max(1, std::min(cv::getNumThreads() * 2, rows / kMinStripRows));
     // A range of strips is one call: run serially (inside another parallel
-    // loop) it is the whole image's blur.
-    cv::parallel_for_(cv::Range(0, strips), [&](const cv::Range &range) {
+    // loop) it is the whole image's blur. The difference is taken while the
+    // strip is still in the cache.
+    auto blur = [&](const cv::Range &range) {
         const int r0 = int(int64_t(rows) * range.start / strips);
         const int r1 = int(int64_t(rows) * range.end / strips);
         if (r1 <= r0)
@@ -110,14 +109,25 @@ void SiftDetector::blurInStrips(const cv::Mat &src, cv::Mat &dst, double sigma)
         cv::Mat out = dst.rowRange(r0, r1);
         cv::GaussianBlur(src.rowRange(r0, r1), out, cv::Size(), sigma, sigma);
         CV_Assert(out.data == dst.ptr(r0));
-    });
+        if (difference) {
+            cv::Mat d = difference->rowRange(r0, r1);
+            cv::subtract(out, src.rowRange(r0, r1), d, cv::noArray(), CV_32F);
+            CV_Assert(d.data == difference->ptr(r0));
+        }
+    };
+    if (strips == 1)
+        blur(cv::Range(0, 1));
+    else
+        cv::parallel_for_(cv::Range(0, strips), blur);
 }
 
-void SiftDetector::buildGaussianPyramid(const cv::Mat &base, std::vector<cv::Mat> &pyr, int nOctaves) const
+void SiftDetector::buildPyramids(const cv::Mat &base, std::vector<cv::Mat> &pyr, std::vector<cv::Mat> &dogpyr,
+                                 int nOctaves) const
 {
     const int layers = m_nOctaveLayers + 3;
     std::vector<double> sig(static_cast<size_t>(layers));
     pyr.resize(size_t(nOctaves * layers));
+    dogpyr.resize(size_t(nOctaves * (layers - 1)));
 
     // sigma_total^2 = sigma_i^2 + sigma_(i-1)^2
     sig[0] = m_sigma;
@@ -139,25 +149,12 @@ void SiftDetector::buildGaussianPyramid(const cv::Mat &base, std::vector<cv::Mat
                 const cv::Mat &src = pyr[size_t((o - 1) * layers + m_nOctaveLayers)];
                 cv::resize(src, dst, cv::Size(src.cols / 2, src.rows / 2), 0, 0, cv::INTER_NEAREST);
             } else {
-                blurInStrips(pyr[size_t(o * layers + i - 1)], dst, sig[size_t(i)]);
+                // Layer i, and the difference of layers i and i - 1.
+                blurInStrips(pyr[size_t(o * layers + i - 1)], dst, sig[size_t(i)],
+                             &dogpyr[size_t(o * (layers - 1) + i - 1)]);
             }
         }
     }
-}
-
-void SiftDetector::buildDoGPyramid(const std::vector<cv::Mat> &gpyr, std::vector<cv::Mat> &dogpyr) const
-{
-    const int nOctaves = int(gpyr.size()) / (m_nOctaveLayers + 3);
-    dogpyr.resize(size_t(nOctaves * (m_nOctaveLayers + 2)));
-    cv::parallel_for_(cv::Range(0, nOctaves * (m_nOctaveLayers + 2)), [&](const cv::Range &range) {
-        for (int a = range.start; a < range.end; a++) {
-            const int o = a / (m_nOctaveLayers + 2);
-            const int i = a % (m_nOctaveLayers + 2);
-            const cv::Mat &src1 = gpyr[size_t(o * (m_nOctaveLayers + 3) + i)];
-            const cv::Mat &src2 = gpyr[size_t(o * (m_nOctaveLayers + 3) + i + 1)];
-            cv::subtract(src2, src1, dogpyr[size_t(a)], cv::noArray(), CV_32F);
-        }
-    });
 }
 
 void SiftDetector::findScaleSpaceExtrema(const std::vector<cv::Mat> &gpyr, const std::vector<cv::Mat> &dogpyr,
@@ -208,11 +205,9 @@ void SiftDetector::detectAndCompute(cv::InputArray imageArg, cv::InputArray mask
     const cv::Mat base = createInitialImage(image, float(m_sigma));
     const int nOctaves = cvRound(std::log(double(std::min(base.cols, base.rows))) / std::log(2.) - 2) - firstOctave;
     std::vector<cv::Mat> gpyr;
-    buildGaussianPyramid(base, gpyr, nOctaves);
-
     {
         std::vector<cv::Mat> dogpyr;
-        buildDoGPyramid(gpyr, dogpyr);
+        buildPyramids(base, gpyr, dogpyr, nOctaves);
         findScaleSpaceExtrema(gpyr, dogpyr, keypoints);
     }
     cv::KeyPointsFilter::removeDuplicatedSorted(keypoints);

@@ -28,12 +28,13 @@ public:
 
     // cv::GaussianBlur of a float image, row strips on OpenCV's threads;
     // equal to one call, since each strip reads its border rows from the
-    // whole image.
-    static void blurInStrips(const cv::Mat &src, cv::Mat &dst, double sigma);
+    // whole image. With a difference, also dst - src into it (cv::subtract).
+    static void blurInStrips(const cv::Mat &src, cv::Mat &dst, double sigma, cv::Mat *difference = nullptr);
 
 private:
-    void buildGaussianPyramid(const cv::Mat &base, std::vector<cv::Mat> &pyr, int nOctaves) const;
-    void buildDoGPyramid(const std::vector<cv::Mat> &gpyr, std::vector<cv::Mat> &dogpyr) const;
+    // The Gaussian pyramid and the differences of its neighbouring layers.
+    void buildPyramids(const cv::Mat &base, std::vector<cv::Mat> &pyr, std::vector<cv::Mat> &dogpyr,
+                       int nOctaves) const;
     void findScaleSpaceExtrema(const std::vector<cv::Mat> &gpyr, const std::vector<cv::Mat> &dogpyr,
                                std::vector<cv::KeyPoint> &keypoints) const;
 

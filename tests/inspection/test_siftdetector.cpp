@@ -1,7 +1,8 @@
 // The aligner's SIFT detector against OpenCV's own: the same keypoints, in
 // the same order, and the same descriptors, bit for bit, with OpenCV's
-// vector builds in use and without them; its strip blur against one
-// cv::GaussianBlur; and the registration the aligner computes from it.
+// vector builds in use and without them; its strip blur and layer
+// difference against one cv::GaussianBlur and cv::subtract; and the
+// registration the aligner computes from it.
 
 #include "inspection/framealigner.h"
 #include "inspection/siftdetector.h"
@@ -171,13 +172,16 @@ private slots:
         QFETCH(bool, nested);
         cv::Mat src(size.height(), size.width(), CV_32FC1);
         cv::randu(src, 0.0, 255.0);
-        cv::Mat whole, strips;
+        cv::Mat whole, strips, wholeDifference, difference;
         cv::GaussianBlur(src, whole, cv::Size(), sigma, sigma);
+        cv::subtract(whole, src, wholeDifference, cv::noArray(), CV_32F);
         if (nested)
-            cv::parallel_for_(cv::Range(0, 1), [&](const cv::Range &) { SiftDetector::blurInStrips(src, strips, sigma); });
+            cv::parallel_for_(cv::Range(0, 1),
+                              [&](const cv::Range &) { SiftDetector::blurInStrips(src, strips, sigma, &difference); });
         else
-            SiftDetector::blurInStrips(src, strips, sigma);
+            SiftDetector::blurInStrips(src, strips, sigma, &difference);
         QVERIFY(sameBytes(whole, strips));
+        QVERIFY(sameBytes(wholeDifference, difference));
     }
 
     // The registration of a moved frame: the aligner's features are OpenCV's,
