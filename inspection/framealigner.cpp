@@ -1,5 +1,7 @@
 #include "inspection/framealigner.h"
 
+#include "inspection/siftdetector.h"
+
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -31,7 +33,7 @@ void FrameAligner::computeFeatures(const cv::Mat &image, cv::detail::ImageFeatur
         return;
     // One detector per aligner; its parameters never change.
     if (!m_sift)
-        m_sift = cv::SIFT::create(0, 3, 0.04, 10, 1.6);
+        m_sift = SiftDetector::create(0, 3, 0.04, 10, 1.6);
     cv::Mat grey;
     if (image.type() == CV_8UC3)
         cv::cvtColor(image, grey, cv::COLOR_BGR2GRAY);

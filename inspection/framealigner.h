@@ -51,7 +51,8 @@ public:
                     std::vector<cv::DMatch> &matches);
 
 private:
-    cv::Ptr<cv::SIFT> m_sift;
+    // cv::SIFT's features, its pyramid blurred on OpenCV's threads.
+    cv::Ptr<cv::Feature2D> m_sift;
     // Working buffers, kept between frames.
     cv::Mat m_work;
     cv::Mat m_referenceDescriptors;

@@ -1,1 +1,2 @@
 ruvo_test(test_framealigner SOURCES test_framealigner.cpp LIBS ruvo_inspection ruvo_app)
+ruvo_test(test_siftdetector SOURCES test_siftdetector.cpp LIBS ruvo_inspection ruvo_app opencv_imgcodecs)
