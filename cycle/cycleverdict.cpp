@@ -423,6 +423,7 @@ void MouldCycle::triggerPass()
         forcedInput = -1;
         if (isCycleStart(pos)) {
             m_host->startingCycle(pos);
+            markCycleStart();
             beginCycle(pos);
         }
         if (pendingCameras[1] == 0)
@@ -482,7 +483,7 @@ void MouldCycle::triggerPass()
                 setDetectState(1);
             } else {
                 groupCountdown[k] = 0;
-                m_host->groupDue(k);
+                groupTick(k, true);
                 if (runState == 3)
                     return;
             }

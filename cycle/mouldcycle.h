@@ -4,6 +4,7 @@
 // running cycle and its timers. The main window shows it, following the
 // signals below; the machine's inputs and outputs go through the given port.
 
+#include "cycle/cyclecameras.h"
 #include "cycle/cyclehost.h"
 #include "cycle/groupevaluator.h"
 #include "inspection/sidebyside.h"
@@ -32,6 +33,7 @@ public:
     void setPort(MachinePort *port);
     MachinePort *port() const { return m_port; }
     void setHost(CycleHost *host);
+    void setCameras(CycleCameras *cameras);
     // How a group's cameras run side by side (task t is the t-th camera
     // evaluated aside). Unset: each on a pool thread, as they come.
     using AsideRunner = std::function<void(const std::vector<SideBySideTask> &, const std::function<void(int)> &)>;
@@ -78,6 +80,35 @@ public:
     // the delay of each group it triggers (a group without delay is due at
     // once). The opening held during the last cycle counts as triggered.
     void triggerPass();
+    // One pass, every 100 ms (runTimer) and at once after an input change:
+    // the white balance round, the input edges (lost while a delay runs,
+    // except a mould opening, which is held), the frames, a lost camera;
+    // then in NG review only its re-check inputs, or an automatic
+    // re-check, or the normal work (safety door, manual capture, output 4,
+    // the triggers); at last the outputs applied and the heartbeat. A pass
+    // inside a pass (a modal box spinning the event loop) only re-arms the
+    // timer.
+    void pass();
+    // Group timer k ticked (also without its timer, as the triggers do for a
+    // group without delay): a delay of d tenths ends on the d-th tick, then
+    // the group is evaluated on every camera and judged. Inside a running
+    // pass only the pass itself may call it.
+    void groupTimerUp(int k);
+    // The input's debounce ran out: triggered if it is still active.
+    void inputSettled(int index);
+    // The operator's manual capture of group g, judged by the next pass but
+    // not counted. Ignored while stopped; refused (with the message) for
+    // the product group while product detection is off.
+    void manualCapture(int group);
+    // The automatic re-check of the current group on every camera.
+    void recheck();
+    // The re-check of NG review: the current group again on every camera not
+    // skipped, judged without counting. It evaluates frames taken after the
+    // request: a simulated camera's picture is taken at once, a streaming
+    // camera's next frame is awaited by the passes. True when it was
+    // evaluated at once.
+    bool reviewRecheck();
+
     // A camera is lost: the clamp is withheld and the pass waits longer.
     void cameraLost();
     // Every camera is there again (the message goes once).
@@ -203,11 +234,25 @@ public:
     QTimer *output4Timers[8] = {};
 
 private:
+    void runningPass(bool busy);
+    void groupTick(int k, bool fromPass);
+    bool recheckFramesFresh() const;
+    void completeReviewRecheck();
+    // The cycle time since the last start, for a cycle or manual capture.
+    void markCycleStart();
+    int cameraSlots() const;
+    QList<int> allCameras() const;
     void stopIntoReview(int role);
     void temperatureAlarmWithoutStop(bool temperatureNg);
     void pulseRegionOutputs();
 
     MachinePort *m_port = nullptr;
     CycleHost *m_host = nullptr;
+    CycleCameras *m_cameras = nullptr;
     AsideRunner m_asideRunner;
+    // A pass (or a group's evaluation from its timer) is running.
+    bool m_inPass = false;
+    // Frames each camera had grabbed when the waiting re-check was asked.
+    int m_recheckFrameMark[8] = {};
+    int m_recheckWaitPasses = 0;
 };

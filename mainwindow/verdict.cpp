@@ -311,86 +311,22 @@ void MoJuWizard::OutTimerNotAllowThimble()
 
 void MoJuWizard::ReCheck()
 {
-    const SysParams *p = g_liveParams;
-    const int g = cycle->currentDetect;
-    const int parity = g % 2;
-    cycle->pendingCameras[parity] = 0;
-    if (parity == 1 && (p->preCutClamp == 0 || cycle->recheckLeft[1] == 0))
-        cycle->output(0, true);
-    cycle->apply();
-    if (p->detectGroupEnabled[g]) {
-        QList<int> cameras;
-        for (int c = 0; c < g_cameraCount; ++c) {
-            cycle->pendingCameras[parity] |= 1 << c;
-            cameras << c;
-        }
-        RunAlgorithms(cameras, g);
-    }
-    CheckNG(false);
+    cycle->recheck();
 }
 
 bool MoJuWizard::reviewRecheck()
 {
-    for (int c = 0; c < g_cameraCount && c < 8; ++c) {
-        CammerWidget *view = cameraViews[c];
-        if (!view)
-            continue;
-        // A simulated camera's picture is taken when it is grabbed; a
-        // streaming camera's frame delivered before the request is taken now,
-        // so that only a later one counts.
-        view->GrabFrame();
-        m_recheckFrameMark[c] = view->framesGrabbed;
-    }
-    cycle->recheckWaiting = true;
-    m_recheckWaitPasses = 0;
-    if (!recheckFramesFresh())
-        return false;
-    completeReviewRecheck();
-    return true;
+    return cycle->reviewRecheck();
 }
 
-bool MoJuWizard::recheckFramesFresh() const
+void MoJuWizard::publishTemperatures()
 {
-    const SysParams *p = g_liveParams;
-    const int g = cycle->currentDetect;
-    for (int c = 0; c < g_cameraCount && c < 8; ++c) {
-        const CammerWidget *view = cameraViews[c];
-        if (!view || g < 0 || g >= 8 || view->ngHandled[g] || !p->detectGroupEnabled[g])
-            continue;
-        const bool simulated = view->driver && view->driver->cameraType() == CAMERA_SIMULATE;
-        if (!simulated && view->framesGrabbed <= m_recheckFrameMark[c])
-            return false;
-    }
-    return true;
+    PublishTemperatures();
 }
 
-void MoJuWizard::completeReviewRecheck()
+void MoJuWizard::updateReportForms()
 {
-    cycle->recheckWaiting = false;
-    const SysParams *p = g_liveParams;
-    const int g = cycle->currentDetect;
-    ResetRun();
-    const int role = (p->machineType == 1 || p->machineType == 2) ? (g & 1) : g;
-    const int k = role > 1 ? 1 : role;
-    cycle->pendingCameras[k] = 0;
-    if (k == 1 && !p->cutClampOnCavityAlarm)
-        cycle->output(0, true);
-    if (k == 0 && !p->noEjectorControlInProduct && !p->ejectorPulseOnProductNg && !p->cutEjectorOnProductAlarm)
-        cycle->output(1, true);
-    cycle->apply();
-    QList<int> cameras;
-    for (int c = 0; c < g_cameraCount; ++c) {
-        if (!cameraViews[c] || cameraViews[c]->ngHandled[g] || !p->detectGroupEnabled[g])
-            continue;
-        cycle->pendingCameras[k] |= 1 << c;
-        if (cycle->pictureState[c][g] == 3)
-            cycle->pictureState[c][g] = 7;
-        cameras << c;
-    }
-    cycle->reviewRecheckRound = true;
-    RunAlgorithms(cameras, g);
-    cycle->reviewRecheckRound = false;
-    CheckNG(true);
+    UpdateReportForms();
 }
 
 void MoJuWizard::ResetRun()

@@ -110,11 +110,30 @@ public:
     void picturesDone(bool) override { ++picturesHandedOn; }
     void detectionStopped() override {}
     int cyclesStarted = 0;
+    int cycleRecords = 0;
     int skipsCleared = 0;
-    QStringList due;
-    void startingCycle(int) override { ++cyclesStarted; }
+    int temperaturesPublished = 0;
+    int reportFormsUpdated = 0;
+    void startingCycle(int) override
+    {
+        ++cyclesStarted;
+        newCycleRecord();
+    }
+    void newCycleRecord() override { ++cycleRecords; }
     void clearSkips() override { ++skipsCleared; }
-    void groupDue(int group) override { due << QString::number(group); }
+    void publishTemperatures() override { ++temperaturesPublished; }
+    void updateReportForms() override { ++reportFormsUpdated; }
+    // As the window's panel does: the review's re-check, at once.
+    MouldCycle *cycle = nullptr;
+    int rechecksAsked = 0;
+    int rechecksDone = 0;
+    void reviewRecheckAsked() override
+    {
+        ++rechecksAsked;
+        if (cycle)
+            cycle->reviewRecheck();
+    }
+    void reviewRecheckDone() override { ++rechecksDone; }
     // Retraining steps: "L0/1" locator, "A0/1" alignment reference, "T0/1"
     // training of camera 0, group 1.
     QStringList retraining;
@@ -127,7 +146,11 @@ public:
     QStringList messages;
     void cycleMessage(CycleMessage message, bool shown) override
     {
-        messages << QString(shown ? '+' : '-') + (message == CycleMessage::CameraLost ? "lost" : "timeout");
+        const char *name = message == CycleMessage::CameraLost     ? "lost"
+                           : message == CycleMessage::InputTimeout ? "timeout"
+                           : message == CycleMessage::RecheckLimit ? "limit"
+                                                                   : "productOff";
+        messages << QString(shown ? '+' : '-') + name;
     }
 };
 
@@ -148,17 +171,80 @@ void setResults(RecordingHost &host, const QString &text)
     }
 }
 
+// The camera slots: each evaluation is recorded ("1:0,1" group 1 on cameras
+// 0 and 1) and hands in the host's results (or the group's own, when given)
+// as the window's evaluation does.
+class RecordingCameras : public CycleCameras
+{
+public:
+    RecordingHost *host = nullptr;
+    MouldCycle *cycle = nullptr;
+    bool missing[8] = {};
+    bool lost[8] = {};
+    bool streaming[8] = {};
+    int frames[8] = {};
+    // Frames a streaming camera delivers per grab.
+    int framesPerGrab = 0;
+    bool skips[8][8] = {};
+    QMap<int, QString> groupResults;
+    QStringList evaluations;
+    int whiteBalances = 0;
+    int countdowns = 0;
+    int nextPictures = 0;
+    QStringList retrainPictures;
+
+    bool present(int camera) const override { return !missing[camera]; }
+    void whiteBalanceOnce(int) override { ++whiteBalances; }
+    void grabFrame(int camera) override { frames[camera] += streaming[camera] ? framesPerGrab : 1; }
+    bool connected(int camera) const override { return !lost[camera]; }
+    int framesGrabbed(int camera) const override { return frames[camera]; }
+    bool simulated(int camera) const override { return !streaming[camera]; }
+    void loadNextPicture(int) override { ++nextPictures; }
+    bool skipped(int camera, int group) const override { return skips[camera][group]; }
+    void forgetSkip(int camera, int group) override
+    {
+        for (int g = 0; g < 8; ++g)
+            if (group < 0 || g == group)
+                skips[camera][g] = false;
+    }
+    void evaluate(const QList<int> &cameras, int group) override
+    {
+        QStringList list;
+        for (int c : cameras)
+            list << QString::number(c);
+        evaluations << QStringLiteral("%1:%2").arg(group).arg(list.join(','));
+        if (groupResults.contains(group))
+            setResults(*host, groupResults[group]);
+        for (int c : cameras) {
+            if (missing[c])
+                continue;
+            cycle->pendingCameras[group % 2] &= ~(1 << c);
+            cycle->cameraEvaluated(c, group);
+        }
+    }
+    void showCountdown(int) override { ++countdowns; }
+    void keepRetrainPicture(int camera, int group) override
+    {
+        retrainPictures << QStringLiteral("%1/%2").arg(camera).arg(group);
+    }
+};
+
 // A detecting cycle with the outputs its start leaves: clamp withheld, and
 // with the product group due the ejector too.
 struct Bench {
     RecordingPort port;
     RecordingHost host;
+    RecordingCameras cameras;
     MouldCycle cycle;
 
     Bench()
     {
         cycle.setPort(&port);
         cycle.setHost(&host);
+        cycle.setCameras(&cameras);
+        host.cycle = &cycle;
+        cameras.host = &host;
+        cameras.cycle = &cycle;
         QObject::connect(&cycle, &MouldCycle::reviewClosed, [this] { host.reviewClosed(); });
         QObject::connect(&cycle, &MouldCycle::cycleCounted,
                          [this](const QVector<bool> &ng) { host.cycleCounted(ng); });
@@ -794,7 +880,8 @@ private slots:
     }
 
     // Inputs of one pass without a running delay: which cycles start, which
-    // group delays run (with their length) and which groups are due at once.
+    // group delays run (with their length) and which groups are evaluated at
+    // once ("group:cameras").
     void triggers_data()
     {
         QTest::addColumn<bool>("semiAuto");
@@ -809,8 +896,8 @@ private slots:
 
         QTest::newRow("opening: product, then cavity after both delays")
             << false << 0 << 10 << "0" << "" << 1 << "0:1.0 1:2.0" << "" << "0,1";
-        QTest::newRow("no delays: both stages due at once") << false << 0 << 0 << "0" << "" << 1 << "" << "0 1"
-                                                           << "0,1";
+        QTest::newRow("no delays: both stages judged at once")
+            << false << 0 << 0 << "0" << "" << 1 << "" << "0:0,1 1:0,1" << "0,1 0 -";
         QTest::newRow("semi-automatic: the cavity on its own input, its own delay")
             << true << 2 << 10 << "0 2" << "" << 1 << "0:1.0 1:1.0" << "" << "0,1";
         QTest::newRow("semi-automatic: the cavity input alone starts no cycle")
@@ -854,9 +941,9 @@ private slots:
                 running << QStringLiteral("%1:%2").arg(k).arg(double(b.cycle.groupCountdown[k]), 0, 'f', 1);
         QTEST(b.host.cyclesStarted, "cycles");
         QTEST(running.join(' '), "running");
-        QTEST(b.host.due.join(' '), "due");
+        QTEST(b.cameras.evaluations.join(' '), "due");
         QTEST(b.port.words.join(' '), "words");
-        QCOMPARE(b.cycle.detectState, running.isEmpty() ? 3 : 1);
+        QCOMPARE(b.cycle.detectState, !running.isEmpty() ? 1 : b.cameras.evaluations.isEmpty() ? 3 : 2);
         QCOMPARE(b.cycle.heldOpening, -1);
         QCOMPARE(b.cycle.forcedInput, -1);
         for (bool t : b.cycle.inputTriggered)
