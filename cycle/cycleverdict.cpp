@@ -260,8 +260,11 @@ void MouldCycle::verdict(bool isClearNG)
             if (m_host->cameraResult(c, currentDetect, &r) && !r.cameraOk)
                 cycleNgCameras[c] = true;
         }
-        if (role == 1)
-            emit cycleCounted(QVector<bool>(cycleNgCameras, cycleNgCameras + qBound(0, cameras, 8)));
+        if (role == 1) {
+            const QVector<bool> ngCameras(cycleNgCameras, cycleNgCameras + qBound(0, cameras, 8));
+            counters.count(ngCameras);
+            emit cycleCounted(ngCameras);
+        }
     }
 
     // 11. Region output pulses and the timed cuts after OK.

@@ -7,6 +7,7 @@
 #include "cycle/cyclecameras.h"
 #include "cycle/cyclehost.h"
 #include "cycle/groupevaluator.h"
+#include "cycle/productioncounters.h"
 #include "inspection/sidebyside.h"
 #include "machineio/machineport.h"
 
@@ -134,7 +135,8 @@ signals:
     // The NG review opened (after CycleHost::openReview) or ended.
     void reviewOpened();
     void reviewClosed();
-    // One machine cycle counted; ngCameras[c]: camera c was NG in it.
+    // One machine cycle counted (counters already moved); ngCameras[c]:
+    // camera c was NG in it.
     void cycleCounted(const QVector<bool> &ngCameras);
 
 public slots:
@@ -197,6 +199,8 @@ public:
     // stop, so its results must not replace the cycle's in the day's results.
     bool reviewRecheckRound = false;
     bool cycleNgCameras[8] = {};
+    // Counted once per machine cycle, at the cavity verdict.
+    ProductionCounters counters;
     bool lastCycleNg = false;
     // Result picture state of each camera and group.
     int pictureState[8][8] = {};

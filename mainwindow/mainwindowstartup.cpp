@@ -353,8 +353,8 @@ void MoJuWizard::startMonitor()
     connect(&m_statusTimer, &QTimer::timeout, this, [this] {
         SharedStatus status;
         status.status = cycle->runState != 3 ? 1 : (cycle->showMode == 2 ? 2 : 0);
-        status.total = g_totalCount;
-        status.ng = g_ngCount;
+        status.total = cycle->counters.total;
+        status.ng = cycle->counters.ng;
         CommunicateManager::instance()->setShared(status);
     });
     m_statusTimer.start(500);

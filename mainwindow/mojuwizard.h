@@ -321,12 +321,6 @@ private:
 
 extern MoJuWizard *g_mainWindow;
 
-// Production counters, stored in count.txt.
-extern int g_cameraTotal[8];
-extern int g_cameraNg[8];
-extern int g_totalCount;
-extern int g_ngCount;
-
 // Start-up copies of settings that take effect at the next start.
 extern int g_ngImageKeepCount;
 extern int g_okImageKeepCount;

@@ -155,19 +155,8 @@ void MoJuWizard::showReviewClosed()
     SetShowMode(0);
 }
 
-void MoJuWizard::countCycle(const QVector<bool> &ngCameras)
+void MoJuWizard::countCycle(const QVector<bool> &)
 {
-    bool anyNg = false;
-    for (int c = 0; c < g_cameraCount && c < ngCameras.size(); ++c) {
-        g_cameraTotal[c] += 1;
-        if (ngCameras[c]) {
-            g_cameraNg[c] += 1;
-            anyNg = true;
-        }
-    }
-    if (anyNg)
-        g_ngCount += 1;
-    g_totalCount += 1;
     CommunicateManager::instance()->onCheckNG();
     PublishCounters();
 }
