@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -38,9 +40,25 @@ public:
         words << activeText();
     }
     void ResetOutputs() override { std::memset(requested, 0, sizeof requested); }
-    bool GetIO(bool isOutput, int index) const override { return isOutput && index >= 0 && index < 10 && applied[index]; }
-    bool CheckInputEdge(int) override { return false; }
-    void Heartbeat() override {}
+    // Inputs: an edge waiting for the next pass, the level read after it.
+    bool edge[8] = {};
+    bool level[8] = {};
+    int heartbeats = 0;
+
+    bool GetIO(bool isOutput, int index) const override
+    {
+        if (!isOutput)
+            return index >= 0 && index < 8 && level[index];
+        return index >= 0 && index < 10 && applied[index];
+    }
+    bool CheckInputEdge(int index) override { return std::exchange(edge[index], false); }
+    void Heartbeat() override { ++heartbeats; }
+    // The input goes active: an edge, and the level while it stays.
+    void press(int index)
+    {
+        edge[index] = true;
+        level[index] = true;
+    }
 
     QString activeText() const
     {
@@ -207,8 +225,13 @@ public:
             if (group < 0 || g == group)
                 skips[camera][g] = false;
     }
+    // Run once inside the next evaluation, as a nested event loop would.
+    std::function<void()> duringEvaluation;
+
     void evaluate(const QList<int> &cameras, int group) override
     {
+        if (duringEvaluation)
+            std::exchange(duringEvaluation, nullptr)();
         QStringList list;
         for (int c : cameras)
             list << QString::number(c);
@@ -249,10 +272,15 @@ struct Bench {
         QObject::connect(&cycle, &MouldCycle::cycleCounted,
                          [this](const QVector<bool> &ng) { host.cycleCounted(ng); });
         cycle.createOutputTimers();
+        cycle.manualDetect = 2;  // none pending, as the window starts
         cycle.showTimer = new QTimer(&cycle);
         cycle.inCheckTimer = new QTimer(&cycle);
         cycle.runTimer = new QTimer(&cycle);
         for (QTimer *&t : cycle.groupTimers)
+            t = new QTimer(&cycle);
+        for (QTimer *&t : cycle.checkInputTimers)
+            t = new QTimer(&cycle);
+        for (QTimer *&t : cycle.output4Timers)
             t = new QTimer(&cycle);
         host.params.detectGroupEnabled[0] = 1;
         host.params.detectGroupEnabled[1] = 1;
@@ -948,6 +976,485 @@ private slots:
         QCOMPARE(b.cycle.forcedInput, -1);
         for (bool t : b.cycle.inputTriggered)
             QVERIFY(!t);
+    }
+
+    // An input edge in a pass: triggered at once without debounce, else when
+    // its debounce runs out with the input still active. While a group delay
+    // runs it is lost, except a mould opening, which is held for a cycle of
+    // its own (not in NG review). The second pass comes after the delay.
+    void inputEdges_data()
+    {
+        QTest::addColumn<int>("debounce");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("input");
+        QTest::addColumn<bool>("stillActive");
+        QTest::addColumn<int>("debounceMs");
+        QTest::addColumn<int>("held");
+        QTest::addColumn<int>("cycles");
+        QTest::addColumn<QString>("words");
+
+        QTest::newRow("no debounce: the opening starts a cycle") << 0 << "" << 0 << true << -1 << -1 << 1 << "0,1";
+        QTest::newRow("debounce: the opening counts while still active")
+            << 2 << "" << 0 << true << 200 << -1 << 1 << "0,1";
+        QTest::newRow("debounce: a bounce gone again starts nothing") << 2 << "" << 0 << false << 200 << -1 << 0 << "";
+        QTest::newRow("an opening while a delay runs is held") << 2 << "busy" << 0 << true << -1 << 0 << 1 << "0 0,1";
+        QTest::newRow("another input while a delay runs is lost") << 0 << "busy" << 3 << true << -1 << -1 << 0 << "";
+        QTest::newRow("that input without a delay running: output 4") << 0 << "" << 3 << true << -1 << -1 << 0 << "4";
+        QTest::newRow("in NG review an opening is not held") << 0 << "review" << 0 << true << -1 << -1 << 0 << "";
+    }
+
+    void inputEdges()
+    {
+        QFETCH(int, debounce);
+        QFETCH(QString, state);
+        QFETCH(int, input);
+        QFETCH(bool, stillActive);
+        Bench b;
+        SysParams &p = b.host.params;
+        p.debounceTime = debounce;
+        p.triggerDelay[0] = p.triggerDelay[1] = 10;
+        b.port.force({});
+        if (!state.isEmpty())
+            b.cycle.groupTimers[0]->start(100);
+        if (state == QLatin1String("review")) {
+            b.cycle.showMode = 2;
+            b.cycle.runState = 3;
+        }
+        b.port.press(input);
+
+        b.cycle.pass();
+        QTimer *debounceTimer = b.cycle.checkInputTimers[input];
+        QTEST(debounceTimer->isActive() ? debounceTimer->interval() : -1, "debounceMs");
+        QTEST(b.cycle.heldOpening, "held");
+        b.port.level[input] = stillActive;
+        if (debounceTimer->isActive())
+            b.cycle.inputSettled(input);  // what the timer's expiry runs
+        QVERIFY(!debounceTimer->isActive());
+        b.cycle.groupTimers[0]->stop();
+        b.cycle.pass();
+
+        QTEST(b.host.cyclesStarted, "cycles");
+        QTEST(b.port.words.join(' '), "words");
+        QCOMPARE(b.port.heartbeats, 2);
+    }
+
+    // Ticks of a running delay: a delay of d tenths is evaluated on the d-th
+    // tick, the countdown shown on the ticks before; the pre-cut clamp goes
+    // that many tenths before the cavity evaluation.
+    void delayTicks_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("delay");
+        QTest::addColumn<int>("preCut");
+        QTest::addColumn<int>("clampTick");
+
+        QTest::newRow("one tenth: the first tick") << 1 << 1 << 0 << -1;
+        QTest::newRow("three tenths: the third tick") << 0 << 3 << 0 << -1;
+        QTest::newRow("a second: the tenth tick") << 1 << 10 << 0 << -1;
+        QTest::newRow("pre-cut clamp: withheld three tenths before") << 1 << 10 << 3 << 8;
+        QTest::newRow("pre-cut clamp of the product group: none") << 0 << 10 << 3 << -1;
+    }
+
+    void delayTicks()
+    {
+        QFETCH(int, group);
+        QFETCH(int, delay);
+        QFETCH(int, preCut);
+        Bench b;
+        b.host.params.preCutClamp = preCut;
+        b.port.force({});
+        // As the triggers start it.
+        b.cycle.groupCountdown[group] = float(delay) / 10.0f;
+        b.cycle.groupTimers[group]->start(100);
+
+        int ticks = 0;
+        int clampTick = -1;
+        while (b.cameras.evaluations.isEmpty() && ticks < 100) {
+            b.cycle.groupTimerUp(group);
+            ++ticks;
+            if (clampTick < 0 && b.port.applied[0])
+                clampTick = ticks;
+        }
+
+        QCOMPARE(ticks, delay);
+        QTEST(clampTick, "clampTick");
+        QCOMPARE(b.cameras.evaluations, QStringList{QStringLiteral("%1:0,1").arg(group)});
+        QCOMPARE(b.cameras.countdowns, 2 * (delay - 1));
+        QVERIFY(!b.cycle.groupTimers[group]->isActive());
+        QCOMPARE(b.cycle.detectState, 2);
+        QCOMPARE(b.host.temperaturesPublished, 1);
+        QCOMPARE(b.host.reportFormsUpdated, 1);
+    }
+
+    // A timer that fires in a nested event loop (a modal box inside an
+    // evaluation) neither evaluates nor starts a pass; the pass comes again.
+    void nestedTickOrPass_data()
+    {
+        QTest::addColumn<bool>("nestedPass");
+        QTest::newRow("a group tick") << false;
+        QTest::newRow("a pass") << true;
+    }
+
+    void nestedTickOrPass()
+    {
+        QFETCH(bool, nestedPass);
+        Bench b;
+        b.port.force({});
+        b.cycle.groupCountdown[0] = 0.5f;
+        b.cycle.groupTimers[0]->start(100);
+        b.cameras.duringEvaluation = [&b, nestedPass] {
+            if (nestedPass)
+                b.cycle.pass();
+            else
+                b.cycle.groupTimerUp(0);
+        };
+
+        b.cycle.groupTimerUp(1);
+
+        QCOMPARE(b.cameras.evaluations, QStringList{"1:0,1"});
+        QCOMPARE(b.cycle.groupCountdown[0], 0.5f);
+        QCOMPARE(b.cameras.countdowns, 0);
+        QCOMPARE(b.port.heartbeats, 0);
+        QCOMPARE(b.cycle.whiteBalanceRound, 0);
+        QVERIFY(b.cycle.runTimer->isActive());
+        QCOMPARE(b.cycle.runTimer->interval(), 100);
+        // Out of the evaluation, the tick counts again.
+        b.cycle.groupTimerUp(0);
+        QCOMPARE(b.cameras.countdowns, 2);
+    }
+
+    // The operator's manual capture, judged by the next pass and never
+    // counted; an NG stops into review with the clamp withheld.
+    void manualCapture_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("results");
+        QTest::addColumn<QString>("evaluations");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<int>("showMode");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("nextPictures");
+
+        QTest::newRow("OK: judged and released") << "" << "ok,ok" << "1:0,1" << "-" << 1 << QStringList() << 2;
+        QTest::newRow("NG: into review, the clamp withheld")
+            << "" << "ok,ng" << "1:0,1" << "0,2" << 2 << QStringList() << 2;
+        QTest::newRow("product group with product detection off: refused")
+            << "productOff" << "ok,ok" << "" << "" << 0 << QStringList{"+productOff"} << 0;
+        QTest::newRow("while stopped: ignored") << "stopped" << "ok,ok" << "" << "" << 0 << QStringList() << 0;
+        QTest::newRow("asked, then stopped before the pass: dropped")
+            << "stop before pass" << "ok,ok" << "" << "" << 0 << QStringList() << 2;
+    }
+
+    void manualCapture()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, results);
+        Bench b;
+        const int group = state == QLatin1String("productOff") ? 0 : 1;
+        if (group == 0)
+            b.host.params.productDetectEnabled = 0;
+        if (state == QLatin1String("stopped"))
+            b.cycle.runState = 3;
+        setResults(b.host, results);
+        b.port.force({0});
+
+        b.cycle.manualCapture(group);
+        if (state == QLatin1String("stop before pass")) {
+            b.cycle.setStopDetect();
+            b.cycle.pass();
+            b.cycle.setRunState(1);
+        }
+        b.cycle.pass();
+
+        QTEST(b.cameras.evaluations.join(' '), "evaluations");
+        QTEST(b.port.words.join(' '), "words");
+        QTEST(b.cycle.showMode, "showMode");
+        QTEST(b.host.messages, "messages");
+        QTEST(b.cameras.nextPictures, "nextPictures");
+        QCOMPARE(b.host.cycles, 0);
+        QCOMPARE(b.host.cycleRecords, b.cameras.evaluations.size());
+        QCOMPARE(b.cycle.manualDetect, 2);
+        QVERIFY(!b.cycle.manualCaptureRound);
+    }
+
+    // In NG review the re-check input re-checks as the operator's button
+    // does, the skips forgotten; past the re-check limit the operator is
+    // told instead. Nothing more is counted.
+    void reviewRecheckInput_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<QString>("evaluations");
+        QTest::addColumn<int>("showMode");
+        QTest::addColumn<QStringList>("messages");
+
+        QTest::newRow("now OK: the review ends") << 0 << 1 << "ok,ok" << 1 << "1:0,1" << 1 << QStringList();
+        QTest::newRow("still NG: the review stays") << 0 << 1 << "ok,ng" << 1 << "1:0,1" << 2 << QStringList();
+        QTest::newRow("no limit: every re-check evaluates")
+            << 0 << 2 << "ok,ng" << 2 << "1:0,1 1:0,1" << 2 << QStringList();
+        QTest::newRow("past a limit of one: the operator is told")
+            << 1 << 2 << "ok,ng" << 1 << "1:0,1" << 2 << QStringList{"+limit"};
+    }
+
+    void reviewRecheckInput()
+    {
+        QFETCH(int, limit);
+        QFETCH(int, presses);
+        QFETCH(QString, after);
+        Bench b;
+        b.host.params.recheckCount = limit;
+        b.port.force({0});
+        b.evaluate(1, "ok,ng");
+        QCOMPARE(b.cycle.showMode, 2);
+        const int counted = b.host.cycles;
+        b.cameras.skips[0][1] = true;
+        b.cameras.groupResults[1] = after;
+
+        for (int i = 0; i < presses; ++i) {
+            b.port.press(1);
+            b.cycle.pass();
+            b.port.level[1] = false;
+        }
+
+        QTEST(b.host.rechecksAsked, "asked");
+        QTEST(b.cameras.evaluations.join(' '), "evaluations");
+        QTEST(b.cycle.showMode, "showMode");
+        QTEST(b.host.messages, "messages");
+        QCOMPARE(b.cycle.recheckCount, b.cycle.showMode == 2 ? presses : 0);
+        QCOMPARE(b.host.cycles, counted);
+    }
+
+    // The review's re-check evaluates frames taken after it was asked for: a
+    // streaming camera's next frame is awaited by the passes (a skipped one
+    // is not), then the window is told.
+    void reviewRecheckFreshFrames_data()
+    {
+        QTest::addColumn<bool>("streaming");
+        QTest::addColumn<int>("skipped");
+        QTest::addColumn<bool>("atOnce");
+        QTest::addColumn<QString>("evaluations");
+
+        QTest::newRow("simulated cameras: at once") << false << -1 << true << "1:0,1";
+        QTest::newRow("a streaming camera: its next frame") << true << -1 << false << "1:0,1";
+        QTest::newRow("a skipped streaming camera is not waited for") << true << 1 << true << "1:0";
+    }
+
+    void reviewRecheckFreshFrames()
+    {
+        QFETCH(bool, streaming);
+        QFETCH(int, skipped);
+        QFETCH(bool, atOnce);
+        Bench b;
+        b.cameras.streaming[1] = streaming;
+        b.port.force({0});
+        b.evaluate(1, "ok,ng");
+        if (skipped >= 0)
+            b.cameras.skips[skipped][1] = true;
+        b.cameras.groupResults[1] = "ok,ok";
+
+        QCOMPARE(b.cycle.reviewRecheck(), atOnce);
+        if (!atOnce) {
+            QVERIFY(b.cycle.recheckWaiting);
+            b.cycle.pass();
+            QVERIFY(b.cameras.evaluations.isEmpty());
+            b.cameras.framesPerGrab = 1;
+            b.cycle.pass();
+        }
+
+        QTEST(b.cameras.evaluations.join(' '), "evaluations");
+        QCOMPARE(b.host.rechecksDone, atOnce ? 0 : 1);
+        QVERIFY(!b.cycle.recheckWaiting);
+        QCOMPARE(b.cycle.showMode, 1);
+    }
+
+    // The automatic re-check of a cavity NG, by the next pass: the cycle is
+    // counted once, with the verdict of its last evaluation.
+    void automaticRecheck_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<int>("showMode");
+        QTest::addColumn<QString>("counted");
+
+        QTest::newRow("NG, then OK: released, counted OK") << "ng,ok" << "ok,ok" << "-" << 1 << "ok,ok";
+        QTest::newRow("NG twice: into review with the alarm, counted NG") << "ng,ok" << "ng,ok" << "0,2" << 2
+                                                                          << "ng,ok";
+        QTest::newRow("OK at once: no re-check") << "ok,ok" << "" << "-" << 1 << "ok,ok";
+    }
+
+    void automaticRecheck()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        Bench b;
+        b.host.params.cavityRecheckCount = 1;
+        b.port.force({});
+        b.cycle.beginCycle(0);
+        b.evaluate(0, "ok,ok");
+        b.port.words.clear();
+
+        b.evaluate(1, first);
+        QCOMPARE(b.cycle.autoRecheck, second.isEmpty() ? 0 : 1);
+        QCOMPARE(b.host.cycles, second.isEmpty() ? 1 : 0);
+        if (!second.isEmpty()) {
+            QCOMPARE(b.port.words, QStringList());
+            b.cameras.groupResults[1] = second;
+            b.cycle.pass();
+            QCOMPARE(b.cameras.evaluations, QStringList{"1:0,1"});
+        }
+
+        QTEST(b.port.words.join(' '), "words");
+        QTEST(b.cycle.showMode, "showMode");
+        QCOMPARE(b.host.cycles, 1);
+        QStringList cameras;
+        for (int c = 0; c < 2; ++c)
+            cameras << (b.host.ngCameraCycles[c] ? "ng" : "ok");
+        QTEST(cameras.join(','), "counted");
+        QCOMPARE(b.cycle.autoRecheck, 0);
+        QCOMPARE(b.cycle.recheckLeft[1], second.isEmpty() ? 1 : 0);
+    }
+
+    // The safety door's input evaluates the cavity group at once (its skips
+    // forgotten); an NG there stops into review with the clamp withheld.
+    void safetyDoor_data()
+    {
+        QTest::addColumn<bool>("option");
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<QString>("results");
+        QTest::addColumn<QString>("evaluations");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<int>("showMode");
+
+        QTest::newRow("door opened: the cavity group at once") << true << false << "ok,ok" << "1:0,1" << "-" << 1;
+        QTest::newRow("NG at the door: into review, the clamp withheld")
+            << true << false << "ok,ng" << "1:0,1" << "0,2" << 2;
+        QTest::newRow("stopped: nothing") << true << true << "ok,ok" << "" << "" << 0;
+        QTest::newRow("option off: the door evaluates nothing") << false << false << "ok,ok" << "" << "" << 0;
+    }
+
+    void safetyDoor()
+    {
+        QFETCH(bool, option);
+        QFETCH(bool, stopped);
+        QFETCH(QString, results);
+        Bench b;
+        b.host.params.safetyDoorTriggersDetect = option ? 1 : 0;
+        if (stopped)
+            b.cycle.runState = 3;
+        setResults(b.host, results);
+        b.port.force({0});
+        b.cameras.skips[0][1] = true;
+        b.port.press(1);
+
+        b.cycle.pass();
+
+        QTEST(b.cameras.evaluations.join(' '), "evaluations");
+        QTEST(b.port.words.join(' '), "words");
+        QTEST(b.cycle.showMode, "showMode");
+        QCOMPARE(b.cameras.skips[0][1], b.cameras.evaluations.isEmpty());
+        QCOMPARE(b.cycle.safetyDoorTriggered, 0);
+        QVERIFY(!b.cycle.inputTriggered[1]);
+    }
+
+    // A lost camera ends the pass before anything is judged: the clamp is
+    // withheld and the operator told. The opening seen in that pass starts
+    // its cycle once the camera is back.
+    void lostCameraStopsThePass()
+    {
+        Bench b;
+        b.port.force({});
+        b.cameras.lost[1] = true;
+        b.port.press(0);
+
+        b.cycle.pass();
+        QCOMPARE(b.host.messages, QStringList{"+lost"});
+        QCOMPARE(b.port.words, QStringList{"0"});
+        QCOMPARE(b.host.cyclesStarted, 0);
+        QCOMPARE(b.cycle.runTimer->interval(), 500);
+        QCOMPARE(b.port.heartbeats, 1);
+
+        b.cameras.lost[1] = false;
+        b.cycle.pass();
+        QCOMPARE(b.host.messages, (QStringList{"+lost", "-lost"}));
+        QCOMPARE(b.host.cyclesStarted, 1);
+        QCOMPARE(b.cycle.runTimer->interval(), 100);
+    }
+
+    // One white balance about 5 s (50 passes) after the start and after a
+    // camera loss.
+    void whiteBalanceAfterStartAndLoss()
+    {
+        Bench b;
+        const auto passes = [&b](int n) {
+            for (int i = 0; i < n; ++i)
+                b.cycle.pass();
+        };
+        passes(49);
+        QCOMPARE(b.cameras.whiteBalances, 0);
+        passes(1);
+        QCOMPARE(b.cameras.whiteBalances, 2);
+        passes(100);
+        QCOMPARE(b.cameras.whiteBalances, 2);
+        b.cameras.lost[0] = true;
+        passes(1);
+        b.cameras.lost[0] = false;
+        passes(49);
+        QCOMPARE(b.cameras.whiteBalances, 2);
+        passes(1);
+        QCOMPARE(b.cameras.whiteBalances, 4);
+    }
+
+    // The production counters move once per machine cycle, at the cavity
+    // verdict: events "c" cycle start, "g:results" group g evaluated,
+    // "r:results" the review's re-check, "m:results" a manual capture.
+    void countersOncePerCycle_data()
+    {
+        QTest::addColumn<QString>("events");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("ng");
+        QTest::addColumn<QString>("cameras");
+
+        QTest::newRow("OK cycle") << "c 0:ok,ok 1:ok,ok" << 1 << 0 << "1/0 1/0";
+        QTest::newRow("product stage alone counts nothing") << "c 0:ok,ok" << 0 << 0 << "0/0 0/0";
+        QTest::newRow("NG on the second camera") << "c 0:ok,ok 1:ok,ng" << 1 << 1 << "1/0 1/1";
+        QTest::newRow("NG, re-check OK: counted once, NG") << "c 1:ng,ok r:ok,ok" << 1 << 1 << "1/1 1/0";
+        QTest::newRow("two cycles, one NG") << "c 0:ok,ok 1:ok,ok c 0:ok,ok 1:ng,ng" << 2 << 1 << "2/1 2/1";
+        QTest::newRow("manual capture counts nothing") << "m:ng,ok" << 0 << 0 << "0/0 0/0";
+    }
+
+    void countersOncePerCycle()
+    {
+        QFETCH(QString, events);
+        Bench b;
+        b.port.force({});
+        for (const QString &event : events.split(' ')) {
+            if (event == QLatin1String("c")) {
+                b.cycle.beginCycle(0);
+                continue;
+            }
+            const QString kind = event.section(':', 0, 0);
+            const QString results = event.section(':', 1);
+            if (kind == QLatin1String("r")) {
+                b.cycle.resetRun();
+                b.evaluate(1, results, true);
+            } else if (kind == QLatin1String("m")) {
+                b.cycle.manualCaptureRound = true;
+                b.evaluate(1, results);
+            } else {
+                b.evaluate(kind.toInt(), results);
+            }
+        }
+
+        const ProductionCounters &n = b.cycle.counters;
+        QTEST(n.total, "total");
+        QTEST(n.ng, "ng");
+        QTEST(QStringLiteral("%1/%2 %3/%4").arg(n.cameraTotal[0]).arg(n.cameraNg[0]).arg(n.cameraTotal[1]).arg(n.cameraNg[1]),
+              "cameras");
+        QCOMPARE(b.host.cycles, n.total);
+        QCOMPARE(n.cameraTotal[2], 0);
     }
 };
 
