@@ -297,6 +297,51 @@ void MouldCycle::verdict(bool isClearNG)
     manualCaptureRound = false;
 }
 
+void MouldCycle::resultShowEnded()
+{
+    showTimer->stop();
+    const SysParams *p = m_host->cycleParams();
+    const int groups = m_host->cycleGroupCount();
+    if (showMode != 2) {
+        m_host->setLamps(1, 1);
+        if (autoRecheck == 0 && currentDetect == shownDetect && groups > 0) {
+            int n = (currentDetect + 1) % groups;
+            if (n % 2 == 0 && !p->productDetectEnabled)
+                n = (n + 1) % groups;
+            currentDetect = n;
+        }
+    }
+    setDetectState(3);
+    if (showMode == 1) {
+        showMode = 0;
+        m_host->showResult();
+    }
+    const auto rebuild = [this](int c, int g) {
+        m_host->retrainStep(c, g, RetrainStep::Locator);
+        m_host->retrainStep(c, g, RetrainStep::AlignReference);
+        m_host->retrainStep(c, g, RetrainStep::Train);
+    };
+    if (rebuildReferences) {
+        rebuildReferences = false;
+        for (int c = 0; c < cameraSlots(); ++c)
+            for (int g = 0; g < groups && g < 8; ++g)
+                if (p->detectGroupEnabled[g])
+                    rebuild(c, g);
+    } else if (autoUpdateGroup) {
+        autoUpdateGroup = false;
+        for (int c = 0; c < cameraSlots(); ++c)
+            if (p->detectGroupEnabled[1])
+                rebuild(c, 1);
+    }
+}
+
+void MouldCycle::output4DelayEnded(int k)
+{
+    output4Timers[k]->stop();
+    output(4, true);
+    apply();
+}
+
 void MouldCycle::pulseRegionOutputs()
 {
     for (int slot = 0; slot < 10; ++slot)

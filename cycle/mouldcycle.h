@@ -144,6 +144,14 @@ public slots:
     void inputTimedOut();
 
 public slots:
+    // End of the 2 s result display: the lamps back, the next group is the
+    // current one (unless an automatic re-check or another group came in
+    // between), and the references rebuilt after re-sampling or the cavity
+    // templates retrained after their update.
+    void resultShowEnded();
+    // Output 4 after the delay of its input (k 0: product signal, 1: the
+    // second one).
+    void output4DelayEnded(int k);
     // End of the NG pulse, of the clamp cut after OK, of the ejector cut
     // after OK, of the alarm of a temperature NG without stop.
     void ngPulseEnded();

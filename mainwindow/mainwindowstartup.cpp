@@ -232,11 +232,7 @@ void MoJuWizard::startMonitor()
     cycle->createOutputTimers();
     for (int k = 0; k < 8; ++k) {
         cycle->output4Timers[k] = new QTimer(this);
-        connect(cycle->output4Timers[k], &QTimer::timeout, this, [this, k] {
-            cycle->output4Timers[k]->stop();
-            g_controlPort->SetOutput(4, true);
-            g_controlPort->ApplyOutputs();
-        });
+        connect(cycle->output4Timers[k], &QTimer::timeout, this, [this, k] { cycle->output4DelayEnded(k); });
     }
 
     for (const char *dir : {"./RECORD", "./ResStatistics"})

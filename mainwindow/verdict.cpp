@@ -242,45 +242,7 @@ void MoJuWizard::handOffPictures()
 
 void MoJuWizard::TimerShow()
 {
-    cycle->showTimer->stop();
-    const SysParams *p = g_liveParams;
-    if (cycle->showMode != 2) {
-        setLampPattern(1, 1);
-        if (cycle->autoRecheck == 0 && cycle->currentDetect == cycle->shownDetect && g_detectGroupCount > 0) {
-            int n = (cycle->currentDetect + 1) % g_detectGroupCount;
-            if (n % 2 == 0 && !p->productDetectEnabled)
-                n = (n + 1) % g_detectGroupCount;
-            cycle->currentDetect = n;
-        }
-    }
-    cycle->setDetectState(3);
-    if (cycle->showMode == 1) {
-        cycle->showMode = 0;
-        update();
-    }
-    if (cycle->rebuildReferences) {
-        cycle->rebuildReferences = false;
-        for (int c = 0; c < g_cameraCount; ++c) {
-            if (!cameraViews[c] || !cameraViews[c]->detector)
-                continue;
-            for (int g = 0; g < g_detectGroupCount && g < 8; ++g) {
-                if (!p->detectGroupEnabled[g])
-                    continue;
-                cameraViews[c]->detector->initLocator(g);
-                cameraViews[c]->detector->buildAlignReference(g);
-                cameraViews[c]->detector->trainGroup(g);
-            }
-        }
-    } else if (cycle->autoUpdateGroup) {
-        cycle->autoUpdateGroup = false;
-        for (int c = 0; c < g_cameraCount; ++c) {
-            if (!cameraViews[c] || !cameraViews[c]->detector || !p->detectGroupEnabled[1])
-                continue;
-            cameraViews[c]->detector->initLocator(1);
-            cameraViews[c]->detector->buildAlignReference(1);
-            cameraViews[c]->detector->trainGroup(1);
-        }
-    }
+    cycle->resultShowEnded();
 }
 
 void MoJuWizard::OutTimerOutNG()

@@ -112,7 +112,9 @@ public:
         for (CameraResult &r : results)
             r = CameraResult();
     }
-    void setLamps(int, int) override {}
+    // "line1,line0" of each lamp change.
+    QStringList lamps;
+    void setLamps(int line1, int line0) override { lamps << QStringLiteral("%1,%2").arg(line1).arg(line0); }
     bool resultDisplayAllowed() const override { return !editing; }
     void showResult() override {}
     void openReview() override { ++reviewsOpened; }
@@ -1455,6 +1457,111 @@ private slots:
               "cameras");
         QCOMPARE(b.host.cycles, n.total);
         QCOMPARE(n.cameraTotal[2], 0);
+    }
+
+    // The end of the result display: which group is current next, the
+    // lamps, and the references rebuilt after re-sampling or retrained after
+    // the cavity templates' update (steps as in retrainReferences).
+    void resultDisplayEnds_data()
+    {
+        QTest::addColumn<int>("showMode");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<int>("next");
+        QTest::addColumn<int>("showModeAfter");
+        QTest::addColumn<QStringList>("lamps");
+        QTest::addColumn<QStringList>("steps");
+
+        const QStringList lit{"1,1"};
+        QTest::newRow("after the product group: the cavity group")
+            << 1 << 0 << 0 << "" << 1 << 0 << lit << QStringList();
+        QTest::newRow("after the cavity group: the product group")
+            << 1 << 1 << 1 << "" << 0 << 0 << lit << QStringList();
+        QTest::newRow("product detection off: the cavity group again")
+            << 1 << 1 << 1 << "productOff" << 1 << 0 << lit << QStringList();
+        QTest::newRow("an automatic re-check pending: the group stays")
+            << 1 << 1 << 1 << "autoRecheck" << 1 << 0 << lit << QStringList();
+        QTest::newRow("another group current since: it stays") << 1 << 0 << 1 << "" << 1 << 0 << lit << QStringList();
+        QTest::newRow("in NG review: lamps and group left") << 2 << 1 << 1 << "" << 1 << 2 << QStringList()
+                                                            << QStringList();
+        QTest::newRow("after re-sampling: every group rebuilt")
+            << 1 << 1 << 1 << "rebuild" << 0 << 0 << lit
+            << QStringList{"L0/0", "A0/0", "T0/0", "L0/1", "A0/1", "T0/1",
+                           "L1/0", "A1/0", "T1/0", "L1/1", "A1/1", "T1/1"};
+        QTest::newRow("cavity templates updated: the cavity group retrained")
+            << 1 << 1 << 1 << "autoUpdate" << 0 << 0 << lit
+            << QStringList{"L0/1", "A0/1", "T0/1", "L1/1", "A1/1", "T1/1"};
+    }
+
+    void resultDisplayEnds()
+    {
+        QFETCH(int, showMode);
+        QFETCH(int, shown);
+        QFETCH(int, current);
+        QFETCH(QString, settings);
+        Bench b;
+        b.host.params.productDetectEnabled = settings == QLatin1String("productOff") ? 0 : 1;
+        b.cycle.autoRecheck = settings == QLatin1String("autoRecheck") ? 1 : 0;
+        b.cycle.rebuildReferences = settings == QLatin1String("rebuild");
+        b.cycle.autoUpdateGroup = settings == QLatin1String("autoUpdate");
+        b.cycle.showMode = showMode;
+        b.cycle.shownDetect = shown;
+        b.cycle.currentDetect = current;
+        b.cycle.detectState = 2;
+        b.cycle.showTimer->start(2000);
+
+        b.cycle.resultShowEnded();  // what the timer's expiry runs
+
+        QTEST(b.cycle.currentDetect, "next");
+        QTEST(b.cycle.showMode, "showModeAfter");
+        QTEST(b.host.lamps, "lamps");
+        QTEST(b.host.retraining, "steps");
+        QCOMPARE(b.cycle.detectState, 3);
+        QVERIFY(!b.cycle.showTimer->isActive());
+        QVERIFY(!b.cycle.rebuildReferences && !b.cycle.autoUpdateGroup);
+    }
+
+    // Output 4 follows its input, at once or after that input's delay
+    // (tenths); the product signal only with product detection on.
+    void output4Delays_data()
+    {
+        QTest::addColumn<int>("input");
+        QTest::addColumn<bool>("productOn");
+        QTest::addColumn<int>("delay");
+        QTest::addColumn<int>("timerMs");
+        QTest::addColumn<QString>("words");
+
+        QTest::newRow("product signal, no delay: at once") << 3 << true << 0 << -1 << "4";
+        QTest::newRow("product signal after its delay") << 3 << true << 2 << 200 << "4";
+        QTest::newRow("product detection off: nothing") << 3 << false << 2 << -1 << "";
+        QTest::newRow("second signal after its delay") << 4 << true << 3 << 300 << "4";
+        QTest::newRow("second signal with product detection off") << 4 << false << 0 << -1 << "4";
+    }
+
+    void output4Delays()
+    {
+        QFETCH(int, input);
+        QFETCH(bool, productOn);
+        QFETCH(int, delay);
+        Bench b;
+        SysParams &p = b.host.params;
+        p.productDetectEnabled = productOn ? 1 : 0;
+        (input == 3 ? p.firstDelay : p.secondDelay) = delay;
+        b.port.force({});
+        b.port.press(input);
+
+        b.cycle.pass();
+        const int k = input - 3;
+        QTimer *timer = b.cycle.output4Timers[k];
+        QTEST(timer->isActive() ? timer->interval() : -1, "timerMs");
+        if (timer->isActive()) {
+            QCOMPARE(b.port.words, QStringList());
+            b.cycle.output4DelayEnded(k);  // what the timer's expiry runs
+            QVERIFY(!timer->isActive());
+        }
+        QTEST(b.port.words.join(' '), "words");
+        QVERIFY(!b.cycle.output4Timers[1 - k]->isActive());
     }
 };
 
