@@ -61,6 +61,37 @@ void MouldCycle::startDetect()
     setRunState(1);
 }
 
+void MouldCycle::restartDetect()
+{
+    startDetect();
+    const SysParams *p = m_host->cycleParams();
+    if (p->cutClampAfterCavityOk && p->clampPulse > 0 && m_port) {
+        m_port->SetOutput(0, true);
+        m_port->ApplyOutputs();
+    }
+}
+
+void MouldCycle::areaCheckEnded()
+{
+    const SysParams *p = m_host->cycleParams();
+    // The time-out of the cycle before the re-sampling counted the check's
+    // time; the next opening arms it again.
+    if (inCheckTimer)
+        inCheckTimer->stop();
+    if (p && m_port && !p->okNgOutputPulses) {
+        if (heldOpening < 0)
+            m_port->SetOutput(0, false);
+        if (p->cutEjectorWhenClamping && p->detectGroupEnabled[0] && !p->noEjectorControlInProduct
+            && !p->ejectorPulseOnProductNg && p->machineType == 0)
+            m_port->SetOutput(1, true);
+        m_port->ApplyOutputs();
+    }
+    setRunState(1);
+    verdict(true);
+    setDetectState(2);
+    rebuildReferences = true;
+}
+
 void MouldCycle::stopDetect()
 {
     m_host->detectionStopped();

@@ -57,6 +57,15 @@ public:
     // parameter says for the clamp, then stopped.
     void startDetect();
     void stopDetect();
+    // Started again by the operator (the start button, re-sampling while
+    // stopped): as startDetect; with the clamp cut after a cavity OK, the
+    // clamp withheld until the next verdict.
+    void restartDetect();
+    // The operator ended the area check after re-sampling (areaCheckPending
+    // already cleared): the clamp released unless an opening held meanwhile
+    // waits, detecting again, the verdict of the re-sampled evaluation
+    // without counting, and every reference rebuilt when its display ends.
+    void areaCheckEnded();
     // Stopped: the running delays end, the group's cameras are no longer due.
     void setStopDetect();
     void resetRun();

@@ -1563,6 +1563,76 @@ private slots:
         QTEST(b.port.words.join(' '), "words");
         QVERIFY(!b.cycle.output4Timers[1 - k]->isActive());
     }
+
+    // The operator ends the area check after re-sampling: the clamp goes
+    // (not while an opening held during the check waits), the verdict counts
+    // nothing, and the references are rebuilt after the display.
+    void areaCheckEnds_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("after");
+
+        QTest::newRow("the clamp released") << "" << "-" << "-";
+        QTest::newRow("an opening held meanwhile keeps it") << "held" << "" << "0";
+        QTest::newRow("cut ejector while clamping: the ejector withheld") << "cutEjector" << "1" << "1";
+        QTest::newRow("pulse mode: the OK pulse of the verdict") << "pulses" << "1" << "1";
+    }
+
+    void areaCheckEnds()
+    {
+        QFETCH(QString, settings);
+        Bench b;
+        SysParams &p = b.host.params;
+        p.cutEjectorWhenClamping = settings == QLatin1String("cutEjector") ? 1 : 0;
+        p.okNgOutputPulses = settings == QLatin1String("pulses") ? 1 : 0;
+        b.port.force({0});
+        if (settings == QLatin1String("held"))
+            b.cycle.heldOpening = 0;
+        b.cycle.setRunState(2);
+        b.cycle.currentDetect = 1;
+        b.cycle.inCheckTimer->start(60000);
+
+        b.cycle.areaCheckEnded();
+
+        QTEST(b.port.words.join(' '), "words");
+        QTEST(b.port.activeText(), "after");
+        QCOMPARE(b.cycle.runState, 1);
+        QCOMPARE(b.cycle.detectState, 2);
+        QVERIFY(b.cycle.rebuildReferences);
+        QVERIFY(!b.cycle.inCheckTimer->isActive());
+        QCOMPARE(b.host.cycles, 0);
+    }
+
+    // Detection started again by the operator: every output idle, and with
+    // the clamp cut after a cavity OK the clamp withheld until a verdict.
+    void restartDetect_data()
+    {
+        QTest::addColumn<bool>("cutClampAfterOk");
+        QTest::addColumn<int>("clampPulse");
+        QTest::addColumn<QString>("words");
+
+        QTest::newRow("outputs idle") << false << 5 << "-";
+        QTest::newRow("clamp cut after OK: withheld") << true << 5 << "- 0";
+        QTest::newRow("clamp cut after OK without a pulse: idle") << true << 0 << "-";
+    }
+
+    void restartDetect()
+    {
+        QFETCH(bool, cutClampAfterOk);
+        QFETCH(int, clampPulse);
+        Bench b;
+        b.host.params.cutClampAfterCavityOk = cutClampAfterOk ? 1 : 0;
+        b.host.params.clampPulse = clampPulse;
+        b.port.force({0, 2});
+        b.cycle.setStopDetect();
+
+        b.cycle.restartDetect();
+
+        QTEST(b.port.words.join(' '), "words");
+        QCOMPARE(b.cycle.runState, 1);
+        QCOMPARE(b.cycle.showMode, 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMouldCycle)
