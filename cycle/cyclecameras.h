@@ -24,6 +24,7 @@ public:
     virtual void loadNextPicture(int camera) = 0;
     // The operator left the camera out of the group's review.
     virtual bool skipped(int camera, int group) const = 0;
+    virtual void skip(int camera, int group) = 0;
     // group < 0: every group.
     virtual void forgetSkip(int camera, int group) = 0;
     // The group on these cameras: each camera's results handed in, and what

@@ -403,6 +403,28 @@ bool MouldCycle::reviewRecheck()
     return true;
 }
 
+void MouldCycle::skipAllCameras()
+{
+    const int g = currentDetect;
+    if (g < 0 || g >= 8)
+        return;
+    resetRun();
+    for (int c = 0; c < cameraSlots(); ++c)
+        if (pictureState[c][g] == 3)
+            pictureState[c][g] = 4;
+    verdict(true);
+}
+
+void MouldCycle::skipCamera(int camera)
+{
+    const int g = currentDetect;
+    if (g < 0 || g >= 8 || camera < 0 || camera >= cameraSlots() || !m_cameras->present(camera))
+        return;
+    m_cameras->skip(camera, g);
+    if (pictureState[camera][g] == 3)
+        pictureState[camera][g] = 4;
+}
+
 bool MouldCycle::recheckFramesFresh() const
 {
     const SysParams *p = m_host->cycleParams();

@@ -1,5 +1,7 @@
 // The machine side of a group's verdict: release, withhold and pulse of the
-// outputs, the NG stop into review, automatic re-checks and counting.
+// outputs, the NG stop into review, automatic re-checks and counting; the
+// start and stop of detection, the end of the result display and of the
+// area check, and the triggers that start a cycle and its group delays.
 
 #include "cycle/mouldcycle.h"
 

@@ -1,8 +1,9 @@
 #pragma once
-// The machine cycle's state: run and review state, the groups due on each
-// camera, the delays, held openings, re-checks, the region outputs of the
-// running cycle and its timers. The main window shows it, following the
-// signals below; the machine's inputs and outputs go through the given port.
+// The machine cycle: its passes and timers and its state (run and review
+// state, the groups due on each camera, the delays, held openings,
+// re-checks, the region outputs of the running cycle, the counters). The
+// main window shows it, following the signals below, and answers for the
+// cameras; the machine's inputs and outputs go through the given port.
 
 #include "cycle/cyclecameras.h"
 #include "cycle/cyclehost.h"
@@ -118,6 +119,12 @@ public:
     // camera's next frame is awaited by the passes. True when it was
     // evaluated at once.
     bool reviewRecheck();
+    // The operator skips the review's group on every camera: results
+    // cleared, the held NG pictures dropped, the verdict without counting.
+    void skipAllCameras();
+    // ... on one camera: left out of the review's re-checks, its held NG
+    // picture dropped; the re-check follows.
+    void skipCamera(int camera);
 
     // A camera is lost: the clamp is withheld and the pass waits longer.
     void cameraLost();

@@ -177,6 +177,11 @@ bool MoJuWizard::skipped(int camera, int group) const
     return cameraViews[camera]->ngHandled[group];
 }
 
+void MoJuWizard::skip(int camera, int group)
+{
+    cameraViews[camera]->ngHandled[group] = true;
+}
+
 void MoJuWizard::forgetSkip(int camera, int group)
 {
     if (group >= 0) {

@@ -294,6 +294,7 @@ private:
     bool simulated(int camera) const override;
     void loadNextPicture(int camera) override;
     bool skipped(int camera, int group) const override;
+    void skip(int camera, int group) override;
     void forgetSkip(int camera, int group) override;
     void evaluate(const QList<int> &cameras, int group) override;
     void showCountdown(int camera) override;

@@ -221,6 +221,7 @@ public:
     bool simulated(int camera) const override { return !streaming[camera]; }
     void loadNextPicture(int) override { ++nextPictures; }
     bool skipped(int camera, int group) const override { return skips[camera][group]; }
+    void skip(int camera, int group) override { skips[camera][group] = true; }
     void forgetSkip(int camera, int group) override
     {
         for (int g = 0; g < 8; ++g)
@@ -1632,6 +1633,57 @@ private slots:
         QTEST(b.port.words.join(' '), "words");
         QCOMPARE(b.cycle.runState, 1);
         QCOMPARE(b.cycle.showMode, 0);
+    }
+
+    // The operator's skips in NG review, as the panel runs them: every
+    // camera (the verdict at once), or one camera followed by the re-check
+    // of the others. Held NG pictures (state 3) of skipped cameras are
+    // dropped (4), those re-checked evaluated again (7).
+    void skipsInReview_data()
+    {
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<QString>("skip");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("evaluations");
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<int>("showMode");
+        QTest::addColumn<QString>("pictures");
+
+        QTest::newRow("every camera: the review ends")
+            << "ng,ng" << "all" << "" << "" << QStringList{"2", "-"} << 1 << "4,4";
+        QTest::newRow("one NG camera, the other still NG")
+            << "ng,ng" << "0" << "ok,ng" << "1:1" << QStringList() << 2 << "4,7";
+        QTest::newRow("the only NG camera: the re-check ends the review")
+            << "ng,ok" << "0" << "ok,ok" << "1:1" << QStringList{"2", "-"} << 1 << "4,0";
+    }
+
+    void skipsInReview()
+    {
+        QFETCH(QString, stop);
+        QFETCH(QString, skip);
+        QFETCH(QString, after);
+        Bench b;
+        b.port.force({0});
+        b.evaluate(1, stop);
+        QCOMPARE(b.cycle.showMode, 2);
+        for (int c = 0; c < 2; ++c)
+            b.cycle.pictureState[c][1] = b.host.results[c].cameraOk ? 0 : 3;
+        const int counted = b.host.cycles;
+        b.port.words.clear();
+
+        if (skip == QLatin1String("all")) {
+            b.cycle.skipAllCameras();
+        } else {
+            b.cycle.skipCamera(skip.toInt());
+            b.cameras.groupResults[1] = after;
+            QVERIFY(b.cycle.reviewRecheck());
+        }
+
+        QTEST(b.cameras.evaluations.join(' '), "evaluations");
+        QTEST(b.port.words, "words");
+        QTEST(b.cycle.showMode, "showMode");
+        QTEST(QStringLiteral("%1,%2").arg(b.cycle.pictureState[0][1]).arg(b.cycle.pictureState[1][1]), "pictures");
+        QCOMPARE(b.host.cycles, counted);
     }
 };
 
