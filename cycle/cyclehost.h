@@ -18,8 +18,9 @@ struct CameraResult {
 // A step of retraining a camera's group after a parameter change.
 enum class RetrainStep { Locator, AlignReference, Train };
 
-// The operator messages the cycle raises and takes back.
-enum class CycleMessage { CameraLost, InputTimeout };
+// The operator messages the cycle raises and takes back. The last two wait
+// for the operator's confirmation and are never taken back.
+enum class CycleMessage { CameraLost, InputTimeout, RecheckLimit, ProductDetectionOff };
 
 class CycleHost
 {
@@ -51,13 +52,24 @@ public:
     // The finished pictures go to the writer; cavity: the cycle ended.
     virtual void picturesDone(bool cavity) = 0;
     virtual void detectionStopped() = 0;
-    // A machine cycle starts at the input at pos (published, recorded, the
-    // skips of the last one forgotten); the cycle's own part follows.
+    // A machine cycle starts at the input at pos (published, recorded as
+    // newCycleRecord does, the skips of the last one forgotten); the cycle's
+    // own part follows.
     virtual void startingCycle(int pos) = 0;
+    // A new cycle in the day's statistics and the temperature record (also
+    // for a manual capture, which is no machine cycle).
+    virtual void newCycleRecord() = 0;
     // The skips of the review are forgotten (the cavity work is armed again).
     virtual void clearSkips() = 0;
-    // A group's delay has run out (or it has none): it is evaluated now.
-    virtual void groupDue(int group) = 0;
+    // After a group's evaluation: the temperatures (MouldCycle::
+    // cycleTemperatures) to their registers; the report forms.
+    virtual void publishTemperatures() = 0;
+    virtual void updateReportForms() = 0;
+    // The review's re-check input: the re-check as the operator's button
+    // gives it (MouldCycle::reviewRecheck, after saving the panel's edits).
+    virtual void reviewRecheckAsked() = 0;
+    // A re-check that waited for fresh frames was evaluated by a pass.
+    virtual void reviewRecheckDone() = 0;
     // Camera c's group g: a new locator, alignment reference or training
     // (nothing for an empty slot).
     virtual void retrainStep(int camera, int group, RetrainStep step) = 0;

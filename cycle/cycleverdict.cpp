@@ -1,5 +1,7 @@
 // The machine side of a group's verdict: release, withhold and pulse of the
-// outputs, the NG stop into review, automatic re-checks and counting.
+// outputs, the NG stop into review, automatic re-checks and counting; the
+// start and stop of detection, the end of the result display and of the
+// area check, and the triggers that start a cycle and its group delays.
 
 #include "cycle/mouldcycle.h"
 
@@ -59,6 +61,37 @@ void MouldCycle::startDetect()
     recheckLeft[0] = recheckLeft[1] = 0;
     resetRun();
     setRunState(1);
+}
+
+void MouldCycle::restartDetect()
+{
+    startDetect();
+    const SysParams *p = m_host->cycleParams();
+    if (p->cutClampAfterCavityOk && p->clampPulse > 0 && m_port) {
+        m_port->SetOutput(0, true);
+        m_port->ApplyOutputs();
+    }
+}
+
+void MouldCycle::areaCheckEnded()
+{
+    const SysParams *p = m_host->cycleParams();
+    // The time-out of the cycle before the re-sampling counted the check's
+    // time; the next opening arms it again.
+    if (inCheckTimer)
+        inCheckTimer->stop();
+    if (p && m_port && !p->okNgOutputPulses) {
+        if (heldOpening < 0)
+            m_port->SetOutput(0, false);
+        if (p->cutEjectorWhenClamping && p->detectGroupEnabled[0] && !p->noEjectorControlInProduct
+            && !p->ejectorPulseOnProductNg && p->machineType == 0)
+            m_port->SetOutput(1, true);
+        m_port->ApplyOutputs();
+    }
+    setRunState(1);
+    verdict(true);
+    setDetectState(2);
+    rebuildReferences = true;
 }
 
 void MouldCycle::stopDetect()
@@ -260,8 +293,11 @@ void MouldCycle::verdict(bool isClearNG)
             if (m_host->cameraResult(c, currentDetect, &r) && !r.cameraOk)
                 cycleNgCameras[c] = true;
         }
-        if (role == 1)
-            emit cycleCounted(QVector<bool>(cycleNgCameras, cycleNgCameras + qBound(0, cameras, 8)));
+        if (role == 1) {
+            const QVector<bool> ngCameras(cycleNgCameras, cycleNgCameras + qBound(0, cameras, 8));
+            counters.count(ngCameras);
+            emit cycleCounted(ngCameras);
+        }
     }
 
     // 11. Region output pulses and the timed cuts after OK.
@@ -292,6 +328,51 @@ void MouldCycle::verdict(bool isClearNG)
     if (!(ng && !p->okNgOutputPulses && !(role == 0 && p->ejectorPulseOnProductNg)))
         m_host->picturesDone(role == 1);
     manualCaptureRound = false;
+}
+
+void MouldCycle::resultShowEnded()
+{
+    showTimer->stop();
+    const SysParams *p = m_host->cycleParams();
+    const int groups = m_host->cycleGroupCount();
+    if (showMode != 2) {
+        m_host->setLamps(1, 1);
+        if (autoRecheck == 0 && currentDetect == shownDetect && groups > 0) {
+            int n = (currentDetect + 1) % groups;
+            if (n % 2 == 0 && !p->productDetectEnabled)
+                n = (n + 1) % groups;
+            currentDetect = n;
+        }
+    }
+    setDetectState(3);
+    if (showMode == 1) {
+        showMode = 0;
+        m_host->showResult();
+    }
+    const auto rebuild = [this](int c, int g) {
+        m_host->retrainStep(c, g, RetrainStep::Locator);
+        m_host->retrainStep(c, g, RetrainStep::AlignReference);
+        m_host->retrainStep(c, g, RetrainStep::Train);
+    };
+    if (rebuildReferences) {
+        rebuildReferences = false;
+        for (int c = 0; c < cameraSlots(); ++c)
+            for (int g = 0; g < groups && g < 8; ++g)
+                if (p->detectGroupEnabled[g])
+                    rebuild(c, g);
+    } else if (autoUpdateGroup) {
+        autoUpdateGroup = false;
+        for (int c = 0; c < cameraSlots(); ++c)
+            if (p->detectGroupEnabled[1])
+                rebuild(c, 1);
+    }
+}
+
+void MouldCycle::output4DelayEnded(int k)
+{
+    output4Timers[k]->stop();
+    output(4, true);
+    apply();
 }
 
 void MouldCycle::pulseRegionOutputs()
@@ -423,6 +504,7 @@ void MouldCycle::triggerPass()
         forcedInput = -1;
         if (isCycleStart(pos)) {
             m_host->startingCycle(pos);
+            markCycleStart();
             beginCycle(pos);
         }
         if (pendingCameras[1] == 0)
@@ -482,7 +564,7 @@ void MouldCycle::triggerPass()
                 setDetectState(1);
             } else {
                 groupCountdown[k] = 0;
-                m_host->groupDue(k);
+                groupTick(k, true);
                 if (runState == 3)
                     return;
             }

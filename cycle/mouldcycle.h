@@ -1,11 +1,14 @@
 #pragma once
-// The machine cycle's state: run and review state, the groups due on each
-// camera, the delays, held openings, re-checks, the region outputs of the
-// running cycle and its timers. The main window shows it, following the
-// signals below; the machine's inputs and outputs go through the given port.
+// The machine cycle: its passes and timers and its state (run and review
+// state, the groups due on each camera, the delays, held openings,
+// re-checks, the region outputs of the running cycle, the counters). The
+// main window shows it, following the signals below, and answers for the
+// cameras; the machine's inputs and outputs go through the given port.
 
+#include "cycle/cyclecameras.h"
 #include "cycle/cyclehost.h"
 #include "cycle/groupevaluator.h"
+#include "cycle/productioncounters.h"
 #include "inspection/sidebyside.h"
 #include "machineio/machineport.h"
 
@@ -32,6 +35,7 @@ public:
     void setPort(MachinePort *port);
     MachinePort *port() const { return m_port; }
     void setHost(CycleHost *host);
+    void setCameras(CycleCameras *cameras);
     // How a group's cameras run side by side (task t is the t-th camera
     // evaluated aside). Unset: each on a pool thread, as they come.
     using AsideRunner = std::function<void(const std::vector<SideBySideTask> &, const std::function<void(int)> &)>;
@@ -54,6 +58,15 @@ public:
     // parameter says for the clamp, then stopped.
     void startDetect();
     void stopDetect();
+    // Started again by the operator (the start button, re-sampling while
+    // stopped): as startDetect; with the clamp cut after a cavity OK, the
+    // clamp withheld until the next verdict.
+    void restartDetect();
+    // The operator ended the area check after re-sampling (areaCheckPending
+    // already cleared): the clamp released unless an opening held meanwhile
+    // waits, detecting again, the verdict of the re-sampled evaluation
+    // without counting, and every reference rebuilt when its display ends.
+    void areaCheckEnded();
     // Stopped: the running delays end, the group's cameras are no longer due.
     void setStopDetect();
     void resetRun();
@@ -78,6 +91,41 @@ public:
     // the delay of each group it triggers (a group without delay is due at
     // once). The opening held during the last cycle counts as triggered.
     void triggerPass();
+    // One pass, every 100 ms (runTimer) and at once after an input change:
+    // the white balance round, the input edges (lost while a delay runs,
+    // except a mould opening, which is held), the frames, a lost camera;
+    // then in NG review only its re-check inputs, or an automatic
+    // re-check, or the normal work (safety door, manual capture, output 4,
+    // the triggers); at last the outputs applied and the heartbeat. A pass
+    // inside a pass (a modal box spinning the event loop) only re-arms the
+    // timer.
+    void pass();
+    // Group timer k ticked (also without its timer, as the triggers do for a
+    // group without delay): a delay of d tenths ends on the d-th tick, then
+    // the group is evaluated on every camera and judged. Inside a running
+    // pass only the pass itself may call it.
+    void groupTimerUp(int k);
+    // The input's debounce ran out: triggered if it is still active.
+    void inputSettled(int index);
+    // The operator's manual capture of group g, judged by the next pass but
+    // not counted. Ignored while stopped; refused (with the message) for
+    // the product group while product detection is off.
+    void manualCapture(int group);
+    // The automatic re-check of the current group on every camera.
+    void recheck();
+    // The re-check of NG review: the current group again on every camera not
+    // skipped, judged without counting. It evaluates frames taken after the
+    // request: a simulated camera's picture is taken at once, a streaming
+    // camera's next frame is awaited by the passes. True when it was
+    // evaluated at once.
+    bool reviewRecheck();
+    // The operator skips the review's group on every camera: results
+    // cleared, the held NG pictures dropped, the verdict without counting.
+    void skipAllCameras();
+    // ... on one camera: left out of the review's re-checks, its held NG
+    // picture dropped; the re-check follows.
+    void skipCamera(int camera);
+
     // A camera is lost: the clamp is withheld and the pass waits longer.
     void cameraLost();
     // Every camera is there again (the message goes once).
@@ -103,7 +151,8 @@ signals:
     // The NG review opened (after CycleHost::openReview) or ended.
     void reviewOpened();
     void reviewClosed();
-    // One machine cycle counted; ngCameras[c]: camera c was NG in it.
+    // One machine cycle counted (counters already moved); ngCameras[c]:
+    // camera c was NG in it.
     void cycleCounted(const QVector<bool> &ngCameras);
 
 public slots:
@@ -111,6 +160,14 @@ public slots:
     void inputTimedOut();
 
 public slots:
+    // End of the 2 s result display: the lamps back, the next group is the
+    // current one (unless an automatic re-check or another group came in
+    // between), and the references rebuilt after re-sampling or the cavity
+    // templates retrained after their update.
+    void resultShowEnded();
+    // Output 4 after the delay of its input (k 0: product signal, 1: the
+    // second one).
+    void output4DelayEnded(int k);
     // End of the NG pulse, of the clamp cut after OK, of the ejector cut
     // after OK, of the alarm of a temperature NG without stop.
     void ngPulseEnded();
@@ -166,6 +223,8 @@ public:
     // stop, so its results must not replace the cycle's in the day's results.
     bool reviewRecheckRound = false;
     bool cycleNgCameras[8] = {};
+    // Counted once per machine cycle, at the cavity verdict.
+    ProductionCounters counters;
     bool lastCycleNg = false;
     // Result picture state of each camera and group.
     int pictureState[8][8] = {};
@@ -203,11 +262,25 @@ public:
     QTimer *output4Timers[8] = {};
 
 private:
+    void runningPass(bool busy);
+    void groupTick(int k, bool fromPass);
+    bool recheckFramesFresh() const;
+    void completeReviewRecheck();
+    // The cycle time since the last start, for a cycle or manual capture.
+    void markCycleStart();
+    int cameraSlots() const;
+    QList<int> allCameras() const;
     void stopIntoReview(int role);
     void temperatureAlarmWithoutStop(bool temperatureNg);
     void pulseRegionOutputs();
 
     MachinePort *m_port = nullptr;
     CycleHost *m_host = nullptr;
+    CycleCameras *m_cameras = nullptr;
     AsideRunner m_asideRunner;
+    // A pass (or a group's evaluation from its timer) is running.
+    bool m_inPass = false;
+    // Frames each camera had grabbed when the waiting re-check was asked.
+    int m_recheckFrameMark[8] = {};
+    int m_recheckWaitPasses = 0;
 };

@@ -23,11 +23,6 @@
 #include <QTextStream>
 #include <QThread>
 
-int g_cameraTotal[8] = {};
-int g_cameraNg[8] = {};
-int g_totalCount = 0;
-int g_ngCount = 0;
-
 namespace {
 
 QVector<quint16> highLow(qint32 value)
@@ -40,9 +35,8 @@ QVector<quint16> highLow(qint32 value)
 
 void MoJuWizard::CountRead()
 {
-    for (int c = 0; c < 8; ++c)
-        g_cameraTotal[c] = g_cameraNg[c] = 0;
-    g_totalCount = g_ngCount = 0;
+    ProductionCounters &n = cycle->counters;
+    n.clear();
     QFile file(QStringLiteral("count.txt"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
@@ -81,11 +75,11 @@ void MoJuWizard::CountRead()
         endWord();
     int *targets[18];
     for (int c = 0; c < 8; ++c) {
-        targets[2 * c] = &g_cameraTotal[c];
-        targets[2 * c + 1] = &g_cameraNg[c];
+        targets[2 * c] = &n.cameraTotal[c];
+        targets[2 * c + 1] = &n.cameraNg[c];
     }
-    targets[16] = &g_totalCount;
-    targets[17] = &g_ngCount;
+    targets[16] = &n.total;
+    targets[17] = &n.ng;
     QStringList rejected;
     for (int i = 0; i < 18; ++i) {
         const QByteArray word = i < words.size() ? words[i] : QByteArray();
@@ -105,10 +99,11 @@ void MoJuWizard::CountRead()
 
 void MoJuWizard::CountWrite()
 {
+    const ProductionCounters &n = cycle->counters;
     QByteArray line;
     for (int c = 0; c < 8; ++c)
-        line += QByteArray::number(g_cameraTotal[c]) + ' ' + QByteArray::number(g_cameraNg[c]) + ' ';
-    line += QByteArray::number(g_totalCount) + ' ' + QByteArray::number(g_ngCount) + ' ';
+        line += QByteArray::number(n.cameraTotal[c]) + ' ' + QByteArray::number(n.cameraNg[c]) + ' ';
+    line += QByteArray::number(n.total) + ' ' + QByteArray::number(n.ng) + ' ';
     writeStateFile(QStringLiteral("count.txt"), line);
 }
 
@@ -116,11 +111,11 @@ void MoJuWizard::PublishCounters()
 {
     if (!modbusServer)
         return;
-    modbusServer->setReadRegisters(50, highLow(g_totalCount) + highLow(g_ngCount)
-                                           + highLow(g_totalCount - g_ngCount));
+    const ProductionCounters &n = cycle->counters;
+    modbusServer->setReadRegisters(50, highLow(n.total) + highLow(n.ng) + highLow(n.total - n.ng));
     for (int c = 0; c < g_cameraCount && c < 8; ++c)
-        modbusServer->setReadRegisters(56 + 6 * c, highLow(g_cameraTotal[c]) + highLow(g_cameraNg[c])
-                                                       + highLow(g_cameraTotal[c] - g_cameraNg[c]));
+        modbusServer->setReadRegisters(56 + 6 * c, highLow(n.cameraTotal[c]) + highLow(n.cameraNg[c])
+                                                       + highLow(n.cameraTotal[c] - n.cameraNg[c]));
 }
 
 void MoJuWizard::PublishTemperatures()
@@ -159,9 +154,7 @@ void MoJuWizard::SlotModbusDataChange(chg_WriteData_index indexes)
             }
             lastClear.start();
             qInfo() << "clear count";
-            for (int c = 0; c < 8; ++c)
-                g_cameraTotal[c] = g_cameraNg[c] = 0;
-            g_totalCount = g_ngCount = 0;
+            cycle->counters.clear();
             PublishCounters();
             InsertRecord(messageText(MSG_REC_COUNT_CLEARED));
             CountWrite();

@@ -160,11 +160,7 @@ void DrawROIWidget::SlotNoCheckCur()
             return;
         SlotSaveData();
         g_imageSource = -1;
-        w->ResetRun();
-        for (int i = 0; i < g_cameraCount && i < 8; ++i)
-            if (w->cycle->pictureState[i][g] == 3)
-                w->cycle->pictureState[i][g] = 4;
-        w->CheckNG(true);
+        w->cycle->skipAllCameras();
         // The tables held the NG values of the evaluation just skipped.
         w->UpdateReportForms();
         w->InsertRecord(messageText(MSG_REC_MOLD_SKIPPED_ALL_CAMERAS));
@@ -177,9 +173,7 @@ void DrawROIWidget::SlotNoCheckCur()
     if (!view->cameraOk || !w->cycle->lastCycleNg) {
         if (!confirm(messageText(MSG_CONFIRM_SKIP_MOLD_CAMERA).arg(c + 1)))
             return;
-        view->ngHandled[g] = true;
-        if (w->cycle->pictureState[c][g] == 3)
-            w->cycle->pictureState[c][g] = 4;
+        w->cycle->skipCamera(c);
         w->InsertRecord(messageText(MSG_REC_MOLD_SKIPPED_CAMERA).arg(c + 1));
         CommunicateManager::instance()->onAlarmOperate(quint32(c), quint32(g), 0, levelText(w->accessLevel));
         privateSlotReCheck();

@@ -232,11 +232,7 @@ void MoJuWizard::startMonitor()
     cycle->createOutputTimers();
     for (int k = 0; k < 8; ++k) {
         cycle->output4Timers[k] = new QTimer(this);
-        connect(cycle->output4Timers[k], &QTimer::timeout, this, [this, k] {
-            cycle->output4Timers[k]->stop();
-            g_controlPort->SetOutput(4, true);
-            g_controlPort->ApplyOutputs();
-        });
+        connect(cycle->output4Timers[k], &QTimer::timeout, this, [this, k] { cycle->output4DelayEnded(k); });
     }
 
     for (const char *dir : {"./RECORD", "./ResStatistics"})
@@ -353,8 +349,8 @@ void MoJuWizard::startMonitor()
     connect(&m_statusTimer, &QTimer::timeout, this, [this] {
         SharedStatus status;
         status.status = cycle->runState != 3 ? 1 : (cycle->showMode == 2 ? 2 : 0);
-        status.total = g_totalCount;
-        status.ng = g_ngCount;
+        status.total = cycle->counters.total;
+        status.ng = cycle->counters.ng;
         CommunicateManager::instance()->setShared(status);
     });
     m_statusTimer.start(500);

@@ -24,12 +24,12 @@ float MainWindowState::groupCountdown(int group) const
 
 int MainWindowState::cameraNg(int camera) const
 {
-    return camera >= 0 && camera < 8 ? g_cameraNg[camera] : 0;
+    return camera >= 0 && camera < 8 ? m_window->cycle->counters.cameraNg[camera] : 0;
 }
 
 int MainWindowState::cameraTotal(int camera) const
 {
-    return camera >= 0 && camera < 8 ? g_cameraTotal[camera] : 0;
+    return camera >= 0 && camera < 8 ? m_window->cycle->counters.cameraTotal[camera] : 0;
 }
 
 QWidget *MainWindowState::imagePicker() const

@@ -45,6 +45,7 @@ MoJuWizard::MoJuWizard(QWidget *parent, StartMode mode)
     // 1. Globals first: the kit's widgets read them from their first event.
     g_mainWindow = this;
     cycle->setHost(this);
+    cycle->setCameras(this);
     cycle->setAsideRunner(runSideBySide);
     connect(cycle, &MouldCycle::runStateChanged, this, &MoJuWizard::refreshTitles);
     connect(cycle, &MouldCycle::detectStateChanged, this, &MoJuWizard::refreshTitles);

@@ -1,8 +1,8 @@
 #pragma once
-// The full-screen main window. It drives the machine cycle (MouldCycle) and
-// shows it, with the camera views, the operator record, the production counters and the
-// Modbus result registers, and creates the process-wide objects of the user
-// interface at start-up.
+// The full-screen main window. It shows the machine cycle (MouldCycle), with
+// the camera views, the operator record, the production counters and the
+// Modbus result registers, answers what the cycle asks of the cameras, and
+// creates the process-wide objects of the user interface at start-up.
 
 #include "app/appglobals.h"
 #include "cycle/mouldcycle.h"
@@ -44,7 +44,7 @@ class MainScreenState;
 
 typedef QList<int> chg_WriteData_index;
 
-class MoJuWizard : public QWidget, public TouchKitHost, private CycleHost, private GroupEvaluator
+class MoJuWizard : public QWidget, public TouchKitHost, private CycleHost, private CycleCameras, private GroupEvaluator
 {
     Q_OBJECT
 public:
@@ -247,15 +247,6 @@ private:
     void showPictureInfo(const QString &text);
     void createZoomSlider();
     void startPictureWriter();
-    void checkInputAt(int index);
-    // The waiting re-check, when every camera of it has a frame taken after
-    // the request.
-    void completeReviewRecheck();
-    bool recheckFramesFresh() const;
-    void runCyclePass(bool busy);
-    // A new cycle for the statistics and the temperature record; the cycle
-    // time since the last start.
-    void beginCycleRecord();
     // Marks the pictures of finished evaluations for the picture writer.
     void handOffPictures();
     // The paged settings screen or the region editing panel is open.
@@ -286,9 +277,28 @@ private:
     void detectionStopped() override;
     void cycleMessage(CycleMessage message, bool shown) override;
     void startingCycle(int pos) override;
+    void newCycleRecord() override;
     void clearSkips() override;
-    void groupDue(int group) override;
+    void publishTemperatures() override;
+    void updateReportForms() override;
+    void reviewRecheckAsked() override;
+    void reviewRecheckDone() override;
     void retrainStep(int camera, int group, RetrainStep step) override;
+
+    // Each camera slot as the cycle asks for it, from its view.
+    bool present(int camera) const override;
+    void whiteBalanceOnce(int camera) override;
+    void grabFrame(int camera) override;
+    bool connected(int camera) const override;
+    int framesGrabbed(int camera) const override;
+    bool simulated(int camera) const override;
+    void loadNextPicture(int camera) override;
+    bool skipped(int camera, int group) const override;
+    void skip(int camera, int group) override;
+    void forgetSkip(int camera, int group) override;
+    void evaluate(const QList<int> &cameras, int group) override;
+    void showCountdown(int camera) override;
+    void keepRetrainPicture(int camera, int group) override;
 
     // Each camera's steps of a group's evaluation, as the cycle runs them.
     void evaluateInOrder(int camera, int group) override;
@@ -308,21 +318,9 @@ private:
     KeyboardRenewal m_keyboardRenewal;
     MainScreenState *m_screenState = nullptr;
     int m_fpsBlink = 0;
-    // A pass of the cycle is running (a nested event loop must not start
-    // another one).
-    bool m_inPass = false;
-    // Frames each camera had grabbed when the waiting re-check was asked.
-    int m_recheckFrameMark[8] = {};
-    int m_recheckWaitPasses = 0;
 };
 
 extern MoJuWizard *g_mainWindow;
-
-// Production counters, stored in count.txt.
-extern int g_cameraTotal[8];
-extern int g_cameraNg[8];
-extern int g_totalCount;
-extern int g_ngCount;
 
 // Start-up copies of settings that take effect at the next start.
 extern int g_ngImageKeepCount;

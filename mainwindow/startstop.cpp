@@ -58,11 +58,7 @@ void MoJuWizard::SlotStartStop()
     if (cycle->runState == 3) {
         if (modbusServer)
             modbusServer->setReadRegister(0, 1);
-        StartDetect();
-        if (p->cutClampAfterCavityOk && p->clampPulse > 0) {
-            cycle->port()->SetOutput(0, true);
-            cycle->port()->ApplyOutputs();
-        }
+        cycle->restartDetect();
         text = tr("手动设置开始检测");
     } else {
         if (!p->passwordForStopDetect || p->passwordEnabled) {

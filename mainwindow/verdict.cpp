@@ -155,19 +155,8 @@ void MoJuWizard::showReviewClosed()
     SetShowMode(0);
 }
 
-void MoJuWizard::countCycle(const QVector<bool> &ngCameras)
+void MoJuWizard::countCycle(const QVector<bool> &)
 {
-    bool anyNg = false;
-    for (int c = 0; c < g_cameraCount && c < ngCameras.size(); ++c) {
-        g_cameraTotal[c] += 1;
-        if (ngCameras[c]) {
-            g_cameraNg[c] += 1;
-            anyNg = true;
-        }
-    }
-    if (anyNg)
-        g_ngCount += 1;
-    g_totalCount += 1;
     CommunicateManager::instance()->onCheckNG();
     PublishCounters();
 }
@@ -253,45 +242,7 @@ void MoJuWizard::handOffPictures()
 
 void MoJuWizard::TimerShow()
 {
-    cycle->showTimer->stop();
-    const SysParams *p = g_liveParams;
-    if (cycle->showMode != 2) {
-        setLampPattern(1, 1);
-        if (cycle->autoRecheck == 0 && cycle->currentDetect == cycle->shownDetect && g_detectGroupCount > 0) {
-            int n = (cycle->currentDetect + 1) % g_detectGroupCount;
-            if (n % 2 == 0 && !p->productDetectEnabled)
-                n = (n + 1) % g_detectGroupCount;
-            cycle->currentDetect = n;
-        }
-    }
-    cycle->setDetectState(3);
-    if (cycle->showMode == 1) {
-        cycle->showMode = 0;
-        update();
-    }
-    if (cycle->rebuildReferences) {
-        cycle->rebuildReferences = false;
-        for (int c = 0; c < g_cameraCount; ++c) {
-            if (!cameraViews[c] || !cameraViews[c]->detector)
-                continue;
-            for (int g = 0; g < g_detectGroupCount && g < 8; ++g) {
-                if (!p->detectGroupEnabled[g])
-                    continue;
-                cameraViews[c]->detector->initLocator(g);
-                cameraViews[c]->detector->buildAlignReference(g);
-                cameraViews[c]->detector->trainGroup(g);
-            }
-        }
-    } else if (cycle->autoUpdateGroup) {
-        cycle->autoUpdateGroup = false;
-        for (int c = 0; c < g_cameraCount; ++c) {
-            if (!cameraViews[c] || !cameraViews[c]->detector || !p->detectGroupEnabled[1])
-                continue;
-            cameraViews[c]->detector->initLocator(1);
-            cameraViews[c]->detector->buildAlignReference(1);
-            cameraViews[c]->detector->trainGroup(1);
-        }
-    }
+    cycle->resultShowEnded();
 }
 
 void MoJuWizard::OutTimerOutNG()
@@ -311,86 +262,22 @@ void MoJuWizard::OutTimerNotAllowThimble()
 
 void MoJuWizard::ReCheck()
 {
-    const SysParams *p = g_liveParams;
-    const int g = cycle->currentDetect;
-    const int parity = g % 2;
-    cycle->pendingCameras[parity] = 0;
-    if (parity == 1 && (p->preCutClamp == 0 || cycle->recheckLeft[1] == 0))
-        cycle->output(0, true);
-    cycle->apply();
-    if (p->detectGroupEnabled[g]) {
-        QList<int> cameras;
-        for (int c = 0; c < g_cameraCount; ++c) {
-            cycle->pendingCameras[parity] |= 1 << c;
-            cameras << c;
-        }
-        RunAlgorithms(cameras, g);
-    }
-    CheckNG(false);
+    cycle->recheck();
 }
 
 bool MoJuWizard::reviewRecheck()
 {
-    for (int c = 0; c < g_cameraCount && c < 8; ++c) {
-        CammerWidget *view = cameraViews[c];
-        if (!view)
-            continue;
-        // A simulated camera's picture is taken when it is grabbed; a
-        // streaming camera's frame delivered before the request is taken now,
-        // so that only a later one counts.
-        view->GrabFrame();
-        m_recheckFrameMark[c] = view->framesGrabbed;
-    }
-    cycle->recheckWaiting = true;
-    m_recheckWaitPasses = 0;
-    if (!recheckFramesFresh())
-        return false;
-    completeReviewRecheck();
-    return true;
+    return cycle->reviewRecheck();
 }
 
-bool MoJuWizard::recheckFramesFresh() const
+void MoJuWizard::publishTemperatures()
 {
-    const SysParams *p = g_liveParams;
-    const int g = cycle->currentDetect;
-    for (int c = 0; c < g_cameraCount && c < 8; ++c) {
-        const CammerWidget *view = cameraViews[c];
-        if (!view || g < 0 || g >= 8 || view->ngHandled[g] || !p->detectGroupEnabled[g])
-            continue;
-        const bool simulated = view->driver && view->driver->cameraType() == CAMERA_SIMULATE;
-        if (!simulated && view->framesGrabbed <= m_recheckFrameMark[c])
-            return false;
-    }
-    return true;
+    PublishTemperatures();
 }
 
-void MoJuWizard::completeReviewRecheck()
+void MoJuWizard::updateReportForms()
 {
-    cycle->recheckWaiting = false;
-    const SysParams *p = g_liveParams;
-    const int g = cycle->currentDetect;
-    ResetRun();
-    const int role = (p->machineType == 1 || p->machineType == 2) ? (g & 1) : g;
-    const int k = role > 1 ? 1 : role;
-    cycle->pendingCameras[k] = 0;
-    if (k == 1 && !p->cutClampOnCavityAlarm)
-        cycle->output(0, true);
-    if (k == 0 && !p->noEjectorControlInProduct && !p->ejectorPulseOnProductNg && !p->cutEjectorOnProductAlarm)
-        cycle->output(1, true);
-    cycle->apply();
-    QList<int> cameras;
-    for (int c = 0; c < g_cameraCount; ++c) {
-        if (!cameraViews[c] || cameraViews[c]->ngHandled[g] || !p->detectGroupEnabled[g])
-            continue;
-        cycle->pendingCameras[k] |= 1 << c;
-        if (cycle->pictureState[c][g] == 3)
-            cycle->pictureState[c][g] = 7;
-        cameras << c;
-    }
-    cycle->reviewRecheckRound = true;
-    RunAlgorithms(cameras, g);
-    cycle->reviewRecheckRound = false;
-    CheckNG(true);
+    UpdateReportForms();
 }
 
 void MoJuWizard::ResetRun()

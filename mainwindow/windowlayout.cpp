@@ -5,7 +5,6 @@
 
 #include "app/appglobals.h"
 #include "uikit/messagebox.h"
-#include "machineio/controlport.h"
 #include "camera/cameraregistry.h"
 #include "app/sysutils.h"
 #include "app/messagetable.h"
@@ -235,11 +234,7 @@ void MoJuWizard::SlotReTrain()
         }
     }
     if (cycle->runState == 3) {
-        StartDetect();
-        if (p->cutClampAfterCavityOk && p->clampPulse > 0 && g_controlPort) {
-            g_controlPort->SetOutput(0, true);
-            g_controlPort->ApplyOutputs();
-        }
+        cycle->restartDetect();
         writeLed(3, 1);
     }
     cycle->setRunState(2);
@@ -282,23 +277,7 @@ void MoJuWizard::CheckArea(bool)
 
 void MoJuWizard::BackTrain()
 {
-    const SysParams *p = g_liveParams;
-    // The time-out of the cycle before the re-sampling counted the check's
-    // time; the next opening arms it again.
-    if (cycle->inCheckTimer)
-        cycle->inCheckTimer->stop();
-    if (p && g_controlPort && !p->okNgOutputPulses) {
-        if (cycle->heldOpening < 0)
-            g_controlPort->SetOutput(0, false);
-        if (p->cutEjectorWhenClamping && p->detectGroupEnabled[0] && !p->noEjectorControlInProduct
-            && !p->ejectorPulseOnProductNg && p->machineType == 0)
-            g_controlPort->SetOutput(1, true);
-        g_controlPort->ApplyOutputs();
-    }
-    cycle->setRunState(1);
-    CheckNG(true);
-    cycle->setDetectState(2);
-    cycle->rebuildReferences = true;
+    cycle->areaCheckEnded();
 }
 
 void MoJuWizard::SlotHelp()

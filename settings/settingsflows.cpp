@@ -297,14 +297,9 @@ void switchLanguage(int index, const Ask &ask, const Step &apply)
 
 void zeroCounters(const QString &recordText, bool publishNow)
 {
-    for (int i = 0; i < 8; ++i) {
-        g_cameraTotal[i] = 0;
-        g_cameraNg[i] = 0;
-    }
-    g_totalCount = 0;
-    g_ngCount = 0;
     if (!g_mainWindow)
         return;
+    g_mainWindow->cycle->counters.clear();
     if (publishNow)
         g_mainWindow->PublishCounters();
     g_mainWindow->InsertRecord(recordText);

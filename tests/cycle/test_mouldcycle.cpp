@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -38,9 +40,25 @@ public:
         words << activeText();
     }
     void ResetOutputs() override { std::memset(requested, 0, sizeof requested); }
-    bool GetIO(bool isOutput, int index) const override { return isOutput && index >= 0 && index < 10 && applied[index]; }
-    bool CheckInputEdge(int) override { return false; }
-    void Heartbeat() override {}
+    // Inputs: an edge waiting for the next pass, the level read after it.
+    bool edge[8] = {};
+    bool level[8] = {};
+    int heartbeats = 0;
+
+    bool GetIO(bool isOutput, int index) const override
+    {
+        if (!isOutput)
+            return index >= 0 && index < 8 && level[index];
+        return index >= 0 && index < 10 && applied[index];
+    }
+    bool CheckInputEdge(int index) override { return std::exchange(edge[index], false); }
+    void Heartbeat() override { ++heartbeats; }
+    // The input goes active: an edge, and the level while it stays.
+    void press(int index)
+    {
+        edge[index] = true;
+        level[index] = true;
+    }
 
     QString activeText() const
     {
@@ -94,7 +112,9 @@ public:
         for (CameraResult &r : results)
             r = CameraResult();
     }
-    void setLamps(int, int) override {}
+    // "line1,line0" of each lamp change.
+    QStringList lamps;
+    void setLamps(int line1, int line0) override { lamps << QStringLiteral("%1,%2").arg(line1).arg(line0); }
     bool resultDisplayAllowed() const override { return !editing; }
     void showResult() override {}
     void openReview() override { ++reviewsOpened; }
@@ -110,11 +130,30 @@ public:
     void picturesDone(bool) override { ++picturesHandedOn; }
     void detectionStopped() override {}
     int cyclesStarted = 0;
+    int cycleRecords = 0;
     int skipsCleared = 0;
-    QStringList due;
-    void startingCycle(int) override { ++cyclesStarted; }
+    int temperaturesPublished = 0;
+    int reportFormsUpdated = 0;
+    void startingCycle(int) override
+    {
+        ++cyclesStarted;
+        newCycleRecord();
+    }
+    void newCycleRecord() override { ++cycleRecords; }
     void clearSkips() override { ++skipsCleared; }
-    void groupDue(int group) override { due << QString::number(group); }
+    void publishTemperatures() override { ++temperaturesPublished; }
+    void updateReportForms() override { ++reportFormsUpdated; }
+    // As the window's panel does: the review's re-check, at once.
+    MouldCycle *cycle = nullptr;
+    int rechecksAsked = 0;
+    int rechecksDone = 0;
+    void reviewRecheckAsked() override
+    {
+        ++rechecksAsked;
+        if (cycle)
+            cycle->reviewRecheck();
+    }
+    void reviewRecheckDone() override { ++rechecksDone; }
     // Retraining steps: "L0/1" locator, "A0/1" alignment reference, "T0/1"
     // training of camera 0, group 1.
     QStringList retraining;
@@ -127,7 +166,11 @@ public:
     QStringList messages;
     void cycleMessage(CycleMessage message, bool shown) override
     {
-        messages << QString(shown ? '+' : '-') + (message == CycleMessage::CameraLost ? "lost" : "timeout");
+        const char *name = message == CycleMessage::CameraLost     ? "lost"
+                           : message == CycleMessage::InputTimeout ? "timeout"
+                           : message == CycleMessage::RecheckLimit ? "limit"
+                                                                   : "productOff";
+        messages << QString(shown ? '+' : '-') + name;
     }
 };
 
@@ -148,25 +191,99 @@ void setResults(RecordingHost &host, const QString &text)
     }
 }
 
+// The camera slots: each evaluation is recorded ("1:0,1" group 1 on cameras
+// 0 and 1) and hands in the host's results (or the group's own, when given)
+// as the window's evaluation does.
+class RecordingCameras : public CycleCameras
+{
+public:
+    RecordingHost *host = nullptr;
+    MouldCycle *cycle = nullptr;
+    bool missing[8] = {};
+    bool lost[8] = {};
+    bool streaming[8] = {};
+    int frames[8] = {};
+    // Frames a streaming camera delivers per grab.
+    int framesPerGrab = 0;
+    bool skips[8][8] = {};
+    QMap<int, QString> groupResults;
+    QStringList evaluations;
+    int whiteBalances = 0;
+    int countdowns = 0;
+    int nextPictures = 0;
+    QStringList retrainPictures;
+
+    bool present(int camera) const override { return !missing[camera]; }
+    void whiteBalanceOnce(int) override { ++whiteBalances; }
+    void grabFrame(int camera) override { frames[camera] += streaming[camera] ? framesPerGrab : 1; }
+    bool connected(int camera) const override { return !lost[camera]; }
+    int framesGrabbed(int camera) const override { return frames[camera]; }
+    bool simulated(int camera) const override { return !streaming[camera]; }
+    void loadNextPicture(int) override { ++nextPictures; }
+    bool skipped(int camera, int group) const override { return skips[camera][group]; }
+    void skip(int camera, int group) override { skips[camera][group] = true; }
+    void forgetSkip(int camera, int group) override
+    {
+        for (int g = 0; g < 8; ++g)
+            if (group < 0 || g == group)
+                skips[camera][g] = false;
+    }
+    // Run once inside the next evaluation, as a nested event loop would.
+    std::function<void()> duringEvaluation;
+
+    void evaluate(const QList<int> &cameras, int group) override
+    {
+        if (duringEvaluation)
+            std::exchange(duringEvaluation, nullptr)();
+        QStringList list;
+        for (int c : cameras)
+            list << QString::number(c);
+        evaluations << QStringLiteral("%1:%2").arg(group).arg(list.join(','));
+        if (groupResults.contains(group))
+            setResults(*host, groupResults[group]);
+        for (int c : cameras) {
+            if (missing[c])
+                continue;
+            cycle->pendingCameras[group % 2] &= ~(1 << c);
+            cycle->cameraEvaluated(c, group);
+        }
+    }
+    void showCountdown(int) override { ++countdowns; }
+    void keepRetrainPicture(int camera, int group) override
+    {
+        retrainPictures << QStringLiteral("%1/%2").arg(camera).arg(group);
+    }
+};
+
 // A detecting cycle with the outputs its start leaves: clamp withheld, and
 // with the product group due the ejector too.
 struct Bench {
     RecordingPort port;
     RecordingHost host;
+    RecordingCameras cameras;
     MouldCycle cycle;
 
     Bench()
     {
         cycle.setPort(&port);
         cycle.setHost(&host);
+        cycle.setCameras(&cameras);
+        host.cycle = &cycle;
+        cameras.host = &host;
+        cameras.cycle = &cycle;
         QObject::connect(&cycle, &MouldCycle::reviewClosed, [this] { host.reviewClosed(); });
         QObject::connect(&cycle, &MouldCycle::cycleCounted,
                          [this](const QVector<bool> &ng) { host.cycleCounted(ng); });
         cycle.createOutputTimers();
+        cycle.manualDetect = 2;  // none pending, as the window starts
         cycle.showTimer = new QTimer(&cycle);
         cycle.inCheckTimer = new QTimer(&cycle);
         cycle.runTimer = new QTimer(&cycle);
         for (QTimer *&t : cycle.groupTimers)
+            t = new QTimer(&cycle);
+        for (QTimer *&t : cycle.checkInputTimers)
+            t = new QTimer(&cycle);
+        for (QTimer *&t : cycle.output4Timers)
             t = new QTimer(&cycle);
         host.params.detectGroupEnabled[0] = 1;
         host.params.detectGroupEnabled[1] = 1;
@@ -794,7 +911,8 @@ private slots:
     }
 
     // Inputs of one pass without a running delay: which cycles start, which
-    // group delays run (with their length) and which groups are due at once.
+    // group delays run (with their length) and which groups are evaluated at
+    // once ("group:cameras").
     void triggers_data()
     {
         QTest::addColumn<bool>("semiAuto");
@@ -809,8 +927,8 @@ private slots:
 
         QTest::newRow("opening: product, then cavity after both delays")
             << false << 0 << 10 << "0" << "" << 1 << "0:1.0 1:2.0" << "" << "0,1";
-        QTest::newRow("no delays: both stages due at once") << false << 0 << 0 << "0" << "" << 1 << "" << "0 1"
-                                                           << "0,1";
+        QTest::newRow("no delays: both stages judged at once")
+            << false << 0 << 0 << "0" << "" << 1 << "" << "0:0,1 1:0,1" << "0,1 0 -";
         QTest::newRow("semi-automatic: the cavity on its own input, its own delay")
             << true << 2 << 10 << "0 2" << "" << 1 << "0:1.0 1:1.0" << "" << "0,1";
         QTest::newRow("semi-automatic: the cavity input alone starts no cycle")
@@ -854,13 +972,718 @@ private slots:
                 running << QStringLiteral("%1:%2").arg(k).arg(double(b.cycle.groupCountdown[k]), 0, 'f', 1);
         QTEST(b.host.cyclesStarted, "cycles");
         QTEST(running.join(' '), "running");
-        QTEST(b.host.due.join(' '), "due");
+        QTEST(b.cameras.evaluations.join(' '), "due");
         QTEST(b.port.words.join(' '), "words");
-        QCOMPARE(b.cycle.detectState, running.isEmpty() ? 3 : 1);
+        QCOMPARE(b.cycle.detectState, !running.isEmpty() ? 1 : b.cameras.evaluations.isEmpty() ? 3 : 2);
         QCOMPARE(b.cycle.heldOpening, -1);
         QCOMPARE(b.cycle.forcedInput, -1);
         for (bool t : b.cycle.inputTriggered)
             QVERIFY(!t);
+    }
+
+    // An input edge in a pass: triggered at once without debounce, else when
+    // its debounce runs out with the input still active. While a group delay
+    // runs it is lost, except a mould opening, which is held for a cycle of
+    // its own (not in NG review). The second pass comes after the delay.
+    void inputEdges_data()
+    {
+        QTest::addColumn<int>("debounce");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("input");
+        QTest::addColumn<bool>("stillActive");
+        QTest::addColumn<int>("debounceMs");
+        QTest::addColumn<int>("held");
+        QTest::addColumn<int>("cycles");
+        QTest::addColumn<QString>("words");
+
+        QTest::newRow("no debounce: the opening starts a cycle") << 0 << "" << 0 << true << -1 << -1 << 1 << "0,1";
+        QTest::newRow("debounce: the opening counts while still active")
+            << 2 << "" << 0 << true << 200 << -1 << 1 << "0,1";
+        QTest::newRow("debounce: a bounce gone again starts nothing") << 2 << "" << 0 << false << 200 << -1 << 0 << "";
+        QTest::newRow("an opening while a delay runs is held") << 2 << "busy" << 0 << true << -1 << 0 << 1 << "0 0,1";
+        QTest::newRow("another input while a delay runs is lost") << 0 << "busy" << 3 << true << -1 << -1 << 0 << "";
+        QTest::newRow("that input without a delay running: output 4") << 0 << "" << 3 << true << -1 << -1 << 0 << "4";
+        QTest::newRow("in NG review an opening is not held") << 0 << "review" << 0 << true << -1 << -1 << 0 << "";
+    }
+
+    void inputEdges()
+    {
+        QFETCH(int, debounce);
+        QFETCH(QString, state);
+        QFETCH(int, input);
+        QFETCH(bool, stillActive);
+        Bench b;
+        SysParams &p = b.host.params;
+        p.debounceTime = debounce;
+        p.triggerDelay[0] = p.triggerDelay[1] = 10;
+        b.port.force({});
+        if (!state.isEmpty())
+            b.cycle.groupTimers[0]->start(100);
+        if (state == QLatin1String("review")) {
+            b.cycle.showMode = 2;
+            b.cycle.runState = 3;
+        }
+        b.port.press(input);
+
+        b.cycle.pass();
+        QTimer *debounceTimer = b.cycle.checkInputTimers[input];
+        QTEST(debounceTimer->isActive() ? debounceTimer->interval() : -1, "debounceMs");
+        QTEST(b.cycle.heldOpening, "held");
+        b.port.level[input] = stillActive;
+        if (debounceTimer->isActive())
+            b.cycle.inputSettled(input);  // what the timer's expiry runs
+        QVERIFY(!debounceTimer->isActive());
+        b.cycle.groupTimers[0]->stop();
+        b.cycle.pass();
+
+        QTEST(b.host.cyclesStarted, "cycles");
+        QTEST(b.port.words.join(' '), "words");
+        QCOMPARE(b.port.heartbeats, 2);
+    }
+
+    // Ticks of a running delay: a delay of d tenths is evaluated on the d-th
+    // tick, the countdown shown on the ticks before; the pre-cut clamp goes
+    // that many tenths before the cavity evaluation.
+    void delayTicks_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("delay");
+        QTest::addColumn<int>("preCut");
+        QTest::addColumn<int>("clampTick");
+
+        QTest::newRow("one tenth: the first tick") << 1 << 1 << 0 << -1;
+        QTest::newRow("three tenths: the third tick") << 0 << 3 << 0 << -1;
+        QTest::newRow("a second: the tenth tick") << 1 << 10 << 0 << -1;
+        QTest::newRow("pre-cut clamp: withheld three tenths before") << 1 << 10 << 3 << 8;
+        QTest::newRow("pre-cut clamp of the product group: none") << 0 << 10 << 3 << -1;
+    }
+
+    void delayTicks()
+    {
+        QFETCH(int, group);
+        QFETCH(int, delay);
+        QFETCH(int, preCut);
+        Bench b;
+        b.host.params.preCutClamp = preCut;
+        b.port.force({});
+        // As the triggers start it.
+        b.cycle.groupCountdown[group] = float(delay) / 10.0f;
+        b.cycle.groupTimers[group]->start(100);
+
+        int ticks = 0;
+        int clampTick = -1;
+        while (b.cameras.evaluations.isEmpty() && ticks < 100) {
+            b.cycle.groupTimerUp(group);
+            ++ticks;
+            if (clampTick < 0 && b.port.applied[0])
+                clampTick = ticks;
+        }
+
+        QCOMPARE(ticks, delay);
+        QTEST(clampTick, "clampTick");
+        QCOMPARE(b.cameras.evaluations, QStringList{QStringLiteral("%1:0,1").arg(group)});
+        QCOMPARE(b.cameras.countdowns, 2 * (delay - 1));
+        QVERIFY(!b.cycle.groupTimers[group]->isActive());
+        QCOMPARE(b.cycle.detectState, 2);
+        QCOMPARE(b.host.temperaturesPublished, 1);
+        QCOMPARE(b.host.reportFormsUpdated, 1);
+    }
+
+    // A timer that fires in a nested event loop (a modal box inside an
+    // evaluation) neither evaluates nor starts a pass; the pass comes again.
+    void nestedTickOrPass_data()
+    {
+        QTest::addColumn<bool>("nestedPass");
+        QTest::newRow("a group tick") << false;
+        QTest::newRow("a pass") << true;
+    }
+
+    void nestedTickOrPass()
+    {
+        QFETCH(bool, nestedPass);
+        Bench b;
+        b.port.force({});
+        b.cycle.groupCountdown[0] = 0.5f;
+        b.cycle.groupTimers[0]->start(100);
+        b.cameras.duringEvaluation = [&b, nestedPass] {
+            if (nestedPass)
+                b.cycle.pass();
+            else
+                b.cycle.groupTimerUp(0);
+        };
+
+        b.cycle.groupTimerUp(1);
+
+        QCOMPARE(b.cameras.evaluations, QStringList{"1:0,1"});
+        QCOMPARE(b.cycle.groupCountdown[0], 0.5f);
+        QCOMPARE(b.cameras.countdowns, 0);
+        QCOMPARE(b.port.heartbeats, 0);
+        QCOMPARE(b.cycle.whiteBalanceRound, 0);
+        QVERIFY(b.cycle.runTimer->isActive());
+        QCOMPARE(b.cycle.runTimer->interval(), 100);
+        // Out of the evaluation, the tick counts again.
+        b.cycle.groupTimerUp(0);
+        QCOMPARE(b.cameras.countdowns, 2);
+    }
+
+    // The operator's manual capture, judged by the next pass and never
+    // counted; an NG stops into review with the clamp withheld.
+    void manualCapture_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("results");
+        QTest::addColumn<QString>("evaluations");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<int>("showMode");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("nextPictures");
+
+        QTest::newRow("OK: judged and released") << "" << "ok,ok" << "1:0,1" << "-" << 1 << QStringList() << 2;
+        QTest::newRow("NG: into review, the clamp withheld")
+            << "" << "ok,ng" << "1:0,1" << "0,2" << 2 << QStringList() << 2;
+        QTest::newRow("product group with product detection off: refused")
+            << "productOff" << "ok,ok" << "" << "" << 0 << QStringList{"+productOff"} << 0;
+        QTest::newRow("while stopped: ignored") << "stopped" << "ok,ok" << "" << "" << 0 << QStringList() << 0;
+        QTest::newRow("asked, then stopped before the pass: dropped")
+            << "stop before pass" << "ok,ok" << "" << "" << 0 << QStringList() << 2;
+    }
+
+    void manualCapture()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, results);
+        Bench b;
+        const int group = state == QLatin1String("productOff") ? 0 : 1;
+        if (group == 0)
+            b.host.params.productDetectEnabled = 0;
+        if (state == QLatin1String("stopped"))
+            b.cycle.runState = 3;
+        setResults(b.host, results);
+        b.port.force({0});
+
+        b.cycle.manualCapture(group);
+        if (state == QLatin1String("stop before pass")) {
+            b.cycle.setStopDetect();
+            b.cycle.pass();
+            b.cycle.setRunState(1);
+        }
+        b.cycle.pass();
+
+        QTEST(b.cameras.evaluations.join(' '), "evaluations");
+        QTEST(b.port.words.join(' '), "words");
+        QTEST(b.cycle.showMode, "showMode");
+        QTEST(b.host.messages, "messages");
+        QTEST(b.cameras.nextPictures, "nextPictures");
+        QCOMPARE(b.host.cycles, 0);
+        QCOMPARE(b.host.cycleRecords, b.cameras.evaluations.size());
+        QCOMPARE(b.cycle.manualDetect, 2);
+        QVERIFY(!b.cycle.manualCaptureRound);
+    }
+
+    // In NG review the re-check input re-checks as the operator's button
+    // does, the skips forgotten; past the re-check limit the operator is
+    // told instead. Nothing more is counted.
+    void reviewRecheckInput_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<QString>("evaluations");
+        QTest::addColumn<int>("showMode");
+        QTest::addColumn<QStringList>("messages");
+
+        QTest::newRow("now OK: the review ends") << 0 << 1 << "ok,ok" << 1 << "1:0,1" << 1 << QStringList();
+        QTest::newRow("still NG: the review stays") << 0 << 1 << "ok,ng" << 1 << "1:0,1" << 2 << QStringList();
+        QTest::newRow("no limit: every re-check evaluates")
+            << 0 << 2 << "ok,ng" << 2 << "1:0,1 1:0,1" << 2 << QStringList();
+        QTest::newRow("past a limit of one: the operator is told")
+            << 1 << 2 << "ok,ng" << 1 << "1:0,1" << 2 << QStringList{"+limit"};
+    }
+
+    void reviewRecheckInput()
+    {
+        QFETCH(int, limit);
+        QFETCH(int, presses);
+        QFETCH(QString, after);
+        Bench b;
+        b.host.params.recheckCount = limit;
+        b.port.force({0});
+        b.evaluate(1, "ok,ng");
+        QCOMPARE(b.cycle.showMode, 2);
+        const int counted = b.host.cycles;
+        b.cameras.skips[0][1] = true;
+        b.cameras.groupResults[1] = after;
+
+        for (int i = 0; i < presses; ++i) {
+            b.port.press(1);
+            b.cycle.pass();
+            b.port.level[1] = false;
+        }
+
+        QTEST(b.host.rechecksAsked, "asked");
+        QTEST(b.cameras.evaluations.join(' '), "evaluations");
+        QTEST(b.cycle.showMode, "showMode");
+        QTEST(b.host.messages, "messages");
+        QCOMPARE(b.cycle.recheckCount, b.cycle.showMode == 2 ? presses : 0);
+        QCOMPARE(b.host.cycles, counted);
+    }
+
+    // The review's re-check evaluates frames taken after it was asked for: a
+    // streaming camera's next frame is awaited by the passes (a skipped one
+    // is not), then the window is told.
+    void reviewRecheckFreshFrames_data()
+    {
+        QTest::addColumn<bool>("streaming");
+        QTest::addColumn<int>("skipped");
+        QTest::addColumn<bool>("atOnce");
+        QTest::addColumn<QString>("evaluations");
+
+        QTest::newRow("simulated cameras: at once") << false << -1 << true << "1:0,1";
+        QTest::newRow("a streaming camera: its next frame") << true << -1 << false << "1:0,1";
+        QTest::newRow("a skipped streaming camera is not waited for") << true << 1 << true << "1:0";
+    }
+
+    void reviewRecheckFreshFrames()
+    {
+        QFETCH(bool, streaming);
+        QFETCH(int, skipped);
+        QFETCH(bool, atOnce);
+        Bench b;
+        b.cameras.streaming[1] = streaming;
+        b.port.force({0});
+        b.evaluate(1, "ok,ng");
+        if (skipped >= 0)
+            b.cameras.skips[skipped][1] = true;
+        b.cameras.groupResults[1] = "ok,ok";
+
+        QCOMPARE(b.cycle.reviewRecheck(), atOnce);
+        if (!atOnce) {
+            QVERIFY(b.cycle.recheckWaiting);
+            b.cycle.pass();
+            QVERIFY(b.cameras.evaluations.isEmpty());
+            b.cameras.framesPerGrab = 1;
+            b.cycle.pass();
+        }
+
+        QTEST(b.cameras.evaluations.join(' '), "evaluations");
+        QCOMPARE(b.host.rechecksDone, atOnce ? 0 : 1);
+        QVERIFY(!b.cycle.recheckWaiting);
+        QCOMPARE(b.cycle.showMode, 1);
+    }
+
+    // The automatic re-check of a cavity NG, by the next pass: the cycle is
+    // counted once, with the verdict of its last evaluation.
+    void automaticRecheck_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<int>("showMode");
+        QTest::addColumn<QString>("counted");
+
+        QTest::newRow("NG, then OK: released, counted OK") << "ng,ok" << "ok,ok" << "-" << 1 << "ok,ok";
+        QTest::newRow("NG twice: into review with the alarm, counted NG") << "ng,ok" << "ng,ok" << "0,2" << 2
+                                                                          << "ng,ok";
+        QTest::newRow("OK at once: no re-check") << "ok,ok" << "" << "-" << 1 << "ok,ok";
+    }
+
+    void automaticRecheck()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        Bench b;
+        b.host.params.cavityRecheckCount = 1;
+        b.port.force({});
+        b.cycle.beginCycle(0);
+        b.evaluate(0, "ok,ok");
+        b.port.words.clear();
+
+        b.evaluate(1, first);
+        QCOMPARE(b.cycle.autoRecheck, second.isEmpty() ? 0 : 1);
+        QCOMPARE(b.host.cycles, second.isEmpty() ? 1 : 0);
+        if (!second.isEmpty()) {
+            QCOMPARE(b.port.words, QStringList());
+            b.cameras.groupResults[1] = second;
+            b.cycle.pass();
+            QCOMPARE(b.cameras.evaluations, QStringList{"1:0,1"});
+        }
+
+        QTEST(b.port.words.join(' '), "words");
+        QTEST(b.cycle.showMode, "showMode");
+        QCOMPARE(b.host.cycles, 1);
+        QStringList cameras;
+        for (int c = 0; c < 2; ++c)
+            cameras << (b.host.ngCameraCycles[c] ? "ng" : "ok");
+        QTEST(cameras.join(','), "counted");
+        QCOMPARE(b.cycle.autoRecheck, 0);
+        QCOMPARE(b.cycle.recheckLeft[1], second.isEmpty() ? 1 : 0);
+    }
+
+    // The safety door's input evaluates the cavity group at once (its skips
+    // forgotten); an NG there stops into review with the clamp withheld.
+    void safetyDoor_data()
+    {
+        QTest::addColumn<bool>("option");
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<QString>("results");
+        QTest::addColumn<QString>("evaluations");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<int>("showMode");
+
+        QTest::newRow("door opened: the cavity group at once") << true << false << "ok,ok" << "1:0,1" << "-" << 1;
+        QTest::newRow("NG at the door: into review, the clamp withheld")
+            << true << false << "ok,ng" << "1:0,1" << "0,2" << 2;
+        QTest::newRow("stopped: nothing") << true << true << "ok,ok" << "" << "" << 0;
+        QTest::newRow("option off: the door evaluates nothing") << false << false << "ok,ok" << "" << "" << 0;
+    }
+
+    void safetyDoor()
+    {
+        QFETCH(bool, option);
+        QFETCH(bool, stopped);
+        QFETCH(QString, results);
+        Bench b;
+        b.host.params.safetyDoorTriggersDetect = option ? 1 : 0;
+        if (stopped)
+            b.cycle.runState = 3;
+        setResults(b.host, results);
+        b.port.force({0});
+        b.cameras.skips[0][1] = true;
+        b.port.press(1);
+
+        b.cycle.pass();
+
+        QTEST(b.cameras.evaluations.join(' '), "evaluations");
+        QTEST(b.port.words.join(' '), "words");
+        QTEST(b.cycle.showMode, "showMode");
+        QCOMPARE(b.cameras.skips[0][1], b.cameras.evaluations.isEmpty());
+        QCOMPARE(b.cycle.safetyDoorTriggered, 0);
+        QVERIFY(!b.cycle.inputTriggered[1]);
+    }
+
+    // A lost camera ends the pass before anything is judged: the clamp is
+    // withheld and the operator told. The opening seen in that pass starts
+    // its cycle once the camera is back.
+    void lostCameraStopsThePass()
+    {
+        Bench b;
+        b.port.force({});
+        b.cameras.lost[1] = true;
+        b.port.press(0);
+
+        b.cycle.pass();
+        QCOMPARE(b.host.messages, QStringList{"+lost"});
+        QCOMPARE(b.port.words, QStringList{"0"});
+        QCOMPARE(b.host.cyclesStarted, 0);
+        QCOMPARE(b.cycle.runTimer->interval(), 500);
+        QCOMPARE(b.port.heartbeats, 1);
+
+        b.cameras.lost[1] = false;
+        b.cycle.pass();
+        QCOMPARE(b.host.messages, (QStringList{"+lost", "-lost"}));
+        QCOMPARE(b.host.cyclesStarted, 1);
+        QCOMPARE(b.cycle.runTimer->interval(), 100);
+    }
+
+    // One white balance about 5 s (50 passes) after the start and after a
+    // camera loss.
+    void whiteBalanceAfterStartAndLoss()
+    {
+        Bench b;
+        const auto passes = [&b](int n) {
+            for (int i = 0; i < n; ++i)
+                b.cycle.pass();
+        };
+        passes(49);
+        QCOMPARE(b.cameras.whiteBalances, 0);
+        passes(1);
+        QCOMPARE(b.cameras.whiteBalances, 2);
+        passes(100);
+        QCOMPARE(b.cameras.whiteBalances, 2);
+        b.cameras.lost[0] = true;
+        passes(1);
+        b.cameras.lost[0] = false;
+        passes(49);
+        QCOMPARE(b.cameras.whiteBalances, 2);
+        passes(1);
+        QCOMPARE(b.cameras.whiteBalances, 4);
+    }
+
+    // The production counters move once per machine cycle, at the cavity
+    // verdict: events "c" cycle start, "g:results" group g evaluated,
+    // "r:results" the review's re-check, "m:results" a manual capture.
+    void countersOncePerCycle_data()
+    {
+        QTest::addColumn<QString>("events");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("ng");
+        QTest::addColumn<QString>("cameras");
+
+        QTest::newRow("OK cycle") << "c 0:ok,ok 1:ok,ok" << 1 << 0 << "1/0 1/0";
+        QTest::newRow("product stage alone counts nothing") << "c 0:ok,ok" << 0 << 0 << "0/0 0/0";
+        QTest::newRow("NG on the second camera") << "c 0:ok,ok 1:ok,ng" << 1 << 1 << "1/0 1/1";
+        QTest::newRow("NG, re-check OK: counted once, NG") << "c 1:ng,ok r:ok,ok" << 1 << 1 << "1/1 1/0";
+        QTest::newRow("two cycles, one NG") << "c 0:ok,ok 1:ok,ok c 0:ok,ok 1:ng,ng" << 2 << 1 << "2/1 2/1";
+        QTest::newRow("manual capture counts nothing") << "m:ng,ok" << 0 << 0 << "0/0 0/0";
+    }
+
+    void countersOncePerCycle()
+    {
+        QFETCH(QString, events);
+        Bench b;
+        b.port.force({});
+        for (const QString &event : events.split(' ')) {
+            if (event == QLatin1String("c")) {
+                b.cycle.beginCycle(0);
+                continue;
+            }
+            const QString kind = event.section(':', 0, 0);
+            const QString results = event.section(':', 1);
+            if (kind == QLatin1String("r")) {
+                b.cycle.resetRun();
+                b.evaluate(1, results, true);
+            } else if (kind == QLatin1String("m")) {
+                b.cycle.manualCaptureRound = true;
+                b.evaluate(1, results);
+            } else {
+                b.evaluate(kind.toInt(), results);
+            }
+        }
+
+        const ProductionCounters &n = b.cycle.counters;
+        QTEST(n.total, "total");
+        QTEST(n.ng, "ng");
+        QTEST(QStringLiteral("%1/%2 %3/%4").arg(n.cameraTotal[0]).arg(n.cameraNg[0]).arg(n.cameraTotal[1]).arg(n.cameraNg[1]),
+              "cameras");
+        QCOMPARE(b.host.cycles, n.total);
+        QCOMPARE(n.cameraTotal[2], 0);
+    }
+
+    // The end of the result display: which group is current next, the
+    // lamps, and the references rebuilt after re-sampling or retrained after
+    // the cavity templates' update (steps as in retrainReferences).
+    void resultDisplayEnds_data()
+    {
+        QTest::addColumn<int>("showMode");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<int>("next");
+        QTest::addColumn<int>("showModeAfter");
+        QTest::addColumn<QStringList>("lamps");
+        QTest::addColumn<QStringList>("steps");
+
+        const QStringList lit{"1,1"};
+        QTest::newRow("after the product group: the cavity group")
+            << 1 << 0 << 0 << "" << 1 << 0 << lit << QStringList();
+        QTest::newRow("after the cavity group: the product group")
+            << 1 << 1 << 1 << "" << 0 << 0 << lit << QStringList();
+        QTest::newRow("product detection off: the cavity group again")
+            << 1 << 1 << 1 << "productOff" << 1 << 0 << lit << QStringList();
+        QTest::newRow("an automatic re-check pending: the group stays")
+            << 1 << 1 << 1 << "autoRecheck" << 1 << 0 << lit << QStringList();
+        QTest::newRow("another group current since: it stays") << 1 << 0 << 1 << "" << 1 << 0 << lit << QStringList();
+        QTest::newRow("in NG review: lamps and group left") << 2 << 1 << 1 << "" << 1 << 2 << QStringList()
+                                                            << QStringList();
+        QTest::newRow("after re-sampling: every group rebuilt")
+            << 1 << 1 << 1 << "rebuild" << 0 << 0 << lit
+            << QStringList{"L0/0", "A0/0", "T0/0", "L0/1", "A0/1", "T0/1",
+                           "L1/0", "A1/0", "T1/0", "L1/1", "A1/1", "T1/1"};
+        QTest::newRow("cavity templates updated: the cavity group retrained")
+            << 1 << 1 << 1 << "autoUpdate" << 0 << 0 << lit
+            << QStringList{"L0/1", "A0/1", "T0/1", "L1/1", "A1/1", "T1/1"};
+    }
+
+    void resultDisplayEnds()
+    {
+        QFETCH(int, showMode);
+        QFETCH(int, shown);
+        QFETCH(int, current);
+        QFETCH(QString, settings);
+        Bench b;
+        b.host.params.productDetectEnabled = settings == QLatin1String("productOff") ? 0 : 1;
+        b.cycle.autoRecheck = settings == QLatin1String("autoRecheck") ? 1 : 0;
+        b.cycle.rebuildReferences = settings == QLatin1String("rebuild");
+        b.cycle.autoUpdateGroup = settings == QLatin1String("autoUpdate");
+        b.cycle.showMode = showMode;
+        b.cycle.shownDetect = shown;
+        b.cycle.currentDetect = current;
+        b.cycle.detectState = 2;
+        b.cycle.showTimer->start(2000);
+
+        b.cycle.resultShowEnded();  // what the timer's expiry runs
+
+        QTEST(b.cycle.currentDetect, "next");
+        QTEST(b.cycle.showMode, "showModeAfter");
+        QTEST(b.host.lamps, "lamps");
+        QTEST(b.host.retraining, "steps");
+        QCOMPARE(b.cycle.detectState, 3);
+        QVERIFY(!b.cycle.showTimer->isActive());
+        QVERIFY(!b.cycle.rebuildReferences && !b.cycle.autoUpdateGroup);
+    }
+
+    // Output 4 follows its input, at once or after that input's delay
+    // (tenths); the product signal only with product detection on.
+    void output4Delays_data()
+    {
+        QTest::addColumn<int>("input");
+        QTest::addColumn<bool>("productOn");
+        QTest::addColumn<int>("delay");
+        QTest::addColumn<int>("timerMs");
+        QTest::addColumn<QString>("words");
+
+        QTest::newRow("product signal, no delay: at once") << 3 << true << 0 << -1 << "4";
+        QTest::newRow("product signal after its delay") << 3 << true << 2 << 200 << "4";
+        QTest::newRow("product detection off: nothing") << 3 << false << 2 << -1 << "";
+        QTest::newRow("second signal after its delay") << 4 << true << 3 << 300 << "4";
+        QTest::newRow("second signal with product detection off") << 4 << false << 0 << -1 << "4";
+    }
+
+    void output4Delays()
+    {
+        QFETCH(int, input);
+        QFETCH(bool, productOn);
+        QFETCH(int, delay);
+        Bench b;
+        SysParams &p = b.host.params;
+        p.productDetectEnabled = productOn ? 1 : 0;
+        (input == 3 ? p.firstDelay : p.secondDelay) = delay;
+        b.port.force({});
+        b.port.press(input);
+
+        b.cycle.pass();
+        const int k = input - 3;
+        QTimer *timer = b.cycle.output4Timers[k];
+        QTEST(timer->isActive() ? timer->interval() : -1, "timerMs");
+        if (timer->isActive()) {
+            QCOMPARE(b.port.words, QStringList());
+            b.cycle.output4DelayEnded(k);  // what the timer's expiry runs
+            QVERIFY(!timer->isActive());
+        }
+        QTEST(b.port.words.join(' '), "words");
+        QVERIFY(!b.cycle.output4Timers[1 - k]->isActive());
+    }
+
+    // The operator ends the area check after re-sampling: the clamp goes
+    // (not while an opening held during the check waits), the verdict counts
+    // nothing, and the references are rebuilt after the display.
+    void areaCheckEnds_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("after");
+
+        QTest::newRow("the clamp released") << "" << "-" << "-";
+        QTest::newRow("an opening held meanwhile keeps it") << "held" << "" << "0";
+        QTest::newRow("cut ejector while clamping: the ejector withheld") << "cutEjector" << "1" << "1";
+        QTest::newRow("pulse mode: the OK pulse of the verdict") << "pulses" << "1" << "1";
+    }
+
+    void areaCheckEnds()
+    {
+        QFETCH(QString, settings);
+        Bench b;
+        SysParams &p = b.host.params;
+        p.cutEjectorWhenClamping = settings == QLatin1String("cutEjector") ? 1 : 0;
+        p.okNgOutputPulses = settings == QLatin1String("pulses") ? 1 : 0;
+        b.port.force({0});
+        if (settings == QLatin1String("held"))
+            b.cycle.heldOpening = 0;
+        b.cycle.setRunState(2);
+        b.cycle.currentDetect = 1;
+        b.cycle.inCheckTimer->start(60000);
+
+        b.cycle.areaCheckEnded();
+
+        QTEST(b.port.words.join(' '), "words");
+        QTEST(b.port.activeText(), "after");
+        QCOMPARE(b.cycle.runState, 1);
+        QCOMPARE(b.cycle.detectState, 2);
+        QVERIFY(b.cycle.rebuildReferences);
+        QVERIFY(!b.cycle.inCheckTimer->isActive());
+        QCOMPARE(b.host.cycles, 0);
+    }
+
+    // Detection started again by the operator: every output idle, and with
+    // the clamp cut after a cavity OK the clamp withheld until a verdict.
+    void restartDetect_data()
+    {
+        QTest::addColumn<bool>("cutClampAfterOk");
+        QTest::addColumn<int>("clampPulse");
+        QTest::addColumn<QString>("words");
+
+        QTest::newRow("outputs idle") << false << 5 << "-";
+        QTest::newRow("clamp cut after OK: withheld") << true << 5 << "- 0";
+        QTest::newRow("clamp cut after OK without a pulse: idle") << true << 0 << "-";
+    }
+
+    void restartDetect()
+    {
+        QFETCH(bool, cutClampAfterOk);
+        QFETCH(int, clampPulse);
+        Bench b;
+        b.host.params.cutClampAfterCavityOk = cutClampAfterOk ? 1 : 0;
+        b.host.params.clampPulse = clampPulse;
+        b.port.force({0, 2});
+        b.cycle.setStopDetect();
+
+        b.cycle.restartDetect();
+
+        QTEST(b.port.words.join(' '), "words");
+        QCOMPARE(b.cycle.runState, 1);
+        QCOMPARE(b.cycle.showMode, 0);
+    }
+
+    // The operator's skips in NG review, as the panel runs them: every
+    // camera (the verdict at once), or one camera followed by the re-check
+    // of the others. Held NG pictures (state 3) of skipped cameras are
+    // dropped (4), those re-checked evaluated again (7).
+    void skipsInReview_data()
+    {
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<QString>("skip");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("evaluations");
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<int>("showMode");
+        QTest::addColumn<QString>("pictures");
+
+        QTest::newRow("every camera: the review ends")
+            << "ng,ng" << "all" << "" << "" << QStringList{"2", "-"} << 1 << "4,4";
+        QTest::newRow("one NG camera, the other still NG")
+            << "ng,ng" << "0" << "ok,ng" << "1:1" << QStringList() << 2 << "4,7";
+        QTest::newRow("the only NG camera: the re-check ends the review")
+            << "ng,ok" << "0" << "ok,ok" << "1:1" << QStringList{"2", "-"} << 1 << "4,0";
+    }
+
+    void skipsInReview()
+    {
+        QFETCH(QString, stop);
+        QFETCH(QString, skip);
+        QFETCH(QString, after);
+        Bench b;
+        b.port.force({0});
+        b.evaluate(1, stop);
+        QCOMPARE(b.cycle.showMode, 2);
+        for (int c = 0; c < 2; ++c)
+            b.cycle.pictureState[c][1] = b.host.results[c].cameraOk ? 0 : 3;
+        const int counted = b.host.cycles;
+        b.port.words.clear();
+
+        if (skip == QLatin1String("all")) {
+            b.cycle.skipAllCameras();
+        } else {
+            b.cycle.skipCamera(skip.toInt());
+            b.cameras.groupResults[1] = after;
+            QVERIFY(b.cycle.reviewRecheck());
+        }
+
+        QTEST(b.cameras.evaluations.join(' '), "evaluations");
+        QTEST(b.port.words, "words");
+        QTEST(b.cycle.showMode, "showMode");
+        QTEST(QStringLiteral("%1,%2").arg(b.cycle.pictureState[0][1]).arg(b.cycle.pictureState[1][1]), "pictures");
+        QCOMPARE(b.host.cycles, counted);
     }
 };
 

@@ -269,8 +269,8 @@ struct Figures {
     static Figures read(int modbusPort)
     {
         Figures f;
-        f.total = g_totalCount;
-        f.ng = g_ngCount;
+        f.total = g_mainWindow->cycle->counters.total;
+        f.ng = g_mainWindow->cycle->counters.ng;
         ModbusClient client(modbusPort);
         const QVector<quint16> r = client.read(50, 10);
         if (r.size() == 10) {
@@ -623,7 +623,7 @@ private slots:
         waitForPictureWriter();
         showPicture(0);
         const QStringList countBefore = countFields();
-        const int total = g_totalCount, ng = g_ngCount, camera1 = g_cameraTotal[0], camera2 = g_cameraTotal[1];
+        const int total = w()->cycle->counters.total, ng = w()->cycle->counters.ng, camera1 = w()->cycle->counters.cameraTotal[0], camera2 = w()->cycle->counters.cameraTotal[1];
         const int rowsBefore = resultRows().size();
         QStringList okPictures[2][2];
         for (int c = 0; c < 2; ++c)
@@ -632,7 +632,7 @@ private slots:
         const int mark = monitor.board.frames.size();
 
         press(0);
-        QVERIFY(QTest::qWaitFor([&] { return g_totalCount == total + 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return w()->cycle->counters.total == total + 1; }, 5000));
         QVERIFY(monitor.waitForOutputs([](int word) { return activeSet(word) == 0; }));
         QTest::qWait(50);
         // Idle, both withheld, ejector released, clamp released.
@@ -644,9 +644,9 @@ private slots:
         for (int set : seq)
             QVERIFY(set == 0 || set == 0b11 || set == 0b01);
 
-        QCOMPARE(g_ngCount, ng);
-        QCOMPARE(g_cameraTotal[0], camera1 + 1);
-        QCOMPARE(g_cameraTotal[1], camera2 + 1);
+        QCOMPARE(w()->cycle->counters.ng, ng);
+        QCOMPARE(w()->cycle->counters.cameraTotal[0], camera1 + 1);
+        QCOMPARE(w()->cycle->counters.cameraTotal[1], camera2 + 1);
         const QStringList fields = countFields();
         QCOMPARE(fields.size(), 18);
         QCOMPARE(fields[0].toInt(), camera1 + 1);
@@ -688,17 +688,17 @@ private slots:
         waitForPictureWriter();
         showPicture(1);
         const QByteArray countBefore = countFile();
-        const int total = g_totalCount, ng = g_ngCount, camera1Ng = g_cameraNg[0], camera2Ng = g_cameraNg[1];
+        const int total = w()->cycle->counters.total, ng = w()->cycle->counters.ng, camera1Ng = w()->cycle->counters.cameraNg[0], camera2Ng = w()->cycle->counters.cameraNg[1];
         const QStringList ngPictures = pictures(pictureFolder(0, 1, false));
         const int mark = monitor.board.frames.size();
 
         press(0);
         QVERIFY(QTest::qWaitFor([this] { return w()->cycle->showMode == 2; }, 5000));
         QCOMPARE(w()->cycle->runState, 3);
-        QCOMPARE(g_totalCount, total + 1);
-        QCOMPARE(g_ngCount, ng + 1);
-        QCOMPARE(g_cameraNg[0], camera1Ng + 1);
-        QCOMPARE(g_cameraNg[1], camera2Ng + 1);
+        QCOMPARE(w()->cycle->counters.total, total + 1);
+        QCOMPARE(w()->cycle->counters.ng, ng + 1);
+        QCOMPARE(w()->cycle->counters.cameraNg[0], camera1Ng + 1);
+        QCOMPARE(w()->cycle->counters.cameraNg[1], camera2Ng + 1);
         ModbusClient client(monitor.modbusPort);
         QCOMPARE(client.read(1), 2);
         QCOMPARE(client.read(150), 2);
@@ -743,8 +743,8 @@ private slots:
         QCOMPARE(client.read(150), 1);
         QCOMPARE(w()->cycle->recheckCount, 0);
         // Counted once, now written.
-        QCOMPARE(g_totalCount, total + 1);
-        QCOMPARE(g_ngCount, ng + 1);
+        QCOMPARE(w()->cycle->counters.total, total + 1);
+        QCOMPARE(w()->cycle->counters.ng, ng + 1);
         const QStringList fields = countFields();
         QCOMPARE(fields[16].toInt(), total + 1);
         QCOMPARE(fields[17].toInt(), ng + 1);
@@ -940,7 +940,7 @@ private slots:
         showPicture(1);
         g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
         g_liveParams->cavityRecheckCount = 2;
-        const int total = g_totalCount, ng = g_ngCount, cavity = evaluations(0, 1);
+        const int total = w()->cycle->counters.total, ng = w()->cycle->counters.ng, cavity = evaluations(0, 1);
         const int records = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD")).size();
         startCycleNow();
         for (int left = 2; left >= 1; --left) {
@@ -948,7 +948,7 @@ private slots:
             QCOMPARE(w()->cycle->recheckLeft[1], left);
             QCOMPARE(w()->cycle->autoRecheck, 1);
             QVERIFY(w()->cycle->showMode != 2);
-            QCOMPARE(g_totalCount, total);
+            QCOMPARE(w()->cycle->counters.total, total);
             // Clamp and region outputs, no alarm yet.
             QCOMPARE(activeNow(), 0b101001);
             QCOMPARE(w()->cycle->pictureState[0][1], 1);
@@ -961,8 +961,8 @@ private slots:
         QCOMPARE(w()->cycle->showMode, 2);
         QCOMPARE(w()->cycle->runState, 3);
         QCOMPARE(activeNow(), 0b101101);
-        QCOMPARE(g_totalCount, total + 1);
-        QCOMPARE(g_ngCount, ng + 1);
+        QCOMPARE(w()->cycle->counters.total, total + 1);
+        QCOMPARE(w()->cycle->counters.ng, ng + 1);
         QCOMPARE(w()->cycle->pictureState[0][1], 3);
         QCOMPARE(MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD")).size(), records + 1);
     }
@@ -989,7 +989,7 @@ private slots:
         QCOMPARE(w()->cycle->showMode, 2);
         g_liveParams->recheckCount = limit;
         const int cavity = evaluations(0, 1);
-        const int total = g_totalCount;
+        const int total = w()->cycle->counters.total;
         ModalWatch watch;
         for (int i = 0; i < 4; ++i) {
             w()->cycle->forcedInput = 1;
@@ -1000,7 +1000,7 @@ private slots:
         QCOMPARE(w()->cycle->showMode, 2);
         QCOMPARE(w()->cycle->recheckCount, 4);
         // Re-checks count nothing.
-        QCOMPARE(g_totalCount, total);
+        QCOMPARE(w()->cycle->counters.total, total);
     }
 
     // A modal box inside a pass spins the event loop: an input change or a
@@ -1131,7 +1131,7 @@ private slots:
         showPicture(picture);
         g_liveParams->okNgOutputPulses = 1;
         g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
-        const int total = g_totalCount, ngCount = g_ngCount;
+        const int total = w()->cycle->counters.total, ngCount = w()->cycle->counters.ng;
         startCycleNow();
         QCOMPARE(activeNow() & 0b111, ng ? 0b101 : 0b010);
         QVERIFY(w()->cycle->notAllowCloseTimer->isActive());
@@ -1139,8 +1139,8 @@ private slots:
         QCOMPARE(w()->cycle->showMode, 1);
         QCOMPARE(w()->cycle->runState, 1);
         QCOMPARE(w()->cycle->recheckLeft[1], 0);
-        QCOMPARE(g_totalCount, total + 1);
-        QCOMPARE(g_ngCount, ngCount + (ng ? 1 : 0));
+        QCOMPARE(w()->cycle->counters.total, total + 1);
+        QCOMPARE(w()->cycle->counters.ng, ngCount + (ng ? 1 : 0));
         QCOMPARE(countFields().value(16).toInt(), total + 1);
         // Handed to the writer (state 0), not held.
         QCOMPARE(w()->cycle->pictureState[0][1], 0);
@@ -1197,7 +1197,7 @@ private slots:
         QFETCH(int, picture);
         QFETCH(int, showMode);
         idle();
-        const int total = g_totalCount, ng = g_ngCount, cavity = evaluations(0, 1);
+        const int total = w()->cycle->counters.total, ng = w()->cycle->counters.ng, cavity = evaluations(0, 1);
         w()->CountWrite();
         const QByteArray count = countFile();
         nextPictureIs(picture);
@@ -1207,8 +1207,8 @@ private slots:
         QCOMPARE(w()->cycle->manualDetect, g_detectGroupCount);
         QCOMPARE(evaluations(0, 1), cavity + 1);
         QCOMPARE(w()->cycle->showMode, showMode);
-        QCOMPARE(g_totalCount, total);
-        QCOMPARE(g_ngCount, ng);
+        QCOMPARE(w()->cycle->counters.total, total);
+        QCOMPARE(w()->cycle->counters.ng, ng);
         QCOMPARE(countFile(), count);
         QVERIFY(!w()->cycle->manualCaptureRound);
         if (showMode == 2)
@@ -1338,7 +1338,7 @@ private slots:
         g_liveParams->triggerDelay[1] = 5;
         view(0)->liveSingleton->upperLimit[0] = -1;
         view(0)->liveSingleton->outputNo[0] = 3;  // machine output 4
-        const int total = g_totalCount, ng = g_ngCount, camera1Ng = g_cameraNg[0], camera2Ng = g_cameraNg[1];
+        const int total = w()->cycle->counters.total, ng = w()->cycle->counters.ng, camera1Ng = w()->cycle->counters.cameraNg[0], camera2Ng = w()->cycle->counters.cameraNg[1];
         startCycleNow();
         QCOMPARE(w()->cycle->showMode, 1);
         QCOMPARE(w()->cycle->runState, 1);
@@ -1346,16 +1346,16 @@ private slots:
         QVERIFY(w()->cycle->outNgTimer->isActive());
         QCOMPARE(w()->cycle->outNgTimer->interval(), 400);
         QCOMPARE(w()->cycle->pictureState[0][0], 0);
-        QCOMPARE(g_totalCount, total);
+        QCOMPARE(w()->cycle->counters.total, total);
         ModbusClient client(monitor.modbusPort);
         QCOMPARE(client.read(1), 0);
         w()->OutTimerOutNG();
         QCOMPARE(activeNow(), 0);
         QCOMPARE(tickGroups()[1], 5);
-        QCOMPARE(g_totalCount, total + 1);
-        QCOMPARE(g_ngCount, ng + 1);
-        QCOMPARE(g_cameraNg[0], camera1Ng + 1);
-        QCOMPARE(g_cameraNg[1], camera2Ng);
+        QCOMPARE(w()->cycle->counters.total, total + 1);
+        QCOMPARE(w()->cycle->counters.ng, ng + 1);
+        QCOMPARE(w()->cycle->counters.cameraNg[0], camera1Ng + 1);
+        QCOMPARE(w()->cycle->counters.cameraNg[1], camera2Ng);
     }
 
     // A cycle-start edge in NG review without a re-check waits; the first
@@ -1810,7 +1810,7 @@ private slots:
         idle();
         waitForPictureWriter();
         nextPictureIs(1);
-        const int total = g_totalCount, cavity = evaluations(0, 1), rows = resultRows().size();
+        const int total = w()->cycle->counters.total, cavity = evaluations(0, 1), rows = resultRows().size();
         const int counter = qobject_cast<SimulateCamera *>(view(0)->driver)->imageCounter();
         if (when == QLatin1String("stopped")) {
             w()->StopDetect();
@@ -1832,7 +1832,7 @@ private slots:
         QCOMPARE(evaluations(0, 1), cavity);
         QVERIFY(w()->cycle->showMode != 2);
         QCOMPARE(w()->cycle->runState, 1);
-        QCOMPARE(g_totalCount, total);
+        QCOMPARE(w()->cycle->counters.total, total);
         QCOMPARE(resultRows().size(), rows);
         QCOMPARE(activeNow(), 0);
     }
@@ -1869,11 +1869,11 @@ private slots:
         // The result display ends and the references are rebuilt.
         w()->TimerShow();
 
-        const int total = g_totalCount;
+        const int total = w()->cycle->counters.total;
         startCycleNow();
         QVERIFY(w()->cycle->inCheckTimer->isActive());
         QCOMPARE(w()->cycle->inCheckTimer->interval(), 30000);
-        QCOMPARE(g_totalCount, total + 1);
+        QCOMPARE(w()->cycle->counters.total, total + 1);
         QCOMPARE(activeNow(), 0);
         QVERIFY(!w()->cycle->inputTimeoutShown);
     }
@@ -1887,7 +1887,7 @@ private slots:
         idle();
         showPicture(0);
         g_liveParams->triggerDelay[1] = 30;
-        const int total = g_totalCount;
+        const int total = w()->cycle->counters.total;
         const int mark = monitor.board.frames.size();
         startCycleNow();
         QVERIFY(w()->cycle->groupTimers[1]->isActive());
@@ -1897,15 +1897,15 @@ private slots:
         QVERIFY(w()->cycle->groupTimers[1]->isActive());
 
         tickGroups();
-        QCOMPARE(g_totalCount, total + 1);
+        QCOMPARE(w()->cycle->counters.total, total + 1);
         QVERIFY(active(0));
         QCOMPARE(w()->cycle->heldOpening, 0);
 
         // The opening's own cycle, started by the next pass.
         QVERIFY(QTest::qWaitFor([this] { return w()->cycle->heldOpening == -1; }, 3000));
-        QVERIFY(w()->cycle->groupTimers[1]->isActive() || g_totalCount == total + 2);
+        QVERIFY(w()->cycle->groupTimers[1]->isActive() || w()->cycle->counters.total == total + 2);
         tickGroups();
-        QCOMPARE(g_totalCount, total + 2);
+        QCOMPARE(w()->cycle->counters.total, total + 2);
         QVERIFY(monitor.waitForOutputs([](int word) { return activeSet(word) == 0; }));
         QTest::qWait(50);
         // The clamp was withheld all the way to the second verdict.
@@ -2064,7 +2064,7 @@ private slots:
         // Whatever the action, the stores that count cycles agree.
         QCOMPARE(after.total, after.modbusTotal);
         QCOMPARE(after.ng, after.modbusNg);
-        QCOMPARE(after.camera1Total, g_cameraTotal[0]);
+        QCOMPARE(after.camera1Total, w()->cycle->counters.cameraTotal[0]);
     }
 };
 

@@ -81,14 +81,14 @@ private slots:
         const int current = w()->cycle->currentDetect;
         const int cycle = w()->cycle->cycleTime;
         const int machineType = g_liveParams->machineType;
-        const int ng = g_cameraNg[1];
-        const int total = g_cameraTotal[1];
+        const int ng = w()->cycle->counters.cameraNg[1];
+        const int total = w()->cycle->counters.cameraTotal[1];
         w()->cycle->runState = 2;
         w()->cycle->currentDetect = 1;
         w()->cycle->cycleTime = 125;
         g_liveParams->machineType = 2;
-        g_cameraNg[1] = 3;
-        g_cameraTotal[1] = 40;
+        w()->cycle->counters.cameraNg[1] = 3;
+        w()->cycle->counters.cameraTotal[1] = 40;
 
         auto *title = qobject_cast<CameraWgt_DataWidget_Title_Normal *>(w()->cameraBox->panel(1)->currentTitle());
         QVERIFY(title);
@@ -105,8 +105,8 @@ private slots:
         w()->cycle->currentDetect = current;
         w()->cycle->cycleTime = cycle;
         g_liveParams->machineType = machineType;
-        g_cameraNg[1] = ng;
-        g_cameraTotal[1] = total;
+        w()->cycle->counters.cameraNg[1] = ng;
+        w()->cycle->counters.cameraTotal[1] = total;
     }
 
     void cameraAloneIsTheWindowsSelection()

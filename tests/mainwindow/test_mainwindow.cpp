@@ -146,22 +146,22 @@ private slots:
     void countFileFormat()
     {
         for (int c = 0; c < 8; ++c) {
-            g_cameraTotal[c] = 10 + c;
-            g_cameraNg[c] = c;
+            w()->cycle->counters.cameraTotal[c] = 10 + c;
+            w()->cycle->counters.cameraNg[c] = c;
         }
-        g_totalCount = 100;
-        g_ngCount = 7;
+        w()->cycle->counters.total = 100;
+        w()->cycle->counters.ng = 7;
         w()->CountWrite();
         const QByteArray text = countFile();
         QCOMPARE(text, QByteArray("10 0 11 1 12 2 13 3 14 4 15 5 16 6 17 7 100 7 "));
         for (int c = 0; c < 8; ++c)
-            g_cameraTotal[c] = g_cameraNg[c] = 0;
-        g_totalCount = g_ngCount = 0;
+            w()->cycle->counters.cameraTotal[c] = w()->cycle->counters.cameraNg[c] = 0;
+        w()->cycle->counters.total = w()->cycle->counters.ng = 0;
         w()->CountRead();
-        QCOMPARE(g_cameraTotal[7], 17);
-        QCOMPARE(g_cameraNg[5], 5);
-        QCOMPARE(g_totalCount, 100);
-        QCOMPARE(g_ngCount, 7);
+        QCOMPARE(w()->cycle->counters.cameraTotal[7], 17);
+        QCOMPARE(w()->cycle->counters.cameraNg[5], 5);
+        QCOMPARE(w()->cycle->counters.total, 100);
+        QCOMPARE(w()->cycle->counters.ng, 7);
     }
 
     void countFileOutOfRangeReadsAsZero()
@@ -171,11 +171,11 @@ private slots:
         f.write("-4 200000000 3 1 ");
         f.close();
         w()->CountRead();
-        QCOMPARE(g_cameraTotal[0], 0);
-        QCOMPARE(g_cameraNg[0], 0);
-        QCOMPARE(g_cameraTotal[1], 3);
-        QCOMPARE(g_cameraNg[1], 1);
-        QCOMPARE(g_cameraTotal[2], 0);
+        QCOMPARE(w()->cycle->counters.cameraTotal[0], 0);
+        QCOMPARE(w()->cycle->counters.cameraNg[0], 0);
+        QCOMPARE(w()->cycle->counters.cameraTotal[1], 3);
+        QCOMPARE(w()->cycle->counters.cameraNg[1], 1);
+        QCOMPARE(w()->cycle->counters.cameraTotal[2], 0);
     }
 
     // A damaged count.txt never gives a negative or wrapped counter, and the
@@ -213,9 +213,9 @@ private slots:
         if (total != 2147483647 && QTest::currentDataTag() != QByteArray("sound"))
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("count.txt: values .* read as 0"));
         w()->CountRead();
-        QCOMPARE(g_cameraTotal[1], camera1Total);
-        QCOMPARE(g_totalCount, total);
-        QCOMPARE(g_ngCount, ng);
+        QCOMPARE(w()->cycle->counters.cameraTotal[1], camera1Total);
+        QCOMPARE(w()->cycle->counters.total, total);
+        QCOMPARE(w()->cycle->counters.ng, ng);
         w()->PublishCounters();
         ModbusClient client(monitor.modbusPort);
         const QVector<quint16> regs = client.read(50, 4);
@@ -225,10 +225,10 @@ private slots:
 
     void negativeCountsAsTwoRegisters()
     {
-        g_totalCount = -5;
-        g_ngCount = 0x12345;
-        g_cameraTotal[1] = 70000;
-        g_cameraNg[1] = 1;
+        w()->cycle->counters.total = -5;
+        w()->cycle->counters.ng = 0x12345;
+        w()->cycle->counters.cameraTotal[1] = 70000;
+        w()->cycle->counters.cameraNg[1] = 1;
         w()->PublishCounters();
         ModbusClient client(monitor.modbusPort);
         const QVector<quint16> regs = client.read(50, 18);
@@ -261,18 +261,18 @@ private slots:
 
     void modbusWriteOfRegister0ClearsTheCounters()
     {
-        g_totalCount = 40;
-        g_ngCount = 4;
-        g_cameraTotal[0] = 40;
+        w()->cycle->counters.total = 40;
+        w()->cycle->counters.ng = 4;
+        w()->cycle->counters.cameraTotal[0] = 40;
         w()->CountWrite();
         const int rowsBefore = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD")).size();
         ModbusClient client(monitor.modbusPort);
         QCOMPARE(modbus_connect(client.ctx), 0);
         const uint16_t one = 1;
         QCOMPARE(modbus_write_registers(client.ctx, 0, 1, &one), 1);
-        QVERIFY(QTest::qWaitFor([] { return g_totalCount == 0; }, 3000));
-        QCOMPARE(g_ngCount, 0);
-        QCOMPARE(g_cameraTotal[0], 0);
+        QVERIFY(QTest::qWaitFor([this] { return w()->cycle->counters.total == 0; }, 3000));
+        QCOMPARE(w()->cycle->counters.ng, 0);
+        QCOMPARE(w()->cycle->counters.cameraTotal[0], 0);
         QCOMPARE(countFile(), QByteArray("0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 "));
         const QStringList rows = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD ORDER BY rowid"));
         QCOMPARE(rows.size(), rowsBefore + 1);

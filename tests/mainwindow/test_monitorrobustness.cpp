@@ -118,8 +118,8 @@ private slots:
     void writeFloodKeepsTheBoardPolled()
     {
         QVERIFY(QTest::qWaitFor([this] { return board.polls().size() > 20; }, 10000));
-        g_totalCount = 12;
-        g_ngCount = 3;
+        w()->cycle->counters.total = 12;
+        w()->cycle->counters.ng = 3;
         w()->PublishCounters();
         const int recordsBefore = clearRecords();
 
@@ -186,7 +186,7 @@ private slots:
 
         qInfo().noquote() << QStringLiteral("flood: %1 writes acknowledged; board unpolled at most %2 ms, GUI timer late at most %3 ms")
                                  .arg(acknowledged.load()).arg(longestGapMs).arg(longestTickGapMs);
-        QCOMPARE(g_totalCount, 0);
+        QCOMPARE(w()->cycle->counters.total, 0);
         ModbusClient client(monitor.modbusPort);
         QCOMPARE(client.read(50, 2), (QVector<quint16>{0, 0}));
         const int recorded = clearRecords() - recordsBefore;

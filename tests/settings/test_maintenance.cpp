@@ -435,17 +435,20 @@ private slots:
 
     void counterResetOnlyOnOk()
     {
-        g_cameraTotal[0] = g_totalCount = 12;
-        g_cameraNg[1] = g_ngCount = 3;
+        // The counters are the cycle's, shown by the window.
+        MoJuWizard window;
+        ProductionCounters &n = window.cycle->counters;
+        n.cameraTotal[0] = n.total = 12;
+        n.cameraNg[1] = n.ng = 3;
         SystemParamWidget page;
         BoxScript script;
         script.answers = {false};
         page.clearCountButton->click();
-        QCOMPARE(g_totalCount, 12);
+        QCOMPARE(n.total, 12);
         script.answers = {true};
         page.clearCountButton->click();
         QCOMPARE(script.seen.size(), 2);
-        QCOMPARE(g_cameraTotal[0] + g_totalCount + g_cameraNg[1] + g_ngCount, 0);
+        QCOMPARE(n.cameraTotal[0] + n.total + n.cameraNg[1] + n.ng, 0);
     }
 
     void screenOffKeepsZeroAndRaisesSmallValues()

@@ -840,8 +840,8 @@ private slots:
         const QString recorded = paged ? messageText(MSG_REC_COUNT_CLEARED) : dialogRecord;
         const QString otherText = paged ? dialogRecord : messageText(MSG_REC_COUNT_CLEARED);
         QVERIFY(recorded != otherText);
-        g_cameraTotal[1] = g_totalCount = 12;
-        g_cameraNg[1] = g_ngCount = 3;
+        m_window->cycle->counters.cameraTotal[1] = m_window->cycle->counters.total = 12;
+        m_window->cycle->counters.cameraNg[1] = m_window->cycle->counters.ng = 3;
         QFile::remove("count.txt");
         const QStringList before = recordRemarks();
         BoxScript boxes;
@@ -858,12 +858,12 @@ private slots:
         const QStringList after = recordRemarks();
         QCOMPARE(after.count(otherText), before.count(otherText));
         if (!confirmed) {
-            QCOMPARE(g_totalCount, 12);
+            QCOMPARE(m_window->cycle->counters.total, 12);
             QCOMPARE(after, before);
             QVERIFY(!QFile::exists("count.txt"));
             return;
         }
-        QCOMPARE(g_cameraTotal[1] + g_totalCount + g_cameraNg[1] + g_ngCount, 0);
+        QCOMPARE(m_window->cycle->counters.cameraTotal[1] + m_window->cycle->counters.total + m_window->cycle->counters.cameraNg[1] + m_window->cycle->counters.ng, 0);
         QCOMPARE(after.count(recorded), before.count(recorded) + 1);
         QFile counts("count.txt");
         QVERIFY(counts.open(QIODevice::ReadOnly));

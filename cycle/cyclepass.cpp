@@ -1,0 +1,468 @@
+// The detection pass: a pass every 100 ms (and at once after an input
+// change) polls the machine inputs, grabs the newest frames, recognises the
+// cycle start and each group's trigger; the group timers count down the
+// delays and evaluate each group when its delay is over.
+
+#include "cycle/mouldcycle.h"
+
+#include "app/params/sysparams.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QTimer>
+
+#include <optional>
+
+namespace {
+
+// Marks a pass as running for its whole length.
+struct PassGuard {
+    explicit PassGuard(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~PassGuard() { m_flag = false; }
+    bool &m_flag;
+};
+
+qint64 nowTenths()
+{
+    return QDateTime::currentMSecsSinceEpoch() / 100;
+}
+
+} // namespace
+
+void MouldCycle::setCameras(CycleCameras *cameras)
+{
+    m_cameras = cameras;
+}
+
+int MouldCycle::cameraSlots() const
+{
+    return qBound(0, m_host->cycleCameraCount(), 8);
+}
+
+QList<int> MouldCycle::allCameras() const
+{
+    QList<int> cameras;
+    for (int c = 0; c < cameraSlots(); ++c)
+        cameras << c;
+    return cameras;
+}
+
+void MouldCycle::markCycleStart()
+{
+    const qint64 now = nowTenths();
+    cycleTime = int(now - roundStartTime);
+    roundStartTime = now;
+}
+
+void MouldCycle::pass()
+{
+    // A modal box or nested event loop inside a pass must not start another
+    // pass; the timer brings the next one.
+    if (m_inPass) {
+        if (runTimer)
+            runTimer->start(100);
+        return;
+    }
+    PassGuard guard(m_inPass);
+    const SysParams *p = m_host->cycleParams();
+    const int type = p->machineType;
+    const int cameras = cameraSlots();
+
+    // One white balance about 5 s after start or after a camera loss.
+    if (++whiteBalanceRound == 50)
+        for (int c = 0; c < cameras; ++c)
+            if (m_cameras->present(c))
+                m_cameras->whiteBalanceOnce(c);
+
+    bool busy = false;
+    for (int k = 0; k < m_host->cycleGroupCount() && k < 8; ++k)
+        busy = busy || (groupTimers[k] && groupTimers[k]->isActive());
+    if (busy)
+        forcedInput = -1;
+
+    // Input edges, consumed every pass; while busy they are lost, except a
+    // mould opening: the machine opened again before this cycle was judged,
+    // so the clamp stays withheld until that opening is inspected.
+    for (int i = 0; i < 8; ++i) {
+        if (!m_port->CheckInputEdge(i))
+            continue;
+        if (busy) {
+            if (runState != 3 && showMode != 2 && isCycleStart(i))
+                holdOpening(i);
+            continue;
+        }
+        if (checkInputTimers[i]->isActive())
+            checkInputTimers[i]->stop();
+        if (p->debounceTime == 0)
+            inputTriggered[i] = true;
+        else
+            checkInputTimers[i]->start(p->debounceTime * 100);
+    }
+
+    for (int c = 0; c < cameras; ++c)
+        if (m_cameras->present(c))
+            m_cameras->grabFrame(c);
+
+    // Camera loss stops the pass before anything is evaluated.
+    for (int c = 0; c < cameras; ++c) {
+        if (m_cameras->present(c) && !m_cameras->connected(c)) {
+            cameraLost();
+            return;
+        }
+    }
+
+    camerasBack();
+
+    if (showMode != 2)
+        recheckWaiting = false;
+    if (showMode == 2) {
+        // A re-check asked for earlier, once every camera has a frame taken
+        // after it.
+        if (recheckWaiting) {
+            if (recheckFramesFresh()) {
+                completeReviewRecheck();
+                m_host->reviewRecheckDone();
+            } else if (++m_recheckWaitPasses == 50) {
+                qWarning() << "re-check: still waiting for a new frame of every camera";
+            }
+        }
+        // NG review: only the re-check inputs act.
+        const bool in0 = m_port->GetIO(false, 0);
+        const bool in3 = m_port->GetIO(false, 3);
+        const bool recheck = inputTriggered[1] || forcedInput == 1
+                             || (currentDetect > 0 && p->semiAuto && (inputTriggered[2] || forcedInput == 2));
+        if (recheck) {
+            inputTriggered[0] = inputTriggered[1] = false;
+            forcedInput = -1;
+            ++recheckCount;
+            if (p->recheckCount > 0 && recheckCount > p->recheckCount) {
+                m_host->cycleMessage(CycleMessage::RecheckLimit, true);
+            } else {
+                for (int c = 0; c < cameras; ++c)
+                    if (m_cameras->present(c))
+                        m_cameras->forgetSkip(c, -1);
+                if (type == 2) {
+                    if (in0 && !in3)
+                        sideSelector = 1;
+                    else if (in3 && !in0)
+                        sideSelector = 0;
+                }
+                m_host->reviewRecheckAsked();
+            }
+        }
+        inCheckTimer->stop();
+    } else if (autoRecheck) {
+        const int parity = type == 1 || type == 2 ? currentDetect % 2 : currentDetect;
+        const int pidx = parity > 1 ? 1 : parity;
+        if (recheckLeft[pidx] > 0) {
+            --recheckLeft[pidx];
+            pendingCameras[pidx] = 0;
+            if (pidx == 1 && (p->preCutClamp == 0 || recheckLeft[1] == 0))
+                output(0, true);
+            apply();
+            if (p->detectGroupEnabled[currentDetect]) {
+                for (int c = 0; c < cameras; ++c)
+                    pendingCameras[pidx] |= 1 << c;
+                m_cameras->evaluate(allCameras(), currentDetect);
+            }
+            verdict(false);
+        }
+        inCheckTimer->stop();
+    } else {
+        // Safety door trigger: the cavity group at once.
+        if (p->safetyDoorTriggersDetect && runState != 3 && (inputTriggered[1] || forcedInput == 1)) {
+            forcedInput = -1;
+            for (int c = 0; c < cameras; ++c) {
+                if (!m_cameras->present(c))
+                    continue;
+                m_cameras->forgetSkip(c, 1);
+                pictureState[c][1] = 1;
+                if (type == 1 || type == 2) {
+                    m_cameras->forgetSkip(c, 3);
+                    pictureState[c][3] = 1;
+                }
+            }
+            safetyDoorTriggered = 1;
+            groupTick(1, true);
+            safetyDoorTriggered = 0;
+        }
+
+        if (runState == 3) {
+            // Stopped: only the station selection of a two-colour machine.
+            inputTriggered[0] = inputTriggered[1] = false;
+            if (type == 1) {
+                if (inputTriggered[2] && p->machineSubMode != 1)
+                    sideSelector = 1;
+                if (inputTriggered[3] && p->machineSubMode != 0)
+                    sideSelector = 0;
+            }
+            inputTriggered[2] = inputTriggered[3] = false;
+            // A manual capture asked for before the stop is dropped, not
+            // kept for the first pass after the start.
+            manualDetect = m_host->cycleGroupCount();
+            inCheckTimer->stop();
+        } else {
+            runningPass(busy);
+        }
+    }
+
+    m_port->ApplyOutputs();
+    runTimer->start(100);
+    m_port->Heartbeat();
+}
+
+void MouldCycle::runningPass(bool busy)
+{
+    const SysParams *p = m_host->cycleParams();
+    const int type = p->machineType;
+    const int groups = m_host->cycleGroupCount();
+
+    // Continuous timed detection: every free pass starts a cycle.
+    if (p->continuousTimedDetect && !busy && showMode != 2)
+        forcedInput = 0;
+
+    // Manual capture.
+    if (manualDetect != groups) {
+        const int g = manualDetect;
+        manualDetect = groups;
+        const bool enabled = (type == 1 || type == 2)
+                                 ? (p->detectGroupEnabled[g] || (g + 2 < 8 && p->detectGroupEnabled[g + 2]))
+                                 : p->detectGroupEnabled[g];
+        if (enabled) {
+            m_host->newCycleRecord();
+            markCycleStart();
+            manualCaptureRound = true;
+            for (bool &o : regionOutputs)
+                o = false;
+            recheckLeft[0] = recheckLeft[1] = 0;
+            for (int c = 0; c < cameraSlots(); ++c)
+                pictureState[c][g] = 1;
+            groupTick(g, true);
+            if (showMode == 2) {
+                if (!p->okNgOutputPulses) {
+                    output(0, true);
+                    if (g == 0 && !p->noEjectorControlInProduct && !p->ejectorPulseOnProductNg)
+                        output(1, true);
+                }
+                apply();
+                return;
+            }
+        }
+    }
+
+    // Output 4 after its delays.
+    if (inputTriggered[3] && p->productDetectEnabled) {
+        if (p->firstDelay == 0) {
+            output(4, true);
+            apply();
+        } else {
+            output4Timers[0]->start(p->firstDelay * 100);
+        }
+    }
+    if (inputTriggered[4]) {
+        if (p->secondDelay == 0) {
+            output(4, true);
+            apply();
+        } else {
+            output4Timers[1]->start(p->secondDelay * 100);
+        }
+    }
+
+    if (busy)
+        return;
+    triggerPass();
+}
+
+void MouldCycle::groupTimerUp(int k)
+{
+    groupTick(k, false);
+}
+
+void MouldCycle::groupTick(int value, bool fromPass)
+{
+    // A group timer must not evaluate inside a running pass or evaluation
+    // (a modal box there spins the event loop); its next tick comes anyway.
+    if (m_inPass && !fromPass) {
+        if (runTimer)
+            runTimer->start(100);
+        return;
+    }
+    // Called by its timer: no pass may start inside this evaluation either.
+    std::optional<PassGuard> guard;
+    if (!m_inPass)
+        guard.emplace(m_inPass);
+
+    const SysParams *p = m_host->cycleParams();
+    if (value < 0 || value > 7)
+        return;
+    const int cameras = cameraSlots();
+
+    // Pre-cut clamp: the permission goes that many tenths before the cavity
+    // evaluation.
+    if (value == 1 && p->preCutClamp >= 1 && p->preCutClamp <= 99
+        && groupCountdown[1] * 10 <= float(p->preCutClamp) + 0.01f && !p->okNgOutputPulses) {
+        output(0, true);
+        apply();
+    }
+
+    currentDetect = evaluatedGroup(value);
+
+    // A delay of d tenths ends on the d-th tick.
+    if (groupCountdown[value] > 0.11f) {
+        groupCountdown[value] -= 0.1f;
+        for (int c = 0; c < cameras; ++c)
+            if (m_cameras->present(c))
+                m_cameras->showCountdown(c);
+        return;
+    }
+
+    // The evaluation of the group on every camera.
+    groupTimers[value]->stop();
+    cycleTemperatures.clear();
+    m_cameras->evaluate(allCameras(), currentDetect);
+    m_host->publishTemperatures();
+    bool allOk = true;
+    for (int c = 0; c < cameras; ++c) {
+        CameraResult r;
+        if (m_host->cameraResult(c, currentDetect, &r) && !r.cameraOk)
+            allOk = false;
+    }
+    verdict(false);
+    m_host->updateReportForms();
+    setDetectState(2);
+
+    // Template auto update of the cavity group.
+    if (showMode != 2 && allOk && value == 1 && !autoRecheck && p->templateAutoUpdate) {
+        autoUpdateGroup = true;
+        for (int c = 0; c < cameras; ++c)
+            if (m_cameras->present(c))
+                m_cameras->keepRetrainPicture(c, 1);
+    }
+}
+
+void MouldCycle::inputSettled(int index)
+{
+    checkInputTimers[index]->stop();
+    inputTriggered[index] = m_port->GetIO(false, index);
+}
+
+void MouldCycle::manualCapture(int group)
+{
+    // Stopped (also in NG review): nothing is evaluated or counted, and
+    // nothing is kept for later.
+    if (runState == 3) {
+        qInfo() << "manual capture while detection is stopped: ignored";
+        return;
+    }
+    if (group == 0 && !m_host->cycleParams()->productDetectEnabled) {
+        m_host->cycleMessage(CycleMessage::ProductDetectionOff, true);
+        return;
+    }
+    manualDetect = group;
+    for (int c = 0; c < cameraSlots(); ++c) {
+        if (!m_cameras->present(c))
+            continue;
+        m_cameras->forgetSkip(c, -1);
+        if (m_cameras->simulated(c))
+            m_cameras->loadNextPicture(c);
+    }
+}
+
+void MouldCycle::recheck()
+{
+    const SysParams *p = m_host->cycleParams();
+    const int g = currentDetect;
+    const int parity = g % 2;
+    pendingCameras[parity] = 0;
+    if (parity == 1 && (p->preCutClamp == 0 || recheckLeft[1] == 0))
+        output(0, true);
+    apply();
+    if (p->detectGroupEnabled[g]) {
+        for (int c = 0; c < cameraSlots(); ++c)
+            pendingCameras[parity] |= 1 << c;
+        m_cameras->evaluate(allCameras(), g);
+    }
+    verdict(false);
+}
+
+bool MouldCycle::reviewRecheck()
+{
+    for (int c = 0; c < cameraSlots(); ++c) {
+        if (!m_cameras->present(c))
+            continue;
+        // A streaming camera's frame delivered before the request is taken
+        // now, so that only a later one counts.
+        m_cameras->grabFrame(c);
+        m_recheckFrameMark[c] = m_cameras->framesGrabbed(c);
+    }
+    recheckWaiting = true;
+    m_recheckWaitPasses = 0;
+    if (!recheckFramesFresh())
+        return false;
+    completeReviewRecheck();
+    return true;
+}
+
+void MouldCycle::skipAllCameras()
+{
+    const int g = currentDetect;
+    if (g < 0 || g >= 8)
+        return;
+    resetRun();
+    for (int c = 0; c < cameraSlots(); ++c)
+        if (pictureState[c][g] == 3)
+            pictureState[c][g] = 4;
+    verdict(true);
+}
+
+void MouldCycle::skipCamera(int camera)
+{
+    const int g = currentDetect;
+    if (g < 0 || g >= 8 || camera < 0 || camera >= cameraSlots() || !m_cameras->present(camera))
+        return;
+    m_cameras->skip(camera, g);
+    if (pictureState[camera][g] == 3)
+        pictureState[camera][g] = 4;
+}
+
+bool MouldCycle::recheckFramesFresh() const
+{
+    const SysParams *p = m_host->cycleParams();
+    const int g = currentDetect;
+    for (int c = 0; c < cameraSlots(); ++c) {
+        if (!m_cameras->present(c) || g < 0 || g >= 8 || m_cameras->skipped(c, g) || !p->detectGroupEnabled[g])
+            continue;
+        if (!m_cameras->simulated(c) && m_cameras->framesGrabbed(c) <= m_recheckFrameMark[c])
+            return false;
+    }
+    return true;
+}
+
+void MouldCycle::completeReviewRecheck()
+{
+    recheckWaiting = false;
+    const SysParams *p = m_host->cycleParams();
+    const int g = currentDetect;
+    resetRun();
+    const int role = (p->machineType == 1 || p->machineType == 2) ? (g & 1) : g;
+    const int k = role > 1 ? 1 : role;
+    pendingCameras[k] = 0;
+    if (k == 1 && !p->cutClampOnCavityAlarm)
+        output(0, true);
+    if (k == 0 && !p->noEjectorControlInProduct && !p->ejectorPulseOnProductNg && !p->cutEjectorOnProductAlarm)
+        output(1, true);
+    apply();
+    QList<int> cameras;
+    for (int c = 0; c < cameraSlots(); ++c) {
+        if (!m_cameras->present(c) || m_cameras->skipped(c, g) || !p->detectGroupEnabled[g])
+            continue;
+        pendingCameras[k] |= 1 << c;
+        if (pictureState[c][g] == 3)
+            pictureState[c][g] = 7;
+        cameras << c;
+    }
+    reviewRecheckRound = true;
+    m_cameras->evaluate(cameras, g);
+    reviewRecheckRound = false;
+    verdict(true);
+}
