@@ -59,8 +59,6 @@ public:
     // A new cycle in the day's statistics and the temperature record (also
     // for a manual capture, which is no machine cycle).
     virtual void newCycleRecord() = 0;
-    // The skips of the review are forgotten (the cavity work is armed again).
-    virtual void clearSkips() = 0;
     // After a group's evaluation: the temperatures (MouldCycle::
     // cycleTemperatures) to their registers; the report forms.
     virtual void publishTemperatures() = 0;

@@ -39,6 +39,13 @@ int MouldCycle::cameraSlots() const
     return qBound(0, m_host->cycleCameraCount(), 8);
 }
 
+void MouldCycle::forgetSkips()
+{
+    for (int c = 0; c < cameraSlots(); ++c)
+        if (m_cameras && m_cameras->present(c))
+            m_cameras->forgetSkip(c, -1);
+}
+
 QList<int> MouldCycle::allCameras() const
 {
     QList<int> cameras;
@@ -138,9 +145,7 @@ void MouldCycle::pass()
             if (p->recheckCount > 0 && recheckCount > p->recheckCount) {
                 m_host->cycleMessage(CycleMessage::RecheckLimit, true);
             } else {
-                for (int c = 0; c < cameras; ++c)
-                    if (m_cameras->present(c))
-                        m_cameras->forgetSkip(c, -1);
+                forgetSkips();
                 if (type == 2) {
                     if (in0 && !in3)
                         sideSelector = 1;

@@ -524,7 +524,7 @@ void MouldCycle::triggerPass()
             rearm = pos == 2;
         }
         if (rearm) {
-            m_host->clearSkips();
+            forgetSkips();
             const bool cavityOn = p->detectGroupEnabled[1] || ((type == 1 || type == 2) && p->detectGroupEnabled[3]);
             pendingCameras[1] = cavityOn ? (1 << cameras) - 1 : 0;
             if (!p->okNgOutputPulses) {

@@ -270,6 +270,8 @@ private:
     void markCycleStart();
     int cameraSlots() const;
     QList<int> allCameras() const;
+    // The operator's skips of every camera are forgotten.
+    void forgetSkips();
     void stopIntoReview(int role);
     void temperatureAlarmWithoutStop(bool temperatureNg);
     void pulseRegionOutputs();

@@ -24,14 +24,6 @@ void MoJuWizard::Run()
     cycle->pass();
 }
 
-void MoJuWizard::clearSkips()
-{
-    for (int c = 0; c < g_cameraCount; ++c)
-        if (cameraViews[c])
-            for (bool &h : cameraViews[c]->ngHandled)
-                h = false;
-}
-
 void MoJuWizard::startingCycle(int pos)
 {
     const SysParams *p = g_liveParams;

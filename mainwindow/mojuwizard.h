@@ -278,7 +278,6 @@ private:
     void cycleMessage(CycleMessage message, bool shown) override;
     void startingCycle(int pos) override;
     void newCycleRecord() override;
-    void clearSkips() override;
     void publishTemperatures() override;
     void updateReportForms() override;
     void reviewRecheckAsked() override;

@@ -131,7 +131,6 @@ public:
     void detectionStopped() override {}
     int cyclesStarted = 0;
     int cycleRecords = 0;
-    int skipsCleared = 0;
     int temperaturesPublished = 0;
     int reportFormsUpdated = 0;
     void startingCycle(int) override
@@ -140,7 +139,6 @@ public:
         newCycleRecord();
     }
     void newCycleRecord() override { ++cycleRecords; }
-    void clearSkips() override { ++skipsCleared; }
     void publishTemperatures() override { ++temperaturesPublished; }
     void updateReportForms() override { ++reportFormsUpdated; }
     // As the window's panel does: the review's re-check, at once.
