@@ -1,32 +1,18 @@
 #include "cycle/mouldcycle.h"
 
+#include "app/camerapool.h"
 #include "app/params/sysparams.h"
 
-#include <QThreadPool>
 #include <QTimer>
 
 namespace {
-
-// The evaluations of a group's cameras: one task per camera, OpenCV's own
-// threads inside each (shared with the others).
-QThreadPool &evaluationPool()
-{
-    static QThreadPool pool;
-    static const bool sized = [] {
-        pool.setMaxThreadCount(8);
-        pool.setExpiryTimeout(60000);
-        return true;
-    }();
-    Q_UNUSED(sized);
-    return pool;
-}
 
 // Runs fn(k) for every slot: those of onCallingThread here, the others on
 // the pool; back when all are done.
 template <typename Fn>
 void runSlots(const QList<int> &aside, const QList<int> &onCallingThread, Fn fn)
 {
-    QThreadPool &pool = evaluationPool();
+    QThreadPool &pool = cameraEvaluationPool();
     for (int k : aside)
         if (!onCallingThread.contains(k))
             pool.start([fn, k] { fn(k); });

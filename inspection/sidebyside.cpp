@@ -1,26 +1,15 @@
 #include "inspection/sidebyside.h"
 
+#include "app/camerapool.h"
+
 #include <opencv2/core/utility.hpp>
 
 #include <QDebug>
 #include <QSemaphore>
-#include <QThreadPool>
 
 #include <exception>
 
 namespace {
-
-QThreadPool &cameraPool()
-{
-    static QThreadPool pool;
-    static const bool sized = [] {
-        pool.setMaxThreadCount(8);
-        pool.setExpiryTimeout(60000);
-        return true;
-    }();
-    Q_UNUSED(sized);
-    return pool;
-}
 
 void guarded(const std::function<void(int)> &work, int k)
 {
@@ -42,7 +31,7 @@ void runAll(const std::vector<SideBySideTask> &tasks, const std::function<void(i
         if (tasks[size_t(k)].onCallingThread)
             continue;
         ++pooled;
-        cameraPool().start([&work, &done, k] {
+        cameraEvaluationPool().start([&work, &done, k] {
             guarded(work, k);
             done.release();
         });
