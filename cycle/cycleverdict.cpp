@@ -632,34 +632,28 @@ void MouldCycle::ngPulseEnded()
 
 void MouldCycle::clampCutEnded()
 {
-    if (notAllowCloseTimer)
-        notAllowCloseTimer->stop();
-    if (m_host->cycleParams()->okNgOutputPulses) {
-        output(0, false);
-        output(1, false);
-        output(2, false);
-        apply();
-        return;
-    }
-    if (runState == 3)
-        return;
-    output(0, true);
-    apply();
+    permissionCutEnded(notAllowCloseTimer, 0, 3);
 }
 
 void MouldCycle::ejectorCutEnded()
 {
-    if (notAllowThimbleTimer)
-        notAllowThimbleTimer->stop();
+    permissionCutEnded(notAllowThimbleTimer, 1, 2);
+}
+
+void MouldCycle::permissionCutEnded(QTimer *timer, int index, int pulsed)
+{
+    if (timer)
+        timer->stop();
+    // Pulse mode: the cut was the pulse; its outputs go idle.
     if (m_host->cycleParams()->okNgOutputPulses) {
-        output(0, false);
-        output(1, false);
+        for (int k = 0; k < pulsed; ++k)
+            output(k, false);
         apply();
         return;
     }
     if (runState == 3)
         return;
-    output(1, true);
+    output(index, true);
     apply();
 }
 

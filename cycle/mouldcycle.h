@@ -272,6 +272,9 @@ private:
     QList<int> allCameras() const;
     // The operator's skips of every camera are forgotten.
     void forgetSkips();
+    // The permission at output index again once its cut after OK ends; in
+    // pulse mode outputs 0 to pulsed - 1 go idle instead.
+    void permissionCutEnded(QTimer *timer, int index, int pulsed);
     void stopIntoReview(int role);
     void temperatureAlarmWithoutStop(bool temperatureNg);
     void pulseRegionOutputs();
