@@ -1,14 +1,19 @@
 list(APPEND SUBSYSTEM_SOURCES framealigner.cpp siftdetector.cpp siftkernels_baseline.cpp)
 
-# The SIFT steps again for AVX2, with the flags OpenCV builds its own AVX2
-# SIFT with, so that the detector gives its bits on such a processor. The
-# file runs only where the processor has them, and takes no precompiled
-# header (that is built for the baseline).
+# The SIFT steps again for AVX2 and for AVX-512, with the flags OpenCV
+# builds its own AVX2 and AVX512_SKX SIFT with, so that the detector gives
+# its bits on such a processor. Each file runs only where the processor has
+# them, and takes no precompiled header (that is built for the baseline).
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-  list(APPEND SUBSYSTEM_SOURCES siftkernels_avx2.cpp)
+  list(APPEND SUBSYSTEM_SOURCES siftkernels_avx2.cpp siftkernels_avx512.cpp)
   set_source_files_properties(siftkernels_avx2.cpp PROPERTIES
     SKIP_PRECOMPILE_HEADERS ON
     COMPILE_OPTIONS "-mavx2;-mfma;-mf16c;-mpopcnt;-msse4.2"
     COMPILE_DEFINITIONS "CV_CPU_DISPATCH_MODE=AVX2;CV_AVX2=1;CV_FMA3=1;CV_AVX=1;CV_SSE3=1;CV_SSSE3=1;CV_SSE4_1=1;CV_SSE4_2=1;CV_POPCNT=1;CV_FP16=1")
-  set_source_files_properties(siftdetector.cpp PROPERTIES COMPILE_DEFINITIONS RUVO_SIFT_AVX2)
+  # GCC 12's own AVX-512 headers trip its maybe-uninitialized warning.
+  set_source_files_properties(siftkernels_avx512.cpp PROPERTIES
+    SKIP_PRECOMPILE_HEADERS ON
+    COMPILE_OPTIONS "-mavx512f;-mavx512cd;-mavx512vl;-mavx512bw;-mavx512dq;-mavx2;-mfma;-mf16c;-mpopcnt;-msse4.2;-Wno-maybe-uninitialized"
+    COMPILE_DEFINITIONS "CV_CPU_DISPATCH_MODE=AVX512_SKX;CV_AVX512_SKX=1;CV_AVX_512F=1;CV_AVX512_COMMON=1;CV_AVX2=1;CV_FMA3=1;CV_AVX=1;CV_SSE3=1;CV_SSSE3=1;CV_SSE4_1=1;CV_SSE4_2=1;CV_POPCNT=1;CV_FP16=1")
+  set_source_files_properties(siftdetector.cpp PROPERTIES COMPILE_DEFINITIONS RUVO_SIFT_VECTOR_BUILDS)
 endif()

@@ -27,13 +27,13 @@ struct Kernels {
     decltype(&siftkernels::baseline::descriptor) descriptor;
 };
 
-// What OpenCV's dispatch runs on this processor: AVX2 with FMA3, or below
-// that its 128-bit builds. On a processor with AVX-512 OpenCV runs a 512-bit
-// build, not reproduced here; the AVX2 steps then differ from it only in
-// the last bits of the sums.
+// What OpenCV's dispatch runs on this processor: AVX512_SKX, AVX2 with
+// FMA3, or below that its 128-bit builds.
 Kernels kernels()
 {
-#ifdef RUVO_SIFT_AVX2
+#ifdef RUVO_SIFT_VECTOR_BUILDS
+    if (cv::checkHardwareSupport(CV_CPU_AVX512_SKX))
+        return {&siftkernels::avx512::findExtrema, &siftkernels::avx512::descriptor};
     if (cv::checkHardwareSupport(CV_CPU_AVX2) && cv::checkHardwareSupport(CV_CPU_FMA3)
         && cv::checkHardwareSupport(CV_CPU_FP16) && cv::checkHardwareSupport(CV_CPU_POPCNT))
         return {&siftkernels::avx2::findExtrema, &siftkernels::avx2::descriptor};

@@ -1,8 +1,9 @@
 #pragma once
 // The per-pixel and per-keypoint steps of SiftDetector, built once for each
 // instruction set OpenCV dispatches its own SIFT to (the SSE2 baseline, which
-// computes as its SSE4.1 build does, and AVX2 with fused multiply-add), so
-// that the detector gives the same bits as cv::SIFT on the same processor.
+// computes as its SSE4.1 build does, AVX2 with fused multiply-add, and
+// AVX512_SKX), so that the detector gives the same bits as cv::SIFT on the
+// same processor.
 // Plain pointers and OpenCV's inline types only: nothing here may be shared
 // between the builds.
 
@@ -36,6 +37,9 @@ namespace baseline {
 RUVO_SIFT_KERNEL_DECLARATIONS
 }
 namespace avx2 {
+RUVO_SIFT_KERNEL_DECLARATIONS
+}
+namespace avx512 {
 RUVO_SIFT_KERNEL_DECLARATIONS
 }
 

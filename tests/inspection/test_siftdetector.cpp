@@ -96,19 +96,26 @@ private slots:
         QTest::addColumn<bool>("colour");
         QTest::addColumn<bool>("masked");
         QTest::addColumn<bool>("optimized");
+        QTest::addColumn<int>("seed");  // of the plate
         for (bool optimized : {true, false}) {
             const char *o = optimized ? "" : ", OpenCV's vector builds off";
             for (const char *name : {"cammer15", "cammer25"}) {
-                QTest::addRow("%s%s", name, o) << name << 0.0 << QRect() << false << false << optimized;
+                QTest::addRow("%s%s", name, o) << name << 0.0 << QRect() << false << false << optimized << 0;
                 QTest::addRow("%s turned 3.7 degrees and shifted%s", name, o)
-                    << name << 3.7 << QRect() << false << false << optimized;
+                    << name << 3.7 << QRect() << false << false << optimized << 0;
             }
-            QTest::addRow("plate, masked%s", o) << "plate" << -2.0 << QRect() << false << true << optimized;
+            QTest::addRow("plate, masked%s", o) << "plate" << -2.0 << QRect() << false << true << optimized << 11;
+            // Plates whose descriptors the AVX2 steps round otherwise than
+            // OpenCV's AVX-512 build does (the norm summed in other lanes).
+            QTest::addRow("plate 3 turned -8.89 degrees%s", o)
+                << "plate" << -8.89 << QRect() << false << false << optimized << 3;
+            QTest::addRow("plate 6 turned -7.78 degrees%s", o)
+                << "plate" << -7.78 << QRect() << false << false << optimized << 6;
             QTest::addRow("cammer15, odd size%s", o) << "cammer15" << 0.0 << QRect(3, 7, 611, 333) << false << false
-                                                     << optimized;
-            QTest::addRow("cammer25, colour%s", o) << "cammer25" << 1.0 << QRect() << true << false << optimized;
+                                                     << optimized << 0;
+            QTest::addRow("cammer25, colour%s", o) << "cammer25" << 1.0 << QRect() << true << false << optimized << 0;
             QTest::addRow("cammer25, 120 x 80%s", o) << "cammer25" << 0.0 << QRect(500, 300, 120, 80) << false
-                                                    << false << optimized;
+                                                    << false << optimized << 0;
         }
     }
 
@@ -120,7 +127,8 @@ private slots:
         QFETCH(bool, colour);
         QFETCH(bool, masked);
         QFETCH(bool, optimized);
-        cv::Mat frame = picture == "plate" ? mouldPlate(1920, 1080, 11, kTestPlate) : programPicture(picture);
+        QFETCH(int, seed);
+        cv::Mat frame = picture == "plate" ? mouldPlate(1920, 1080, uint64(seed), kTestPlate) : programPicture(picture);
         QVERIFY2(!frame.empty(), qPrintable(picture));
         if (angle != 0)
             frame = rotatedShifted(frame, cv::Point2f(900, 560), angle, cv::Point2f(13, -8));
