@@ -10,7 +10,8 @@
 // approximate index, built per call) that it replaced. Then eight cameras
 // aligning on eight threads of their own, each spreading over OpenCV's
 // threads, and eight as the evaluation runs them (runSideBySide: one
-// thread a camera), each beside the plain OpenCV pipeline run the same way.
+// thread a camera when they are as many as OpenCV's threads), and two and
+// four the same way, each beside the plain OpenCV pipeline run the same way.
 // Every table line ends with the load average read when it was measured.
 // Usage: bench_alignment [runs]
 
@@ -40,6 +41,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -319,14 +321,20 @@ void runEight(int W, int H, int runs)
             opencv(*cam);
     });
     row("eight side by side", [&] { sideBySide(engine); }, [&] { sideBySide(opencv); });
-    // As the evaluation runs a group whose cameras all align: one thread a
-    // camera, OpenCV's loops serial inside it.
-    const std::vector<SideBySideTask> aligning(8, SideBySideTask{true, false});
-    row("eight as the evaluation schedules them", [&] {
-        runSideBySide(aligning, [&](int c) { engine(*cams[size_t(c)]); });
-    }, [&] {
-        runSideBySide(aligning, [&](int c) { opencv(*cams[size_t(c)]); });
-    });
+    // As the evaluation runs a group whose cameras all align: with fewer
+    // cameras than OpenCV's threads side by side as they are, with as many
+    // one thread a camera, OpenCV's loops serial inside it.
+    for (int n : {2, 4, 8}) {
+        const std::vector<SideBySideTask> aligning(size_t(n), SideBySideTask{true, false});
+        const std::string name = (n == 2 ? "two" : n == 4 ? "four" : "eight")
+                                 + std::string(holdsOpenCvThreads(aligning) ? " as the evaluation schedules them (held)"
+                                                                            : " as the evaluation schedules them");
+        row(name.c_str(), [&] {
+            runSideBySide(aligning, [&](int c) { engine(*cams[size_t(c)]); });
+        }, [&] {
+            runSideBySide(aligning, [&](int c) { opencv(*cams[size_t(c)]); });
+        });
+    }
 }
 
 } // namespace

@@ -1,15 +1,17 @@
-// Times the whole verdict of one detection group over 1, 2 and 8 simulated
-// 1920 x 1080 grey cameras with 20 regions each (defect, blob, spot areas,
-// similarity, white-spot count, no check) and a target-location region:
+// Times the whole verdict of one detection group over 1, 2, 4 and 8
+// simulated 1920 x 1080 grey cameras with 20 regions each (defect, blob,
+// spot areas, similarity, white-spot count, no check) and a target-location
+// region:
 // per camera alignment, position compensation and the region inspection,
 // with the results handed on camera after camera. Three set-ups: neither
 // alignment nor compensation (the frames lie where the template does);
 // rotated compensation (maximum angle 30, the factory value, offset 20; each
 // camera's frame turned about the target and moved its own way); alignment
 // and rotated compensation (the same moved frames). Each is run one camera
-// after the other and side by side as the main window's RunAlgorithms does
-// it: one task per camera on a pool, each engine handing its results to a
-// DeferredInspectionSink, replayed in camera order.
+// after the other and side by side as the cycle runs a group's cameras
+// (runSideBySide: one task per camera, and when several of them align, each
+// on one thread with OpenCV's loops serial inside it), each engine handing
+// its results to a DeferredInspectionSink, replayed in camera order.
 // Every camera's frame carries planted defects in a quarter of its regions
 // (a spot in a defect region, a patch out of a blob's window, dark and
 // bright discs, a half turned negative for similarity, extra white dots);
@@ -36,12 +38,12 @@
 #include "inspection/deferredinspectionsink.h"
 #include "inspection/inspectionsink.h"
 #include "inspection/roishapes.h"
+#include "inspection/sidebyside.h"
 #include "inspection/templatelocator.h"
 #include "tests/common/mouldplate.h"
 #include "tests/common/rotateshift.h"
 
 #include <QJsonObject>
-#include <QThreadPool>
 
 #include <opencv2/calib3d.hpp>
 #include <opencv2/core/utility.hpp>
@@ -314,8 +316,8 @@ void sequential(std::vector<std::unique_ptr<Camera>> &cams, int n)
         evaluate(*cams[size_t(c)]);
 }
 
-// Side by side, handed on in camera order.
-void sideBySide(std::vector<std::unique_ptr<Camera>> &cams, int n, QThreadPool &pool)
+// Side by side as the cycle schedules them, handed on in camera order.
+void sideBySide(std::vector<std::unique_ptr<Camera>> &cams, int n)
 {
     InspectionSink *target = InspectionSink::instance();
     const ResultRecord base = target->currentRecord();
@@ -326,10 +328,10 @@ void sideBySide(std::vector<std::unique_ptr<Camera>> &cams, int n, QThreadPool &
         sinks[size_t(c)].reset(new DeferredInspectionSink(start, 0, nullptr));
         cams[size_t(c)]->engine->sink = sinks[size_t(c)].get();
     }
-    for (int c = 1; c < n; ++c)
-        pool.start([&cams, c] { evaluate(*cams[size_t(c)]); });
-    evaluate(*cams[0]);  // the calling thread takes one, as the GUI thread may
-    pool.waitForDone();
+    std::vector<SideBySideTask> tasks(static_cast<size_t>(n));
+    for (int c = 0; c < n; ++c)
+        tasks[size_t(c)].heavy = cams[size_t(c)]->engine->alignsFrames(0);
+    runSideBySide(tasks, [&cams](int c) { evaluate(*cams[size_t(c)]); });
     for (int c = 0; c < n; ++c) {
         sinks[size_t(c)]->replay(target);
         cams[size_t(c)]->engine->sink = nullptr;
@@ -431,8 +433,6 @@ int main(int argc, char **argv)
     std::vector<std::unique_ptr<Camera>> cams;
     for (int c = 0; c < 8; ++c)
         cams.push_back(makeCamera(c, tpl));
-    QThreadPool pool;
-    pool.setMaxThreadCount(8);
 
     std::printf("verdict of one group, 1920 x 1080 grey cameras, 20 regions each, median of %d runs, ms"
                 " (OpenCV threads %d)\n", runs, cv::getNumThreads());
@@ -465,21 +465,20 @@ int main(int argc, char **argv)
             for (int c = 0; c < n; ++c)
                 plainEvaluate(*cams[size_t(c)], ref, align, compensate, s.maxAngle);
         };
+        // Scheduled as the engines are.
         auto plainSide = [&](int n) {
-            for (int c = 1; c < n; ++c)
-                pool.start([&, c] { plainEvaluate(*cams[size_t(c)], ref, align, compensate, s.maxAngle); });
-            plainEvaluate(*cams[0], ref, align, compensate, s.maxAngle);
-            pool.waitForDone();
+            std::vector<SideBySideTask> tasks(static_cast<size_t>(n), SideBySideTask{align, false});
+            runSideBySide(tasks, [&](int c) { plainEvaluate(*cams[size_t(c)], ref, align, compensate, s.maxAngle); });
         };
-        for (int n : {1, 2, 8}) {
+        for (int n : {1, 2, 4, 8}) {
             const double one = medianMs(runs, [&] { sequential(cams, n); });
             const double cvOne = medianMs(runs, [&] { plainOne(n); });
-            const double side = n == 1 ? one : medianMs(runs, [&] { sideBySide(cams, n, pool); });
+            const double side = n == 1 ? one : medianMs(runs, [&] { sideBySide(cams, n); });
             const double cvSide = n == 1 ? cvOne : medianMs(runs, [&] { plainSide(n); });
             // The engines side by side with OpenCV's own parallel loops off.
             const int threads = cv::getNumThreads();
             cv::setNumThreads(1);
-            const double single = n == 1 ? one : medianMs(runs, [&] { sideBySide(cams, n, pool); });
+            const double single = n == 1 ? one : medianMs(runs, [&] { sideBySide(cams, n); });
             cv::setNumThreads(threads);
             std::printf("%-40s %7d %10.1f %10.1f %6.2f %12.1f %12.1f %6.2f %14.1f  %s\n", s.name, n, one, cvOne,
                         one / cvOne, side, cvSide, side / cvSide, single, loadAverage().c_str());

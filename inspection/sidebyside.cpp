@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QSemaphore>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -49,7 +50,7 @@ bool holdsOpenCvThreads(const std::vector<SideBySideTask> &tasks)
     int heavy = 0;
     for (const SideBySideTask &t : tasks)
         heavy += t.heavy ? 1 : 0;
-    return heavy >= 2;
+    return heavy >= std::max(2, cv::getNumThreads());
 }
 
 void runSideBySide(const std::vector<SideBySideTask> &tasks, const std::function<void(int)> &work)

@@ -1,13 +1,13 @@
 #pragma once
 // Runs the evaluations of a group's cameras side by side. OpenCV keeps one
 // set of threads for the process and runs a loop serially while another
-// thread's loop holds them, so cameras evaluated on threads of their own
-// otherwise fight over the cores: one spreads over all of them while the
-// others run on top. When several of the cameras align frames (the heavy
-// part), each camera gets one thread and OpenCV's loops run serially
-// inside it; when at most one does, the cameras run side by side as they
-// are and the aligning one gets OpenCV's threads. What each camera computes
-// is the same either way.
+// thread's loop holds them. With fewer aligning cameras (the heavy part)
+// than OpenCV has threads, that is the quicker way: whichever camera's loop
+// holds the threads spreads over the cores the others leave idle. With as
+// many aligning cameras as threads or more, no core is idle and the one
+// spreading only fights the others for the cores: each camera then gets
+// one thread, with OpenCV's loops serial inside it. What each camera
+// computes is the same either way.
 
 #include <functional>
 #include <vector>
@@ -23,5 +23,6 @@ struct SideBySideTask {
 void runSideBySide(const std::vector<SideBySideTask> &tasks, const std::function<void(int)> &work);
 
 // True when runSideBySide gives each camera one thread with OpenCV's loops
-// serial inside it.
+// serial inside it: two aligning cameras or more, and at least as many as
+// OpenCV's threads.
 bool holdsOpenCvThreads(const std::vector<SideBySideTask> &tasks);

@@ -1,7 +1,7 @@
 // The side-by-side evaluation of a group's cameras: every camera once,
-// on the thread it must run on; with several aligning cameras OpenCV's
-// loops inside a camera stay on that camera's thread; and the frames come
-// out as aligned alone.
+// on the thread it must run on; with as many aligning cameras as OpenCV has
+// threads OpenCV's loops inside a camera stay on that camera's thread; and
+// the frames come out as aligned alone.
 
 #include "inspection/framealigner.h"
 #include "inspection/sidebyside.h"
@@ -23,21 +23,32 @@ class TestSideBySide : public QObject
     Q_OBJECT
 private slots:
     // Pattern strings, one letter a camera: "h" aligns frames, "c" runs on
-    // the calling thread ("x" both, "." neither).
+    // the calling thread ("x" both, "." neither); OpenCV's threads.
     void everyCameraOnceOnItsThread_data()
     {
         QTest::addColumn<QString>("pattern");
+        QTest::addColumn<int>("threads");
         QTest::addColumn<bool>("held");
-        QTest::newRow("eight aligning") << "hhhhhhhh" << true;
-        QTest::newRow("four aligning, one on the calling thread") << "hxhh" << true;
-        QTest::newRow("two aligning among others") << ".h.ch" << true;
-        QTest::newRow("one aligning") << "h..." << false;
-        QTest::newRow("none aligning, two on the calling thread") << "..cc" << false;
+        QTest::newRow("eight aligning, eight threads") << "hhhhhhhh" << 8 << true;
+        QTest::newRow("four aligning, one on the calling thread, four threads") << "hxhh" << 4 << true;
+        QTest::newRow("two aligning among others, two threads") << ".h.ch" << 2 << true;
+        QTest::newRow("two aligning, one thread") << "hh" << 1 << true;
+        QTest::newRow("seven aligning, eight threads") << "hhhhhhh." << 8 << false;
+        QTest::newRow("two aligning among others, eight threads") << ".h.ch" << 8 << false;
+        QTest::newRow("one aligning, two threads") << "h..." << 2 << false;
+        QTest::newRow("none aligning, two on the calling thread") << "..cc" << 2 << false;
     }
     void everyCameraOnceOnItsThread()
     {
         QFETCH(QString, pattern);
+        QFETCH(int, threads);
         QFETCH(bool, held);
+        const int before = cv::getNumThreads();
+        cv::setNumThreads(threads);
+        struct Restore {
+            int n;
+            ~Restore() { cv::setNumThreads(n); }
+        } restore{before};
         const int n = pattern.size();
         std::vector<SideBySideTask> tasks(static_cast<size_t>(n));
         for (int k = 0; k < n; ++k) {
@@ -76,16 +87,27 @@ private slots:
     }
 
     // Aligning cameras side by side give the frames each gives alone, on
-    // the program folder's pictures turned and shifted four ways.
+    // the program folder's pictures turned and shifted four ways: four
+    // cameras on eight of OpenCV's threads (one camera's loops spread) and
+    // on four (each camera on its own thread).
     void alignedAsAlone_data()
     {
         QTest::addColumn<QString>("picture");
-        QTest::newRow("cammer15") << "cammer15";
-        QTest::newRow("cammer25") << "cammer25";
+        QTest::addColumn<int>("threads");
+        for (const char *picture : {"cammer15", "cammer25"})
+            for (int threads : {8, 4})
+                QTest::addRow("%s, %d threads", picture, threads) << picture << threads;
     }
     void alignedAsAlone()
     {
         QFETCH(QString, picture);
+        QFETCH(int, threads);
+        const int before = cv::getNumThreads();
+        cv::setNumThreads(threads);
+        struct Restore {
+            int n;
+            ~Restore() { cv::setNumThreads(n); }
+        } restore{before};
         const QString path = qEnvironmentVariable("RUVO_BUILD_DIR") + "/samplepictures/" + picture + "/template0.bmp";
         const cv::Mat ref = cv::imread(path.toStdString(), cv::IMREAD_GRAYSCALE);
         QVERIFY2(!ref.empty(), qPrintable(path));
