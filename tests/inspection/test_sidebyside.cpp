@@ -18,6 +18,17 @@
 #include <set>
 #include <vector>
 
+namespace {
+
+// OpenCV's thread count for one test, set back after it.
+struct OpenCvThreads {
+    explicit OpenCvThreads(int n) : before(cv::getNumThreads()) { cv::setNumThreads(n); }
+    ~OpenCvThreads() { cv::setNumThreads(before); }
+    const int before;
+};
+
+} // namespace
+
 class TestSideBySide : public QObject
 {
     Q_OBJECT
@@ -43,12 +54,7 @@ private slots:
         QFETCH(QString, pattern);
         QFETCH(int, threads);
         QFETCH(bool, held);
-        const int before = cv::getNumThreads();
-        cv::setNumThreads(threads);
-        struct Restore {
-            int n;
-            ~Restore() { cv::setNumThreads(n); }
-        } restore{before};
+        const OpenCvThreads use(threads);
         const int n = pattern.size();
         std::vector<SideBySideTask> tasks(static_cast<size_t>(n));
         for (int k = 0; k < n; ++k) {
@@ -102,12 +108,7 @@ private slots:
     {
         QFETCH(QString, picture);
         QFETCH(int, threads);
-        const int before = cv::getNumThreads();
-        cv::setNumThreads(threads);
-        struct Restore {
-            int n;
-            ~Restore() { cv::setNumThreads(n); }
-        } restore{before};
+        const OpenCvThreads use(threads);
         const QString path = qEnvironmentVariable("RUVO_BUILD_DIR") + "/samplepictures/" + picture + "/template0.bmp";
         const cv::Mat ref = cv::imread(path.toStdString(), cv::IMREAD_GRAYSCALE);
         QVERIFY2(!ref.empty(), qPrintable(path));
