@@ -3,7 +3,10 @@
 // pool of its own, so that other pools' work never queues a camera behind
 // it. Shared by every library that runs cameras side by side.
 
+#include <QSemaphore>
 #include <QThreadPool>
+
+#include <functional>
 
 inline QThreadPool &cameraEvaluationPool()
 {
@@ -15,4 +18,26 @@ inline QThreadPool &cameraEvaluationPool()
     }();
     Q_UNUSED(sized);
     return pool;
+}
+
+// Runs work(k) for every k below count: those for which onCallingThread(k)
+// holds here, the others on the pool; returns when all of them have ended.
+inline void runOnCameraPool(int count, const std::function<bool(int)> &onCallingThread,
+                            const std::function<void(int)> &work)
+{
+    QSemaphore done;
+    int pooled = 0;
+    for (int k = 0; k < count; ++k) {
+        if (onCallingThread(k))
+            continue;
+        ++pooled;
+        cameraEvaluationPool().start([&work, &done, k] {
+            work(k);
+            done.release();
+        });
+    }
+    for (int k = 0; k < count; ++k)
+        if (onCallingThread(k))
+            work(k);
+    done.acquire(pooled);
 }

@@ -5,24 +5,6 @@
 
 #include <QTimer>
 
-namespace {
-
-// Runs fn(k) for every slot: those of onCallingThread here, the others on
-// the pool; back when all are done.
-template <typename Fn>
-void runSlots(const QList<int> &aside, const QList<int> &onCallingThread, Fn fn)
-{
-    QThreadPool &pool = cameraEvaluationPool();
-    for (int k : aside)
-        if (!onCallingThread.contains(k))
-            pool.start([fn, k] { fn(k); });
-    for (int k : onCallingThread)
-        fn(k);
-    pool.waitForDone();
-}
-
-} // namespace
-
 MouldCycle::MouldCycle(QObject *parent)
     : QObject(parent)
 {
@@ -98,23 +80,22 @@ void MouldCycle::evaluateGroup(const QList<int> &cameras, int group, GroupEvalua
         if (evaluator.beginAside(k, cameras[k], group))
             aside << k;
     evaluator.startAside(group);
-    QList<int> onCallingThread;
     std::vector<SideBySideTask> tasks;
     for (int k : aside) {
         const bool calling = evaluator.needsCallingThread(k, cameras[k], group);
         evaluator.prepareAside(k, cameras[k], group, calling);
-        if (calling)
-            onCallingThread << k;
         SideBySideTask task;
         task.onCallingThread = calling;
         task.heavy = evaluator.alignsFrames(k, cameras[k], group);
         tasks.push_back(task);
     }
-    const auto evaluate = [&evaluator, &cameras, group](int k) { evaluator.evaluateAside(k, cameras[k], group); };
+    const auto evaluate = [&evaluator, &cameras, &aside, group](int t) {
+        evaluator.evaluateAside(aside[t], cameras[aside[t]], group);
+    };
     if (m_asideRunner)
-        m_asideRunner(tasks, [&aside, &evaluate](int t) { evaluate(aside[t]); });
+        m_asideRunner(tasks, evaluate);
     else
-        runSlots(aside, onCallingThread, evaluate);
+        runOnCameraPool(int(tasks.size()), [&tasks](int t) { return tasks[size_t(t)].onCallingThread; }, evaluate);
     for (int k : aside)
         evaluator.handOnAside(k, cameras[k], group);
 }

@@ -5,7 +5,6 @@
 #include <opencv2/core/utility.hpp>
 
 #include <QDebug>
-#include <QSemaphore>
 
 #include <algorithm>
 #include <exception>
@@ -25,22 +24,9 @@ void guarded(const std::function<void(int)> &work, int k)
 
 void runAll(const std::vector<SideBySideTask> &tasks, const std::function<void(int)> &work)
 {
-    const int n = int(tasks.size());
-    QSemaphore done;
-    int pooled = 0;
-    for (int k = 0; k < n; ++k) {
-        if (tasks[size_t(k)].onCallingThread)
-            continue;
-        ++pooled;
-        cameraEvaluationPool().start([&work, &done, k] {
-            guarded(work, k);
-            done.release();
-        });
-    }
-    for (int k = 0; k < n; ++k)
-        if (tasks[size_t(k)].onCallingThread)
-            guarded(work, k);
-    done.acquire(pooled);
+    runOnCameraPool(
+        int(tasks.size()), [&tasks](int k) { return tasks[size_t(k)].onCallingThread; },
+        [&work](int k) { guarded(work, k); });
 }
 
 } // namespace
