@@ -4,15 +4,16 @@
 // search and shift or rotate-shift), on synthetic 1920 x 1080 and
 // 2448 x 2048 grey frames whose content is the template rotated by 1.5
 // degrees and shifted. Median of 20 runs, single-threaded and with OpenCV's
-// default threads; beside alignFrame the same OpenCV pipeline with a
-// brute-force matcher and a ratio test (one direction), and beside the
-// engine's exact ratio test OpenCV's best-of-two-nearest matcher (an
-// approximate index, built per call) that it replaced. Then eight cameras
-// aligning on eight threads of their own, each spreading over OpenCV's
-// threads, and eight as the evaluation runs them (runSideBySide: one
-// thread a camera when they are as many as OpenCV's threads), and two and
-// four the same way, each beside the plain OpenCV pipeline run the same way.
-// Every table line ends with the load average read when it was measured.
+// default threads. Beside alignFrame, in the same loop, plain OpenCV doing
+// the same job prepared the same way: SIFT with the engine's mask, the
+// brute-force matcher's two nearest both ways under the same ratio test,
+// RANSAC and the warp. Then cameras aligning side by side: eight on eight
+// threads of their own, and 1 to 8 as the evaluation schedules them
+// (runSideBySide), each count also forced both ways (held: one thread a
+// camera, OpenCV's loops serial inside; shared: OpenCV's threads taken by
+// whichever camera's loop gets them), each beside plain OpenCV run the same
+// way. Every table line ends with the load average read when it was
+// measured.
 // Usage: bench_alignment [runs]
 
 #include "app/params/sysparams.h"
@@ -41,6 +42,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,10 +72,13 @@ cv::Mat plate(int w, int h)
     return mouldPlate(w, h, 2024, kBenchPlate);
 }
 
-// The same registration with a brute-force matcher and the ratio test of
-// the best-of-two-nearest matcher at confidence 0.4.
+// The same registration in plain OpenCV: SIFT at the working scale with
+// the scaled mask, the reference's features computed once, the two nearest
+// of each descriptor both ways by brute force under the best-of-two-nearest
+// ratio test at confidence 0.4 (each pair once), RANSAC and the warp.
 struct BruteForcePipeline {
     cv::Ptr<cv::SIFT> sift = cv::SIFT::create(0, 3, 0.04, 10, 1.6);
+    cv::BFMatcher bf{cv::NORM_L2};
     std::vector<cv::KeyPoint> refKeys;
     cv::Mat refDesc, mask;
     float scale = 1.0f;
@@ -95,14 +100,21 @@ struct BruteForcePipeline {
         sift->detectAndCompute(work, mask, keys, desc);
         if (desc.empty() || refDesc.empty())
             return false;
-        cv::BFMatcher bf(cv::NORM_L2);
         std::vector<std::vector<cv::DMatch>> knn;
-        bf.knnMatch(desc, refDesc, knn, 2);
         std::vector<cv::Point2f> src, dst;
+        std::set<std::pair<int, int>> listed;
+        bf.knnMatch(desc, refDesc, knn, 2);
         for (const auto &m : knn)
             if (m.size() == 2 && m[0].distance < 0.6f * m[1].distance) {
+                listed.insert({m[0].queryIdx, m[0].trainIdx});
                 src.push_back(keys[size_t(m[0].queryIdx)].pt / scale);
                 dst.push_back(refKeys[size_t(m[0].trainIdx)].pt / scale);
+            }
+        bf.knnMatch(refDesc, desc, knn, 2);
+        for (const auto &m : knn)
+            if (m.size() == 2 && m[0].distance < 0.6f * m[1].distance && !listed.count({m[0].trainIdx, m[0].queryIdx})) {
+                src.push_back(keys[size_t(m[0].trainIdx)].pt / scale);
+                dst.push_back(refKeys[size_t(m[0].queryIdx)].pt / scale);
             }
         if (src.size() < 4)
             return false;
@@ -174,26 +186,30 @@ void runSize(int W, int H, int runs)
         cv::setNumThreads(-1);
         std::printf("%-44s %10.1f %10.1f   load %s\n", name, t[0], t[1], loadAverage());
     };
-    row("alignFrame (SIFT, two-nearest ratio test)", [&] { engine->alignFrame(0); });
-    row("same pipeline, brute force + ratio test", [&] { bf.align(frame, bfOut); });
+    // The engine and plain OpenCV in turn, in one loop.
+    {
+        double ours[2], plain[2];
+        for (int k = 0; k < 2; ++k) {
+            cv::setNumThreads(k == 0 ? 1 : -1);
+            alternatedMediansMs(runs, [&] { engine->alignFrame(0); }, [&] { bf.align(frame, bfOut); }, ours[k],
+                                plain[k]);
+        }
+        cv::setNumThreads(-1);
+        std::printf("%-44s %10.1f %10.1f   load %s\n", "alignFrame", ours[0], ours[1], loadAverage());
+        std::printf("%-44s %10.1f %10.1f\n", "plain OpenCV, the same job", plain[0], plain[1]);
+        std::printf("%-44s %10.2f %10.2f\n", "  ratio", ours[0] / plain[0], ours[1] / plain[1]);
+    }
     // Where alignFrame's time goes.
     FrameAligner *aligner = engine->aligners[0];
     cv::detail::ImageFeatures frameFeatures;
     row("  of which: frame features (SIFT)", [&] { aligner->computeFeatures(frame, frameFeatures, 0); });
-    std::vector<cv::detail::ImageFeatures> pair{frameFeatures, aligner->features[1]};
     std::vector<cv::DMatch> matches;
     const cv::Mat frameDescriptors = frameFeatures.descriptors.getMat(cv::ACCESS_READ).clone();
     const cv::Mat referenceDescriptors = aligner->features[1].descriptors.getMat(cv::ACCESS_READ).clone();
-    row("  of which: exact ratio test, both directions", [&] {
+    row("  of which: ratio test, both directions", [&] {
         aligner->matchRatio(frameDescriptors, referenceDescriptors, 0.4f, matches);
     });
     std::printf("%-44s %10zu\n", "  pairs", matches.size());
-    row("  (OpenCV's best-of-two-nearest matcher)", [&] {
-        std::vector<cv::detail::MatchesInfo> pairwise;
-        cv::detail::BestOf2NearestMatcher matcher(false, 0.4f, 6, 6);
-        matcher(pair, pairwise);
-        matcher.collectGarbage();
-    });
     const cv::Mat Hm = cv::getPerspectiveTransform(
         std::vector<cv::Point2f>{{0, 0}, {float(W), 0}, {0, float(H)}, {float(W), float(H)}},
         std::vector<cv::Point2f>{{3, 2}, {float(W) - 1, 4}, {2, float(H) - 3}, {float(W) - 2, float(H) - 1}});
@@ -237,7 +253,8 @@ void runSize(int W, int H, int runs)
 
 // Eight cameras, each with its own engine and its own frame (the template
 // turned and shifted its own way), aligned one after the other and side by
-// side on eight threads; beside them the plain OpenCV pipeline the same way.
+// side on eight threads, and 1 to 8 as the evaluation schedules them;
+// beside them the plain OpenCV pipeline the same way.
 void runEight(int W, int H, int runs)
 {
     SysParams params{};
@@ -290,27 +307,30 @@ void runEight(int W, int H, int runs)
     const auto engine = [](Camera &cam) { cam.engine->alignFrame(0); };
     const auto opencv = [](Camera &cam) { cam.plain.align(cam.frame, cam.out); };
 
-    std::printf("\n%d x %d, eight cameras, ms (wall; cpu: the process's CPU time a run, all threads)\n", W, H);
-    std::printf("%-44s %10s %10s %10s %10s %10s\n", "", "alignFrame", "OpenCV", "ratio", "cpu ours", "cpu OpenCV");
-    // Median wall and process CPU time of the runs.
-    auto timed = [&](const std::function<void()> &work, double &cpu) {
-        std::vector<double> c;
-        const double wall = medianMs(runs, [&] {
-            timespec a{}, b{};
-            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &a);
-            work();
-            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &b);
-            c.push_back(double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_nsec - a.tv_nsec) / 1e6);
-        });
-        std::sort(c.begin() + 1, c.end());  // the first is the warm-up
-        cpu = c[1 + (c.size() - 1) / 2];
-        return wall;
+    std::printf("\n%d x %d, cameras aligning, ms (wall; cpu: the process's CPU time a run, all threads)\n", W, H);
+    std::printf("%-52s %10s %10s %10s %10s %10s\n", "", "alignFrame", "OpenCV", "ratio", "cpu ours", "cpu OpenCV");
+    auto cpuNow = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
     };
-    auto row = [&](const char *name, const std::function<void()> &ours, const std::function<void()> &theirs) {
-        double ca = 0, cb = 0;
-        const double a = timed(ours, ca);
-        const double b = timed(theirs, cb);
-        std::printf("%-44s %10.1f %10.1f %10.2f %10.0f %10.0f   load %s\n", name, a, b, a / b, ca, cb, loadAverage());
+    // The two in turn, in one loop: median wall and process CPU time.
+    auto row = [&](const std::string &name, const std::function<void()> &ours, const std::function<void()> &theirs) {
+        std::vector<double> ca, cb;
+        auto withCpu = [&](const std::function<void()> &work, std::vector<double> &cpu) {
+            return [&work, &cpu, &cpuNow] {
+                const double a = cpuNow();
+                work();
+                cpu.push_back(cpuNow() - a);
+            };
+        };
+        double a = 0, b = 0;
+        alternatedMediansMs(runs, withCpu(ours, ca), withCpu(theirs, cb), a, b);
+        // The first of each is the warm-up.
+        std::sort(ca.begin() + 1, ca.end());
+        std::sort(cb.begin() + 1, cb.end());
+        std::printf("%-52s %10.1f %10.1f %10.2f %10.0f %10.0f   load %s\n", name.c_str(), a, b, a / b,
+                    ca[1 + (ca.size() - 1) / 2], cb[1 + (cb.size() - 1) / 2], loadAverage());
     };
     row("one camera alone", [&] { engine(*cams[0]); }, [&] { opencv(*cams[0]); });
     row("eight one after the other", [&] {
@@ -320,20 +340,21 @@ void runEight(int W, int H, int runs)
         for (auto &cam : cams)
             opencv(*cam);
     });
-    row("eight side by side", [&] { sideBySide(engine); }, [&] { sideBySide(opencv); });
-    // As the evaluation runs a group whose cameras all align: with fewer
-    // cameras than OpenCV's threads side by side as they are, with as many
-    // one thread a camera, OpenCV's loops serial inside it.
-    for (int n : {2, 4, 8}) {
+    row("eight side by side, a pool of their own", [&] { sideBySide(engine); }, [&] { sideBySide(opencv); });
+    // As the evaluation runs a group whose cameras all align, then each
+    // count both ways.
+    for (int n : {1, 2, 3, 4, 6, 8}) {
         const std::vector<SideBySideTask> aligning(size_t(n), SideBySideTask{true, false});
-        const std::string name = (n == 2 ? "two" : n == 4 ? "four" : "eight")
-                                 + std::string(holdsOpenCvThreads(aligning) ? " as the evaluation schedules them (held)"
-                                                                            : " as the evaluation schedules them");
-        row(name.c_str(), [&] {
-            runSideBySide(aligning, [&](int c) { engine(*cams[size_t(c)]); });
-        }, [&] {
-            runSideBySide(aligning, [&](int c) { opencv(*cams[size_t(c)]); });
-        });
+        const std::string count = std::to_string(n) + (n == 1 ? " camera" : " cameras");
+        row(count + " as the evaluation schedules them" + (holdsOpenCvThreads(aligning) ? " (held)" : " (shared)"),
+            [&] { runSideBySide(aligning, [&](int c) { engine(*cams[size_t(c)]); }); },
+            [&] { runSideBySide(aligning, [&](int c) { opencv(*cams[size_t(c)]); }); });
+        if (n == 1)
+            continue;
+        for (bool held : {true, false})
+            row("  " + count + (held ? ", held" : ", shared"),
+                [&] { runSideBySide(aligning, [&](int c) { engine(*cams[size_t(c)]); }, held); },
+                [&] { runSideBySide(aligning, [&](int c) { opencv(*cams[size_t(c)]); }, held); });
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Registers a grey frame onto a detection group's reference (its first
 // template): SIFT features of both at a working scale of about 500000
-// pixels, the best-of-two-nearest ratio test (computed exactly, by brute
-// force over the descriptors, in both directions), a RANSAC homography at
+// pixels (OpenCV's SIFT), the best-of-two-nearest ratio test (OpenCV's
+// brute-force matcher, exact, in both directions), a RANSAC homography at
 // full resolution and a perspective warp. The reference's features are
 // computed once, by setReference; every frame costs one feature pass, one
 // matching and one warp, in working buffers kept between frames. One
@@ -35,6 +35,9 @@ public:
     // type, written in place); false when no registration was found, and
     // output is then untouched.
     bool align(const cv::Mat &frame, cv::Mat &output, float confidence);
+    // The frame -> reference homography of the latest registration; empty
+    // after an align that found none.
+    const cv::Mat &lastHomography() const { return m_homography; }
 
     cv::Mat mask;
     // Element 0: the latest frame; element 1: the reference.
@@ -46,24 +49,19 @@ public:
     // whose nearest reference descriptor is nearer than (1 - conf) x the
     // second nearest, then every reference descriptor passing the same test
     // towards the frame whose pair is not already listed (queryIdx: frame,
-    // trainIdx: reference). Exact L2 distances; ties go to the lower index.
+    // trainIdx: reference). Exact L2 distances.
     void matchRatio(const cv::Mat &frameDescriptors, const cv::Mat &referenceDescriptors, float conf,
                     std::vector<cv::DMatch> &matches);
 
 private:
-    // cv::SIFT's features, its pyramid blurred on OpenCV's threads.
     cv::Ptr<cv::Feature2D> m_sift;
+    cv::Ptr<cv::DescriptorMatcher> m_matcher;
     // Working buffers, kept between frames.
     cv::Mat m_work;
     cv::Mat m_referenceDescriptors;
+    cv::Mat m_homography;
     std::vector<cv::DMatch> m_matches;
+    std::vector<std::vector<cv::DMatch>> m_knn;
     std::vector<cv::Point2f> m_src, m_dst;
-    struct Nearest2 {
-        float d0, d1;  // squared distances, d0 <= d1
-        int i0, i1;
-    };
-    std::vector<Nearest2> m_rowBest;                // per frame descriptor
-    std::vector<std::vector<Nearest2>> m_colBest;   // per block of frame rows, per reference descriptor
-    std::vector<cv::Mat> m_tiles;                   // per block: its distance tile buffer
-    std::vector<int> m_pairOf;                      // frame descriptor -> reference of its 1->2 match
+    std::vector<int> m_pairOf;  // frame descriptor -> reference of its frame -> reference pair
 };

@@ -41,13 +41,18 @@ bool holdsOpenCvThreads(const std::vector<SideBySideTask> &tasks)
 
 void runSideBySide(const std::vector<SideBySideTask> &tasks, const std::function<void(int)> &work)
 {
+    runSideBySide(tasks, work, holdsOpenCvThreads(tasks));
+}
+
+void runSideBySide(const std::vector<SideBySideTask> &tasks, const std::function<void(int)> &work, bool held)
+{
     if (tasks.empty())
         return;
     if (tasks.size() == 1) {
         guarded(work, 0);
         return;
     }
-    if (!holdsOpenCvThreads(tasks)) {
+    if (!held) {
         runAll(tasks, work);
         return;
     }

@@ -22,6 +22,12 @@ struct SideBySideTask {
 // work must not throw; an exception that escapes is logged and dropped.
 void runSideBySide(const std::vector<SideBySideTask> &tasks, const std::function<void(int)> &work);
 
+// The same, held as given rather than by holdsOpenCvThreads: held, each
+// camera one thread with OpenCV's loops serial inside it; otherwise
+// OpenCV's threads shared by whichever camera's loop takes them. For
+// measuring the rule.
+void runSideBySide(const std::vector<SideBySideTask> &tasks, const std::function<void(int)> &work, bool held);
+
 // True when runSideBySide gives each camera one thread with OpenCV's loops
 // serial inside it: two aligning cameras or more, and at least as many as
 // OpenCV's threads.

@@ -6,6 +6,9 @@
 #include "tests/common/rotateshift.h"
 #include "tests/common/testsupport.h"
 
+#include <opencv2/calib3d.hpp>
+#include <opencv2/features2d.hpp>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
@@ -18,6 +21,12 @@ namespace {
 cv::Mat plate(int w, int h, uint64 seed)
 {
     return mouldPlate(w, h, seed, kTestPlate);
+}
+
+cv::Mat programPicture(const QString &name)
+{
+    const QString path = qEnvironmentVariable("RUVO_BUILD_DIR") + "/samplepictures/" + name + "/template0.bmp";
+    return cv::imread(path.toStdString(), cv::IMREAD_GRAYSCALE);
 }
 
 } // namespace
@@ -159,6 +168,7 @@ private slots:
         cv::Mat out(480, 640, CV_8UC1, cv::Scalar(33));
         QVERIFY(!a.align(flat, out, 0.4f));
         QCOMPARE(cv::countNonZero(out != 33), 0);
+        QVERIFY(a.lastHomography().empty());
         // Nor without any reference.
         FrameAligner none;
         QVERIFY(!none.align(plate(640, 480, 7), out, 0.4f));
@@ -246,83 +256,89 @@ private slots:
             QVERIFY(!got.empty());
     }
 
-    // The pairs and their distances, to the bit, are those of OpenCV's full
-    // matrix of squared distances (cv::batchDistance) under the same rule:
-    // real SIFT descriptors of two plates, and rows whose length is no
-    // multiple of 16.
-    void ratioTestBitExact_data()
+    // Registration against a planted homography (a turn about the centre,
+    // a shift and a small perspective) on the program-folder pictures and a
+    // plate: the frame's corners land where the planted one puts them, as
+    // near as plain OpenCV (SIFT, brute-force ratio test one way, RANSAC)
+    // gets on the same frames.
+    void plantedHomography_data()
     {
-        QTest::addColumn<int>("columns");
-        QTest::newRow("SIFT descriptors") << 128;
-        QTest::newRow("37 columns") << 37;
-        QTest::newRow("8 columns") << 8;
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<QPointF>("shift");
+        QTest::addColumn<double>("tilt");  // px the far corners move toward each other
+        QTest::newRow("cammer15, -1.5 degrees, (+7, -4)") << "cammer15" << -1.5 << QPointF(7, -4) << 0.0;
+        QTest::newRow("cammer15, +2 degrees, (-3, +8), tilted") << "cammer15" << 2.0 << QPointF(-3, 8) << 6.0;
+        QTest::newRow("cammer25, +4 degrees, (-9, +3)") << "cammer25" << 4.0 << QPointF(-9, 3) << 0.0;
+        QTest::newRow("cammer25, -3 degrees, (+5, +5), tilted") << "cammer25" << -3.0 << QPointF(5, 5) << 8.0;
+        QTest::newRow("plate, +2.7 degrees, (+15, +11)") << "plate" << 2.7 << QPointF(15, 11) << 0.0;
+        QTest::newRow("plate, -1 degree, (-12, +6), tilted") << "plate" << -1.0 << QPointF(-12, 6) << 10.0;
     }
-    void ratioTestBitExact()
+
+    void plantedHomography()
     {
-        QFETCH(int, columns);
-        cv::Mat cur, ref;
-        if (columns == 128) {
-            FrameAligner a;
-            a.setReference(plate(800, 600, 21), cv::Mat(), 0);
-            ref = a.features[1].descriptors.getMat(cv::ACCESS_READ).clone();
-            cv::detail::ImageFeatures f;
-            a.computeFeatures(rotatedShifted(plate(800, 600, 21), cv::Point2f(400, 300), 2.0, cv::Point2f(6, -4),
-                                             cv::BORDER_REPLICATE), f, 0);
-            cur = f.descriptors.getMat(cv::ACCESS_READ).clone();
-            QVERIFY(cur.rows > 300 && ref.rows > 300);
-        } else {
-            cv::RNG rng(static_cast<uint64>(columns));
-            ref.create(301, columns, CV_32F);
-            cur.create(203, columns, CV_32F);
-            rng.fill(ref, cv::RNG::UNIFORM, 0, 60);
-            for (int i = 0; i < cur.rows; ++i) {
-                cv::Mat noise(1, columns, CV_32F);
-                rng.fill(noise, cv::RNG::NORMAL, 0, i % 3 == 0 ? 2 : 40);
-                cv::Mat(ref.row(rng.uniform(0, ref.rows)) + noise).copyTo(cur.row(i));
-            }
-        }
-        cv::Mat d;
-        cv::batchDistance(cur, ref, d, CV_32F, cv::noArray(), cv::NORM_L2SQR);
-        struct Two { float d0 = INFINITY, d1 = INFINITY; int i0 = -1; };
-        auto keep = [](Two &t, float v, int i) {
-            if (v < t.d0) {
-                t.d1 = t.d0;
-                t.d0 = v;
-                t.i0 = i;
-            } else if (v < t.d1) {
-                t.d1 = v;
-            }
+        QFETCH(QString, picture);
+        QFETCH(double, angle);
+        QFETCH(QPointF, shift);
+        QFETCH(double, tilt);
+        const cv::Mat ref = picture == "plate" ? plate(1920, 1080, 3) : programPicture(picture);
+        QVERIFY2(!ref.empty(), qPrintable(picture));
+        const float w = float(ref.cols), h = float(ref.rows);
+        const std::vector<cv::Point2f> corners = {{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}};
+        // Reference -> frame: the lower corners drawn in by the tilt, then
+        // turned about the centre and shifted.
+        const float t = float(tilt);
+        const cv::Mat perspective = cv::getPerspectiveTransform(
+            corners, std::vector<cv::Point2f>{{0, 0}, {w - 1, 0}, {t, h - 1 - t / 2}, {w - 1 - t, h - 1 - t / 2}});
+        cv::Mat turn = cv::Mat::eye(3, 3, CV_64F);
+        cv::getRotationMatrix2D(cv::Point2f(w / 2, h / 2), angle, 1.0).copyTo(turn.rowRange(0, 2));
+        turn.at<double>(0, 2) += shift.x();
+        turn.at<double>(1, 2) += shift.y();
+        const cv::Mat planted = turn * perspective;
+        cv::Mat frame;
+        cv::warpPerspective(ref, frame, planted, ref.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+
+        // Where each frame corner belongs on the reference, and how far a
+        // frame -> reference homography puts it from there.
+        std::vector<cv::Point2f> truth;
+        cv::perspectiveTransform(corners, truth, planted.inv());
+        auto cornerError = [&](const cv::Mat &H) {
+            std::vector<cv::Point2f> got;
+            cv::perspectiveTransform(corners, got, H);
+            double worst = 0;
+            for (size_t i = 0; i < corners.size(); ++i)
+                worst = std::max(worst, double(cv::norm(got[i] - truth[i])));
+            return worst;
         };
-        std::vector<Two> rows(size_t(d.rows)), cols(size_t(d.cols));
-        for (int i = 0; i < d.rows; ++i)
-            for (int j = 0; j < d.cols; ++j) {
-                keep(rows[size_t(i)], d.at<float>(i, j), j);
-                keep(cols[size_t(j)], d.at<float>(i, j), i);
-            }
-        std::vector<cv::DMatch> expected;
-        std::vector<int> pairOf(size_t(d.rows), -1);
-        for (int i = 0; i < d.rows; ++i)
-            if (std::sqrt(rows[size_t(i)].d0) < 0.6f * std::sqrt(rows[size_t(i)].d1)) {
-                expected.emplace_back(i, rows[size_t(i)].i0, std::sqrt(rows[size_t(i)].d0));
-                pairOf[size_t(i)] = rows[size_t(i)].i0;
-            }
-        for (int j = 0; j < d.cols; ++j) {
-            const Two &c = cols[size_t(j)];
-            if (std::sqrt(c.d0) < 0.6f * std::sqrt(c.d1) && pairOf[size_t(c.i0)] != j)
-                expected.emplace_back(c.i0, j, std::sqrt(c.d0));
-        }
 
         FrameAligner aligner;
-        std::vector<cv::DMatch> got;
-        aligner.matchRatio(cur, ref, 0.4f, got);
-        QVERIFY(expected.size() > 20);
-        QCOMPARE(got.size(), expected.size());
-        for (size_t i = 0; i < got.size(); ++i) {
-            QCOMPARE(got[i].queryIdx, expected[i].queryIdx);
-            QCOMPARE(got[i].trainIdx, expected[i].trainIdx);
-            QVERIFY2(got[i].distance == expected[i].distance,
-                     qPrintable(QString::number(double(got[i].distance), 'g', 9)));
-        }
+        QVERIFY(aligner.setReference(ref, cv::Mat(), 300));
+        cv::Mat out(ref.size(), CV_8UC1, cv::Scalar(0));
+        QVERIFY(aligner.align(frame, out, 0.4f));
+        const double ours = cornerError(aligner.lastHomography());
+
+        const double s = double(aligner.scale);
+        cv::Mat refWork, frameWork;
+        cv::resize(ref, refWork, cv::Size(), s, s, cv::INTER_LINEAR_EXACT);
+        cv::resize(frame, frameWork, cv::Size(), s, s, cv::INTER_LINEAR_EXACT);
+        cv::Ptr<cv::SIFT> sift = cv::SIFT::create(0, 3, 0.04, 10, 1.6);
+        std::vector<cv::KeyPoint> refKeys, frameKeys;
+        cv::Mat refDesc, frameDesc;
+        sift->detectAndCompute(refWork, cv::noArray(), refKeys, refDesc);
+        sift->detectAndCompute(frameWork, cv::noArray(), frameKeys, frameDesc);
+        std::vector<std::vector<cv::DMatch>> knn;
+        cv::BFMatcher(cv::NORM_L2).knnMatch(frameDesc, refDesc, knn, 2);
+        std::vector<cv::Point2f> src, dst;
+        for (const auto &m : knn)
+            if (m.size() == 2 && m[0].distance < 0.6f * m[1].distance) {
+                src.push_back(frameKeys[size_t(m[0].queryIdx)].pt / float(s));
+                dst.push_back(refKeys[size_t(m[0].trainIdx)].pt / float(s));
+            }
+        const cv::Mat plainH = cv::findHomography(src, dst, cv::RANSAC, 3.0, cv::noArray(), 2000, 0.995);
+        QVERIFY(!plainH.empty());
+        const double plain = cornerError(plainH);
+        qInfo("corners at most %.3f px off (plain OpenCV %.3f px)", ours, plain);
+        QVERIFY2(ours <= std::max(plain, 0.5) + 0.25, qPrintable(QStringLiteral("%1 against %2").arg(ours).arg(plain)));
     }
 
     void minimumKeypoints()
