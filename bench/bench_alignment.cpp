@@ -353,8 +353,8 @@ void runEight(int W, int H, int runs)
             continue;
         for (bool held : {true, false})
             row("  " + count + (held ? ", held" : ", shared"),
-                [&] { runSideBySide(aligning, [&](int c) { engine(*cams[size_t(c)]); }, held); },
-                [&] { runSideBySide(aligning, [&](int c) { opencv(*cams[size_t(c)]); }, held); });
+                [&] { runSideBySideHeld(aligning, [&](int c) { engine(*cams[size_t(c)]); }, held); },
+                [&] { runSideBySideHeld(aligning, [&](int c) { opencv(*cams[size_t(c)]); }, held); });
     }
 }
 

@@ -41,10 +41,10 @@ bool holdsOpenCvThreads(const std::vector<SideBySideTask> &tasks)
 
 void runSideBySide(const std::vector<SideBySideTask> &tasks, const std::function<void(int)> &work)
 {
-    runSideBySide(tasks, work, holdsOpenCvThreads(tasks));
+    runSideBySideHeld(tasks, work, holdsOpenCvThreads(tasks));
 }
 
-void runSideBySide(const std::vector<SideBySideTask> &tasks, const std::function<void(int)> &work, bool held)
+void runSideBySideHeld(const std::vector<SideBySideTask> &tasks, const std::function<void(int)> &work, bool held)
 {
     if (tasks.empty())
         return;

@@ -26,7 +26,7 @@ void runSideBySide(const std::vector<SideBySideTask> &tasks, const std::function
 // camera one thread with OpenCV's loops serial inside it; otherwise
 // OpenCV's threads shared by whichever camera's loop takes them. For
 // measuring the rule.
-void runSideBySide(const std::vector<SideBySideTask> &tasks, const std::function<void(int)> &work, bool held);
+void runSideBySideHeld(const std::vector<SideBySideTask> &tasks, const std::function<void(int)> &work, bool held);
 
 // True when runSideBySide gives each camera one thread with OpenCV's loops
 // serial inside it: two aligning cameras or more, and at least as many as
