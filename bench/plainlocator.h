@@ -86,3 +86,45 @@ struct PlainSearch {
         *score = bestScore;
     }
 };
+
+// The correlation mode's pyramid done with plain OpenCV calls: the whole
+// coarsest of `levels` halvings searched, then per finer level the doubled
+// match's window of the template's size plus one pixel each side. Top-left
+// corner of the best match and its score; false when a level's window is
+// smaller than the template.
+inline bool plainCorrelationPyramid(const cv::Mat &search, const cv::Mat &templ, int levels, cv::Point *corner,
+                                    double *score)
+{
+    std::vector<cv::Mat> s{search}, t{templ};
+    for (int i = 0; i < levels; ++i) {
+        cv::Mat a, b;
+        cv::pyrDown(s.back(), a);
+        cv::pyrDown(t.back(), b);
+        s.push_back(a);
+        t.push_back(b);
+    }
+    cv::Point at(0, 0);
+    double best = 0;
+    cv::Mat result;
+    for (int i = levels; i >= 0; --i) {
+        const cv::Mat &img = s[size_t(i)], &tp = t[size_t(i)];
+        cv::Rect area(0, 0, img.cols, img.rows);
+        if (i != levels) {
+            const int r0 = std::max(0, 2 * at.y - 1), c0 = std::max(0, 2 * at.x - 1);
+            const int r1 = std::min(tp.rows + r0 + 1, img.rows - 1), c1 = std::min(tp.cols + c0 + 1, img.cols - 1);
+            area = cv::Rect(c0, r0, c1 - c0 + 1, r1 - r0 + 1);
+        }
+        if (tp.empty() || area.width < tp.cols || area.height < tp.rows) {
+            *corner = cv::Point(0, 0);
+            *score = 0;
+            return false;
+        }
+        cv::matchTemplate(img(area), tp, result, cv::TM_CCOEFF_NORMED);
+        cv::Point p;
+        cv::minMaxLoc(result, nullptr, &best, nullptr, &p);
+        at = area.tl() + p;
+    }
+    *corner = at;
+    *score = best;
+    return true;
+}
