@@ -25,7 +25,7 @@
 
 #include "bench/loadavg.h"
 #include "bench/median.h"
-#include "bench/plainlocator.h"
+#include "tests/common/plainlocator.h"
 #include "inspection/templatelocator.h"
 #include "tests/common/mouldplate.h"
 #include "tests/common/randomplacements.h"

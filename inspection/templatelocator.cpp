@@ -15,6 +15,9 @@ const int kCorrelationReach = 24;
 // Candidates whose edge score is below this share of the best are not
 // weighed by their grey values.
 const float kCandidateShare = 0.8f;
+// Placed candidates correlating this much below the best placed one are
+// not turned: a turn of a degree or two gains far less.
+const double kPlacedMargin = 0.1;
 // How far (degrees) the grey values may turn a candidate: on smooth
 // pictures the edge search's angle is a degree or two off.
 const float kAngleReach = 3.0f;
@@ -176,24 +179,30 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
             float top = 0.0f;
             for (const ShapeMatch &c : candidates)
                 top = std::max(top, c.score);
-            Pose best;
-            std::vector<Pose> tried;
+            // Every candidate placed by the grey values at its angle; those
+            // that land where an earlier one did are left out.
+            std::vector<Pose> placed;
+            double placedTop = -2.0;
             for (const ShapeMatch &c : candidates) {
                 if (c.score < p.minScore || c.score < kCandidateShare * top)
                     continue;
-                // Candidates that the grey values put where an earlier one
-                // already went need no second refinement.
-                const Pose placed = correlateAround(search, c.position.x, c.position.y, c.angle, kCorrelationReach);
+                const Pose q = correlateAround(search, c.position.x, c.position.y, c.angle, kCorrelationReach);
                 bool seen = false;
-                for (const Pose &t : tried)
-                    seen = seen || (std::abs(t.x - placed.x) <= 1.0f && std::abs(t.y - placed.y) <= 1.0f
-                                    && std::abs(t.angle - placed.angle) <= 0.5f);
-                if (seen || !(placed.correlation > -2.0))
+                for (const Pose &t : placed)
+                    seen = seen || (std::abs(t.x - q.x) <= 1.0f && std::abs(t.y - q.y) <= 1.0f
+                                    && std::abs(t.angle - q.angle) <= 0.5f);
+                if (seen || !(q.correlation > -2.0))
                     continue;
-                tried.push_back(placed);
-                // Placed and turned by the grey values; placed again at
-                // the new angle when that moved it.
-                Pose q = refineAngle(search, placed);
+                placed.push_back(q);
+                placedTop = std::max(placedTop, q.correlation);
+            }
+            // Those near the best turned by the grey values, and placed
+            // again at the new angle when that moved them.
+            Pose best;
+            for (const Pose &q0 : placed) {
+                if (q0.correlation < placedTop - kPlacedMargin)
+                    continue;
+                Pose q = refineAngle(search, q0);
                 const Pose again = correlateAround(search, q.x, q.y, q.angle, kCorrelationReach);
                 if (again.correlation > q.correlation + 1e-6)
                     q = refineAngle(search, again);
@@ -323,7 +332,7 @@ TemplateLocator::Pose TemplateLocator::refineAngle(const cv::Mat &search, Pose p
     };
     Pose before, after;
     for (float step : {4.0f * kAngleStep, kAngleStep}) {
-        for (int round = 0; round < 16; ++round) {
+        for (int round = 0; round < 8; ++round) {
             before = tryAngle(best, best.angle - step);
             after = tryAngle(best, best.angle + step);
             if (before.correlation > best.correlation && before.correlation >= after.correlation)
@@ -384,7 +393,7 @@ TemplateLocator::Pose TemplateLocator::settleAt(const cv::Mat &search, float x, 
             }
         }
         for (float step : {0.05f, 0.0125f}) {
-            for (int k = 0; k < 20; ++k) {
+            for (int k = 0; k < 8; ++k) {
                 bool turned = false;
                 for (float t : {step, -step}) {
                     const float a = p.angle + t;

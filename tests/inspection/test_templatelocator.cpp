@@ -3,7 +3,7 @@
 // rotated synthetic targets.
 
 #include "inspection/templatelocator.h"
-#include "bench/plainlocator.h"
+#include "tests/common/plainlocator.h"
 #include "tests/common/mouldplate.h"
 #include "tests/common/randomplacements.h"
 #include "tests/common/rotateshift.h"
