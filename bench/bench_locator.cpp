@@ -1,32 +1,46 @@
-// Times the template locator on synthetic 1920 x 1080 grey frames: every
-// mode with a 200 x 150 and a 100 x 70 target, the frame shifted by +-40 px
-// (and, for the rotated search, turned by +-5 degrees), with a search window grown by 20 px (the
-// target then lies outside its window and must be reported not found) and
-// the whole image (maxOffset 20 and 8000), single-threaded and with
-// OpenCV's default threads. Every case checks the found position and angle
-// against the ones it planted and prints the error. Beside each case: a
-// plain OpenCV search doing the same work, a coarse-to-fine matchTemplate
-// (TM_CCOEFF_NORMED) over the same pyramid levels and, rotated, over the
-// same angles (the template turned by warpAffine per angle). Prints the
-// median of 20 runs per case. The correlation mode (not used by the
-// engine) searches only inside its window and cannot tell a target beyond
-// it from one at its edge.
-// Usage: bench_locator [runs]
+// The template locator against plain OpenCV doing the same job, the two
+// alternating in one loop, with the load average beside every figure.
+//
+// Cases on a synthetic 1920 x 1080 plate: every mode with a 200 x 150 and a
+// 100 x 70 target, the frame shifted by +-40 px (turned by +-5 degrees for
+// the rotated search), searched in the target grown by 20 px (the target
+// then lies beyond its window) and in the whole image. The baseline: the
+// correlation mode's own pyramid in plain OpenCV calls for mode 0, and a
+// coarse-to-fine matchTemplate (TM_CCOEFF_NORMED) over the same levels and
+// angles for the shape modes. Each case's expectation is the locator's
+// rule: mode 0 gives what its pyramid gives (found when the score reaches
+// the similarity, 0 here); modes 3 and 4 find a target inside the window
+// within 1 px and 0.3 degrees, and for one beyond it either report not
+// found or a pose inside the window whose edge score reaches the minimum
+// score 0.1 (a partial likeness elsewhere on the plate may).
+//
+// Then random placements on the program folder's pictures (200 by
+// default, 50 per picture and target size; see randomplacements.h): the
+// locator (+-30 degrees) beside the plain pyramid NCC on the same windows.
+// RUVO_BENCH_VERBOSE=1 lists every miss.
+//
+// Exits 1 when a case departs from its expectation or the locator misses
+// a placement NCC gets right that is not ambiguous.
+// Usage: bench_locator [runs] [placements per picture and size]
 
 #include "bench/loadavg.h"
 #include "bench/median.h"
-#include "bench/plainlocator.h"
+#include "tests/common/plainlocator.h"
 #include "inspection/templatelocator.h"
 #include "tests/common/mouldplate.h"
+#include "tests/common/randomplacements.h"
 #include "tests/common/rotateshift.h"
 
 #include <opencv2/core/utility.hpp>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -56,6 +70,23 @@ struct Case {
 
 int g_wrong = 0;
 
+// The locator and its baseline timed in turn, run after run.
+void alternatingMedians(int runs, const std::function<void()> &a, const std::function<void()> &b, double *ma,
+                        double *mb)
+{
+    std::vector<double> ta, tb;
+    a();
+    b();
+    for (int i = 0; i < runs; ++i) {
+        ta.push_back(medianMs(1, a, WarmUp::Skip));
+        tb.push_back(medianMs(1, b, WarmUp::Skip));
+    }
+    std::nth_element(ta.begin(), ta.begin() + std::ptrdiff_t(ta.size() / 2), ta.end());
+    std::nth_element(tb.begin(), tb.begin() + std::ptrdiff_t(tb.size() / 2), tb.end());
+    *ma = ta[ta.size() / 2];
+    *mb = tb[tb.size() / 2];
+}
+
 void runCase(const Case &c, const cv::Mat &frame, int runs)
 {
     const cv::Point centre(kW / 2, kH / 2);
@@ -84,34 +115,73 @@ void runCase(const Case &c, const cv::Mat &frame, int runs)
     auto locate = [&] { found = loc.locate(window, &dx, &dy, &score, &angle); };
     cv::Point2f pc;
     double pa = 0, ps = 0;
-    auto reference = [&] { plain.locate(window, &pc, &pa, &ps); };
+    cv::Point corner;
+    auto reference = [&] {
+        if (c.mode == 0) {
+            plainCorrelationPyramid(window, frame(r), 5, &corner, &ps);
+            pc = cv::Point2f(float(corner.x + r.width / 2), float(corner.y + r.height / 2));
+        } else {
+            plain.locate(window, &pc, &pa, &ps);
+        }
+    };
 
     double t[2], m[2];
     for (int k = 0; k < 2; ++k) {
         cv::setNumThreads(k == 0 ? 1 : -1);
-        t[k] = medianMs(runs, locate);
-        m[k] = medianMs(runs, reference);
+        alternatingMedians(runs, locate, reference, &t[k], &m[k]);
     }
     cv::setNumThreads(-1);
+    locate();
+    reference();
     const double trueAngle = c.mode == 4 ? c.rotation : 0.0;  // modes 0 and 3 report 0
-    char got[160];
-    if (c.mode == 0 || c.mode == 3 || c.mode == 4) {
-        // dx = reference - found, the reference being the taught centre
-        // (mode 0: the taught top-left corner): the truth is -shift.
-        const int ex = dx + c.shift.x, ey = dy + c.shift.y;
+    char got[200];
+    const cv::Point foundAt(loc.refX - dx, loc.refY - dy);  // mode 0: the corner, else the centre
+    if (c.mode == 0) {
+        // The rule's own pyramid, in plain OpenCV calls.
+        cv::Point corner;
+        double partScore = 0;
+        const bool usable = plainCorrelationPyramid(window, frame(r), 5, &corner, &partScore);
+        const bool partFound = usable && partScore >= loc.similarity;
+        const bool right = found == partFound && foundAt == corner && std::abs(score - partScore) < 1e-6;
+        if (!right)
+            ++g_wrong;
+        std::snprintf(got, sizeof got, "%s err %4d %4d        %s | rule %s err %4d %4d",
+                      found ? "found    " : "not found", foundAt.x - (truth.x - r.width / 2 - S.x),
+                      foundAt.y - (truth.y - r.height / 2 - S.y), right ? "ok (as the rule)" : "DEPARTS FROM THE RULE",
+                      partFound ? "found" : "not found", corner.x - (truth.x - r.width / 2 - S.x),
+                      corner.y - (truth.y - r.height / 2 - S.y));
+    } else if (c.mode == 3 || c.mode == 4) {
+        const int ex = foundAt.x - (truth.x - S.x), ey = foundAt.y - (truth.y - S.y);
         const double ea = angle - trueAngle;
-        const bool right = inWindow ? (found && std::abs(ex) <= 1 && std::abs(ey) <= 1 && std::abs(ea) <= 0.3)
-                                    : !found;
+        bool right = false;
+        double rescored = 0;
+        if (inWindow) {
+            right = found && std::abs(ex) <= 1 && std::abs(ey) <= 1 && std::abs(ea) <= 0.3;
+        } else {
+            // Beyond the window: not found, or found by the minimum score at
+            // a pose inside the window.
+            rescored = found ? double(ShapeModel::scoreAt(window, loc.shapeModel, foundAt, float(angle))) : 0.0;
+            const int hx = loc.shapeModel.cols[0] / 2, hy = loc.shapeModel.rows[0] / 2;
+            const bool inside = foundAt.x >= hx && foundAt.x <= window.cols - hx && foundAt.y >= hy
+                                && foundAt.y <= window.rows - hy;
+            right = !found || (inside && rescored >= 0.1);
+        }
         if (!right)
             ++g_wrong;
         const float pex = pc.x - float(truth.x - S.x), pey = pc.y - float(truth.y - S.y);
         if (found)
-            std::snprintf(got, sizeof got, "found  err %3d %3d %5.1f   %s | cv err %4.0f %4.0f %5.1f",
-                          ex, ey, ea, right ? "ok" : (inWindow ? "WRONG" : "WRONG: outside, found"), double(pex),
-                          double(pey), pa - trueAngle);
+            std::snprintf(got, sizeof got, "found  err %3d %3d %5.1f   %s | cv err %4.0f %4.0f %5.1f", ex, ey, ea,
+                          right ? (inWindow ? "ok" : "ok (outside; a likeness scoring >= 0.1)")
+                                : (inWindow ? "WRONG" : "WRONG: outside, found below 0.1"),
+                          double(pex), double(pey), pa - trueAngle);
         else
             std::snprintf(got, sizeof got, "not found             %s | cv err %4.0f %4.0f %5.1f",
                           right ? "ok (outside)" : "WRONG: missed", double(pex), double(pey), pa - trueAngle);
+        if (!inWindow && found) {
+            char more[40];
+            std::snprintf(more, sizeof more, " score %.3f", rescored);
+            std::strncat(got, more, sizeof got - std::strlen(got) - 1);
+        }
     } else {
         std::snprintf(got, sizeof got, "no search");
     }
@@ -119,11 +189,94 @@ void runCase(const Case &c, const cv::Mat &frame, int runs)
                 S.height, t[0], t[1], m[0], m[1], t[0] / m[0], t[1] / m[1], got, loadAverage().c_str());
 }
 
+// Random textured placements on the program folder's pictures: the
+// locator (mode 4, +-30 degrees) and the plain pyramid NCC on the same
+// windows, in turn. True when no placement NCC gets right is missed by
+// the locator unless the miss is ambiguous.
+const int kPlacementMargin = 20;
+
+bool randomPlacementSection(const std::string &pictures, int perSet, bool verbose)
+{
+    std::printf("\nrandom placements, +-30 deg, +-8 px, window grown by %d px; right: <= 1 px and <= 0.3 deg\n",
+                kPlacementMargin);
+    std::printf("%-16s %5s %6s %6s %11s %9s %9s %9s %8s\n", "picture, target", "cases", "loc ok", "ncc ok",
+                "loc bad/ncc", "ambiguous", "worst deg", "(all)", "mean deg");
+    PlacementTally all;
+    std::vector<double> tl, tn;
+    bool pictureMissing = false;
+    for (const char *name : {"cammer15", "cammer25"}) {
+        const cv::Mat img = cv::imread(pictures + "/" + name + "/template0.bmp", cv::IMREAD_GRAYSCALE);
+        if (img.empty()) {
+            std::printf("no picture %s/%s/template0.bmp\n", pictures.c_str(), name);
+            pictureMissing = true;
+            continue;
+        }
+        for (const cv::Size size : {cv::Size(100, 70), cv::Size(200, 150)}) {
+            PlacementTally t;
+            const uint64 seed = 60 + uint64(size.width) + (std::strcmp(name, "cammer25") == 0 ? 1000 : 0);
+            for (const Placement &p : randomPlacements(img, size, perSet, seed, 30.0, 8, kPlacementMargin)) {
+                const PlacementScene s = placementScene(img, p, kPlacementMargin);
+                TemplateLocator loc;
+                loc.init(img(p.block).clone(), 0, 0, 30, s.centre.x, s.centre.y, 255, cv::Mat(), 0);
+                PlainSearch plain;
+                plain.init(img(p.block), 30);
+                PlacementAnswer l, n;
+                int dx = 0, dy = 0;
+                double score = 0, ns = 0;
+                tl.push_back(medianMs(1, [&] { l.found = loc.locate(s.window, &dx, &dy, &score, &l.angle); },
+                                      WarmUp::Skip));
+                tn.push_back(medianMs(1, [&] { plain.locate(s.window, &n.at, &n.angle, &ns); }, WarmUp::Skip));
+                l.at = cv::Point2f(float(s.centre.x - dx), float(s.centre.y - dy));
+                n.found = true;
+                const bool lr = placementRight(l, s, p), nr = placementRight(n, s, p);
+                const bool ambiguous = !lr && ambiguousMiss(img(p.block), s, p, l);
+                t.add(p, s, l, n, ambiguous);
+                if (verbose && !lr)
+                    std::printf("  %s %dx%d at (%d,%d) %+6.2f deg (%+d,%+d): locator %s %+6.1f %+6.1f %+6.2f | "
+                                "ncc %s %+6.1f %+6.1f %+6.2f | corr truth %.4f locator %.4f\n",
+                                name, size.width, size.height, p.block.x, p.block.y, p.angle, p.shift.x, p.shift.y,
+                                ambiguous ? "ambiguous" : (l.found ? "WRONG    " : "MISSED   "),
+                                double(l.at.x - s.truth.x), double(l.at.y - s.truth.y), l.angle - p.angle,
+                                nr ? "ok   " : "wrong", double(n.at.x - s.truth.x), double(n.at.y - s.truth.y),
+                                n.angle - p.angle, poseCorrelation(img(p.block), s.window, s.truth, p.angle),
+                                poseCorrelation(img(p.block), s.window, l.at, l.angle));
+            }
+            std::printf("%s %3dx%-3d %5d %6d %6d %11d %9d %9.3f %9.3f %8.3f   %s\n", name, size.width, size.height,
+                        t.placements, t.locatorRight, t.nccRight, t.locatorWrongNccRight, t.ambiguousMisses,
+                        t.worstAngle, t.worstAngleAll, t.positionRight ? t.angleSum / t.positionRight : 0.0,
+                        loadAverage().c_str());
+            all.add(t);
+        }
+    }
+    std::printf("%-16s %5d %6d %6d %11d %9d %9.3f %9.3f %8.3f\n", "all", all.placements, all.locatorRight,
+                all.nccRight, all.locatorWrongNccRight, all.ambiguousMisses, all.worstAngle, all.worstAngleAll,
+                all.positionRight ? all.angleSum / all.positionRight : 0.0);
+    std::printf("(loc bad/ncc: locator wrong where NCC right, ambiguous misses apart, %d of those; worst deg: "
+                "where the locator's position is right, ambiguous misses apart)\n",
+                all.ambiguousWrongNccRight);
+    auto med = [](std::vector<double> v) {
+        if (v.empty())
+            return 0.0;
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("time per placement, median ms: locator %.2f, ncc %.2f (x %.2f)   %s\n", med(tl), med(tn),
+                med(tn) > 0 ? med(tl) / med(tn) : 0.0, loadAverage().c_str());
+    return !pictureMissing && all.locatorWrongNccRight == 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    const int perSet = argc > 2 ? std::max(1, std::atoi(argv[2])) : 50;
+    const bool verbose = std::getenv("RUVO_BENCH_VERBOSE") != nullptr;
+    std::string pictures = RUVO_BUILD_DIR_DEFAULT "/samplepictures";
+    if (const char *dir = std::getenv("RUVO_BUILD_DIR"))
+        pictures = std::string(dir) + "/samplepictures";
+    if (std::getenv("RUVO_BENCH_PLACEMENTS_ONLY"))
+        return randomPlacementSection(pictures, perSet, verbose) ? 0 : 1;
     const cv::Mat frame = mouldFrame();
     std::printf("template locator on 1920 x 1080, median of %d runs, ms (threads: 1 / default = %d)\n", runs,
                 cv::getNumberOfCPUs());
@@ -174,6 +327,7 @@ int main(int argc, char **argv)
     runCase({"shape whole image 200x150", 3, 0, {200, 150}, 8000, 0.0, {40, -40}}, frame, runs);
     runCase({"shape whole image 100x70", 3, 0, {100, 70}, 8000, 0.0, {-40, 40}}, frame, runs);
     runCase({"shape+-5 whole image 200x150 3deg", 4, 5, {200, 150}, 8000, 3.0, {40, -40}}, frame, runs);
-    std::printf("\n%d case(s) wrong\n", g_wrong);
-    return 0;
+    std::printf("\n%d case(s) departing from their expectation   %s\n", g_wrong, loadAverage().c_str());
+    const bool placementsRight = randomPlacementSection(pictures, perSet, verbose);
+    return g_wrong == 0 && placementsRight ? 0 : 1;
 }

@@ -341,6 +341,28 @@ std::vector<RotatedCandidate> topCandidates(const std::vector<RotatedCandidate> 
     return chosen;
 }
 
+// A coarse level with hardly any edge points that can score (a faint
+// template halved until its edges fade; Canny's edges on the template's
+// border, where the mirrored gradient is 0) scores nothing anywhere and
+// places nothing; the searches start at the coarsest level with enough.
+const int kMinSearchPoints = 30;
+
+int searchLevels(const ShapeModel &m)
+{
+    int L = m.levels;
+    while (L > 1) {
+        const auto &gx = m.gradX[size_t(L - 1)];
+        const auto &gy = m.gradY[size_t(L - 1)];
+        int scoring = 0;
+        for (size_t i = 0; i < gx.size(); ++i)
+            scoring += gx[i] != 0.0f || gy[i] != 0.0f;
+        if (scoring >= kMinSearchPoints)
+            break;
+        --L;
+    }
+    return L;
+}
+
 bool usableImage(const cv::Mat &image)
 {
     return !image.empty() && image.type() == CV_8UC1;
@@ -618,7 +640,7 @@ void ShapeModel::match(const cv::Mat &image, const ShapeModel &model, ShapeSearc
     *score = 0.0f;
     if (model.levels <= 0 || !usableImage(image))
         return;
-    const int L = model.levels;
+    const int L = searchLevels(model);
     const std::vector<cv::Mat> pyr = searchPyramid(image, L);
     ShapeCandidate best;
     for (int i = L - 1; i >= 0; --i) {
@@ -640,15 +662,13 @@ void ShapeModel::match(const cv::Mat &image, const ShapeModel &model, ShapeSearc
     *score = best.score;
 }
 
-void ShapeModel::matchRotated(const cv::Mat &image, const ShapeModel &model, ShapeSearchParameters params,
-                              cv::Point2f *position, float *angle, float *score)
+std::vector<ShapeMatch> ShapeModel::matchRotatedCandidates(const cv::Mat &image, const ShapeModel &model,
+                                                           ShapeSearchParameters params)
 {
-    *position = cv::Point2f(0.0f, 0.0f);
-    *angle = 0.0f;
-    *score = 0.0f;
+    std::vector<ShapeMatch> out;
     if (model.levels <= 0 || !usableImage(image) || !(params.angleStep > 0.0f))
-        return;
-    const int L = model.levels;
+        return out;
+    const int L = searchLevels(model);
     const std::vector<cv::Mat> pyr = searchPyramid(image, L);
 
     // The top level: every angle's best position over the whole window.
@@ -733,15 +753,34 @@ void ShapeModel::matchRotated(const cv::Mat &image, const ShapeModel &model, Sha
         }
     }
 
+    for (const RotatedCandidate &c : candidates)
+        out.push_back(ShapeMatch{cv::Point2f(float(c.x), float(c.y)), c.angle, c.score});
+    return out;
+}
+
+void ShapeModel::matchRotated(const cv::Mat &image, const ShapeModel &model, ShapeSearchParameters params,
+                              cv::Point2f *position, float *angle, float *score)
+{
     // The first candidate strictly above the others (the one the top level
     // ranked first keeps a tie).
-    RotatedCandidate best{0, 0, 0.0f, 0.0f};
-    for (const RotatedCandidate &c : candidates)
+    ShapeMatch best{cv::Point2f(0.0f, 0.0f), 0.0f, 0.0f};
+    for (const ShapeMatch &c : matchRotatedCandidates(image, model, params))
         if (c.score > best.score)
             best = c;
-    *position = cv::Point2f(float(best.x), float(best.y));
+    *position = best.position;
     *angle = best.angle;
     *score = best.score;
+}
+
+float ShapeModel::scoreAt(const cv::Mat &image, const ShapeModel &model, cv::Point position, float angle)
+{
+    if (model.levels <= 0 || !usableImage(image))
+        return 0.0f;
+    const ShapeLevelPoints pts = rotatedPoints(model, 0, angle);
+    const int R = modelRadius(model, 0);
+    ShapeGradientField field;
+    field.build(image, cv::Rect(position.x - R, position.y - R, 2 * R + 1, 2 * R + 1));
+    return scoreWindow(pts, field, cv::Rect(position.x, position.y, 1, 1), false, 0.0f, false, nullptr).score;
 }
 
 bool ShapeModel::find(const cv::Mat &image, const ShapeModel &model, ShapeSearchParameters params, bool rotate,

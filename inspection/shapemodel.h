@@ -24,6 +24,12 @@ struct ShapeSearchParameters {
     float angleStep = 0.1f;   // degrees, at level 0
 };
 
+struct ShapeMatch {
+    cv::Point2f position;  // template centre in the image
+    float angle = 0.0f;
+    float score = 0.0f;
+};
+
 class ShapeModel
 {
 public:
@@ -54,6 +60,12 @@ public:
                       cv::Point2f *position, float *angle, float *score);
     static void matchRotated(const cv::Mat &image, const ShapeModel &model, ShapeSearchParameters params,
                              cv::Point2f *position, float *angle, float *score);
+    // The rotated search's candidates refined to the finest level, the one
+    // the coarsest level ranked first first; matchRotated reports the best.
+    static std::vector<ShapeMatch> matchRotatedCandidates(const cv::Mat &image, const ShapeModel &model,
+                                                          ShapeSearchParameters params);
+    // The finest level's score of one pose (rotated integer offsets).
+    static float scoreAt(const cv::Mat &image, const ShapeModel &model, cv::Point position, float angle);
 };
 
 // 3 x 3 Sobel of an 8-bit image (mirrored borders without repeating the

@@ -9,6 +9,29 @@
 
 namespace {
 
+// How far (pixels, each way) the grey values may move a candidate: along a
+// straight edge or a row of ribs the edge search places a target anywhere.
+const int kCorrelationReach = 24;
+// Candidates whose edge score is below this share of the best are not
+// weighed by their grey values.
+const float kCandidateShare = 0.8f;
+// Placed candidates correlating this much below the best placed one are
+// not turned: a turn of a degree or two gains far less.
+const double kPlacedMargin = 0.1;
+// How far (degrees) the grey values may turn a candidate: on smooth
+// pictures the edge search's angle is a degree or two off.
+const float kAngleReach = 3.0f;
+const float kAngleStep = 0.1f;
+
+// Offset of a parabola's peak through three samples, within half a step.
+double peakOffset(double before, double at, double after)
+{
+    const double curve = before - 2.0 * at + after;
+    if (!(curve < 0.0))
+        return 0.0;
+    return std::max(-0.5, std::min(0.5, 0.5 * (before - after) / curve));
+}
+
 // Bilinear sample of a float image; 0 where the 2 x 2 block leaves it.
 inline float sampleAt(const cv::Mat &m, float x, float y)
 {
@@ -29,6 +52,8 @@ bool TemplateLocator::init(const cv::Mat &templ, double similarityPercent, int a
 {
     templatePyramid.clear();
     m_searchPyramid.clear();
+    m_template.release();
+    m_templateMask.release();
     m_edgeX.clear();
     m_edgeY.clear();
     m_edgeGX.clear();
@@ -65,6 +90,10 @@ bool TemplateLocator::init(const cv::Mat &templ, double similarityPercent, int a
     } else if (range) {
         mode = 4;
         cv::Mat t = templ.clone();
+        m_template = templ.clone();
+        if (!mask.empty() && mask.size() == templ.size() && mask.type() == CV_8UC1
+            && cv::countNonZero(mask) < mask.rows * mask.cols)
+            m_templateMask = mask.clone();
         ShapeModel::create(t, mask.clone(), shapeModel);
         buildEdgePoints(t);
     } else {
@@ -123,24 +152,105 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
         *angle = 0.0;
         return usable && best >= similarity;
     }
-    case 3:
+    case 3: {
+        ShapeSearchParameters p;
+        p.minScore = 0.1f;
+        p.angleStep = 0.1f;
+        float pos[2] = {0.0f, 0.0f};
+        float a = 0.0f;
+        const bool found = ShapeModel::find(search, shapeModel, p, false, pos, &a);
+        *dx = int(float(refX) - pos[0]);
+        *dy = int(float(refY) - pos[1]);
+        *angle = 0.0;
+        *score = 0.0;
+        return found;
+    }
     case 4: {
         ShapeSearchParameters p;
         p.minScore = 0.1f;
         p.angleStep = 0.1f;
-        p.angleStart = mode == 4 ? -float(angleMax) : 0.0f;
-        p.angleEnd = mode == 4 ? float(angleMax) : 0.0f;
+        p.angleStart = -float(angleMax);
+        p.angleEnd = float(angleMax);
         float pos[2] = {0.0f, 0.0f};
         float a = 0.0f;
-        const bool found = ShapeModel::find(search, shapeModel, p, mode == 4, pos, &a);
-        if (found && mode == 4) {
-            refineRotated(search, &pos[0], &pos[1], &a);
-            pos[0] = std::round(pos[0]);
-            pos[1] = std::round(pos[1]);
+        bool found = false;
+        if (shapeModel.levels > 0 && !search.empty() && search.type() == CV_8UC1) {
+            const std::vector<ShapeMatch> candidates = ShapeModel::matchRotatedCandidates(search, shapeModel, p);
+            float top = 0.0f;
+            for (const ShapeMatch &c : candidates)
+                top = std::max(top, c.score);
+            // Every candidate placed by the grey values at its angle; those
+            // that land where an earlier one did are left out.
+            std::vector<Pose> placed;
+            double placedTop = -2.0;
+            for (const ShapeMatch &c : candidates) {
+                if (c.score < p.minScore || c.score < kCandidateShare * top)
+                    continue;
+                const Pose q = correlateAround(search, c.position.x, c.position.y, c.angle, kCorrelationReach);
+                bool seen = false;
+                for (const Pose &t : placed)
+                    seen = seen || (std::abs(t.x - q.x) <= 1.0f && std::abs(t.y - q.y) <= 1.0f
+                                    && std::abs(t.angle - q.angle) <= 0.5f);
+                if (seen || !(q.correlation > -2.0))
+                    continue;
+                placed.push_back(q);
+                placedTop = std::max(placedTop, q.correlation);
+            }
+            // Those near the best turned by the grey values, and placed
+            // again at the new angle when that moved them.
+            Pose best;
+            for (const Pose &q0 : placed) {
+                if (q0.correlation < placedTop - kPlacedMargin)
+                    continue;
+                Pose q = refineAngle(search, q0);
+                const Pose again = correlateAround(search, q.x, q.y, q.angle, kCorrelationReach);
+                if (again.correlation > q.correlation + 1e-6)
+                    q = refineAngle(search, again);
+                if (q.correlation > best.correlation)
+                    best = q;
+            }
+            if (best.correlation > -2.0) {
+                // The edge search's own best, refined against the edge
+                // points, stands where the grey values agree with it (to
+                // 1.5 px and 0.3 degrees); where they do not, the edges have
+                // been fooled (a straight edge, a blurred one) or the grey
+                // values have, and the pose that correlates better at a
+                // whole-pixel position wins.
+                const ShapeMatch *edgeBest = nullptr;
+                for (const ShapeMatch &c : candidates)
+                    if (!edgeBest || c.score > edgeBest->score)
+                        edgeBest = &c;
+                float ex = edgeBest->position.x, ey = edgeBest->position.y, ea = edgeBest->angle;
+                refineRotated(search, &ex, &ey, &ea);
+                Pose answer;
+                answer.x = std::round(ex);
+                answer.y = std::round(ey);
+                answer.angle = ea;
+                if (std::abs(ex - best.x) > 1.5f || std::abs(ey - best.y) > 1.5f
+                    || std::abs(ea - best.angle) > 0.3f) {
+                    answer = settleAt(search, answer.x, answer.y, answer.angle);
+                    const Pose grey = settleAt(search, std::round(best.x), std::round(best.y), best.angle);
+                    if (grey.correlation > answer.correlation)
+                        answer = grey;
+                }
+                pos[0] = answer.x;
+                pos[1] = answer.y;
+                a = std::max(-float(angleMax), std::min(float(angleMax), answer.angle));
+                const int hx = shapeModel.cols[0] / 2, hy = shapeModel.rows[0] / 2;
+                const bool inside = pos[0] >= float(hx) && pos[0] <= float(search.cols - hx) && pos[1] >= float(hy)
+                                    && pos[1] <= float(search.rows - hy);
+                found = inside
+                        && ShapeModel::scoreAt(search, shapeModel, cv::Point(int(pos[0]), int(pos[1])), a)
+                               >= p.minScore;
+            }
+            if (!found) {
+                pos[0] = pos[1] = 0.0f;
+                a = 0.0f;
+            }
         }
         *dx = int(float(refX) - pos[0]);
         *dy = int(float(refY) - pos[1]);
-        *angle = mode == 4 ? double(a) : 0.0;
+        *angle = double(a);
         *score = 0.0;
         return found;
     }
@@ -148,6 +258,165 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
         return false;
     }
 }
+
+// The search image read back turned by -angle about (x, y), a margin of
+// reach around the template's size, correlated with the template: the best
+// offset (sub-pixel, in the turned frame) taken back to search coordinates.
+// Offsets that put the centre where the template would leave the search
+// image are not taken.
+TemplateLocator::Pose TemplateLocator::correlateAround(const cv::Mat &search, float x, float y, float angle,
+                                                       int reach) const
+{
+    Pose out;
+    if (m_template.empty())
+        return out;
+    const double r = double(angle) * CV_PI / 180.0, c = std::cos(r), s = std::sin(r);
+    const double hx = double(m_template.cols / 2 + reach), hy = double(m_template.rows / 2 + reach);
+    const cv::Mat m = (cv::Mat_<double>(2, 3) << c, -s, x - c * hx + s * hy, s, c, y - s * hx - c * hy);
+    cv::Mat back, result;
+    // Beyond the search image a flat grey: repeating its border would draw
+    // edges along it that a template's edge then matches.
+    cv::warpAffine(search, back, m, cv::Size(m_template.cols + 2 * reach, m_template.rows + 2 * reach),
+                   cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::mean(search));
+    cv::matchTemplate(back, m_template, result, cv::TM_CCOEFF_NORMED, m_templateMask);
+    const float lowX = float(m_template.cols / 2), highX = float(search.cols - m_template.cols / 2);
+    const float lowY = float(m_template.rows / 2), highY = float(search.rows - m_template.rows / 2);
+    int bi = -1, bj = -1;
+    float bestValue = -2.0f;
+    for (int j = 0; j < result.rows; ++j) {
+        const float *row = result.ptr<float>(j);
+        for (int i = 0; i < result.cols; ++i) {
+            if (!(row[i] > bestValue))  // NaN (a flat patch) never wins
+                continue;
+            const double ox = i - reach, oy = j - reach;
+            const double px = x + c * ox - s * oy, py = y + s * ox + c * oy;
+            if (px < lowX - 0.5 || px > highX + 0.5 || py < lowY - 0.5 || py > highY + 0.5)
+                continue;
+            bestValue = row[i];
+            bi = i;
+            bj = j;
+        }
+    }
+    if (bi < 0)
+        return out;
+    auto at = [&](int i, int j) {
+        const float v = result.at<float>(j, i);
+        return std::isfinite(v) ? double(v) : -1.0;
+    };
+    double ox = bi - reach, oy = bj - reach;
+    if (bi > 0 && bi + 1 < result.cols)
+        ox += peakOffset(at(bi - 1, bj), at(bi, bj), at(bi + 1, bj));
+    if (bj > 0 && bj + 1 < result.rows)
+        oy += peakOffset(at(bi, bj - 1), at(bi, bj), at(bi, bj + 1));
+    out.x = float(x + c * ox - s * oy);
+    out.y = float(y + s * ox + c * oy);
+    out.angle = angle;
+    out.correlation = double(bestValue);
+    return out;
+}
+
+// The angle climbs to the best correlation in steps of 0.4 and then 0.1
+// degrees (no further than kAngleReach from where it started), the
+// position following within two pixels at every step; the last step's
+// neighbours put the angle at the peak of a parabola.
+TemplateLocator::Pose TemplateLocator::refineAngle(const cv::Mat &search, Pose pose) const
+{
+    Pose best = correlateAround(search, pose.x, pose.y, pose.angle, 2);
+    if (!(best.correlation > -2.0))
+        return pose;
+    const float limit = float(std::abs(angleMax));
+    auto tryAngle = [&](const Pose &from, float a) {
+        if (std::abs(a) > limit + 1e-4f || std::abs(a - pose.angle) > kAngleReach + 1e-4f)
+            return Pose();
+        return correlateAround(search, from.x, from.y, a, 2);
+    };
+    Pose before, after;
+    for (float step : {4.0f * kAngleStep, kAngleStep}) {
+        for (int round = 0; round < 8; ++round) {
+            before = tryAngle(best, best.angle - step);
+            after = tryAngle(best, best.angle + step);
+            if (before.correlation > best.correlation && before.correlation >= after.correlation)
+                best = before;
+            else if (after.correlation > best.correlation)
+                best = after;
+            else
+                break;
+        }
+    }
+    if (before.correlation > -2.0 && after.correlation > -2.0) {
+        const float a = best.angle
+                        + float(peakOffset(before.correlation, best.correlation, after.correlation)) * kAngleStep;
+        const Pose at = correlateAround(search, best.x, best.y, a, 2);
+        if (at.correlation > -2.0)
+            best = at;
+    }
+    return best;
+}
+
+// The correlation at the exact pose, no offset searched.
+double TemplateLocator::correlationAt(const cv::Mat &search, float x, float y, float angle) const
+{
+    const double r = double(angle) * CV_PI / 180.0, c = std::cos(r), s = std::sin(r);
+    const double hx = double(m_template.cols / 2), hy = double(m_template.rows / 2);
+    const cv::Mat m = (cv::Mat_<double>(2, 3) << c, -s, x - c * hx + s * hy, s, c, y - s * hx - c * hy);
+    cv::Mat back, result;
+    cv::warpAffine(search, back, m, m_template.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT,
+                   cv::mean(search));
+    cv::matchTemplate(back, m_template, result, cv::TM_CCOEFF_NORMED, m_templateMask);
+    const float v = result.at<float>(0, 0);
+    return std::isfinite(v) ? double(v) : -2.0;
+}
+
+// A whole-pixel position and the angle that correlates best with it: the
+// frame is turned by this angle about the taught centre, so it must fit
+// the position reported, not a sub-pixel one. The position moves to a
+// neighbour while that correlates better.
+TemplateLocator::Pose TemplateLocator::settleAt(const cv::Mat &search, float x, float y, float angle) const
+{
+    const float limit = float(std::abs(angleMax));
+    Pose p;
+    p.x = x;
+    p.y = y;
+    p.angle = angle;
+    p.correlation = correlationAt(search, x, y, angle);
+    if (!(p.correlation > -2.0))
+        return p;
+    for (int round = 0; round < 4; ++round) {
+        bool moved = false;
+        for (const cv::Point d : {cv::Point(1, 0), cv::Point(-1, 0), cv::Point(0, 1), cv::Point(0, -1)}) {
+            const double v = correlationAt(search, p.x + float(d.x), p.y + float(d.y), p.angle);
+            if (v > p.correlation) {
+                p.correlation = v;
+                p.x += float(d.x);
+                p.y += float(d.y);
+                moved = true;
+            }
+        }
+        for (float step : {0.05f, 0.0125f}) {
+            for (int k = 0; k < 8; ++k) {
+                bool turned = false;
+                for (float t : {step, -step}) {
+                    const float a = p.angle + t;
+                    if (std::abs(a) > limit + 1e-4f)
+                        continue;
+                    const double v = correlationAt(search, p.x, p.y, a);
+                    if (v > p.correlation) {
+                        p.correlation = v;
+                        p.angle = a;
+                        turned = moved = true;
+                        break;
+                    }
+                }
+                if (!turned)
+                    break;
+            }
+        }
+        if (!moved)
+            break;
+    }
+    return p;
+}
+
 
 // Canny keeps one of the two pixels beside a step edge, half a pixel off
 // the edge itself; moved along its gradient to the peak of a parabola

@@ -31,16 +31,32 @@ public:
               int referenceY, int method, const cv::Mat &mask, int levels);
     // dx, dy = reference - found position (search-image coordinates). Modes
     // 0, 3 and 4 write the outputs whether or not the template was found;
-    // modes 1 and 2 write nothing and report not found.
+    // modes 1 and 2 write nothing and report not found. Mode 4 takes the
+    // edge search's candidates and settles the pose of the one whose grey
+    // values match best (edges alone cannot place a target along a straight
+    // edge, nor turn it on blurred ones); found is the edge score of the
+    // pose reported reaching the minimum score.
     bool locate(const cv::Mat &search, int *dx, int *dy, double *score, double *angle);
 
 private:
-    // Mode 4: the finest level's edge points moved onto the ridge of the
-    // template's gradient magnitude (sub-pixel), with their unit gradients.
-    // The search's best angle and position are refined against them.
+    // Mode 4: the pose of a candidate from the grey values of the template,
+    // read back from the search image turned by the candidate's angle.
+    struct Pose {
+        float x = 0.0f, y = 0.0f, angle = 0.0f;
+        double correlation = -2.0;
+    };
+    Pose correlateAround(const cv::Mat &search, float x, float y, float angle, int reach) const;
+    Pose refineAngle(const cv::Mat &search, Pose pose) const;
+    double correlationAt(const cv::Mat &search, float x, float y, float angle) const;
+    Pose settleAt(const cv::Mat &search, float x, float y, float angle) const;
+    // The finest level's edge points moved onto the ridge of the template's
+    // gradient magnitude (sub-pixel), with their unit gradients; the chosen
+    // pose is refined against them.
     void buildEdgePoints(const cv::Mat &filteredTemplate);
     void refineRotated(const cv::Mat &search, float *x, float *y, float *angle) const;
 
     std::vector<cv::Mat> m_searchPyramid;
+    cv::Mat m_template;      // mode 4: as taught (not median-filtered)
+    cv::Mat m_templateMask;  // mode 4: empty when every pixel counts
     std::vector<float> m_edgeX, m_edgeY, m_edgeGX, m_edgeGY;
 };

@@ -3,7 +3,9 @@
 // rotated synthetic targets.
 
 #include "inspection/templatelocator.h"
+#include "tests/common/plainlocator.h"
 #include "tests/common/mouldplate.h"
+#include "tests/common/randomplacements.h"
 #include "tests/common/rotateshift.h"
 #include "tests/common/testsupport.h"
 
@@ -55,6 +57,12 @@ cv::Mat smoothScene(int w, int h, uint64 seed)
     cv::Mat img;
     f.convertTo(img, CV_8U, 1.0, 128.0);
     return img;
+}
+
+cv::Mat programPicture(const QString &name)
+{
+    const QString path = qEnvironmentVariable("RUVO_BUILD_DIR") + "/samplepictures/" + name + "/template0.bmp";
+    return cv::imread(path.toStdString(), cv::IMREAD_GRAYSCALE);
 }
 
 } // namespace
@@ -332,9 +340,8 @@ private slots:
         QFETCH(int, cy);
         QFETCH(int, w);
         QFETCH(int, h);
-        const QString path = qEnvironmentVariable("RUVO_BUILD_DIR") + "/samplepictures/" + picture + "/template0.bmp";
-        const cv::Mat img = cv::imread(path.toStdString(), cv::IMREAD_GRAYSCALE);
-        QVERIFY2(!img.empty(), qPrintable(path));
+        const cv::Mat img = programPicture(picture);
+        QVERIFY2(!img.empty(), qPrintable(picture));
         const int m = 20;
         const cv::Rect r(cx - w / 2, cy - h / 2, w, h);
         const cv::Rect S(r.x - m, r.y - m, w + 2 * m, h + 2 * m);
@@ -405,6 +412,88 @@ private slots:
                 QCOMPARE(dy, -shift);
             }
         }
+    }
+
+    // Placements nobody chose (the first of the locator benchmark's, seeded
+    // alike): textured blocks of the program pictures, turned within +-30
+    // degrees and shifted within +-8 px, searched over +-30. Wherever the
+    // plain pyramid NCC is right (1 px, 0.3 degrees) the locator is too,
+    // but for a miss whose grey values match the template as well as the
+    // target's (along a straight edge or a row of ribs, a round boss turned);
+    // wherever its position is right, so is its angle within 0.3 degrees.
+    void randomPlacements_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        for (const char *picture : {"cammer15", "cammer25"})
+            for (const QSize size : {QSize(100, 70), QSize(200, 150)})
+                QTest::addRow("%s %d x %d", picture, size.width(), size.height())
+                    << picture << size.width() << size.height();
+    }
+
+    void randomPlacements()
+    {
+        QFETCH(QString, picture);
+        QFETCH(int, w);
+        QFETCH(int, h);
+        const cv::Mat img = programPicture(picture);
+        QVERIFY(!img.empty());
+        const int margin = 20, count = 20;
+        const uint64 seed = 60 + uint64(w) + (picture == "cammer25" ? 1000 : 0);
+        PlacementTally t;
+        for (const Placement &p : ::randomPlacements(img, cv::Size(w, h), count, seed, 30.0, 8, margin)) {
+            const PlacementScene s = placementScene(img, p, margin);
+            TemplateLocator loc;
+            QVERIFY(loc.init(img(p.block).clone(), 0, 0, 30, s.centre.x, s.centre.y, 255, cv::Mat(), 0));
+            PlacementAnswer l, n;
+            int dx = 0, dy = 0;
+            double score = 0, ns = 0;
+            l.found = loc.locate(s.window, &dx, &dy, &score, &l.angle);
+            l.at = cv::Point2f(float(s.centre.x - dx), float(s.centre.y - dy));
+            PlainSearch plain;
+            plain.init(img(p.block), 30);
+            plain.locate(s.window, &n.at, &n.angle, &ns);
+            n.found = true;
+            const bool right = placementRight(l, s, p);
+            const bool ambiguous = !right && ambiguousMiss(img(p.block), s, p, l);
+            t.add(p, s, l, n, ambiguous);
+            if (!right && !ambiguous && placementRight(n, s, p))
+                std::printf("  missed where NCC is right: block (%d, %d), %+.2f deg, (%+d, %+d): off %+.1f %+.1f, "
+                            "%+.2f deg\n",
+                            p.block.x, p.block.y, p.angle, p.shift.x, p.shift.y, double(l.at.x - s.truth.x),
+                            double(l.at.y - s.truth.y), l.angle - p.angle);
+        }
+        std::printf("  %d placements: locator right %d, NCC right %d, locator wrong where NCC right %d (%d more "
+                    "ambiguous), ambiguous misses %d, worst angle where the position is right %.3f deg (%.3f with "
+                    "the ambiguous)\n",
+                    t.placements, t.locatorRight, t.nccRight, t.locatorWrongNccRight, t.ambiguousWrongNccRight,
+                    t.ambiguousMisses, t.worstAngle, t.worstAngleAll);
+        QCOMPARE(t.locatorWrongNccRight, 0);
+        QVERIFY2(t.worstAngle <= 0.3 + 1e-6, qPrintable(QString::number(t.worstAngle)));
+    }
+
+    // A faint block (shaded ribs beside the plate's rim): halved down to the
+    // coarsest level its edges fade, and the only edge points left there lie
+    // on the template's border, where they score nothing. The search starts
+    // lower and finds it; the rim fixes the angle.
+    void faintCoarseLevelsFound()
+    {
+        const cv::Mat img = programPicture("cammer15");
+        QVERIFY(!img.empty());
+        Placement p;
+        p.block = cv::Rect(68, 765, 200, 150);
+        p.angle = 8.94;
+        p.shift = cv::Point(-1, 8);
+        const PlacementScene s = placementScene(img, p, 20);
+        TemplateLocator loc;
+        QVERIFY(loc.init(img(p.block).clone(), 0, 0, 30, s.centre.x, s.centre.y, 255, cv::Mat(), 0));
+        int dx = 0, dy = 0;
+        double score = 0, angle = 99;
+        QVERIFY(loc.locate(s.window, &dx, &dy, &score, &angle));
+        QVERIFY2(std::abs(angle - p.angle) <= 0.3, qPrintable(QString::number(angle)));
+        // Across the rim the position is held; along it only the ribs hold it.
+        QVERIFY2(std::abs(float(s.centre.x - dx) - s.truth.x) <= 1.0f, qPrintable(QString::number(dx)));
     }
 
     // Not found: position (0, 0), so dx, dy are the reference itself.
