@@ -49,3 +49,27 @@ inline double medianMs(int runs, const std::function<void()> &work, WarmUp warmU
     std::sort(t.begin(), t.end());
     return t[t.size() / 2];
 }
+
+// Medians in ms of a and b timed in turns in one loop (after one untimed
+// call of each), so that both see the same load.
+inline void pairedMedians(int runs, const std::function<void()> &a, const std::function<void()> &b, double *ma,
+                          double *mb)
+{
+    const bool cpu = benchCpuTime();
+    std::vector<double> ta, tb;
+    a();
+    b();
+    for (int i = 0; i < runs; ++i) {
+        const double t0 = benchNowMs(cpu);
+        a();
+        const double t1 = benchNowMs(cpu);
+        b();
+        const double t2 = benchNowMs(cpu);
+        ta.push_back(t1 - t0);
+        tb.push_back(t2 - t1);
+    }
+    std::sort(ta.begin(), ta.end());
+    std::sort(tb.begin(), tb.end());
+    *ma = ta[ta.size() / 2];
+    *mb = tb[tb.size() / 2];
+}
