@@ -83,9 +83,9 @@ void windowRange(int kind, int paramA, int lowerLimit, int *lo, int *hi)
 }
 
 // W := the window of L AND M (W has L's size; it may not be L; an empty M
-// covers everything). OpenCV's
-// vectorised range test and AND beat a table look-up per pixel; an empty
-// window (lo > hi) gives 0 as the table would.
+// leaves the window as it is). OpenCV's vectorised range test and AND beat
+// a table look-up per pixel; an empty window (lo > hi) gives 0 as the table
+// would.
 void windowAndMask(const cv::Mat &L, const cv::Mat &M, cv::Mat &W, int lo, int hi)
 {
     if (lo > hi) {
