@@ -191,8 +191,7 @@ void runSize(int W, int H, int runs)
         double ours[2], plain[2];
         for (int k = 0; k < 2; ++k) {
             cv::setNumThreads(k == 0 ? 1 : -1);
-            alternatedMediansMs(runs, [&] { engine->alignFrame(0); }, [&] { bf.align(frame, bfOut); }, ours[k],
-                                plain[k]);
+            pairedMedians(runs, [&] { engine->alignFrame(0); }, [&] { bf.align(frame, bfOut); }, &ours[k], &plain[k]);
         }
         cv::setNumThreads(-1);
         std::printf("%-44s %10.1f %10.1f   load %s\n", "alignFrame", ours[0], ours[1], loadAverage());
@@ -325,7 +324,7 @@ void runEight(int W, int H, int runs)
             };
         };
         double a = 0, b = 0;
-        alternatedMediansMs(runs, withCpu(ours, ca), withCpu(theirs, cb), a, b);
+        pairedMedians(runs, withCpu(ours, ca), withCpu(theirs, cb), &a, &b);
         // The first of each is the warm-up.
         std::sort(ca.begin() + 1, ca.end());
         std::sort(cb.begin() + 1, cb.end());

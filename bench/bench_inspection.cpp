@@ -4,13 +4,14 @@
 // and similarity regions from 5 templates, and the inspection of a group of
 // 20 mixed regions on a 1920 x 1080 frame (results handed to the base sink,
 // which keeps none), beside plain OpenCV doing the same measurements with
-// the same references prepared once (the similarity templates' float
-// images, masked means and deviations made before the timing, as the
-// engine's models hold theirs), in one thread and with OpenCV's default
+// what the engine prepares once prepared once too (bench/plaininspection.h:
+// the group-and-region masks, the band, the similarity templates' masked
+// pixels and sums), in one thread and with OpenCV's default
 // threads; the two are timed in turns and the ratio printed with the load
 // average. Last, 50 overlapping spot and blob regions: the engine's values
 // against plain OpenCV's on each region's own crop.
-// Prints the median of the runs.
+// Prints the median of the runs; exits non-zero when a value of the engine
+// is not plain OpenCV's.
 // Usage: bench_inspection [runs]
 
 #include "app/params/sysparams.h"
@@ -52,28 +53,6 @@ cv::Mat noisyFrame(uint64 seed)
 void report(const char *what, double ms)
 {
     std::printf("%-58s %9.3f ms   %s\n", what, ms, loadAverage().c_str());
-}
-
-// Medians of a and b timed in turns, so that both see the same load.
-void pairedMedians(int runs, const std::function<void()> &a, const std::function<void()> &b, double *ma, double *mb)
-{
-    const bool cpu = benchCpuTime();
-    std::vector<double> ta, tb;
-    a();
-    b();
-    for (int i = 0; i < runs; ++i) {
-        double t0 = benchNowMs(cpu);
-        a();
-        double t1 = benchNowMs(cpu);
-        b();
-        double t2 = benchNowMs(cpu);
-        ta.push_back(t1 - t0);
-        tb.push_back(t2 - t1);
-    }
-    std::sort(ta.begin(), ta.end());
-    std::sort(tb.begin(), tb.end());
-    *ma = ta[ta.size() / 2];
-    *mb = tb[tb.size() / 2];
 }
 
 } // namespace
@@ -217,6 +196,7 @@ int main(int argc, char **argv)
         same += plainValues[size_t(i)] == view.roiValues[50 + i];
     }
     std::printf("  values equal to the engine's in %d of %d regions\n", same, compared);
+    int wrong = compared - same;
     params.matchTemplateBrightness = 1;
     report("  the engine with brightness matching",
            medianMs(runs, [&] { engine.inspectGroup(1); }, WarmUp::Skip));
@@ -256,6 +236,8 @@ int main(int argc, char **argv)
         }
         std::printf("50 overlapping regions: values equal to plain OpenCV's on each region's own crop in %d of 50\n",
                     equal);
+        wrong += 50 - equal;
     }
-    return 0;
+    std::printf("%d engine value(s) unlike plain OpenCV's\n", wrong);
+    return wrong == 0 ? 0 : 1;
 }

@@ -18,13 +18,18 @@
 // the limits are set on the template itself. After the timing every
 // verdict (per region and per camera), and the target's position and angle
 // the compensation worked with, are checked against what was planted.
-// Beside the engine, plain OpenCV doing the same job: SIFT at the same
-// working scale with a brute-force ratio test, findHomography (RANSAC) and
-// warpPerspective; a coarse-to-fine matchTemplate over the same angles
-// (bench/plainlocator.h) and warpAffine; the region measurements of
-// bench/plaininspection.h; checked the same way. Prints the median of the
-// runs (ms), the ratio engine / OpenCV and the load average.
-// Usage: bench_verdict [runs]
+// Beside the engine, plain OpenCV doing the same job: cv::SIFT with the
+// engine's settings at its working scale, on the engine's feature mask (the
+// angle-correction area, here the lower-right rectangle) in the reference
+// and the frame, the best-of-two-nearest ratio test at the engine's
+// confidence both ways, findHomography (RANSAC, the engine's threshold,
+// iterations and confidence) and warpPerspective; a coarse-to-fine
+// matchTemplate over the same angles (bench/plainlocator.h) and warpAffine;
+// the region measurements of bench/plaininspection.h; checked the same way.
+// The engine and OpenCV are timed in turns in one loop. Prints the median
+// of the runs (ms), the ratio engine / OpenCV and the load average; exits
+// non-zero when a verdict, a target position or angle of the engine is wrong.
+// Usage: bench_verdict [runs] [set-ups] (the first 1, 2 or 3 set-ups; all by default)
 
 #include "app/params/sysparams.h"
 #include "bench/loadavg.h"
@@ -227,20 +232,34 @@ bool plainNg(int kind, int v, int Lo, int Up)
     }
 }
 
+// The engine's alignment settings: SIFT's parameters, the ratio test's
+// confidence and RANSAC's threshold, iterations and confidence.
+cv::Ptr<cv::SIFT> plainSift()
+{
+    return cv::SIFT::create(0, 3, 0.04, 10, 1.6);
+}
+const float kMatchConfidence = 0.4f;
+
 // Plain OpenCV doing the camera's job.
 struct PlainReference {
     std::vector<cv::KeyPoint> keys;
     cv::Mat descriptors;
     double scale = 1;
+    cv::Mat mask;  // at the working scale
     PlainSearch search;
     cv::Rect window;
 
     void init(const cv::Mat &tpl, int maxAngle, int maxOffset)
     {
-        scale = std::min(1.0, std::sqrt(500000.0 / double(tpl.total())));
+        scale = double(std::min(1.0f, std::sqrt(500000.0f / float(tpl.total()))));
+        // No angle-correction region: features in the rectangle from
+        // (W/4, H/4) to the lower-right corner.
+        cv::Mat full = cv::Mat::zeros(tpl.size(), CV_8UC1);
+        full(cv::Rect(tpl.cols / 4, tpl.rows / 4, 3 * tpl.cols / 4, 3 * tpl.rows / 4)).setTo(255);
+        cv::resize(full, mask, cv::Size(), scale, scale, cv::INTER_LINEAR_EXACT);
         cv::Mat small;
-        cv::resize(tpl, small, cv::Size(), scale, scale);
-        cv::SIFT::create()->detectAndCompute(small, cv::noArray(), keys, descriptors);
+        cv::resize(tpl, small, cv::Size(), scale, scale, cv::INTER_LINEAR_EXACT);
+        plainSift()->detectAndCompute(small, mask, keys, descriptors);
         const cv::Rect R(kTargetCentre.x - 100, kTargetCentre.y - 75, 200, 150);
         search.init(tpl(R), maxAngle);
         window = cv::Rect(R.x - maxOffset, R.y - maxOffset, R.width + 2 * maxOffset, R.height + 2 * maxOffset)
@@ -254,24 +273,36 @@ void plainEvaluate(Camera &cam, PlainReference &ref, bool align, bool compensate
     cv::Mat aligned = raw;
     if (align) {
         cv::Mat small;
-        cv::resize(raw, small, cv::Size(), ref.scale, ref.scale);
+        cv::resize(raw, small, cv::Size(), ref.scale, ref.scale, cv::INTER_LINEAR_EXACT);
         std::vector<cv::KeyPoint> keys;
         cv::Mat descriptors;
-        cv::SIFT::create()->detectAndCompute(small, cv::noArray(), keys, descriptors);
+        plainSift()->detectAndCompute(small, ref.mask, keys, descriptors);
+        // Best of two nearest, frame to reference and back, each pair once.
         cv::BFMatcher matcher(cv::NORM_L2);
-        std::vector<std::vector<cv::DMatch>> pairs;
-        if (!descriptors.empty() && !ref.descriptors.empty())
-            matcher.knnMatch(descriptors, ref.descriptors, pairs, 2);
+        std::vector<std::vector<cv::DMatch>> forth, back;
         std::vector<cv::Point2f> from, to;
-        for (const auto &p : pairs)
-            if (p.size() == 2 && p[0].distance < 0.7f * p[1].distance) {
+        const float ratio = 1.0f - kMatchConfidence;
+        if (!descriptors.empty() && !ref.descriptors.empty()) {
+            matcher.knnMatch(descriptors, ref.descriptors, forth, 2);
+            matcher.knnMatch(ref.descriptors, descriptors, back, 2);
+        }
+        std::vector<int> pairOf(keys.size(), -1);
+        for (const auto &p : forth)
+            if (p.size() == 2 && p[0].distance < ratio * p[1].distance) {
+                pairOf[size_t(p[0].queryIdx)] = p[0].trainIdx;
                 from.push_back(keys[size_t(p[0].queryIdx)].pt * float(1 / ref.scale));
                 to.push_back(ref.keys[size_t(p[0].trainIdx)].pt * float(1 / ref.scale));
             }
+        for (const auto &p : back)
+            if (p.size() == 2 && p[0].distance < ratio * p[1].distance && pairOf[size_t(p[0].trainIdx)] != p[0].queryIdx) {
+                from.push_back(keys[size_t(p[0].trainIdx)].pt * float(1 / ref.scale));
+                to.push_back(ref.keys[size_t(p[0].queryIdx)].pt * float(1 / ref.scale));
+            }
         if (from.size() >= 4) {
-            const cv::Mat H = cv::findHomography(from, to, cv::RANSAC);
+            const cv::Mat H = cv::findHomography(from, to, cv::RANSAC, 3.0, cv::noArray(), 2000, 0.995);
             if (!H.empty()) {
-                cv::warpPerspective(raw, cam.plainAligned, H, raw.size());
+                cv::warpPerspective(raw, cam.plainAligned, H, raw.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                                    cv::Scalar(0));
                 aligned = cam.plainAligned;
             }
         }
@@ -380,7 +411,7 @@ void check(std::vector<std::unique_ptr<Camera>> &cams, bool moved, bool align, b
         const double angle = moved && !align ? cam.angle : 0.0;
         const cv::Point shift = moved && !align ? cam.shift : cv::Point(0, 0);
         const cv::Rect S = cam.engine->locatorSearch[0];
-        const cv::Mat aligned(kH, kW, CV_8UC1, cam.view->alignedFrame.data());
+        const cv::Mat aligned(kH, kW, CV_8UC1, cam.view->frameBuffer(cam.view->alignedIn).data());
         int dx = 0, dy = 0;
         double score = 0, a = 0;
         const bool found = cam.engine->locators[0]->locate(aligned(S), &dx, &dy, &score, &a);
@@ -407,6 +438,7 @@ void check(std::vector<std::unique_ptr<Camera>> &cams, bool moved, bool align, b
 int main(int argc, char **argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const int setupCount = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 3) : 3;
     SysParams params{};
     initSysParamDefaults(&params);
     for (int &e : params.detectGroupEnabled)
@@ -439,7 +471,8 @@ int main(int argc, char **argv)
     std::printf("%-40s %7s %10s %10s %6s %12s %12s %6s %14s  %s\n", "set-up", "cameras", "one by one", "cv 1 by 1",
                 "ratio", "side by side", "cv side", "ratio", "side, cv 1 thr", "load");
     int wrong = 0;
-    for (const Setup &s : setups) {
+    for (int k = 0; k < setupCount; ++k) {
+        const Setup &s = setups[k];
         params.angleCorrection = s.angleCorrection;
         params.motionCorrection = s.motionCorrection;
         params.maxAngle = s.maxAngle;
@@ -471,10 +504,14 @@ int main(int argc, char **argv)
             runSideBySide(tasks, [&](int c) { plainEvaluate(*cams[size_t(c)], ref, align, compensate, s.maxAngle); });
         };
         for (int n : {1, 2, 4, 8}) {
-            const double one = medianMs(runs, [&] { sequential(cams, n); });
-            const double cvOne = medianMs(runs, [&] { plainOne(n); });
-            const double side = n == 1 ? one : medianMs(runs, [&] { sideBySide(cams, n); });
-            const double cvSide = n == 1 ? cvOne : medianMs(runs, [&] { plainSide(n); });
+            double one = 0, cvOne = 0, side = 0, cvSide = 0;
+            pairedMedians(runs, [&] { sequential(cams, n); }, [&] { plainOne(n); }, &one, &cvOne);
+            if (n == 1) {
+                side = one;
+                cvSide = cvOne;
+            } else {
+                pairedMedians(runs, [&] { sideBySide(cams, n); }, [&] { plainSide(n); }, &side, &cvSide);
+            }
             // The engines side by side with OpenCV's own parallel loops off.
             const int threads = cv::getNumThreads();
             cv::setNumThreads(1);

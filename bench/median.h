@@ -50,30 +50,26 @@ inline double medianMs(int runs, const std::function<void()> &work, WarmUp warmU
     return t[t.size() / 2];
 }
 
-// Medians in ms of two pieces of work timed in turn, a then b, `runs` times
-// each (after one untimed call of each unless skipped): drift of the
-// machine's load moves both alike, not their ratio.
-inline void alternatedMediansMs(int runs, const std::function<void()> &a, const std::function<void()> &b,
-                                double &medianA, double &medianB, WarmUp warmUp = WarmUp::Run)
+// Medians in ms of a and b timed in turns in one loop (after one untimed
+// call of each), so that both see the same load.
+inline void pairedMedians(int runs, const std::function<void()> &a, const std::function<void()> &b, double *ma,
+                          double *mb)
 {
     const bool cpu = benchCpuTime();
     std::vector<double> ta, tb;
-    if (warmUp == WarmUp::Run) {
-        a();
-        b();
-    }
+    a();
+    b();
     for (int i = 0; i < runs; ++i) {
-        double t0 = benchNowMs(cpu);
+        const double t0 = benchNowMs(cpu);
         a();
-        double t1 = benchNowMs(cpu);
-        ta.push_back(t1 - t0);
-        t0 = benchNowMs(cpu);
+        const double t1 = benchNowMs(cpu);
         b();
-        t1 = benchNowMs(cpu);
-        tb.push_back(t1 - t0);
+        const double t2 = benchNowMs(cpu);
+        ta.push_back(t1 - t0);
+        tb.push_back(t2 - t1);
     }
     std::sort(ta.begin(), ta.end());
     std::sort(tb.begin(), tb.end());
-    medianA = ta[ta.size() / 2];
-    medianB = tb[tb.size() / 2];
+    *ma = ta[ta.size() / 2];
+    *mb = tb[tb.size() / 2];
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The benchmarks' baseline for the region inspection: plain OpenCV calls
-// doing the engine's measurements of one region (crop, masks, grey window,
-// band compare, similarity, morphology, contours), with the references
-// prepared once from the trained engine as its models hold theirs: the
-// defect band, and each similarity template's float image, masked mean and
-// deviation.
+// doing the engine's measurements of one region (crop, grey window, band
+// compare, similarity, morphology, contours), with what the engine prepares
+// once prepared once here too: the group mask ANDed with the region's mask
+// (and whether it covers the whole box, where the AND changes nothing), the
+// defect band, and per similarity template its pixels with 0 outside the
+// mask, their sum and sum of squares. Similarity and no-check regions leave
+// no blobs, so they are not opened nor traced.
 
 #include "app/params/sysparams.h"
 #include "inspection/cameraframes.h"
@@ -15,21 +17,25 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 struct PlainTemplate {
-    cv::Mat image;  // CV_32F
-    double mean = 0, deviation = 0;
+    cv::Mat masked;  // 8-bit, 0 outside the mask
+    double sum = 0, squares = 0;
 };
 
 struct PlainRegion {
     int kind = FUNC_NONE;
     cv::Rect rect;
-    cv::Mat regionMask;
-    cv::Mat groupMask;  // the group mask's sub-image
+    cv::Mat mask;          // group mask AND region mask
+    bool fullMask = false; // 255 everywhere
     int paramA = 0, lowerLimit = 0, opening = 1;
+    cv::Mat kernel;
     cv::Mat lower, upper, bandMask;  // defect
-    std::vector<PlainTemplate> templates;  // similarity
+    cv::Mat mask255;                 // similarity: 255 where the mask counts
+    double count = 0;
+    std::vector<PlainTemplate> templates;
 };
 
 // Region i of the group, its references taken from the trained engine and
@@ -42,29 +48,31 @@ inline PlainRegion plainRegion(const CammerDetector &engine, const CameraFrames 
     const ROIInterface *sh = regions.shapes[group][i];
     r.kind = regions.funcType[G];
     r.rect = cv::Rect(sh->x(), sh->y(), sh->width(), sh->height());
-    r.regionMask = view.liveMasks[size_t(G)];
-    r.groupMask = engine.groupMasks[group](r.rect);
+    cv::bitwise_and(engine.groupMasks[group](r.rect), view.liveMasks[size_t(G)], r.mask);
+    r.fullMask = cv::countNonZero(r.mask != 255) == 0;
     r.paramA = regions.paramA[G];
     r.lowerLimit = regions.lowerLimit[G];
     r.opening = std::max(1, r.kind == FUNC_DEFECT ? (p.showAlgorithmDetails ? r.paramA : p.filterSize)
                             : r.kind == FUNC_WHITE_COUNT ? r.paramA
                             : (r.kind == FUNC_SIMILARITY || r.kind == FUNC_NONE) ? 1
                                                                                     : p.minSpotSize);
+    r.kernel = cv::getStructuringElement(cv::MORPH_ELLIPSE, {r.opening, r.opening});
     if (r.kind == FUNC_DEFECT) {
         const TemplateModel &tm = engine.templateModels[size_t(G)];
         r.lower = tm.lower;
         r.upper = tm.upper;
         r.bandMask = tm.mask;
     } else if (r.kind == FUNC_SIMILARITY) {
-        cv::Mat M;
-        cv::bitwise_and(r.groupMask, r.regionMask, M);
+        // The similarity model's own mask (the region's, as trained).
+        const cv::Mat &M = engine.similarityModels[size_t(G)].mask;
+        r.mask255 = M != 0;
+        r.fullMask = cv::countNonZero(r.mask255) == int(r.mask255.total());
+        r.count = cv::countNonZero(r.mask255);
         for (const cv::Mat &t : templateImages) {
             PlainTemplate pt;
-            cv::Scalar mT, sT;
-            cv::meanStdDev(t(r.rect), mT, sT, M);
-            t(r.rect).convertTo(pt.image, CV_32F);
-            pt.mean = mT[0];
-            pt.deviation = sT[0];
+            cv::bitwise_and(t(r.rect), r.mask255, pt.masked);
+            pt.sum = cv::sum(pt.masked)[0];
+            pt.squares = pt.masked.dot(pt.masked);
             r.templates.push_back(pt);
         }
     }
@@ -75,34 +83,30 @@ inline PlainRegion plainRegion(const CammerDetector &engine, const CameraFrames 
 // similarity score); temperature regions are not measured (0).
 inline int plainMeasure(const cv::Mat &I, const PlainRegion &r)
 {
-    if (r.kind == FUNC_TEMPERATURE)
+    if (r.kind == FUNC_TEMPERATURE || r.kind == FUNC_NONE)
         return 0;
     const cv::Mat L = I(r.rect);
-    cv::Mat M, W, F, a, b, result;
-    cv::bitwise_and(r.groupMask, r.regionMask, M);
-    float score = 0;
+    cv::Mat W, F, a, b;
+    if (r.kind == FUNC_SIMILARITY) {
+        // Pearson's correlation over the masked pixels from the sums.
+        if (r.fullMask)
+            a = L;
+        else
+            cv::bitwise_and(L, r.mask255, a);
+        const double n = r.count, s = cv::sum(a)[0], ss = a.dot(a);
+        double best = 0;
+        for (const PlainTemplate &t : r.templates) {
+            const double A = t.squares - t.sum * t.sum / n, B = ss - s * s / n;
+            const double cov = a.dot(t.masked) - t.sum * s / n;
+            best = std::max(best, A * B > 0 ? cov / std::sqrt(A * B) : 0.0);
+        }
+        return int(float(100 * best));
+    }
     if (r.kind == FUNC_DEFECT) {
         cv::compare(L, r.lower, a, cv::CMP_LT);
         cv::compare(L, r.upper, b, cv::CMP_GT);
         cv::bitwise_or(a, b, W);
         cv::bitwise_and(W, r.bandMask, W);
-    } else if (r.kind == FUNC_SIMILARITY) {
-        // Pearson's correlation over the masked pixels from masked means,
-        // deviations and the mean product.
-        double best = 0;
-        cv::Scalar mL, sL;
-        cv::meanStdDev(L, mL, sL, M);
-        L.convertTo(a, CV_32F);
-        for (const PlainTemplate &t : r.templates) {
-            cv::multiply(a, t.image, result);
-            const double cov = cv::mean(result, M)[0] - mL[0] * t.mean;
-            const double den = sL[0] * t.deviation;
-            best = std::max(best, den > 0 ? cov / den : 0.0);
-        }
-        score = float(100 * best);
-        W = cv::Mat::zeros(r.rect.size(), CV_8UC1);
-    } else if (r.kind == FUNC_NONE) {
-        W = cv::Mat::zeros(r.rect.size(), CV_8UC1);
     } else {
         const int P = r.paramA, Lo = r.lowerLimit;
         int lo = Lo & 255, hi = 255;
@@ -114,12 +118,12 @@ inline int plainMeasure(const cv::Mat &I, const PlainRegion &r)
             hi = Lo & 255;
         }
         cv::inRange(L, lo, hi, W);
-        cv::bitwise_and(W, M, W);
+        if (!r.fullMask)
+            cv::bitwise_and(W, r.mask, W);
         if (r.kind == FUNC_WHITE_COUNT)
-            cv::morphologyEx(W, W, cv::MORPH_CLOSE,
-                             cv::getStructuringElement(cv::MORPH_ELLIPSE, {r.opening, r.opening}));
+            cv::morphologyEx(W, W, cv::MORPH_CLOSE, r.kernel);
     }
-    cv::morphologyEx(W, F, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_ELLIPSE, {r.opening, r.opening}));
+    cv::morphologyEx(W, F, cv::MORPH_OPEN, r.kernel);
     std::vector<std::vector<cv::Point>> contours;
     cv::findContours(F, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
     int value = 0;
@@ -130,7 +134,5 @@ inline int plainMeasure(const cv::Mat &I, const PlainRegion &r)
     }
     if (r.kind == FUNC_WHITE_COUNT)
         return int(std::min<size_t>(contours.size(), 99));
-    if (r.kind == FUNC_SIMILARITY)
-        return int(score);
     return value;
 }

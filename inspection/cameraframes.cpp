@@ -1,6 +1,7 @@
 #include "inspection/cameraframes.h"
 
 #include <algorithm>
+#include <cstring>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -64,4 +65,24 @@ void CameraFrames::allocateBuffers(int width, int height, bool colour, int templ
         ignoreMasks[g].assign(size_t(pixelCount), 0);
         releaseZeroPages(ignoreMasks[g]);
     }
+}
+
+std::vector<uint8_t> &CameraFrames::frameBuffer(FrameBuffer which)
+{
+    switch (which) {
+    case RawBuffer: return rawFrame;
+    case AlignedBuffer: return alignedFrame;
+    case CompensatedBuffer: break;
+    }
+    return compensatedFrame;
+}
+
+void CameraFrames::keepInspectedFrame()
+{
+    if (inspectedIn != RawBuffer)
+        return;
+    const size_t n = std::min({rawFrame.size(), compensatedFrame.size(), size_t(std::max(0, frameBytes))});
+    if (n > 0)
+        std::memcpy(compensatedFrame.data(), rawFrame.data(), n);
+    inspectedIn = CompensatedBuffer;
 }

@@ -42,6 +42,21 @@ struct CameraFrames {
     std::vector<uint8_t> rawFrame;
     std::vector<uint8_t> alignedFrame;
     std::vector<uint8_t> compensatedFrame;
+
+    // The buffer that holds the evaluated frame after alignment and after
+    // compensation. A step that is off, or finds nothing, writes nothing:
+    // the frame stays in the buffer the step read, and the next step reads
+    // it there (with both off, the inspection reads the grabbed frame).
+    enum FrameBuffer { RawBuffer, AlignedBuffer, CompensatedBuffer };
+    FrameBuffer alignedIn = AlignedBuffer;
+    FrameBuffer inspectedIn = CompensatedBuffer;
+    std::vector<uint8_t> &frameBuffer(FrameBuffer which);
+    // The frame the last evaluation inspected.
+    std::vector<uint8_t> &inspectedFrame() { return frameBuffer(inspectedIn); }
+    // Before a new frame is grabbed: an inspected frame still in the raw
+    // buffer is copied into the compensated one, so that the result pictures
+    // and a template taken from the live view still get it later.
+    void keepInspectedFrame();
     std::vector<uint8_t> grayFrame;      // colour cameras only
     std::vector<uint8_t> resultMask;
 

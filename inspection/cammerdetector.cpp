@@ -128,6 +128,7 @@ void CammerDetector::trainGroup(int g)
         // Left untrained: every evaluation of the group reports it.
         qWarning() << "忽略图尺寸不符, 检测组未训练:" << view->cameraIndex << g;
         groupMasks[g].release();
+        makeWindowMasks(g);
         return;
     }
     groupMasks[g] = ignore.clone();
@@ -143,6 +144,7 @@ void CammerDetector::trainGroup(int g)
         view->liveMasks[size_t(G)].copyTo(groupMask(R));
     }
     cv::bitwise_not(groupMask, groupMask);
+    makeWindowMasks(g);
 
     const int slotCount = std::min({g_maxTemplateCount, int(view->templates[g].size()),
                                 int(view->templateValid[g].size())});

@@ -8,6 +8,8 @@
 #include "inspection/similaritymodel.h"
 #include "inspection/templatemodel.h"
 
+#include <QString>
+
 #include <opencv2/core.hpp>
 
 #include <functional>
@@ -36,15 +38,19 @@ public:
 
     // Alignment and position compensation.
     void buildAlignReference(int group);
-    // Raw frame -> aligned frame buffer; always true.
+    // Raw frame -> aligned frame buffer when the group's frames are
+    // registered; otherwise the frame stays in the raw buffer (the view's
+    // alignedIn tells). Always true.
     bool alignFrame(int group);
     // True when alignFrame registers the group's frames (not a plain copy).
     bool alignsFrames(int group) const;
     void initLocator(int group);
-    // Aligned frame -> compensated frame buffer, for the sink's current group.
+    // Aligned frame -> compensated frame buffer when the sink's current
+    // group's target is found; otherwise the frame stays where alignFrame
+    // left it (the view's inspectedIn tells).
     void compensatePosition();
 
-    // Evaluates every region of the group on the compensated frame, writes
+    // Evaluates every region of the group on the view's inspected frame, writes
     // values, boxes and flags into the view and hands the results on.
     void inspectGroup(int group);
     // Live value of one region of the edit set on the shown template, for
@@ -102,7 +108,49 @@ private:
     // mask, without a pass over the whole frame.
     void clearDefectMask(cv::Mat &defectMask);
     std::vector<cv::Rect> m_maskRects;
+    std::vector<bool> m_maskRectZero;  // per rectangle: left all 0
     const uint8_t *m_maskData = nullptr;
+
+    // The evaluated group's regions, checked before any is evaluated: the
+    // box, the error (0 none), and whether it writes blobs into the defect
+    // mask. The mask is then cleared only where no region writes again.
+    struct RegionPlan {
+        cv::Rect rect;
+        int error = 0;
+        bool evaluated = false;
+        bool blobs = false;
+        bool zeroBefore = false;  // its box of the defect mask is 0 before it runs
+        int maskIndex = -1;       // its entry in m_maskRects
+    };
+    std::vector<RegionPlan> m_plan;
+    void prepareDefectMask(cv::Mat &defectMask);
+    // Region i leaves no blobs: where boxes written before it overlap its
+    // own, the mask becomes 0, as a box of zeros pasted there would leave it.
+    void clearWrittenOverlaps(cv::Mat &defectMask, int region);
+    // Region i's box of the defect mask is still all 0: it was before the
+    // evaluation, and no region before it wrote blobs over it.
+    bool stillZero(int region) const;
+
+    // Per region of the grey-window kinds: the group mask AND the region's
+    // mask, made when the group is trained (again when the region's live
+    // mask is replaced or its box moves), and whether it covers the whole box
+    // (the AND is then left out).
+    struct WindowMask {
+        cv::Mat mask;
+        cv::Mat source;  // holds the live mask's buffer: the same address is the same mask
+        cv::Rect rect;
+        bool full = false;
+    };
+    std::vector<WindowMask> m_windowMasks;  // 400
+    const WindowMask &windowMask(int group, int region, const cv::Rect &rect);
+    void makeWindowMasks(int group);
+
+    // The published results' keys, "camera;group" (region -1) and
+    // "camera;group;region", made once per camera index.
+    const QString &resultKey(int group, int region);
+    std::vector<QString> m_regionKeys;
+    QString m_groupKeys[8];
+    int m_keysCamera = -1;
 };
 
 // 255 where low <= source <= high, else 0 (8-bit single channel).

@@ -15,8 +15,6 @@
 
 #include <QDebug>
 
-#include <cstring>
-
 namespace {
 
 constexpr int kPerGroup = 50;
@@ -24,15 +22,6 @@ constexpr int kPerGroup = 50;
 // reference stays in use.
 constexpr int kMinReferenceKeypoints = 300;
 constexpr float kMatchConfidence = 0.4f;
-
-void copyFrame(const std::vector<uint8_t> &from, std::vector<uint8_t> &to, int frameBytes)
-{
-    if (frameBytes <= 0 || from.size() < size_t(frameBytes) || to.size() < size_t(frameBytes)) {
-        qWarning() << "帧缓冲尺寸不符:" << from.size() << to.size() << frameBytes;
-        return;
-    }
-    std::memcpy(to.data(), from.data(), size_t(frameBytes));
-}
 
 cv::Mat greyHeader(std::vector<uint8_t> &buffer, int width, int height)
 {
@@ -131,15 +120,15 @@ bool CammerDetector::alignFrame(int g)
 {
     if (!view)
         return true;
+    // Not registered: the frame stays in the raw buffer.
+    view->alignedIn = CameraFrames::RawBuffer;
     const bool align = g >= 0 && g <= 7 && g_liveParams && g_liveParams->angleCorrection != 0 && !view->colorOutput;
-    if (!align) {
-        copyFrame(view->rawFrame, view->alignedFrame, view->frameBytes);
+    if (!align || !aligners[g])
         return true;
-    }
     const cv::Mat frame = greyHeader(view->rawFrame, view->imageWidth, view->imageHeight);
     cv::Mat output = greyHeader(view->alignedFrame, view->imageWidth, view->imageHeight);
-    if (!aligners[g] || frame.empty() || output.empty() || !aligners[g]->align(frame, output, kMatchConfidence))
-        copyFrame(view->rawFrame, view->alignedFrame, view->frameBytes);
+    if (!frame.empty() && !output.empty() && aligners[g]->align(frame, output, kMatchConfidence))
+        view->alignedIn = CameraFrames::AlignedBuffer;
     return true;
 }
 
@@ -191,30 +180,31 @@ void CammerDetector::compensatePosition()
 {
     if (!view)
         return;
+    // Not moved: the inspection reads the frame where alignment left it.
+    view->inspectedIn = view->alignedIn == CameraFrames::RawBuffer ? CameraFrames::RawBuffer
+                                                                   : CameraFrames::AlignedBuffer;
     const int g = resultSink()->currentGroup();
     const bool on = g >= 0 && g <= 7 && g_liveParams && g_liveParams->motionCorrection != -1
                     && locators[g] && locators[g]->ready && !view->colorOutput;
-    if (on) {
-        const cv::Mat aligned = greyHeader(view->alignedFrame, view->imageWidth, view->imageHeight);
-        cv::Mat compensated = greyHeader(view->compensatedFrame, view->imageWidth, view->imageHeight);
-        const cv::Rect S = locatorSearch[g];
-        if (!aligned.empty() && !compensated.empty() && !S.empty()
-            && (S & cv::Rect(0, 0, aligned.cols, aligned.rows)) == S) {
-            // The locator only reads the window: a header, no copy.
-            const cv::Mat search = aligned(S);
-            int dx = 0, dy = 0;
-            double score = 0.0, angle = 0.0;
-            if (locators[g]->locate(search, &dx, &dy, &score, &angle)) {
-                dx -= S.x;
-                dy -= S.y;
-                if (!rotationAllowed(g_liveParams))
-                    shiftImage(aligned, compensated, dx, dy);
-                else
-                    rotateShiftImage(aligned, compensated, cv::Point(dx, dy),
-                                     cv::Point(locatorCentreX[g], locatorCentreY[g]), angle);
-                return;
-            }
-        }
-    }
-    copyFrame(view->alignedFrame, view->compensatedFrame, view->frameBytes);
+    if (!on)
+        return;
+    const cv::Mat aligned = greyHeader(view->frameBuffer(view->inspectedIn), view->imageWidth, view->imageHeight);
+    cv::Mat compensated = greyHeader(view->compensatedFrame, view->imageWidth, view->imageHeight);
+    const cv::Rect S = locatorSearch[g];
+    if (aligned.empty() || compensated.empty() || S.empty() || (S & cv::Rect(0, 0, aligned.cols, aligned.rows)) != S)
+        return;
+    // The locator only reads the window: a header, no copy.
+    const cv::Mat search = aligned(S);
+    int dx = 0, dy = 0;
+    double score = 0.0, angle = 0.0;
+    if (!locators[g]->locate(search, &dx, &dy, &score, &angle))
+        return;
+    dx -= S.x;
+    dy -= S.y;
+    if (!rotationAllowed(g_liveParams))
+        shiftImage(aligned, compensated, dx, dy);
+    else
+        rotateShiftImage(aligned, compensated, cv::Point(dx, dy), cv::Point(locatorCentreX[g], locatorCentreY[g]),
+                         angle);
+    view->inspectedIn = CameraFrames::CompensatedBuffer;
 }

@@ -82,9 +82,10 @@ void windowRange(int kind, int paramA, int lowerLimit, int *lo, int *hi)
     }
 }
 
-// W := the window of L AND M (W has L's size; it may not be L). OpenCV's
-// vectorised range test and AND beat a table look-up per pixel; an empty
-// window (lo > hi) gives 0 as the table would.
+// W := the window of L AND M (W has L's size; it may not be L; an empty M
+// leaves the window as it is). OpenCV's vectorised range test and AND beat
+// a table look-up per pixel; an empty window (lo > hi) gives 0 as the table
+// would.
 void windowAndMask(const cv::Mat &L, const cv::Mat &M, cv::Mat &W, int lo, int hi)
 {
     if (lo > hi) {
@@ -92,7 +93,8 @@ void windowAndMask(const cv::Mat &L, const cv::Mat &M, cv::Mat &W, int lo, int h
         return;
     }
     cv::inRange(L, cv::Scalar(lo), cv::Scalar(hi), W);
-    cv::bitwise_and(W, M, W);
+    if (!M.empty())
+        cv::bitwise_and(W, M, W);
 }
 
 bool usesWindow(int kind)
@@ -132,7 +134,101 @@ void CammerDetector::clearDefectMask(cv::Mat &defectMask)
         defectMask.setTo(0);
     }
     m_maskRects.clear();
+    m_maskRectZero.clear();
     m_maskData = defectMask.data;
+}
+
+void CammerDetector::prepareDefectMask(cv::Mat &defectMask)
+{
+    const cv::Rect bounds(0, 0, defectMask.cols, defectMask.rows);
+    const bool cleared = m_maskData != defectMask.data;
+    if (cleared) {
+        defectMask.setTo(0);
+    } else {
+        // A box this evaluation writes again is overwritten whole; one left
+        // all 0 and not overlapped stays 0 until its region writes.
+        for (size_t k = 0; k < m_maskRects.size(); ++k) {
+            const cv::Rect &r = m_maskRects[k];
+            bool rewritten = false;
+            for (RegionPlan &plan : m_plan) {
+                if (plan.blobs && plan.rect == r) {
+                    rewritten = true;
+                    plan.zeroBefore = plan.zeroBefore || (k < m_maskRectZero.size() && m_maskRectZero[k]);
+                }
+            }
+            if (!rewritten && !(r & bounds).empty())
+                defectMask(r & bounds).setTo(0);
+        }
+    }
+    // Old boxes overlapping a planned one may have left pixels in it.
+    for (RegionPlan &plan : m_plan) {
+        if (!plan.blobs)
+            continue;
+        if (cleared) {
+            plan.zeroBefore = true;
+            continue;
+        }
+        for (size_t k = 0; k < m_maskRects.size() && plan.zeroBefore; ++k) {
+            const bool zero = k < m_maskRectZero.size() && m_maskRectZero[k];
+            if (!zero && m_maskRects[k] != plan.rect && !(m_maskRects[k] & plan.rect).empty())
+                plan.zeroBefore = false;
+        }
+    }
+    m_maskRects.clear();
+    m_maskRectZero.clear();
+    for (RegionPlan &plan : m_plan) {
+        if (!plan.blobs)
+            continue;
+        plan.maskIndex = int(m_maskRects.size());
+        m_maskRects.push_back(plan.rect);
+        m_maskRectZero.push_back(false);
+    }
+    m_maskData = defectMask.data;
+}
+
+void CammerDetector::clearWrittenOverlaps(cv::Mat &defectMask, int region)
+{
+    const cv::Rect R = m_plan[size_t(region)].rect;
+    for (int j = 0; j < region; ++j) {
+        const RegionPlan &earlier = m_plan[size_t(j)];
+        const cv::Rect overlap = earlier.rect & R;
+        if (earlier.blobs && !overlap.empty())
+            defectMask(overlap).setTo(0);
+    }
+}
+
+bool CammerDetector::stillZero(int region) const
+{
+    const RegionPlan &plan = m_plan[size_t(region)];
+    if (!plan.zeroBefore)
+        return false;
+    for (int j = 0; j < region; ++j) {
+        const RegionPlan &earlier = m_plan[size_t(j)];
+        if (earlier.blobs && !m_maskRectZero[size_t(earlier.maskIndex)] && !(earlier.rect & plan.rect).empty())
+            return false;
+    }
+    return true;
+}
+
+void CammerDetector::makeWindowMasks(int g)
+{
+    m_windowMasks.resize(size_t(8 * kPerGroup));
+    const cv::Rect image(0, 0, view->imageWidth, view->imageHeight);
+    const int count = std::max(0, std::min(regions->regionCount[g], kPerGroup));
+    for (int i = 0; i < kPerGroup; ++i) {
+        const size_t G = size_t(g * kPerGroup + i);
+        m_windowMasks[G] = WindowMask();
+        if (i >= count || !usesWindow(regions->funcType[G]) || i >= regions->shapes.value(g).size()
+            || groupMasks[g].size() != image.size())
+            continue;
+        const ROIInterface *shape = regions->shapes[g][i];
+        const cv::Rect R(shape->x(), shape->y(), shape->width(), shape->height());
+        const cv::Mat &regionMask = view->liveMasks[G];
+        // Regions the evaluation reports as errors get none.
+        if (R.width > 0 && R.height > 0 && (R & image) == R && regionMask.size() == R.size()
+            && regionMask.type() == CV_8UC1)
+            windowMask(g, i, R);
+    }
 }
 
 InspectionSink *CammerDetector::resultSink() const
@@ -164,6 +260,45 @@ const cv::Mat &CammerDetector::kernel(int d)
     return k;
 }
 
+const CammerDetector::WindowMask &CammerDetector::windowMask(int g, int i, const cv::Rect &R)
+{
+    const size_t G = size_t(g * kPerGroup + i);
+    if (m_windowMasks.size() < size_t(8 * kPerGroup))
+        m_windowMasks.resize(size_t(8 * kPerGroup));
+    WindowMask &w = m_windowMasks[G];
+    const cv::Mat &regionMask = view->liveMasks[G];
+    // The kept header holds the live mask's buffer: the same address is the
+    // same mask.
+    if (w.mask.empty() || w.source.data != regionMask.data || w.rect != R) {
+        cv::bitwise_and(groupMasks[g](R), regionMask, w.mask);
+        w.source = regionMask;
+        w.rect = R;
+        // Only 255 everywhere leaves the AND unchanged (other non-zero
+        // values would show in the defect mask).
+        cv::Mat other;
+        cv::compare(w.mask, 255, other, cv::CMP_NE);
+        w.full = cv::countNonZero(other) == 0;
+    }
+    return w;
+}
+
+const QString &CammerDetector::resultKey(int g, int i)
+{
+    const int c = view->cameraIndex;
+    if (m_keysCamera != c || m_regionKeys.empty()) {
+        m_regionKeys.assign(size_t(8 * kPerGroup), QString());
+        for (int k = 0; k < 8; ++k)
+            m_groupKeys[k] = QStringLiteral("%1;%2").arg(c).arg(k);
+        m_keysCamera = c;
+    }
+    if (i < 0)
+        return m_groupKeys[g];
+    QString &key = m_regionKeys[size_t(g * kPerGroup + i)];
+    if (key.isEmpty())
+        key = QStringLiteral("%1;%2;%3").arg(c).arg(g).arg(i);
+    return key;
+}
+
 void CammerDetector::inspectGroup(int g)
 {
     if (!view || !regions || g < 0 || g >= 8)
@@ -184,17 +319,18 @@ void CammerDetector::inspectGroup(int g)
 
     const int w = view->imageWidth, h = view->imageHeight;
     const size_t pixels = size_t(std::max(0, w)) * size_t(std::max(0, h));
+    std::vector<uint8_t> &frame = view->inspectedFrame();
     cv::Mat I;
     if (view->colorOutput) {
-        if (view->compensatedFrame.size() >= 4 * pixels && view->grayFrame.size() >= pixels && pixels > 0) {
+        if (frame.size() >= 4 * pixels && view->grayFrame.size() >= pixels && pixels > 0) {
             if (startGrayChannel())
-                rgb32ToGray(view->grayFrame.data(), view->compensatedFrame.data(), w, h);
+                rgb32ToGray(view->grayFrame.data(), frame.data(), w, h);
             else
-                rgb32ToHue(view->grayFrame.data(), view->compensatedFrame.data(), w, h);
+                rgb32ToHue(view->grayFrame.data(), frame.data(), w, h);
             I = cv::Mat(h, w, CV_8UC1, view->grayFrame.data());
         }
-    } else if (view->compensatedFrame.size() >= pixels && pixels > 0) {
-        I = cv::Mat(h, w, CV_8UC1, view->compensatedFrame.data());
+    } else if (frame.size() >= pixels && pixels > 0) {
+        I = cv::Mat(h, w, CV_8UC1, frame.data());
     }
     // A norm of 0 (group never trained with a template) would scale the
     // frame to black; the frame is used as it is then. normalize scales every
@@ -207,17 +343,47 @@ void CammerDetector::inspectGroup(int g)
         brightnessScale = norm > DBL_EPSILON ? groupNorms[g] / norm : 0.0;
         scaleRegions = true;
     }
+    const cv::Rect image(0, 0, std::max(0, w), std::max(0, h));
+    const cv::Mat &groupMask = groupMasks[g];
+
+    // Every region's geometry first, so that the defect mask is cleared only
+    // where no region of this evaluation writes.
+    m_plan.assign(size_t(count), RegionPlan());
+    for (int i = 0; i < count; ++i) {
+        const int G = g * kPerGroup + i;
+        const int kind = regions->funcType[G];
+        RegionPlan &plan = m_plan[size_t(i)];
+        if (kind == FUNC_IGNORE || kind == FUNC_LOCATE || kind == FUNC_ANGLE)
+            continue;
+        plan.evaluated = true;
+        const cv::Mat &regionMask = view->liveMasks[size_t(G)];
+        cv::Rect R;
+        if (i < regions->shapes.value(g).size()) {
+            const ROIInterface *shape = regions->shapes[g][i];
+            R = cv::Rect(shape->x(), shape->y(), shape->width(), shape->height());
+        }
+        if (regionMask.rows <= 0 || regionMask.cols <= 0)
+            plan.error = -1;
+        else if (groupMask.rows <= 0 || groupMask.cols <= 0 || groupMask.size() != image.size())
+            plan.error = -2;
+        else if (R.width <= 0 || R.height <= 0 || (R & image) != R || I.empty())
+            plan.error = -3;
+        else if (regionMask.size() != R.size() || regionMask.type() != CV_8UC1)
+            plan.error = -1;
+        plan.rect = R;
+        plan.blobs = !plan.error && kind != FUNC_TEMPERATURE && kind != FUNC_SIMILARITY && kind != FUNC_NONE;
+    }
     cv::Mat defectMask;
     if (view->resultMask.size() >= pixels && pixels > 0) {
         defectMask = cv::Mat(h, w, CV_8UC1, view->resultMask.data());
-        clearDefectMask(defectMask);
+        prepareDefectMask(defectMask);
     }
-    const cv::Rect image(0, 0, std::max(0, w), std::max(0, h));
-    const cv::Mat &groupMask = groupMasks[g];
 
     // Built fresh: the current record still holds the previous evaluation's lists.
     QList<QList<int>> details;
     QList<int> results;
+    details.reserve(count);
+    results.reserve(count);
     DetectionResultRecord published;
     published.time = 0;
     published.camera = c;
@@ -225,192 +391,196 @@ void CammerDetector::inspectGroup(int g)
     published.ok = false;
     bool anyEntry = false;
 
-    for (int i = 0; i < count; ++i) {
-        const int G = g * kPerGroup + i;
-        const int kind = regions->funcType[G];
-        int *findings = view->roiFindings[size_t(G)].data();
-        if (kind == FUNC_IGNORE || kind == FUNC_LOCATE || kind == FUNC_ANGLE) {
-            view->roiValues[G] = 0;
-            findings[0] = 0;
-            continue;
-        }
-
-        const cv::Mat &regionMask = view->liveMasks[size_t(G)];
-        cv::Rect R;
-        if (i < regions->shapes.value(g).size()) {
-            const ROIInterface *shape = regions->shapes[g][i];
-            R = cv::Rect(shape->x(), shape->y(), shape->width(), shape->height());
-        }
-        int error = 0;
-        if (regionMask.rows <= 0 || regionMask.cols <= 0)
-            error = -1;
-        else if (groupMask.rows <= 0 || groupMask.cols <= 0 || groupMask.size() != image.size())
-            error = -2;
-        else if (R.width <= 0 || R.height <= 0 || (R & image) != R || I.empty())
-            error = -3;
-        else if (regionMask.size() != R.size() || regionMask.type() != CV_8UC1)
-            error = -1;
-        if (error) {
-            view->cameraOk = false;
-            sink->insertOperatorRecord(QStringLiteral("REG RUN ERROR = %1, %2, %3").arg(c).arg(g).arg(error));
-            continue;
-        }
-
-        const int P = regions->paramA[G];
-        const int Lo = regions->lowerLimit[G];
-        const int Up = regions->upperLimit[G];
-        cv::Mat L = I(R);
-        if (scaleRegions) {
-            cv::Mat scaled = regionBuffer(BufScaled, R.size());
-            L.convertTo(scaled, CV_8U, brightnessScale, 0);
-            L = scaled;
-        }
-        // The defect and similarity models carry their own masks.
-        cv::Mat M = regionBuffer(BufMask, R.size());
-        if (usesWindow(kind))
-            cv::bitwise_and(groupMask(R), regionMask, M);
-        cv::Mat W = regionBuffer(BufWindow, R.size());
-
-        float score = 0;
-        int boxCount = 0;
-        if (kind == FUNC_TEMPERATURE) {
-            const QJsonObject answer = sink->queryTemperature(view, g, i);
-            int value = int(answer.value(QStringLiteral("value")).toDouble());
-            // The simulated camera measures nothing: the offset is the test temperature.
-            if (view->isSimulated)
-                value += int(int16_t(uint16_t(uint32_t(P) >> 16)));
-            view->roiValues[G] = value;
-            sink->addTemperatureValue(value);
-            findings[0] = -1;
-            findings[1] = -1;
-            if (answer.contains(QStringLiteral("point_x")) && answer.contains(QStringLiteral("point_y"))) {
-                findings[0] = pointFromFraction(answer.value(QStringLiteral("point_x")), w);
-                findings[1] = pointFromFraction(answer.value(QStringLiteral("point_y")), h);
+    int i = 0;
+    try {
+        for (; i < count; ++i) {
+            const int G = g * kPerGroup + i;
+            const int kind = regions->funcType[G];
+            int *findings = view->roiFindings[size_t(G)].data();
+            const RegionPlan &plan = m_plan[size_t(i)];
+            if (!plan.evaluated) {
+                view->roiValues[G] = 0;
+                findings[0] = 0;
+                continue;
             }
-        } else {
-            if (kind == FUNC_DEFECT) {
-                W.setTo(0);
-                TemplateModel &model = templateModels[size_t(G)];
-                if (model.isReady())
-                    model.compare(L, W);
-            } else if (kind == FUNC_SIMILARITY) {
-                // The model only reads the image: no copy needed.
-                score = similarityModels[size_t(G)].score(L, W);
-            } else if (usesWindow(kind)) {
-                int lo, hi;
-                windowRange(kind, P, Lo, &lo, &hi);
-                windowAndMask(L, M, W, lo, hi);
-                if (kind == FUNC_WHITE_COUNT)
-                    cv::morphologyEx(W, W, cv::MORPH_CLOSE, kernel(P), cv::Point(-1, -1), 1,
-                                     cv::BORDER_CONSTANT, cv::morphologyDefaultBorderValue());
-            } else {
-                W.setTo(0);
+            if (plan.error) {
+                view->cameraOk = false;
+                sink->insertOperatorRecord(QStringLiteral("REG RUN ERROR = %1, %2, %3").arg(c).arg(g).arg(plan.error));
+                continue;
             }
-            // Opened in a buffer of its own: opened straight into the defect
-            // mask, the dilation would read the mask beyond the rectangle,
-            // where an overlapping earlier region left its blobs.
-            cv::Mat F = regionBuffer(BufOpened, R.size());
-            cv::morphologyEx(W, F, cv::MORPH_OPEN, kernel(openingSize(kind, P, p)), cv::Point(-1, -1), 1,
-                             cv::BORDER_CONSTANT, cv::morphologyDefaultBorderValue());
-            if (!defectMask.empty()) {
-                F.copyTo(defectMask(R));
-                m_maskRects.push_back(R);
+
+            const cv::Rect R = plan.rect;
+            const int P = regions->paramA[G];
+            const int Lo = regions->lowerLimit[G];
+            const int Up = regions->upperLimit[G];
+            cv::Mat L = I(R);
+            if (scaleRegions) {
+                cv::Mat scaled = regionBuffer(BufScaled, R.size());
+                L.convertTo(scaled, CV_8U, brightnessScale, 0);
+                L = scaled;
             }
-            // The simple chain keeps every corner of a contour: the same
-            // areas and boxes as the full chain, with fewer points.
-            cv::findContours(F, m_contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
-            const std::vector<std::vector<cv::Point>> &contours = m_contours;
-            int value = 0;
-            for (size_t j = 0; j < contours.size(); ++j) {
-                value = int(value + cv::contourArea(contours[j]));
-                if (j < size_t(kMaxBoxes)) {
-                    const cv::Rect b = cv::boundingRect(contours[j]) + R.tl();
-                    int *box = findings + 4 * (j + 1);
-                    box[0] = b.x;
-                    box[1] = b.y;
-                    box[2] = b.x + b.width;
-                    box[3] = b.y + b.height;
+
+            float score = 0;
+            int boxCount = 0;
+            if (kind == FUNC_TEMPERATURE) {
+                const QJsonObject answer = sink->queryTemperature(view, g, i);
+                int value = int(answer.value(QStringLiteral("value")).toDouble());
+                // The simulated camera measures nothing: the offset is the test temperature.
+                if (view->isSimulated)
+                    value += int(int16_t(uint16_t(uint32_t(P) >> 16)));
+                view->roiValues[G] = value;
+                sink->addTemperatureValue(value);
+                findings[0] = -1;
+                findings[1] = -1;
+                if (answer.contains(QStringLiteral("point_x")) && answer.contains(QStringLiteral("point_y"))) {
+                    findings[0] = pointFromFraction(answer.value(QStringLiteral("point_x")), w);
+                    findings[1] = pointFromFraction(answer.value(QStringLiteral("point_y")), h);
                 }
+            } else if (!plan.blobs) {
+                // Similarity and no check leave no blob: the opened image, the
+                // value and the boxes are 0, and so is the defect mask at R.
+                if (kind == FUNC_SIMILARITY) {
+                    cv::Mat none;
+                    score = similarityModels[size_t(G)].score(L, none);
+                }
+                if (!defectMask.empty())
+                    clearWrittenOverlaps(defectMask, i);
+                findings[0] = 0;
+                view->roiValues[G] = 0;
+            } else {
+                cv::Mat W = regionBuffer(BufWindow, R.size());
+                if (kind == FUNC_DEFECT) {
+                    // An untrained model leaves the blob image 0.
+                    TemplateModel &model = templateModels[size_t(G)];
+                    if (!model.isReady() || !model.compare(L, W))
+                        W.setTo(0);
+                } else {
+                    int lo, hi;
+                    windowRange(kind, P, Lo, &lo, &hi);
+                    const WindowMask &M = windowMask(g, i, R);
+                    windowAndMask(L, M.full ? cv::Mat() : M.mask, W, lo, hi);
+                    if (kind == FUNC_WHITE_COUNT)
+                        cv::morphologyEx(W, W, cv::MORPH_CLOSE, kernel(P), cv::Point(-1, -1), 1,
+                                         cv::BORDER_CONSTANT, cv::morphologyDefaultBorderValue());
+                }
+                cv::Mat F = defectMask.empty() ? regionBuffer(BufOpened, R.size()) : defectMask(R);
+                if (cv::countNonZero(W) == 0) {
+                    // Nothing to open or trace: no blobs, no boxes, value 0.
+                    if (defectMask.empty() || !stillZero(i))
+                        F.setTo(0);
+                    if (!defectMask.empty())
+                        m_maskRectZero[size_t(plan.maskIndex)] = true;
+                    m_contours.clear();
+                } else {
+                    // Opened straight into the defect mask, as a box of its own: the
+                    // dilation does not read the mask beyond the rectangle, where an
+                    // overlapping earlier region left its blobs.
+                    cv::morphologyEx(W, F, cv::MORPH_OPEN, kernel(openingSize(kind, P, p)), cv::Point(-1, -1), 1,
+                                     cv::BORDER_CONSTANT | cv::BORDER_ISOLATED, cv::morphologyDefaultBorderValue());
+                    // The simple chain keeps every corner of a contour: the same areas
+                    // and boxes as the full chain, with fewer points.
+                    cv::findContours(F, m_contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+                }
+                const std::vector<std::vector<cv::Point>> &contours = m_contours;
+                int value = 0;
+                for (size_t j = 0; j < contours.size(); ++j) {
+                    value = int(value + cv::contourArea(contours[j]));
+                    if (j < size_t(kMaxBoxes)) {
+                        const cv::Rect b = cv::boundingRect(contours[j]) + R.tl();
+                        int *box = findings + 4 * (j + 1);
+                        box[0] = b.x;
+                        box[1] = b.y;
+                        box[2] = b.x + b.width;
+                        box[3] = b.y + b.height;
+                    }
+                }
+                boxCount = int(std::min(contours.size(), size_t(kMaxBoxes)));
+                findings[0] = boxCount;
+                view->roiValues[G] = value;
             }
-            boxCount = int(std::min(contours.size(), size_t(kMaxBoxes)));
-            findings[0] = boxCount;
-            view->roiValues[G] = value;
-        }
 
-        // Decision.
-        const int measured = view->roiValues[G];
-        const int limit = p.showAlgorithmDetails ? Up : p.alarmArea;
-        bool ng;
-        switch (kind) {
-        case FUNC_BLOB:
-            ng = measured < Lo || measured > Up;
-            break;
-        case FUNC_BLACK_AREA:
-        case FUNC_WHITE_AREA:
-            ng = measured > Up;
-            break;
-        case FUNC_WHITE_COUNT:
-            view->roiValues[G] = boxCount;
-            ng = boxCount > Up;
-            break;
-        case FUNC_SIMILARITY:
-            view->roiValues[G] = int(score);
-            ng = view->roiValues[G] < Lo;
-            break;
-        case FUNC_TEMPERATURE:
-            ng = measured < std::min(low16(Lo), low16(Up)) || measured > std::max(low16(Lo), low16(Up));
-            break;
-        default:
-            ng = p.templateIsNgImage ? measured < limit : measured > limit;
-            break;
-        }
-        if (ng)
-            view->roiOk[G] = false;
+            // Decision.
+            const int measured = view->roiValues[G];
+            const int limit = p.showAlgorithmDetails ? Up : p.alarmArea;
+            bool ng;
+            switch (kind) {
+            case FUNC_BLOB:
+                ng = measured < Lo || measured > Up;
+                break;
+            case FUNC_BLACK_AREA:
+            case FUNC_WHITE_AREA:
+                ng = measured > Up;
+                break;
+            case FUNC_WHITE_COUNT:
+                view->roiValues[G] = boxCount;
+                ng = boxCount > Up;
+                break;
+            case FUNC_SIMILARITY:
+                view->roiValues[G] = int(score);
+                ng = view->roiValues[G] < Lo;
+                break;
+            case FUNC_TEMPERATURE:
+                ng = measured < std::min(low16(Lo), low16(Up)) || measured > std::max(low16(Lo), low16(Up));
+                break;
+            default:
+                ng = p.templateIsNgImage ? measured < limit : measured > limit;
+                break;
+            }
+            if (ng)
+                view->roiOk[G] = false;
 
-        if (kind == FUNC_TEMPERATURE)
-            view->temperatureOk = view->temperatureOk && view->roiOk[G];
-        else
-            view->inspectionOk = view->inspectionOk && view->roiOk[G];
-        if (ng && !(kind == FUNC_TEMPERATURE && p.temperatureAlarmNoStop))
-            view->cameraOk = false;
+            if (kind == FUNC_TEMPERATURE)
+                view->temperatureOk = view->temperatureOk && view->roiOk[G];
+            else
+                view->inspectionOk = view->inspectionOk && view->roiOk[G];
+            if (ng && !(kind == FUNC_TEMPERATURE && p.temperatureAlarmNoStop))
+                view->cameraOk = false;
 
-        // Entries of the region.
-        const int v = view->roiValues[G];
-        QList<int> detail;
-        switch (kind) {
-        case FUNC_BLOB: detail = {kind, v, Lo, Up, lowByte(P), secondByte(P)}; break;
-        case FUNC_BLACK_AREA:
-        case FUNC_WHITE_AREA:
-        case FUNC_SIMILARITY:
-        case FUNC_WHITE_COUNT: break;
-        case FUNC_TEMPERATURE: detail = {kind, v, low16(Lo), low16(Up), low16(P)}; break;
-        default: detail = {kind, v, Lo, limit, P}; break;
-        }
-        details.append(detail);
-        results.append(view->roiOk[G] ? 1 : 0);
+            // Entries of the region.
+            const int v = view->roiValues[G];
+            QList<int> detail;
+            switch (kind) {
+            case FUNC_BLOB: detail = {kind, v, Lo, Up, lowByte(P), secondByte(P)}; break;
+            case FUNC_BLACK_AREA:
+            case FUNC_WHITE_AREA:
+            case FUNC_SIMILARITY:
+            case FUNC_WHITE_COUNT: break;
+            case FUNC_TEMPERATURE: detail = {kind, v, low16(Lo), low16(Up), low16(P)}; break;
+            default: detail = {kind, v, Lo, limit, P}; break;
+            }
+            details.append(detail);
+            results.append(view->roiOk[G] ? 1 : 0);
 
-        RegionResult entry;
-        entry.region = i;
-        entry.kind = kind;
-        entry.value = measured;
-        switch (kind) {
-        case FUNC_BLACK_AREA:
-        case FUNC_WHITE_AREA:
-        case FUNC_WHITE_COUNT: entry.lower = 0; break;
-        case FUNC_TEMPERATURE: entry.lower = -1; break;
-        default: entry.lower = Lo; break;
+            RegionResult entry;
+            entry.region = i;
+            entry.kind = kind;
+            entry.value = measured;
+            switch (kind) {
+            case FUNC_BLACK_AREA:
+            case FUNC_WHITE_AREA:
+            case FUNC_WHITE_COUNT: entry.lower = 0; break;
+            case FUNC_TEMPERATURE: entry.lower = -1; break;
+            default: entry.lower = Lo; break;
+            }
+            entry.upper = (kind == FUNC_SIMILARITY || kind == FUNC_TEMPERATURE) ? -1 : Up;
+            entry.extra = (kind == FUNC_BLOB || kind == FUNC_BLACK_AREA || kind == FUNC_WHITE_AREA
+                           || kind == FUNC_SIMILARITY || kind == FUNC_WHITE_COUNT || kind == FUNC_TEMPERATURE)
+                              ? -1
+                              : P;
+            entry.cameraOk = view->cameraOk ? 1 : 0;
+            published.regions.insert(resultKey(g, i), entry);
+            anyEntry = true;
         }
-        entry.upper = (kind == FUNC_SIMILARITY || kind == FUNC_TEMPERATURE) ? -1 : Up;
-        entry.extra = (kind == FUNC_BLOB || kind == FUNC_BLACK_AREA || kind == FUNC_WHITE_AREA
-                       || kind == FUNC_SIMILARITY || kind == FUNC_WHITE_COUNT || kind == FUNC_TEMPERATURE)
-                          ? -1
-                          : P;
-        entry.cameraOk = view->cameraOk ? 1 : 0;
-        published.regions.insert(QStringLiteral("%1;%2;%3").arg(c).arg(g).arg(i), entry);
-        anyEntry = true;
+    } catch (...) {
+        // Regions not reached keep nothing of an earlier evaluation.
+        if (!defectMask.empty())
+            for (int k = i; k < count; ++k)
+                if (m_plan[size_t(k)].blobs)
+                    defectMask(m_plan[size_t(k)].rect).setTo(0);
+        throw;
     }
 
-    sink->detectResult(QStringLiteral("%1;%2").arg(c).arg(g), published);
+    sink->detectResult(resultKey(g, -1), published);
     if (anyEntry) {
         row.regionDetails = details;
         row.regionResults = results;
@@ -493,6 +663,7 @@ void CammerDetector::previewROI(int g, int r)
         if (!defectMask.empty()) {
             F.copyTo(defectMask(R));
             m_maskRects.push_back(R);
+            m_maskRectZero.push_back(false);
         }
     }
     if (kind != FUNC_TEMPERATURE) {

@@ -20,6 +20,12 @@ void SimilarityModel::addTemplate(const cv::Mat &image, int)
 
 void SimilarityModel::build(int)
 {
+    m_maskedTemplates.clear();
+    if (mask.type() == CV_8UC1) {
+        cv::compare(mask, 0, m_mask255, cv::CMP_NE);
+        m_count = size_t(cv::countNonZero(m_mask255));
+        m_fullMask = m_count == mask.total();
+    }
     for (const cv::Mat &t : templates) {
         if (t.size() != mask.size() || t.type() != CV_8UC1 || mask.type() != CV_8UC1) {
             qWarning() << "相似度模板尺寸不符:" << t.cols << t.rows << mask.cols << mask.rows;
@@ -38,6 +44,9 @@ void SimilarityModel::build(int)
         m_bytes.push_back(std::move(bytes));
         m_sums.push_back(sum);
         m_squares.push_back(squares);
+        cv::Mat masked;
+        cv::bitwise_and(t, m_mask255, masked);
+        m_maskedTemplates.push_back(masked);
     }
     templates.clear();
 }
@@ -76,6 +85,15 @@ int64_t dotBytes(const uint8_t *a, const uint8_t *b, size_t n)
     return total;
 }
 
+// The same for two images of one size, row by row.
+int64_t dotImages(const cv::Mat &a, const cv::Mat &b)
+{
+    if (a.isContinuous() && b.isContinuous())
+        return dotBytes(a.data, b.data, a.total());
+    // OpenCV sums a sub-image row by row: each row's sum is exact.
+    return int64_t(a.dot(b));
+}
+
 // The correlation from the five sums, as pearsonCorrelation forms it.
 double correlationFromSums(double n, double sa, double sb, double saa, double sbb, double sab)
 {
@@ -96,6 +114,25 @@ float SimilarityModel::score(const cv::Mat &image, cv::Mat &out) const
         out.setTo(0);
     if (image.size() != mask.size() || image.type() != CV_8UC1 || mask.type() != CV_8UC1)
         return 0.0f;
+    if (m_maskedTemplates.size() == m_bytes.size() && m_mask255.size() == mask.size()) {
+        // Pixels outside the mask are 0 in the frame and the templates: they
+        // add nothing to any sum.
+        const cv::Mat *frame = &image;
+        if (!m_fullMask) {
+            cv::bitwise_and(image, m_mask255, m_maskedFrame);
+            frame = &m_maskedFrame;
+        }
+        // Exact integers, as in the lists.
+        const int64_t sb = int64_t(cv::sum(*frame)[0]);
+        const int64_t sbb = dotImages(*frame, *frame);
+        double best = 0;
+        for (size_t t = 0; t < m_maskedTemplates.size(); ++t) {
+            const double sab = double(dotImages(m_maskedTemplates[t], *frame));
+            best = std::max(best, correlationFromSums(double(m_count), double(m_sums[t]), double(sb),
+                                                      double(m_squares[t]), double(sbb), sab));
+        }
+        return 100.0f * float(best);
+    }
     gather(image, m_frame);
     // Grey values are integers: every sum is exact, in any order, and equals
     // the double sums of pearsonCorrelation over the float lists.
@@ -121,6 +158,7 @@ float SimilarityModel::score(const cv::Mat &image, cv::Mat &out) const
 
 void SimilarityModel::reset()
 {
+    m_maskedTemplates.clear();
     pixelLists.clear();
     m_bytes.clear();
     m_sums.clear();

@@ -40,6 +40,14 @@ private:
     std::vector<int64_t> m_sums;
     std::vector<int64_t> m_squares;
     mutable std::vector<uint8_t> m_frame;
+    // The same pixels in place: each template with 0 outside the mask, and
+    // the mask as 255 and 0. A frame ANDed with it gives the sums over the
+    // masked pixels in vectorised passes, the gathering left out.
+    std::vector<cv::Mat> m_maskedTemplates;
+    cv::Mat m_mask255;
+    bool m_fullMask = false;
+    size_t m_count = 0;
+    mutable cv::Mat m_maskedFrame;
 };
 
 // Correlation of the first n entries, n the length of the shorter list.

@@ -111,18 +111,20 @@ void TemplateModel::learn(int tolerance, int k, int edgeThresholdOne, int edgeTh
             }
         }
     }
+    // The pixels that count, once rather than per compare.
+    cv::compare(mask, 0, m_counted, cv::CMP_NE);
     ready = true;
     frames.clear();
 }
 
-void TemplateModel::compare(const cv::Mat &frame, cv::Mat &out)
+bool TemplateModel::compare(const cv::Mat &frame, cv::Mat &out)
 {
     if (!ready)
-        return;
+        return false;
     if (frame.type() != CV_8UC1 || frame.size() != mask.size() || out.type() != CV_8UC1
         || out.size() != mask.size()) {
         qWarning() << "缺陷模型比较尺寸不符:" << frame.cols << frame.rows << mask.cols << mask.rows;
-        return;
+        return false;
     }
     if (mode != NearestFrameMode) {
         // OpenCV's vectorised compares: a per-pixel loop is several times
@@ -130,9 +132,10 @@ void TemplateModel::compare(const cv::Mat &frame, cv::Mat &out)
         cv::compare(frame, lower, m_below, cv::CMP_LT);
         cv::compare(frame, upper, m_above, cv::CMP_GT);
         cv::bitwise_or(m_below, m_above, m_below);
-        cv::compare(mask, 0, m_counted, cv::CMP_NE);
+        if (m_counted.size() != mask.size())
+            cv::compare(mask, 0, m_counted, cv::CMP_NE);
         cv::bitwise_and(m_below, m_counted, out);
-        return;
+        return true;
     }
 
     int best = -1;
@@ -157,8 +160,10 @@ void TemplateModel::compare(const cv::Mat &frame, cv::Mat &out)
             bestCount = count;
         }
     }
-    if (best >= 0)
-        frameDifferences[size_t(best)].copyTo(out);
+    if (best < 0)
+        return false;
+    frameDifferences[size_t(best)].copyTo(out);
+    return true;
 }
 
 void TemplateModel::reset()

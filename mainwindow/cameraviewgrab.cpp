@@ -21,6 +21,9 @@ bool CammerWidget::GrabFrame()
 {
     if (!driver || rawFrame.empty())
         return false;
+    // The last evaluation's frame, when it was inspected in the raw buffer,
+    // is kept for the pictures and templates taken from it later.
+    keepInspectedFrame();
     const bool newFrame = driver->grabFrame(rawFrame.data());
     if (newFrame)
         ++framesGrabbed;

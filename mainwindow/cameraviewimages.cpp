@@ -151,6 +151,7 @@ void CammerWidget::SaveReTrainImage(int group)
         return;
     const size_t n = size_t(frameBytes);
     std::memcpy(compensatedFrame.data(), rawFrame.data(), n);
+    inspectedIn = CompensatedBuffer;
     std::memcpy(displayFrame.data(), compensatedFrame.data(), n);
     std::memcpy(templates[group][0].data(), compensatedFrame.data(), n);
     // A group without a template has one from here on.

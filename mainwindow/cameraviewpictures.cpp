@@ -56,10 +56,13 @@ void CammerWidget::SaveFailImage(int group, int ok)
     if (group < 0 || group > 7 || pixelCount <= 0 || pictureBuffer.size() < size_t(4) * size_t(pixelCount))
         return;
     // 1. The inspected frame on the canvas.
+    const std::vector<uint8_t> &inspected = inspectedFrame();
+    if (inspected.size() < size_t(frameBytes))
+        return;
     if (colorOutput)
-        std::memcpy(pictureBuffer.data(), compensatedFrame.data(), size_t(4) * size_t(pixelCount));
+        std::memcpy(pictureBuffer.data(), inspected.data(), size_t(4) * size_t(pixelCount));
     else
-        gray8ToRgb32(compensatedFrame.data(), pictureBuffer.data(), imageWidth, imageHeight);
+        gray8ToRgb32(inspected.data(), pictureBuffer.data(), imageWidth, imageHeight);
     QImage canvas(pictureBuffer.data(), imageWidth, imageHeight, imageWidth * 4, QImage::Format_RGB32);
     {
         QPainter painter(&canvas);

@@ -261,7 +261,7 @@ void DrawROIWidget::SlotAddTemp()
         return;
     const std::vector<uint8_t> *source = nullptr;
     if (g_imageSource == 1) {
-        source = &view->compensatedFrame;
+        source = &view->inspectedFrame();
     } else {
         const int e = w->editDetect;
         const int k = view->recentFrameIndex;

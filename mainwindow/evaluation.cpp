@@ -105,8 +105,9 @@ void MoJuWizard::evaluateFront(CammerWidget *view, int g)
         view->detector->alignFrame(g);
         view->detector->compensatePosition();
     }
-    // 5. Display copy.
-    const std::vector<uint8_t> &source = g_simulateMode ? view->compensatedFrame : view->rawFrame;
+    // 5. Display copy (the inspected frame: the compensated one, or where the
+    // frame stayed when a step was off).
+    const std::vector<uint8_t> &source = g_simulateMode ? view->inspectedFrame() : view->rawFrame;
     if (view->displayFrame.size() >= size_t(view->frameBytes) && source.size() >= size_t(view->frameBytes))
         std::memcpy(view->displayFrame.data(), source.data(), size_t(view->frameBytes));
 }
@@ -130,7 +131,7 @@ void MoJuWizard::withholdPermissions(int c, int g)
     // 8.3 The latest NG frames of the group.
     if (cycle->pictureState[c][g] == 1 && cycle->recheckLeft[parity] == 0 && view->recentFrames[g].size() == 3) {
         std::vector<uint8_t> &slot = view->recentFrames[g][size_t(view->recentFrameCount[g] % 3)];
-        slot = view->compensatedFrame;
+        slot = view->inspectedFrame();
         ++view->recentFrameCount[g];
     }
 }

@@ -17,8 +17,10 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -106,7 +108,8 @@ class TestAlignment : public QObject
 {
     Q_OBJECT
 private slots:
-    // Alignment off, or a colour camera: the aligned buffer is the raw one.
+    // Alignment off, or a colour camera: the frame stays in the raw buffer,
+    // and the aligned buffer is not written.
     void alignedIsACopy_data()
     {
         QTest::addColumn<bool>("colour");
@@ -126,7 +129,9 @@ private slots:
                         cv::RNG::UNIFORM, 0, 256);
         std::fill(cam.view->alignedFrame.begin(), cam.view->alignedFrame.end(), uint8_t(7));
         QVERIFY(e->alignFrame(0));
-        QVERIFY(sameBytes(cam.view->rawFrame, cam.view->alignedFrame, cam.view->frameBytes));
+        QCOMPARE(int(cam.view->alignedIn), int(CameraFrames::RawBuffer));
+        QVERIFY(std::all_of(cam.view->alignedFrame.begin(), cam.view->alignedFrame.end(),
+                            [](uint8_t v) { return v == 7; }));
         // The colour camera builds no reference at all.
         if (colour)
             QVERIFY(e->aligners[0] == nullptr);
@@ -160,7 +165,10 @@ private slots:
         cam.raw().setTo(120);
         std::fill(cam.view->alignedFrame.begin(), cam.view->alignedFrame.end(), uint8_t(3));
         QVERIFY(e->alignFrame(0));
-        QVERIFY(sameBytes(cam.view->rawFrame, cam.view->alignedFrame, cam.view->frameBytes));
+        // The compensation and the inspection read the raw frame.
+        QCOMPARE(int(cam.view->alignedIn), int(CameraFrames::RawBuffer));
+        e->compensatePosition();
+        QCOMPARE(&cam.view->inspectedFrame(), &cam.view->rawFrame);
     }
 
     // Reference features: only inside the angle-correction regions, or in
@@ -268,8 +276,12 @@ private slots:
         QVERIFY(!e->locators[0] || !e->locators[0]->ready);
         cv::RNG(6).fill(cv::Mat(1, int(cam.view->alignedFrame.size()), CV_8UC1, cam.view->alignedFrame.data()),
                         cv::RNG::UNIFORM, 0, 256);
+        std::fill(cam.view->compensatedFrame.begin(), cam.view->compensatedFrame.end(), uint8_t(9));
         e->compensatePosition();
-        QVERIFY(sameBytes(cam.view->alignedFrame, cam.view->compensatedFrame, cam.view->frameBytes));
+        // The inspection reads the aligned buffer; nothing is copied.
+        QCOMPARE(&cam.view->inspectedFrame(), &cam.view->alignedFrame);
+        QVERIFY(std::all_of(cam.view->compensatedFrame.begin(), cam.view->compensatedFrame.end(),
+                            [](uint8_t v) { return v == 9; }));
     }
 
     // The target found 5 pixels right and 3 below its place: the frame is
@@ -316,6 +328,71 @@ private slots:
                  qPrintable(QStringLiteral("%1 %2").arg(cv::mean(before)[0]).arg(cv::mean(after)[0])));
     }
 
+    // Each step writes only when it is on and moves the frame, into the
+    // buffer the next step reads; the regions read the frame where the last
+    // step that moved it left it, whichever steps are off.
+    void regionsReadTheLastStepsBuffer_data()
+    {
+        QTest::addColumn<bool>("align");
+        QTest::addColumn<bool>("compensate");
+        QTest::addColumn<int>("inspected");
+        QTest::newRow("both off") << false << false << int(CameraFrames::RawBuffer);
+        QTest::newRow("alignment only") << true << false << int(CameraFrames::AlignedBuffer);
+        QTest::newRow("compensation only") << false << true << int(CameraFrames::CompensatedBuffer);
+        QTest::newRow("both on") << true << true << int(CameraFrames::CompensatedBuffer);
+    }
+
+    void regionsReadTheLastStepsBuffer()
+    {
+        QFETCH(bool, align);
+        QFETCH(bool, compensate);
+        QFETCH(int, inspected);
+        Camera cam;
+        cam.params.angleCorrection = align ? 1 : 0;
+        cam.params.motionCorrection = compensate ? 0 : -1;
+        cam.params.maxOffset = 20;
+        cam.params.cameraEnabled[0] = 1;
+        cam.addRegion(FUNC_LOCATE, rect(200, 150, 120, 90));
+        cam.addRegion(FUNC_WHITE_AREA, rect(60, 50, 220, 140));
+        cam.regions->lowerLimit[1] = 150;
+        cam.regions->upperLimit[1] = 1000000;
+        CammerDetector *e = cam.make();
+        cv::Mat raw = cam.raw();
+        if (align)
+            rotatedShifted(cam.templ, cv::Point2f(W / 2.0f, H / 2.0f), -1.5, cv::Point2f(8, -5)).copyTo(raw);
+        else
+            shiftImage(cam.templ, raw, 5, 3);
+        const std::vector<uint8_t> grabbed = cam.view->rawFrame;
+        // White where no step may write: a region reading there sees white only.
+        std::fill(cam.view->alignedFrame.begin(), cam.view->alignedFrame.end(), uint8_t(255));
+        std::fill(cam.view->compensatedFrame.begin(), cam.view->compensatedFrame.end(), uint8_t(255));
+
+        e->alignFrame(0);
+        QCOMPARE(int(cam.view->alignedIn), int(align ? CameraFrames::AlignedBuffer : CameraFrames::RawBuffer));
+        e->compensatePosition();
+        QCOMPARE(int(cam.view->inspectedIn), inspected);
+        const auto white = [](const std::vector<uint8_t> &b) {
+            return std::all_of(b.begin(), b.end(), [](uint8_t v) { return v == 255; });
+        };
+        QCOMPARE(white(cam.view->alignedFrame), !align);
+        QCOMPARE(white(cam.view->compensatedFrame), !compensate);
+        QVERIFY(cam.view->rawFrame == grabbed);
+
+        e->inspectGroup(0);
+        const int value = cam.view->roiValues[1];
+        // The same frame inspected from the compensated buffer gives the
+        // same value; a white frame another one.
+        const std::vector<uint8_t> frame = cam.view->frameBuffer(CameraFrames::FrameBuffer(inspected));
+        QVERIFY(!white(frame));
+        cam.view->compensatedFrame = frame;
+        cam.view->inspectedIn = CameraFrames::CompensatedBuffer;
+        e->inspectGroup(0);
+        QCOMPARE(cam.view->roiValues[1], value);
+        std::fill(cam.view->compensatedFrame.begin(), cam.view->compensatedFrame.end(), uint8_t(255));
+        e->inspectGroup(0);
+        QVERIFY(cam.view->roiValues[1] != value);
+    }
+
     void targetNotFoundGivesACopy()
     {
         Camera cam;
@@ -325,7 +402,7 @@ private slots:
         CammerDetector *e = cam.make();
         cam.aligned().setTo(90);
         e->compensatePosition();
-        QVERIFY(sameBytes(cam.view->alignedFrame, cam.view->compensatedFrame, cam.view->frameBytes));
+        QCOMPARE(&cam.view->inspectedFrame(), &cam.view->alignedFrame);
     }
 
     // Without a first template there is nothing to register onto or to
@@ -343,7 +420,7 @@ private slots:
         cv::RNG(8).fill(cam.raw(), cv::RNG::UNIFORM, 0, 256);
         e->alignFrame(0);
         e->compensatePosition();
-        QVERIFY(sameBytes(cam.view->rawFrame, cam.view->compensatedFrame, cam.view->frameBytes));
+        QCOMPARE(&cam.view->inspectedFrame(), &cam.view->rawFrame);
         // Once taught, the next rebuild prepares both.
         cam.view->templateValid[0][0] = 1;
         e->buildAlignReference(0);

@@ -5,6 +5,8 @@
 #include "tests/common/testsupport.h"
 #include "tests/inspection/enginefixture.h"
 
+#include <algorithm>
+
 using namespace EngineFixture;
 
 namespace {
@@ -272,10 +274,21 @@ void TestCammerDetector::framesPassUnchangedWithCorrectionOff()
     auto engine = cam.engine();
     for (size_t i = 0; i < cam.view->rawFrame.size(); ++i)
         cam.view->rawFrame[i] = uint8_t(i * 7);
+    std::fill(cam.view->alignedFrame.begin(), cam.view->alignedFrame.end(), uint8_t(1));
+    std::fill(cam.view->compensatedFrame.begin(), cam.view->compensatedFrame.end(), uint8_t(2));
     QVERIFY(engine->alignFrame(0));
-    QVERIFY(cam.view->alignedFrame == cam.view->rawFrame);
     engine->compensatePosition();
-    QVERIFY(cam.view->compensatedFrame == cam.view->rawFrame);
+    // Inspected where it was grabbed: neither step copies it.
+    QCOMPARE(&cam.view->inspectedFrame(), &cam.view->rawFrame);
+    QVERIFY(std::all_of(cam.view->alignedFrame.begin(), cam.view->alignedFrame.end(), [](uint8_t v) { return v == 1; }));
+    QVERIFY(std::all_of(cam.view->compensatedFrame.begin(), cam.view->compensatedFrame.end(),
+                        [](uint8_t v) { return v == 2; }));
+    // Kept before the next grab: the compensated buffer then holds it.
+    const std::vector<uint8_t> grabbed = cam.view->rawFrame;
+    cam.view->keepInspectedFrame();
+    std::fill(cam.view->rawFrame.begin(), cam.view->rawFrame.end(), uint8_t(3));
+    QCOMPARE(&cam.view->inspectedFrame(), &cam.view->compensatedFrame);
+    QVERIFY(cam.view->compensatedFrame == grabbed);
     // The engine's headers lie over the view's buffers.
     QCOMPARE(engine->rawImage.data, cam.view->rawFrame.data());
     QCOMPARE(engine->compensatedImage.data, cam.view->compensatedFrame.data());

@@ -76,6 +76,7 @@ private slots:
     void blobWindow();
     void areasAreSummedWithTruncation();
     void overlappingRegionsAreMeasuredAlone();
+    void defectMaskHoldsOnlyTheLatestBlobs();
     void whiteSpotCountStopsAtNinetyNine();
     void defaultDecision_data();
     void defaultDecision();
@@ -338,6 +339,46 @@ void TestInspection::overlappingRegionsAreMeasuredAlone()
         QCOMPARE(findings(s, G[k], 0), int(contours.size()));
         if (k == 2)
             QCOMPARE(cv::countNonZero(mask(rects[k]) != F), 0);
+    }
+}
+
+// Evaluation after evaluation the defect mask is what a first evaluation of
+// the same frame leaves: blobs that went away or moved, blobs under a later
+// region's zeros and blobs of a region no longer evaluated leave nothing.
+void TestInspection::defectMaskHoldsOnlyTheLatestBlobs()
+{
+    Scene s;
+    s.addRegion(1, FUNC_WHITE_AREA, rect(10, 10, 69, 59), 200, 100000);
+    s.addRegion(1, FUNC_WHITE_AREA, rect(40, 30, 99, 89), 200, 100000);  // over the first
+    s.addRegion(1, FUNC_SIMILARITY, rect(60, 50, 119, 109), 0, 0);      // no blobs, over both
+    s.addRegion(1, FUNC_BLACK_AREA, rect(120, 10, 149, 39), 50, 100000);
+    auto engine = s.build();
+    const cv::Mat mask(120, 160, CV_8UC1, s.view->resultMask.data());
+    struct Blob {
+        cv::Rect rect;
+        int grey;
+    };
+    const std::vector<std::vector<Blob>> frames = {
+        {{{20, 20, 30, 30}, 230}, {{70, 60, 20, 20}, 230}, {{125, 15, 10, 10}, 10}},
+        {},
+        {{{45, 35, 10, 10}, 230}},
+        {{{20, 20, 30, 30}, 230}, {{125, 15, 10, 10}, 10}},
+        {{{20, 20, 30, 30}, 230}, {{125, 15, 10, 10}, 10}},  // the last two regions dropped
+    };
+    for (size_t k = 0; k < frames.size(); ++k) {
+        if (k == 4)
+            s.regions->regionCount[1] = 2;
+        s.tmpl.copyTo(s.frame());
+        for (const Blob &b : frames[k])
+            s.frame()(b.rect).setTo(b.grey);
+        engine->inspectGroup(1);
+        const cv::Mat after = mask.clone();
+        auto fresh = s.engine();
+        fresh->inspectGroup(1);
+        QVERIFY2(cv::countNonZero(after != mask) == 0, qPrintable(QString::number(k)));
+        // The square, the dark patch; the blob under the similarity region is 0.
+        if (k == 0)
+            QCOMPARE(cv::countNonZero(mask), 30 * 30 + 10 * 10);
     }
 }
 

@@ -1634,8 +1634,8 @@ private slots:
                 }
                 state << QString::number(qHash(QByteArray(reinterpret_cast<const char *>(v->resultMask.data()),
                                                           int(v->resultMask.size()))))
-                      << QString::number(qHash(QByteArray(reinterpret_cast<const char *>(v->compensatedFrame.data()),
-                                                          int(v->compensatedFrame.size()))))
+                      << QString::number(qHash(QByteArray(reinterpret_cast<const char *>(v->inspectedFrame().data()),
+                                                          int(v->inspectedFrame().size()))))
                       << QString::number(qHash(QByteArray(reinterpret_cast<const char *>(v->displayFrame.data()),
                                                           int(v->displayFrame.size()))));
             }
