@@ -770,6 +770,47 @@ private slots:
         TestSupport::writeSiteSettings(QStringLiteral("{\"modbusPort\": %1}").arg(port).toUtf8());
     }
 
+    // The poller shares its address with the flood: 20 connections that
+    // never send a request come between every two of its reads. They are
+    // given up before it, however long it waits between polls.
+    void pollerOutlastsSilentConnectionsOfItsAddress()
+    {
+        quint16 ownPort = 0;
+        auto own = ownServer(&ownPort, QByteArray());
+        QCOMPARE(own->maxPerAddress(), 8);
+        own->setReadRegister(0, 0x1234);
+        g_previousHandler = qInstallMessageHandler(dropConnectionLines);
+        ModbusClient poller(ownPort);
+        QCOMPARE(modbus_connect(poller.ctx), 0);
+        std::vector<int> flood;
+        int reads = 0;
+        int reconnects = 0;
+        int settled = 0;
+        for (int round = 0; round < 30; ++round) {
+            uint16_t reg = 0;
+            if (modbus_read_registers(poller.ctx, 0, 1, &reg) == 1 && reg == 0x1234) {
+                ++reads;
+            } else {
+                ++reconnects;
+                modbus_close(poller.ctx);
+                modbus_connect(poller.ctx);
+            }
+            for (int i = 0; i < 20; ++i) {
+                const int fd = idleConnection("127.0.0.1", ownPort);
+                if (fd >= 0)
+                    flood.push_back(fd);
+            }
+            // The poller holds one of its address's eight.
+            settled += settlesAt(flood, 7) ? 1 : 0;
+        }
+        for (int fd : flood)
+            ::close(fd);
+        qInstallMessageHandler(g_previousHandler);
+        QVERIFY2(reads == 30, qPrintable(QStringLiteral("%1 of 30 reads, %2 reconnects").arg(reads).arg(reconnects)));
+        QCOMPARE(settled, 30);
+        TestSupport::writeSiteSettings(QStringLiteral("{\"modbusPort\": %1}").arg(port).toUtf8());
+    }
+
     // Clients that asked are on other addresses than the flood: whichever
     // limit the flood reaches, it is the flood that makes room, and an
     // address holding a single client keeps it.
