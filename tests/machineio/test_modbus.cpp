@@ -733,10 +733,23 @@ private slots:
     }
 
     // Another process opens 20 idle connections between every two reads of
-    // a plant client on another address: the flood makes room among its
-    // own connections, the reader keeps its one.
-    void floodFromOneAddressLeavesOtherReaders()
+    // a plant client: the flood makes room among its own connections, the
+    // reader keeps its one. On the reader's own address the connections
+    // that never sent a request go first, however long the reader waits
+    // between polls.
+    void floodLeavesTheReader_data()
     {
+        QTest::addColumn<QString>("floodAddress");
+        QTest::addColumn<int>("floodLeft");  // of the address's eight
+        QTest::addColumn<int>("minReads");   // of 30
+        QTest::newRow("flood from another address") << QStringLiteral("127.0.0.2") << 8 << 28;
+        QTest::newRow("silent connections from the reader's own address") << QStringLiteral("127.0.0.1") << 7 << 30;
+    }
+    void floodLeavesTheReader()
+    {
+        QFETCH(QString, floodAddress);
+        QFETCH(int, floodLeft);
+        QFETCH(int, minReads);
         quint16 ownPort = 0;
         auto own = ownServer(&ownPort, QByteArray());
         QCOMPARE(own->maxPerAddress(), 8);
@@ -744,6 +757,7 @@ private slots:
         g_previousHandler = qInstallMessageHandler(dropConnectionLines);
         ModbusClient reader(ownPort);
         QCOMPARE(modbus_connect(reader.ctx), 0);
+        const QByteArray from = floodAddress.toLatin1();
         std::vector<int> flood;
         int reads = 0;
         int settled = 0;
@@ -756,57 +770,16 @@ private slots:
                 modbus_connect(reader.ctx);
             }
             for (int i = 0; i < 20; ++i) {
-                const int fd = idleConnection("127.0.0.2", ownPort);
+                const int fd = idleConnection(from.constData(), ownPort);
                 if (fd >= 0)
                     flood.push_back(fd);
             }
-            settled += settlesAt(flood, 8) ? 1 : 0;
+            settled += settlesAt(flood, floodLeft) ? 1 : 0;
         }
         for (int fd : flood)
             ::close(fd);
         qInstallMessageHandler(g_previousHandler);
-        QVERIFY2(reads >= 28, qPrintable(QStringLiteral("%1 of 30 reads").arg(reads)));
-        QCOMPARE(settled, 30);
-        TestSupport::writeSiteSettings(QStringLiteral("{\"modbusPort\": %1}").arg(port).toUtf8());
-    }
-
-    // The poller shares its address with the flood: 20 connections that
-    // never send a request come between every two of its reads. They are
-    // given up before it, however long it waits between polls.
-    void pollerOutlastsSilentConnectionsOfItsAddress()
-    {
-        quint16 ownPort = 0;
-        auto own = ownServer(&ownPort, QByteArray());
-        QCOMPARE(own->maxPerAddress(), 8);
-        own->setReadRegister(0, 0x1234);
-        g_previousHandler = qInstallMessageHandler(dropConnectionLines);
-        ModbusClient poller(ownPort);
-        QCOMPARE(modbus_connect(poller.ctx), 0);
-        std::vector<int> flood;
-        int reads = 0;
-        int reconnects = 0;
-        int settled = 0;
-        for (int round = 0; round < 30; ++round) {
-            uint16_t reg = 0;
-            if (modbus_read_registers(poller.ctx, 0, 1, &reg) == 1 && reg == 0x1234) {
-                ++reads;
-            } else {
-                ++reconnects;
-                modbus_close(poller.ctx);
-                modbus_connect(poller.ctx);
-            }
-            for (int i = 0; i < 20; ++i) {
-                const int fd = idleConnection("127.0.0.1", ownPort);
-                if (fd >= 0)
-                    flood.push_back(fd);
-            }
-            // The poller holds one of its address's eight.
-            settled += settlesAt(flood, 7) ? 1 : 0;
-        }
-        for (int fd : flood)
-            ::close(fd);
-        qInstallMessageHandler(g_previousHandler);
-        QVERIFY2(reads == 30, qPrintable(QStringLiteral("%1 of 30 reads, %2 reconnects").arg(reads).arg(reconnects)));
+        QVERIFY2(reads >= minReads, qPrintable(QStringLiteral("%1 of 30 reads").arg(reads)));
         QCOMPARE(settled, 30);
         TestSupport::writeSiteSettings(QStringLiteral("{\"modbusPort\": %1}").arg(port).toUtf8());
     }
