@@ -7,6 +7,7 @@ list(APPEND SUBSYSTEM_SOURCES
   messagetable.cpp
   operatorrecordhook.cpp
   picturesize.cpp
+  servicestop.cpp
   platform.cpp
   sitesettings.cpp
   sysutils.cpp

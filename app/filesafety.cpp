@@ -1,6 +1,7 @@
 #include "app/filesafety.h"
 
 #include "app/messagetable.h"
+#include "app/monotonic.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -30,7 +31,7 @@ void reportWriteFailure(const QString &file, const QString &error)
     static QMutex mutex;
     static QHash<QString, qint64> lastLogged;
     static QHash<QString, int> suppressed;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = monotonicMs();
     int more = 0;
     {
         QMutexLocker lock(&mutex);

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <csignal>
 #include <cstdio>
 
 #include <glog/logging.h>
@@ -127,4 +128,7 @@ LogManager::LogManager(QObject *parent)
         google::InitGoogleLogging(programName.constData());
     google::InstallFailureSignalHandler();
     google::InstallFailureWriter(&writeFailureToLog);
+    // A service stop is no crash: SIGTERM gets its default back here, and
+    // the program's own stop (ServiceStop) takes it over.
+    std::signal(SIGTERM, SIG_DFL);
 }

@@ -6,6 +6,7 @@
 #include "app/logmanager.h"
 #include "app/messagetable.h"
 #include "app/params/parametermanager.h"
+#include "app/servicestop.h"
 #include "app/sysutils.h"
 #include "camera/camerafotric.h"
 #include "camera/cameraregistry.h"
@@ -23,6 +24,10 @@
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QTextCodec>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdlib>
 
 int main(int argc, char *argv[])
 {
@@ -42,6 +47,27 @@ int main(int argc, char *argv[])
         g_logManager = new LogManager(nullptr);
     TaskManager::instance(nullptr);
     qInfo() << "application" << kProgramVersion << " release";
+
+    // SIGTERM and SIGINT stop the monitor the orderly way, from the event
+    // loop. During the start-up (a start-up question waiting) nothing runs
+    // yet that needs stopping. Inside a modal box quitting the loops would
+    // let the code around the box go on, so the process ends once the stop
+    // is done.
+    static bool mainLoopRunning = false;
+    ServiceStop serviceStop;
+    QObject::connect(&serviceStop, &ServiceStop::stopRequested, [](int signo) {
+        const QString name = ServiceStop::signalName(signo);
+        if (!mainLoopRunning || !g_mainWindow) {
+            qInfo().noquote() << "service stop:" << name << "during the start-up - exit 0";
+            std::exit(0);
+        }
+        const QString done = g_mainWindow->shutDown();
+        qInfo().noquote() << "service stop:" << name << "-" << done << "- exit 0";
+        if (QThread::currentThread()->loopLevel() == 1)
+            QCoreApplication::exit(0);
+        else
+            std::exit(0);
+    });
 
     QLibrary gpioLibrary;
     bindGpioLibrary(gpioLibrary);
@@ -79,5 +105,6 @@ int main(int argc, char *argv[])
 
     CommunicateManager::instance()->init(CommunicateManagerConfig());
 
+    QTimer::singleShot(0, [] { mainLoopRunning = true; });
     return g_application->exec();
 }

@@ -5,6 +5,7 @@
 
 #include "cycle/mouldcycle.h"
 
+#include "app/monotonic.h"
 #include "app/params/sysparams.h"
 
 #include <QDateTime>
@@ -22,12 +23,12 @@ struct PassGuard {
     bool &m_flag;
 };
 
-qint64 nowTenths()
-{
-    return QDateTime::currentMSecsSinceEpoch() / 100;
-}
-
 } // namespace
+
+qint64 MouldCycle::nowTenths()
+{
+    return monotonicMs() / 100;
+}
 
 void MouldCycle::setCameras(CycleCameras *cameras)
 {

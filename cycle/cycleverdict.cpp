@@ -120,6 +120,43 @@ void MouldCycle::setStopDetect()
     setRunState(3);
 }
 
+bool MouldCycle::endForExit()
+{
+    for (QTimer *t : {runTimer, inCheckTimer, showTimer, outNgTimer, notAllowCloseTimer, notAllowThimbleTimer,
+                      alarmOffTimer})
+        if (t)
+            t->stop();
+    for (int k = 0; k < 8; ++k)
+        for (QTimer *t : {groupTimers[k], checkInputTimers[k], output4Timers[k]})
+            if (t)
+                t->stop();
+    if (showMode != 2) {
+        if (runState != 3 && m_port)
+            stopDetect();
+        else if (runState != 3)
+            setStopDetect();
+        return false;
+    }
+    // Nobody answers the review once the program is gone: the NG part stays
+    // in the mould, and the board keeps the last word it is sent.
+    if (!m_host->cycleParams()->okNgOutputPulses) {
+        output(0, true);
+        apply();
+    }
+    if (!m_reviewOfManualCapture && !m_cycleCounted) {
+        const QVector<bool> ngCameras(cycleNgCameras, cycleNgCameras + qBound(0, m_host->cycleCameraCount(), 8));
+        counters.count(ngCameras);
+        m_cycleCounted = true;
+        emit cycleCounted(ngCameras);
+    }
+    for (auto &camera : pictureState)
+        for (int &state : camera)
+            if (state == 3)
+                state = 9;
+    m_host->picturesDone(true);
+    return true;
+}
+
 void MouldCycle::resetRun()
 {
     m_host->clearResults();
@@ -296,6 +333,7 @@ void MouldCycle::verdict(bool isClearNG)
         if (role == 1) {
             const QVector<bool> ngCameras(cycleNgCameras, cycleNgCameras + qBound(0, cameras, 8));
             counters.count(ngCameras);
+            m_cycleCounted = true;
             emit cycleCounted(ngCameras);
         }
     }
@@ -401,6 +439,7 @@ void MouldCycle::stopIntoReview(int role)
     }
     m_host->setResultRegister(1, role + 1);
     setStopDetect();
+    m_reviewOfManualCapture = manualCaptureRound;
     showMode = 2;
     autoRecheck = 0;
     m_host->openReview();
@@ -430,6 +469,7 @@ void MouldCycle::beginCycle(int pos)
 
     for (bool &f : cycleNgCameras)
         f = false;
+    m_cycleCounted = false;
 
     if (inputTimeoutShown) {
         inputTimeoutShown = false;

@@ -69,6 +69,13 @@ public:
     void areaCheckEnded();
     // Stopped: the running delays end, the group's cameras are no longer due.
     void setStopDetect();
+    // The program ends: every timer of the cycle stops. An open NG review
+    // keeps the clamp withheld and ends as NG: its machine cycle is counted
+    // (unless its cavity verdict counted it already; a manual capture is no
+    // machine cycle) and its held NG pictures go to the writer. Otherwise
+    // detection stops as the operator's stop does. True when a review was
+    // open.
+    bool endForExit();
     void resetRun();
     // What an NG camera withholds once its evaluation of group g is in: the
     // clamp, the ejector, the alarm, the region outputs of its NG regions.
@@ -247,8 +254,10 @@ public:
 
     // Tenths of a second between the last two cycle starts.
     int cycleTime = 0;
-    // Start of the last cycle, milliseconds since the epoch / 100.
+    // Start of the last cycle in tenths of a second on the monotonic clock
+    // (nowTenths).
     qint64 roundStartTime = 0;
+    static qint64 nowTenths();
 
     QTimer *runTimer = nullptr;
     QTimer *checkInputTimers[8] = {};
@@ -281,6 +290,10 @@ private:
 
     MachinePort *m_port = nullptr;
     CycleHost *m_host = nullptr;
+    // The running machine cycle has been counted; the open review came
+    // from a manual capture.
+    bool m_cycleCounted = false;
+    bool m_reviewOfManualCapture = false;
     CycleCameras *m_cameras = nullptr;
     AsideRunner m_asideRunner;
     // A pass (or a group's evaluation from its timer) is running.

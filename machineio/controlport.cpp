@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QMutexLocker>
 #include <QSerialPort>
+#include <QThread>
 
 ControlPort *g_controlPort = nullptr;
 int32_t g_sharedOutputWord = 0;
@@ -176,4 +177,18 @@ void ControlPort::StartIOThread(QObject *runReceiver)
         qWarning() << "io board:" << runReceiver->metaObject()->className()
                    << "has no Run() slot; the main loop sees input changes on its timer only";
     ioThread->start(QThread::InheritPriority);
+}
+
+void ControlPort::stopIOThread()
+{
+    if (ioThread) {
+        ioThread->requestInterruption();
+        ioThread->wait();
+    }
+    // The thread hands the port back when it ends.
+    if (!port || !port->isOpen() || port->thread() != QThread::currentThread())
+        return;
+    if (!sendIOBoardFrame(port, IOBoard::kSetOutputs, uint16_t(outputWord)) || !port->waitForBytesWritten(500))
+        if (port->bytesToWrite() > 0)
+            qWarning().noquote() << "io board: the last output word could not be sent:" << port->errorString();
 }

@@ -41,6 +41,10 @@ public:
     // Starts the I/O thread; its input changes reach the Run() slot of the
     // receiver (the main window in the monitor).
     void StartIOThread(QObject *runReceiver);
+    // At the end of the program: the I/O thread stops, then the output word
+    // in force is sent to the board once more and waited for, since the
+    // board keeps the last word it was sent. The port stays open.
+    void stopIOThread();
 
     // Raw level of each input at the last CheckInputEdge call for it.
     bool lastInputLevel[10] = {};

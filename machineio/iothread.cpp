@@ -1,11 +1,11 @@
 #include "machineio/iothread.h"
 
 #include "app/appglobals.h"
+#include "app/monotonic.h"
 #include "machineio/controlport.h"
 #include "machineio/ioboardlink.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QFile>
@@ -49,7 +49,8 @@ void IOThread::loseLine(const QString &reason)
 
 int IOThread::nowSeconds()
 {
-    return int(QDateTime::currentSecsSinceEpoch() % 1000000000);
+    // A step of the system clock neither trips nor mutes the watchdog.
+    return int(monotonicMs() / 1000 % 1000000000);
 }
 
 void IOThread::pause(int ms)
@@ -69,11 +70,23 @@ void IOThread::run()
     clock.start();
     qint64 nextReopen = 0;
     qint64 nextPresenceCheck = kReopenIntervalMs;
+    // The hold is told when it begins and when it ends, not every second.
+    int heldSince = -1;
     while (!isInterruptionRequested()) {
-        if (nowSeconds() - heartbeat.loadRelaxed() > kWatchdogSeconds) {
-            qWarning() << "controlport_thread - main_thread > 10s will timeout exit";
+        const int now = nowSeconds();
+        if (now - heartbeat.loadRelaxed() > kWatchdogSeconds) {
+            if (heldSince < 0) {
+                qWarning() << "controlport_thread - main_thread > 10s will timeout exit";
+                heldSince = now;
+            }
             pause(kWatchdogSleepMs);
             continue;
+        }
+        if (heldSince >= 0) {
+            qInfo().noquote() << QStringLiteral("io board: the main thread answers again after %1 s held; board "
+                                                "traffic resumes")
+                                     .arg(now - heldSince);
+            heldSince = -1;
         }
         if (!port_) {
             pause(kReopenIntervalMs);

@@ -21,8 +21,8 @@ public:
     // moved to this thread before start().
     explicit IOThread(QSerialPort *port, QObject *parent = nullptr);
 
-    // Seconds since the epoch modulo 10^9 of the GUI thread's last sign of
-    // life (ControlPort::Heartbeat).
+    // Monotonic seconds (nowSeconds) of the GUI thread's last sign of life
+    // (ControlPort::Heartbeat).
     QAtomicInt heartbeat{0};
 
     static int nowSeconds();

@@ -2,7 +2,6 @@
 
 #include "app/sitesettings.h"
 
-#include <QDateTime>
 #include <QDebug>
 #include <QEventLoop>
 #include <QMetaType>
@@ -60,6 +59,7 @@ ModbusServer::ModbusServer()
     writeRegisters_.fill(0, kRegisterCount);
     pendingWrites_.fill(false, kRegisterCount);
 
+    clock_.start();
     socketThreadPool_ = std::make_shared<QThreadPool>();
     socketThreadPool_->setMaxThreadCount(1);
     socketThreadPool_->setExpiryTimeout(-1);
@@ -144,7 +144,7 @@ void ModbusServer::serverTask(QSemaphore *ready)
 void ModbusServer::onNewConnection()
 {
     while (QTcpSocket *socket = tcpServer_->nextPendingConnection()) {
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const qint64 now = nowMs();
         const QHostAddress peer = plainAddress(socket->peerAddress());
         if (!makeRoomFor(peer)) {
             // Every other address holds only its one client: none of them
@@ -173,8 +173,10 @@ void ModbusServer::onNewConnection()
 // off: an address at its own limit makes room among its own connections;
 // at the overall limit the address holding the most connections does
 // (the newcomer's when it ties), so an address with a single client always
-// keeps it. Within that address the one gone longest without a request
-// goes; a newcomer whose own address holds nothing to give is refused.
+// keeps it. Within that address a connection that never sent a request goes
+// first (the oldest of them), so a poller between two polls outlasts a flood
+// of silent connections; among those that did, the one gone longest without
+// a request. A newcomer whose own address holds nothing to give is refused.
 bool ModbusServer::makeRoomFor(const QHostAddress &peer)
 {
     QHash<QHostAddress, int> held;
@@ -195,13 +197,16 @@ bool ModbusServer::makeRoomFor(const QHostAddress &peer)
         return true;
     }
     QTcpSocket *oldest = nullptr;
-    qint64 oldestMs = 0;
+    const Connection *chosen = nullptr;
     for (auto it = connections_.cbegin(); it != connections_.cend(); ++it) {
-        if (it.value().peer != crowded)
+        const Connection &c = it.value();
+        if (c.peer != crowded)
             continue;
-        if (!oldest || it.value().lastRequestMs < oldestMs) {
+        const bool before = !chosen || (!c.requested && chosen->requested)
+                            || (c.requested == chosen->requested && c.lastRequestMs < chosen->lastRequestMs);
+        if (before) {
             oldest = it.key();
-            oldestMs = it.value().lastRequestMs;
+            chosen = &c;
         }
     }
     if (!oldest)
@@ -228,7 +233,7 @@ void ModbusServer::closeConnection(QTcpSocket *socket, const char *why)
 
 void ModbusServer::sweep()
 {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = nowMs();
     QList<QTcpSocket *> idle;
     for (auto it = connections_.cbegin(); it != connections_.cend(); ++it) {
         if (now - it.value().lastRequestMs > qint64(idleSeconds_) * 1000)
@@ -258,7 +263,7 @@ void ModbusServer::noteDropped(const QHostAddress &peer, qint64 junkBytes, int r
     d.refusedWrites += refusedWrites;
     d.exceptions += exceptions;
     // The first of a peer is told at once, then one summary a minute.
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = nowMs();
     if (d.lastInfoMs < 0 || now - d.lastInfoMs >= kDroppedSummaryMs)
         logDropped(key, d, now);
 }
@@ -355,8 +360,10 @@ void ModbusServer::onReadyRead(QTcpSocket *socket)
         pos += frameSize;
     }
     buffer.remove(0, pos);
-    if (requested)
-        it.value().lastRequestMs = QDateTime::currentMSecsSinceEpoch();
+    if (requested) {
+        it.value().lastRequestMs = nowMs();
+        it.value().requested = true;
+    }
     if (dropped > 0 || refused > 0 || exceptions > 0) {
         qDebug() << "modbus:" << dropped << "junk bytes," << refused << "refused writes," << exceptions
                  << "exception replies from" << peer.toString();

@@ -6,6 +6,7 @@
 // requests outside the tables get the standard exception reply.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
@@ -63,7 +64,9 @@ private:
     struct Connection {
         QByteArray buffer;
         QHostAddress peer;
+        // The connect time until the first request, then that of the last.
         qint64 lastRequestMs = 0;
+        bool requested = false;
     };
     // What a peer sent that was not served, summed for the log.
     struct Dropped {
@@ -89,6 +92,11 @@ private:
     void logDropped(const QString &peer, Dropped &d, qint64 now);
     // GUI thread: hands the written indexes on.
     void deliverWrites();
+
+    // Milliseconds on a monotonic clock: a step of the wall clock neither
+    // closes live connections nor keeps idle ones.
+    qint64 nowMs() const { return clock_.elapsed(); }
+    QElapsedTimer clock_;
 
     QHostAddress address_;
     quint16 port_ = 502;

@@ -323,7 +323,7 @@ void MoJuWizard::startMonitor()
     connect(fpsTimer, &QTimer::timeout, this, &MoJuWizard::SlotFPS);
     fpsTimer->start(1000);
     cycle->cycleTime = 0;
-    cycle->roundStartTime = QDateTime::currentMSecsSinceEpoch() / 100;
+    cycle->roundStartTime = MouldCycle::nowTenths();
 
     CountRead();
 

@@ -1,5 +1,6 @@
 #include "mainwindow/mapplication.h"
 
+#include "app/monotonic.h"
 #include "app/params/sysparams.h"
 #include "app/sysutils.h"
 #include "mainwindow/mojuwizard.h"
@@ -19,7 +20,7 @@ MApplication::MApplication(int &argc, char **argv)
 bool MApplication::notify(QObject *receiver, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const qint64 now = monotonicMs();
         if (now - lastTouchLog > 1000) {
             QString text;
             QDebug(&text) << event;

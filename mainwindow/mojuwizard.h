@@ -122,6 +122,13 @@ public:
     bool CheckAdvancedUser();
 
     void FLushAll();
+    // The end of the program (a service stop, the operator's exit), once:
+    // detection stopped with the stopped state's outputs (an open NG review
+    // ends as NG: the clamp withheld, the cycle counted, its pictures
+    // written), the board sent the last output word, the pictures written,
+    // count.txt written, the cameras closed and the databases closed.
+    // Returns what was done, for the one log line of the stop.
+    QString shutDown();
 
     // Runs the settings dialog modally over the working record. The settings
     // library installs it at start-up (the window cannot include it); without
@@ -317,6 +324,7 @@ private:
     KeyboardRenewal m_keyboardRenewal;
     MainScreenState *m_screenState = nullptr;
     int m_fpsBlink = 0;
+    bool m_shutDown = false;
 };
 
 extern MoJuWizard *g_mainWindow;

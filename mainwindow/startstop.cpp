@@ -10,6 +10,8 @@
 #include "machineio/publish/communicatemanager.h"
 #include "machineio/customionamewidget.h"
 #include "mainwindow/cammerwidget.h"
+#include "mainwindow/savefialimagethread.h"
+#include "records/statisticsdata.h"
 #include "mainwindow/widgetchangecamera.h"
 #include "records/statisticswidget.h"
 #include "records/temperaturechartdata.h"
@@ -18,6 +20,7 @@
 #include "uikit/messagebox.h"
 
 #include <QDebug>
+#include <QStringList>
 
 #include <cstring>
 
@@ -34,6 +37,55 @@ void MoJuWizard::StopDetect()
 void MoJuWizard::SetStopDetect()
 {
     cycle->setStopDetect();
+}
+
+QString MoJuWizard::shutDown()
+{
+    if (m_shutDown)
+        return QStringLiteral("already stopped");
+    m_shutDown = true;
+    QStringList done;
+    int heldPictures = 0;
+    for (const auto &camera : cycle->pictureState)
+        for (int state : camera)
+            heldPictures += state == 3 ? 1 : 0;
+    const bool review = cycle->endForExit();
+    if (modbusServer)
+        modbusServer->setReadRegister(0, 0);
+    writeLed(3, 0);
+    writeLed(2, 1);
+    done << (review ? QStringLiteral("the open NG review ended as NG (counted, clamp withheld)")
+                    : QStringLiteral("detection stopped"));
+    if (g_controlPort) {
+        g_controlPort->stopIOThread();
+        done << QStringLiteral("outputs 0x%1 sent to the board")
+                    .arg(uint(g_controlPort->outputWord) & 0x3FFu, 3, 16, QLatin1Char('0'));
+    }
+
+    // The writer finishes its pass; what it left is written here.
+    if (g_saveImageThread) {
+        g_saveImageThread->requestInterruption();
+        g_saveImageThread->wait();
+        g_saveImageThread->writePending();
+    }
+    if (review)
+        done << QStringLiteral("its %1 NG pictures written").arg(heldPictures);
+
+    CountWrite();
+    done << QStringLiteral("counters written");
+    CloseCameras();
+    if (modbusServer)
+        modbusServer->stop();
+    FLushAll();
+    if (g_statisticsData && g_statisticsData->db.isValid())
+        g_statisticsData->db.close();
+    if (g_temperatureChartData) {
+        g_temperatureChartData->waitForHistory();
+        g_temperatureChartData->insertDb.close();
+        g_temperatureChartData->readDb.close();
+    }
+    done << QStringLiteral("databases closed");
+    return done.join(QStringLiteral(", "));
 }
 
 bool MoJuWizard::editingScreenVisible() const

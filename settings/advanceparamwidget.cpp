@@ -371,7 +371,7 @@ void AdvanceParamWidget::SlotToVerion()
 void AdvanceParamWidget::SlotExit()
 {
     SettingsFlows::exitMonitor(
-        asker(), [this] { applyDialog(); }, [this](const QString &text) { ask(text, 1); }, true);
+        asker(), [this] { applyDialog(); }, [this](const QString &text) { ask(text, 1); });
 }
 
 void AdvanceParamWidget::SlotModifyTime()

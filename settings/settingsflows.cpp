@@ -258,7 +258,7 @@ void openVersionLibrary(QWidget *button, QWidget *dialogParent,
 
 // ---- exit, clock, language, counters, calibration ------------------------------
 
-void exitMonitor(const Ask &ask, const Step &apply, const Tell &tell, bool closeCameras)
+void exitMonitor(const Ask &ask, const Step &apply, const Tell &tell)
 {
     if (!ask(messageText(MSG_CONFIRM_EXIT_MONITOR)))
         return;
@@ -266,8 +266,10 @@ void exitMonitor(const Ask &ask, const Step &apply, const Tell &tell, bool close
     apply();
     saveLiveParams("exit");
     tell(messageText(MSG_CLICK_OK_TO_EXIT));
-    if (closeCameras && g_mainWindow)
-        g_mainWindow->CloseCameras();
+    // The same orderly end as a service stop: the board keeps the last
+    // word it is sent.
+    if (g_mainWindow)
+        qInfo().noquote() << "exit:" << g_mainWindow->shutDown();
     exitAfterDelay(0);
 }
 

@@ -86,8 +86,9 @@ void openVersionLibrary(QWidget *button, QWidget *dialogParent,
 
 // ---- exit, clock, language, counters, calibration ------------------------------
 
-// Question, record, apply, save, the OK-to-exit box, then the process ends.
-void exitMonitor(const Ask &ask, const Step &apply, const Tell &tell, bool closeCameras);
+// Question, record, apply, save, the OK-to-exit box, the window's orderly
+// end (MoJuWizard::shutDown), then the process ends.
+void exitMonitor(const Ask &ask, const Step &apply, const Tell &tell);
 // After the clock was set: apply, save, record, then the computer restarts.
 void finishClockChange(const Step &apply);
 // Question, record (in the language that was active), switch, apply, save,

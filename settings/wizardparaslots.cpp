@@ -409,7 +409,7 @@ void WizardParaWidget::SlotChangeLan(int index)
 void WizardParaWidget::SlotExit()
 {
     SettingsFlows::exitMonitor(
-        sharedAsker(), [this] { accept(); }, [this](const QString &text) { tellShared(text); }, false);
+        sharedAsker(), [this] { accept(); }, [this](const QString &text) { tellShared(text); });
 }
 
 void WizardParaWidget::SlotModifyTime()

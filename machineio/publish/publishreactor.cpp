@@ -1,5 +1,6 @@
 #include "machineio/publish/publishreactor.h"
 
+#include "app/monotonic.h"
 #include "machineio/publish/businessid.h"
 #include "machineio/publish/localiotprogram.h"
 
@@ -30,9 +31,10 @@ constexpr int kHandshakeTicks = 10;
 // The local program sends short answers; nothing bigger is taken in.
 constexpr quint64 kMaxIncomingBytes = 64 * 1024;
 
+// Monotonic: the link's silence is a duration.
 qint64 nowSeconds()
 {
-    return QDateTime::currentSecsSinceEpoch();
+    return monotonicMs() / 1000;
 }
 
 } // namespace

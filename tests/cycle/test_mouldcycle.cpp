@@ -507,6 +507,68 @@ private slots:
         QCOMPARE(b.host.cycles, counted);
     }
 
+    // The program ends (a service stop): an open NG review keeps the clamp
+    // withheld and ends as NG, its cycle counted once and its held pictures
+    // handed on; without a review detection stops as the operator's stop.
+    void endOfProgram_data()
+    {
+        QTest::addColumn<QString>("before");   // what happened before the end
+        QTest::addColumn<bool>("stopClamp");   // SysParams.stopClampOnStop
+        QTest::addColumn<bool>("preCutClamp");
+        QTest::addColumn<bool>("review");
+        QTest::addColumn<int>("cycles");       // counted when it is over
+        QTest::addColumn<QString>("outputs");  // active at the end
+        QTest::addColumn<int>("pictureState"); // camera 0's after state 3
+
+        QTest::newRow("product NG review: counted at the end")
+            << "product ng" << false << false << true << 1 << "0,1,2" << 9;
+        QTest::newRow("product NG review with the clamp cut ahead: clamp withheld")
+            << "product ng" << false << true << true << 1 << "0,1,2" << 9;
+        QTest::newRow("cavity NG review: counted once, at its verdict")
+            << "cavity ng" << false << false << true << 1 << "0,2" << 9;
+        QTest::newRow("manual capture NG review: no machine cycle")
+            << "manual ng" << false << false << true << 0 << "0,1,2" << 9;
+        QTest::newRow("detecting: every output idle")
+            << "" << false << false << false << 0 << "-" << 3;
+        QTest::newRow("detecting, clamp withheld on stop")
+            << "" << true << false << false << 0 << "0" << 3;
+    }
+
+    void endOfProgram()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, stopClamp);
+        QFETCH(bool, preCutClamp);
+        Bench b;
+        b.host.params.stopClampOnStop = stopClamp ? 1 : 0;
+        b.host.params.preCutClamp = preCutClamp ? 1 : 0;
+        b.port.force({0, 1});
+        if (before == QLatin1String("product ng")) {
+            b.evaluate(0, "ng,ok");
+        } else if (before == QLatin1String("cavity ng")) {
+            b.evaluate(0, "ok,ok");
+            b.evaluate(1, "ng,ok");
+        } else if (before == QLatin1String("manual ng")) {
+            b.cycle.manualCaptureRound = true;
+            b.evaluate(1, "ng,ok");
+        }
+        // The NG picture held for the review.
+        b.cycle.pictureState[0][b.cycle.currentDetect] = 3;
+        const int handedOn = b.host.picturesHandedOn;
+        QFETCH(bool, review);
+        QCOMPARE(b.cycle.showMode == 2, review);
+        QCOMPARE(b.cycle.endForExit(), review);
+        QTEST(b.host.cycles, "cycles");
+        QCOMPARE(b.host.ngCameraCycles[0], b.host.cycles);
+        QCOMPARE(b.host.ngCameraCycles[1], 0);
+        QTEST(b.port.activeText(), "outputs");
+        QTEST(b.cycle.pictureState[0][b.cycle.currentDetect], "pictureState");
+        QCOMPARE(b.host.picturesHandedOn, handedOn + (review ? 1 : 0));
+        QCOMPARE(b.cycle.runState, 3);
+        for (QTimer *t : {b.cycle.runTimer, b.cycle.outNgTimer, b.cycle.showTimer, b.cycle.inCheckTimer})
+            QVERIFY(!t->isActive());
+    }
+
     // What the window shows follows the cycle's signals: the run states the
     // titles show, the review opening and ending, each counted cycle with
     // its NG cameras.

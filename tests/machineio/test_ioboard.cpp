@@ -79,10 +79,13 @@ double cpuSeconds()
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+QAtomicInt g_watchdogClears;
 void countWatchdog(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtWarningMsg && text.contains(QLatin1String("controlport_thread - main_thread > 10s will timeout exit")))
         g_watchdogWarnings.fetchAndAddRelaxed(1);
+    if (type == QtInfoMsg && text.contains(QLatin1String("the main thread answers again")))
+        g_watchdogClears.fetchAndAddRelaxed(1);
     g_previousHandler(type, context, text);
 }
 
@@ -339,23 +342,28 @@ private slots:
         startBoard(true);
         QTRY_COMPARE_WITH_TIMEOUT(board->outputs, 0xFFFF, kPatienceMs);
         g_watchdogWarnings.storeRelaxed(0);
+        g_watchdogClears.storeRelaxed(0);
         g_previousHandler = qInstallMessageHandler(countWatchdog);
         heartbeatTimer.stop();
         control->ioThread->heartbeat.storeRelaxed(IOThread::nowSeconds() - 20);
         QTRY_VERIFY_WITH_TIMEOUT(g_watchdogWarnings.loadRelaxed() >= 1, kPatienceMs);
         // Held: an output change does not reach the board, although reports
-        // wait on the line, and the warning comes once a second.
+        // wait on the line; the hold is told once, however many of its
+        // one-second rounds go by.
         control->SetOutput(2, true);
         control->ApplyOutputs();
-        QTRY_VERIFY_WITH_TIMEOUT(g_watchdogWarnings.loadRelaxed() >= 2, kPatienceMs);
+        QTest::qWait(3500);
+        const int warningsWhileHeld = g_watchdogWarnings.loadRelaxed();
         const int outputsWhileHeld = board->outputs;
         control->Heartbeat();
         QTRY_COMPARE_WITH_TIMEOUT(board->outputs, 0xFFFB, kPatienceMs);
-        const int warningsAfter = g_watchdogWarnings.loadRelaxed();
+        QTRY_COMPARE_WITH_TIMEOUT(g_watchdogClears.loadRelaxed(), 1, kPatienceMs);
         QTRY_VERIFY_WITH_TIMEOUT(board->polls().size() > 20, kPatienceMs);
         qInstallMessageHandler(g_previousHandler);
         QCOMPARE(outputsWhileHeld, 0xFFFF);
-        QCOMPARE(g_watchdogWarnings.loadRelaxed(), warningsAfter);
+        QCOMPARE(warningsWhileHeld, 1);
+        QCOMPARE(g_watchdogWarnings.loadRelaxed(), 1);
+        QCOMPARE(g_watchdogClears.loadRelaxed(), 1);
     }
 
     void closedPortLeavesTheWordsWorking()

@@ -733,10 +733,23 @@ private slots:
     }
 
     // Another process opens 20 idle connections between every two reads of
-    // a plant client on another address: the flood makes room among its
-    // own connections, the reader keeps its one.
-    void floodFromOneAddressLeavesOtherReaders()
+    // a plant client: the flood makes room among its own connections, the
+    // reader keeps its one. On the reader's own address the connections
+    // that never sent a request go first, however long the reader waits
+    // between polls.
+    void floodLeavesTheReader_data()
     {
+        QTest::addColumn<QString>("floodAddress");
+        QTest::addColumn<int>("floodLeft");  // of the address's eight
+        QTest::addColumn<int>("minReads");   // of 30
+        QTest::newRow("flood from another address") << QStringLiteral("127.0.0.2") << 8 << 28;
+        QTest::newRow("silent connections from the reader's own address") << QStringLiteral("127.0.0.1") << 7 << 30;
+    }
+    void floodLeavesTheReader()
+    {
+        QFETCH(QString, floodAddress);
+        QFETCH(int, floodLeft);
+        QFETCH(int, minReads);
         quint16 ownPort = 0;
         auto own = ownServer(&ownPort, QByteArray());
         QCOMPARE(own->maxPerAddress(), 8);
@@ -744,6 +757,7 @@ private slots:
         g_previousHandler = qInstallMessageHandler(dropConnectionLines);
         ModbusClient reader(ownPort);
         QCOMPARE(modbus_connect(reader.ctx), 0);
+        const QByteArray from = floodAddress.toLatin1();
         std::vector<int> flood;
         int reads = 0;
         int settled = 0;
@@ -756,16 +770,16 @@ private slots:
                 modbus_connect(reader.ctx);
             }
             for (int i = 0; i < 20; ++i) {
-                const int fd = idleConnection("127.0.0.2", ownPort);
+                const int fd = idleConnection(from.constData(), ownPort);
                 if (fd >= 0)
                     flood.push_back(fd);
             }
-            settled += settlesAt(flood, 8) ? 1 : 0;
+            settled += settlesAt(flood, floodLeft) ? 1 : 0;
         }
         for (int fd : flood)
             ::close(fd);
         qInstallMessageHandler(g_previousHandler);
-        QVERIFY2(reads >= 28, qPrintable(QStringLiteral("%1 of 30 reads").arg(reads)));
+        QVERIFY2(reads >= minReads, qPrintable(QStringLiteral("%1 of 30 reads").arg(reads)));
         QCOMPARE(settled, 30);
         TestSupport::writeSiteSettings(QStringLiteral("{\"modbusPort\": %1}").arg(port).toUtf8());
     }
