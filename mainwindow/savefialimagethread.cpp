@@ -1,18 +1,22 @@
 #include "mainwindow/savefialimagethread.h"
 
 #include "app/appglobals.h"
+#include "app/filesafety.h"
 #include "app/params/sysparams.h"
 #include "machineio/publish/communicatemanager.h"
 #include "mainwindow/cammerwidget.h"
 #include "mainwindow/mojuwizard.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <cstring>
 
 std::vector<uint8_t> g_alarmImages[8][16];
@@ -33,12 +37,62 @@ void allocateAlarmImages(int camera, int pixelCount)
     }
 }
 
+namespace {
+
+const QString kPictureTimeFormat = QStringLiteral("yyyy-MM-dd_hh.mm.ss");
+
+// When a picture was taken: the time its name ends with (after a region
+// number, if any), else the file's own time.
+QDateTime pictureTime(const QFileInfo &file)
+{
+    const QString base = file.completeBaseName();
+    const QDateTime named = QDateTime::fromString(base.right(19), kPictureTimeFormat);
+    return named.isValid() ? named : file.lastModified();
+}
+
+} // namespace
+
 void pruneJpegFolder(const QString &folder, int keep)
 {
     QDir dir(folder);
-    const QFileInfoList pictures = dir.entryInfoList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Time);
-    for (int i = qMax(0, keep - 1); i < pictures.size(); ++i)
-        QFile::remove(pictures[i].absoluteFilePath());
+    // Only this thread writes here: a temporary file now is one a kill left.
+    for (const QFileInfo &left : dir.entryInfoList({QStringLiteral("*.jpg.tmp")}, QDir::Files))
+        QFile::remove(left.absoluteFilePath());
+    struct Picture {
+        QDateTime time;
+        bool ahead;
+        QString path;
+    };
+    const QDateTime now = QDateTime::currentDateTime();
+    std::vector<Picture> pictures;
+    for (const QFileInfo &file : dir.entryInfoList({QStringLiteral("*.jpg")}, QDir::Files)) {
+        const QDateTime t = pictureTime(file);
+        pictures.push_back({t, t > now, file.absoluteFilePath()});
+    }
+    // Newest first; those stamped after now count as the oldest of all.
+    std::sort(pictures.begin(), pictures.end(), [](const Picture &a, const Picture &b) {
+        if (a.ahead != b.ahead)
+            return b.ahead;
+        if (a.time != b.time)
+            return a.ahead ? a.time < b.time : a.time > b.time;
+        return a.path > b.path;
+    });
+    for (size_t i = size_t(qMax(0, keep - 1)); i < pictures.size(); ++i)
+        QFile::remove(pictures[i].path);
+}
+
+bool writeJpegWhole(const QImage &image, const QString &path, QString *error)
+{
+    // Encoded in memory, so the encoder never meets a failing disk.
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPG")) {
+        *error = QStringLiteral("the picture cannot be encoded");
+        return false;
+    }
+    buffer.close();
+    return replaceFileWhole(path, jpeg, -1, error);
 }
 
 void SaveFialImageThread::writePending()
@@ -78,16 +132,21 @@ void SaveFialImageThread::writePending()
                 const bool toNgFolder = k == 0 || ngPending;
                 const QDir &folder = window->alarmDirs[i][j][toNgFolder ? 0 : 1];
                 pruneJpegFolder(folder.absolutePath(), toNgFolder ? g_ngImageKeepCount : g_okImageKeepCount);
-                QString name = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh.mm.ss"));
+                QString name = QDateTime::currentDateTime().toString(kPictureTimeFormat);
                 // The region number belongs to a pending NG picture (and its
                 // re-detected pair); an OK picture alone never carries one.
                 if (firstRoi > 0 && ngPending)
                     name = QStringLiteral("%1_%2").arg(firstRoi).arg(name);
                 const QString path = QStringLiteral("%1/%2.jpg").arg(folder.absolutePath(), name);
-                const bool written = image.save(path, "JPG");
+                QString error;
+                const bool written = writeJpegWhole(image, path, &error);
                 if (!written)
-                    qWarning().noquote() << "cannot write the result picture" << path;
-                QThread::msleep(k == 0 && ngPending && okPending ? 1000 : 200);
+                    reportWriteFailure(folder.absolutePath(), name + QStringLiteral(".jpg: ") + error);
+                // A re-detected pair gets two time stamps. No pause after
+                // other pictures: eight cameras' pictures of one cycle must be
+                // written before the next cycle's replace them.
+                if (k == 0 && ngPending && okPending)
+                    QThread::msleep(1000);
                 // Peers are told only of pictures that exist.
                 if (written)
                     CommunicateManager::instance()->onDetectPicture(quint32(i), quint32(j), k == 1 && okPending, path);
