@@ -961,13 +961,14 @@ private slots:
             setPending(0);
             m_writer.writePending();
         }
-        const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
-        QCOMPARE(files.size(), 5);
+        const QStringList files = jpegs(folder);
         QStringList fresh;
         for (const QString &name : files)
             if (!old.contains(name))
                 fresh << name.section(QLatin1Char('_'), 0, 0);
         QCOMPARE(fresh, (QStringList{"1", "2", "3"}));
+        QCOMPARE(files.size(), 5);
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/left.jpg.tmp")));
     }
 
     void redetectedPairStaysInTheNgFolder()
