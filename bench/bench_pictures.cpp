@@ -7,7 +7,7 @@
 
 #include "bench/loadavg.h"
 #include "bench/median.h"
-#include "mainwindow/savefialimagethread.h"
+#include "app/picturefiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

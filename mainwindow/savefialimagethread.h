@@ -3,8 +3,6 @@
 // pictures) and the picture writer thread (which saves them as JPEG files),
 // all guarded by g_alarmImageMutex.
 
-#include <QImage>
-#include <QString>
 #include <QThread>
 
 #include <cstdint>
@@ -20,17 +18,6 @@ extern int g_alarmFirstRoi[8][8];
 // Sizes the slots of one camera (GUI thread, before the writer starts).
 void allocateAlarmImages(int camera, int pixelCount);
 
-// Keeps at most keep - 1 "*.jpg" files in folder, to make room for the next
-// picture. A picture's age is the time in its name (its file time when the
-// name has none); pictures stamped later than now (the clock was set back
-// since) go first, so the newest written is never the one removed. A
-// temporary file a failed write left behind goes too.
-void pruneJpegFolder(const QString &folder, int keep);
-
-// Encodes image as JPEG (default quality) and puts it at path whole: written
-// to a temporary name beside it and renamed when complete, so a failed write
-// leaves nothing. False with the reason in error.
-bool writeJpegWhole(const QImage &image, const QString &path, QString *error);
 
 // The one picture writer: polls the pending slots every 100 ms, writes each
 // picture into its camera's and group's folder and announces it.
