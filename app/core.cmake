@@ -6,6 +6,7 @@ list(APPEND SUBSYSTEM_SOURCES
   logmanager.cpp
   messagetable.cpp
   operatorrecordhook.cpp
+  picturefiles.cpp
   picturesize.cpp
   servicestop.cpp
   platform.cpp

@@ -10,10 +10,12 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <QWaitCondition>
 
 #include <cerrno>
 #include <cstring>
@@ -112,15 +114,45 @@ void syncFolderOf(const QByteArray &path)
     }
 }
 
+// Marks a target as being written for the object's lifetime, waiting while
+// another thread writes it.
+class BusyFile
+{
+public:
+    explicit BusyFile(const QByteArray &target) : m_target(target)
+    {
+        QMutexLocker lock(&s_mutex);
+        while (s_busy.contains(m_target))
+            s_done.wait(&s_mutex);
+        s_busy.insert(m_target);
+    }
+    ~BusyFile()
+    {
+        QMutexLocker lock(&s_mutex);
+        s_busy.remove(m_target);
+        s_done.wakeAll();
+    }
+
+private:
+    QByteArray m_target;
+    static QMutex s_mutex;
+    static QWaitCondition s_done;
+    static QSet<QByteArray> s_busy;
+};
+
+QMutex BusyFile::s_mutex;
+QWaitCondition BusyFile::s_done;
+QSet<QByteArray> BusyFile::s_busy;
+
 } // namespace
 
 bool replaceFileWhole(const QString &path, const QByteArray &data, int mode, QString *error)
 {
-    // One temporary name per file, so a kill leaves at most one behind; the
-    // lock keeps two threads of this process off the same temporary file.
-    static QMutex mutex;
-    QMutexLocker lock(&mutex);
+    // One temporary name per file, so a kill leaves at most one behind; a
+    // file in the works keeps other threads off its temporary name, and only
+    // off that one (a picture's write does not hold up a state file's).
     const QByteArray target = QFile::encodeName(path);
+    const BusyFile busy(target);
     const QByteArray tmp = target + ".tmp";
     mode_t fileMode = 0644;
     struct stat old;

@@ -5,6 +5,7 @@
 #include "mainwindow/cammerwidget.h"
 
 #include "app/appglobals.h"
+#include "app/filesafety.h"
 #include "app/messagetable.h"
 #include "app/params/sysparams.h"
 #include "inspection/cammersingleton.h"
@@ -122,11 +123,23 @@ void CammerWidget::SaveFailImage(int group, int ok)
     }
 
     // 5. Into the slot of the group and kind.
-    QMutexLocker lock(g_alarmImageMutex);
-    std::vector<uint8_t> &slot = g_alarmImages[cameraIndex][2 * group + (ok ? 1 : 0)];
-    if (slot.size() != pictureBuffer.size())
-        slot.assign(pictureBuffer.size(), 0);
-    std::memcpy(slot.data(), pictureBuffer.data(), pictureBuffer.size());
+    bool replaced = false;
+    {
+        QMutexLocker lock(g_alarmImageMutex);
+        const int index = 2 * group + (ok ? 1 : 0);
+        std::vector<uint8_t> &slot = g_alarmImages[cameraIndex][index];
+        // Still pending: the writer never took the earlier picture.
+        replaced = g_alarmPending[cameraIndex][index];
+        if (slot.size() != pictureBuffer.size())
+            slot.assign(pictureBuffer.size(), 0);
+        std::memcpy(slot.data(), pictureBuffer.data(), pictureBuffer.size());
+    }
+    if (replaced)
+        reportWriteFailure(QStringLiteral("the %1 picture of camera %2, group %3")
+                               .arg(ok ? QStringLiteral("OK") : QStringLiteral("NG"))
+                               .arg(cameraIndex + 1)
+                               .arg(group + 1),
+                           QStringLiteral("dropped, a later one came before the writer took it"));
 }
 
 void CammerWidget::UpdateFailImage(int group, int slotIndex)

@@ -1,6 +1,8 @@
 #include "mainwindow/savefialimagethread.h"
 
 #include "app/appglobals.h"
+#include "app/filesafety.h"
+#include "app/picturefiles.h"
 #include "app/params/sysparams.h"
 #include "machineio/publish/communicatemanager.h"
 #include "mainwindow/cammerwidget.h"
@@ -31,14 +33,6 @@ void allocateAlarmImages(int camera, int pixelCount)
         releaseZeroPages(g_alarmImages[camera][s]);
         g_alarmPending[camera][s] = false;
     }
-}
-
-void pruneJpegFolder(const QString &folder, int keep)
-{
-    QDir dir(folder);
-    const QFileInfoList pictures = dir.entryInfoList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Time);
-    for (int i = qMax(0, keep - 1); i < pictures.size(); ++i)
-        QFile::remove(pictures[i].absoluteFilePath());
 }
 
 void SaveFialImageThread::writePending()
@@ -78,16 +72,21 @@ void SaveFialImageThread::writePending()
                 const bool toNgFolder = k == 0 || ngPending;
                 const QDir &folder = window->alarmDirs[i][j][toNgFolder ? 0 : 1];
                 pruneJpegFolder(folder.absolutePath(), toNgFolder ? g_ngImageKeepCount : g_okImageKeepCount);
-                QString name = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh.mm.ss"));
+                QString name = QDateTime::currentDateTime().toString(kPictureTimeFormat);
                 // The region number belongs to a pending NG picture (and its
                 // re-detected pair); an OK picture alone never carries one.
                 if (firstRoi > 0 && ngPending)
                     name = QStringLiteral("%1_%2").arg(firstRoi).arg(name);
                 const QString path = QStringLiteral("%1/%2.jpg").arg(folder.absolutePath(), name);
-                const bool written = image.save(path, "JPG");
+                QString error;
+                const bool written = writeJpegWhole(image, path, &error);
                 if (!written)
-                    qWarning().noquote() << "cannot write the result picture" << path;
-                QThread::msleep(k == 0 && ngPending && okPending ? 1000 : 200);
+                    reportWriteFailure(folder.absolutePath(), name + QStringLiteral(".jpg: ") + error);
+                // A re-detected pair gets two time stamps. No pause after
+                // other pictures: eight cameras' pictures of one cycle must be
+                // written before the next cycle's replace them.
+                if (k == 0 && ngPending && okPending)
+                    QThread::msleep(1000);
                 // Peers are told only of pictures that exist.
                 if (written)
                     CommunicateManager::instance()->onDetectPicture(quint32(i), quint32(j), k == 1 && okPending, path);

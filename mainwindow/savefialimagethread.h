@@ -18,9 +18,6 @@ extern int g_alarmFirstRoi[8][8];
 // Sizes the slots of one camera (GUI thread, before the writer starts).
 void allocateAlarmImages(int camera, int pixelCount);
 
-// Keeps at most keep - 1 "*.jpg" files in folder (the newest), to make room
-// for the next picture.
-void pruneJpegFolder(const QString &folder, int keep);
 
 // The one picture writer: polls the pending slots every 100 ms, writes each
 // picture into its camera's and group's folder and announces it.

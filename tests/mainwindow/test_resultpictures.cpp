@@ -20,6 +20,7 @@
 #include "tests/mainwindow/fakedriver.h"
 
 #include <QDateTime>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -28,8 +29,12 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <memory>
+
+#include <sys/resource.h>
+#include <utime.h>
 
 namespace {
 
@@ -81,6 +86,66 @@ QImage labelReference(const QSize &size, const QRect &box, const QString &text, 
 }
 
 QString timeStamp() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh.mm.ss")); }
+
+// The warnings logged while it lives, kept out of the test log.
+class WarningCatcher
+{
+public:
+    WarningCatcher()
+    {
+        lines().clear();
+        s_previous = qInstallMessageHandler(&WarningCatcher::handle);
+    }
+    ~WarningCatcher() { qInstallMessageHandler(s_previous); }
+    static QStringList &lines()
+    {
+        static QStringList caught;
+        return caught;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtWarningMsg || type == QtCriticalMsg)
+            lines() << text;
+        else
+            s_previous(type, context, text);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// A file size limit on this process while it lives, as a full disk meets
+// the writer: a write past it fails (the signal it would raise is ignored).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_signal)(int) = SIG_DFL;
+};
+
+qint64 jpegSize(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes.size();
+}
 
 } // namespace
 
@@ -726,8 +791,8 @@ private slots:
         setPending(0);
         if (!folderExists)
             QTest::ignoreMessage(QtWarningMsg,
-                                 QRegularExpression(QStringLiteral("^cannot write the result picture .*/alarmimage/"
-                                                                   "camera1/detect1/NG/1_[^/]+\\.jpg$")));
+                                 QRegularExpression(QStringLiteral("^cannot write .*/alarmimage/"
+                                                                   "camera1/detect1/NG : 1_[^/]+\\.jpg: .+$")));
         m_writer.writePending();
         {
             QMutexLocker lock(g_alarmImageMutex);
@@ -794,6 +859,116 @@ private slots:
         QCOMPARE(prefixes, (QStringList{"3", "4", "5", "6", "7"}));
         // Other files of the folder are not counted or removed.
         QVERIFY(jpegs(m_window->alarmDirs[0][0][1].absolutePath()).isEmpty());
+    }
+
+    // A full disk (a file size limit below the picture's size): nothing is
+    // left under any name, nothing is announced, and three failed pictures
+    // give one log line, none of it from the encoder.
+    void failedWriteLeavesNothing()
+    {
+        makeFolders();
+        auto v = makeView(640, 480);
+        CammerWidget &w = *v->view;
+        addRegion(w, 1, QRect(20, 40, 40, 40), 0, 0, 0, 1, false);
+        startCycle(1, false);
+        w.SaveFailImage(1, 0);
+        const qint64 size = jpegSize(slotPicture(w, 2));
+        QVERIFY(size > 2000);
+        const int messagesBefore = pictureMessages().size();
+        QStringList warnings;
+        {
+            WarningCatcher catcher;
+            FileSizeLimit limit(rlim_t(size / 2));
+            for (int i = 0; i < 3; ++i) {
+                w.SaveFailImage(1, 0);
+                setPending(2);
+                m_writer.writePending();
+            }
+            warnings = WarningCatcher::lines();
+        }
+        const QString folder = m_window->alarmDirs[0][1][0].absolutePath();
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().startsWith(QStringLiteral("cannot write ") + folder + QStringLiteral(" : 1_")),
+                 qPrintable(warnings.first()));
+        QCOMPARE(pictureMessages().size(), messagesBefore);
+        QCOMPARE(announcedPath(1), QString());
+
+        // With room again the next picture is written whole.
+        w.SaveFailImage(1, 0);
+        setPending(2);
+        m_writer.writePending();
+        const QStringList files = jpegs(folder);
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(QImage(folder + QLatin1Char('/') + files.first()).size(), QSize(640, 480));
+    }
+
+    // A picture replaced in its slot before the writer took it is lost:
+    // that is said.
+    void pictureReplacedBeforeItWasWrittenIsLogged()
+    {
+        makeFolders();
+        auto v = makeView(320, 200);
+        CammerWidget &w = *v->view;
+        addRegion(w, 1, QRect(20, 40, 40, 40), 0, 0, 0, 1, true);
+        w.SaveFailImage(1, 1);
+        setPending(3);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^cannot write the OK picture of camera 1, group 2 : "
+                                                               "dropped, a later one came before the writer took it")));
+        w.SaveFailImage(1, 1);
+        m_writer.writePending();
+        QCOMPARE(jpegs(m_window->alarmDirs[0][1][1].absolutePath()).size(), 1);
+    }
+
+    // Pictures stamped ahead of now (their file times, or names and file
+    // times after the clock was set back) never push out the new ones.
+    void newPicturesSurviveOlderOnesStampedAhead_data()
+    {
+        QTest::addColumn<bool>("namedAhead");
+        QTest::newRow("file times ahead") << false;
+        QTest::newRow("names and file times ahead") << true;
+    }
+    void newPicturesSurviveOlderOnesStampedAhead()
+    {
+        QFETCH(bool, namedAhead);
+        makeFolders();
+        g_ngImageKeepCount = 5;
+        const QString folder = m_window->alarmDirs[0][0][0].absolutePath();
+        const QDateTime ahead = QDateTime::currentDateTime().addDays(1);
+        QStringList old;
+        for (int i = 0; i < 5; ++i) {
+            const QDateTime named = namedAhead ? ahead.addSecs(i) : QDateTime(QDate(2024, 1, 1), QTime(10, 0, i));
+            const QString path = folder + QLatin1Char('/') + named.toString(QStringLiteral("yyyy-MM-dd_hh.mm.ss")) + ".jpg";
+            TestSupport::writeFile(path, "old");
+            const time_t stamp = time_t(ahead.addSecs(i).toSecsSinceEpoch());
+            utimbuf times{stamp, stamp};
+            QCOMPARE(utime(QFile::encodeName(path).constData(), &times), 0);
+            old << QFileInfo(path).fileName();
+        }
+        // A temporary file a killed write left.
+        TestSupport::writeFile(folder + QStringLiteral("/left.jpg.tmp"), "cut");
+
+        auto v = makeView(320, 200);
+        CammerWidget &w = *v->view;
+        for (int i = 0; i < 3; ++i)
+            addRegion(w, 0, QRect(10 + 40 * i, 60, 30, 30), 0, 0, 0, 0, true);
+        // Cycle k fails region k first, so each new file is told apart.
+        for (int k = 1; k <= 3; ++k) {
+            for (int i = 0; i < 3; ++i)
+                w.roiOk[i] = i + 1 < k;
+            w.SaveFailImage(0, 0);
+            setPending(0);
+            m_writer.writePending();
+        }
+        const QStringList files = jpegs(folder);
+        QStringList fresh;
+        for (const QString &name : files)
+            if (!old.contains(name))
+                fresh << name.section(QLatin1Char('_'), 0, 0);
+        QCOMPARE(fresh, (QStringList{"1", "2", "3"}));
+        QCOMPARE(files.size(), 5);
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/left.jpg.tmp")));
     }
 
     void redetectedPairStaysInTheNgFolder()

@@ -1,0 +1,70 @@
+#include "app/picturefiles.h"
+
+#include "app/filesafety.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <vector>
+
+const QString kPictureTimeFormat = QStringLiteral("yyyy-MM-dd_hh.mm.ss");
+
+namespace {
+
+// When a picture was taken: the time its name ends with (after a region
+// number, if any), else the file's own time.
+QDateTime pictureTime(const QFileInfo &file)
+{
+    const QString base = file.completeBaseName();
+    const QDateTime named = QDateTime::fromString(base.right(19), kPictureTimeFormat);
+    return named.isValid() ? named : file.lastModified();
+}
+
+} // namespace
+
+void pruneJpegFolder(const QString &folder, int keep)
+{
+    QDir dir(folder);
+    // Only this thread writes here: a temporary file now is one a kill left.
+    for (const QFileInfo &left : dir.entryInfoList({QStringLiteral("*.jpg.tmp")}, QDir::Files))
+        QFile::remove(left.absoluteFilePath());
+    struct Picture {
+        QDateTime time;
+        bool ahead;
+        QString path;
+    };
+    const QDateTime now = QDateTime::currentDateTime();
+    std::vector<Picture> pictures;
+    for (const QFileInfo &file : dir.entryInfoList({QStringLiteral("*.jpg")}, QDir::Files)) {
+        const QDateTime t = pictureTime(file);
+        pictures.push_back({t, t > now, file.absoluteFilePath()});
+    }
+    // Newest first; those stamped after now count as the oldest of all.
+    std::sort(pictures.begin(), pictures.end(), [](const Picture &a, const Picture &b) {
+        if (a.ahead != b.ahead)
+            return b.ahead;
+        if (a.time != b.time)
+            return a.ahead ? a.time < b.time : a.time > b.time;
+        return a.path > b.path;
+    });
+    for (size_t i = size_t(qMax(0, keep - 1)); i < pictures.size(); ++i)
+        QFile::remove(pictures[i].path);
+}
+
+bool writeJpegWhole(const QImage &image, const QString &path, QString *error)
+{
+    // Encoded in memory, so the encoder never meets a failing disk.
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPG")) {
+        *error = QStringLiteral("the picture cannot be encoded");
+        return false;
+    }
+    buffer.close();
+    return replaceFileWhole(path, jpeg, -1, error);
+}
