@@ -4,11 +4,22 @@
 #include "uikit/edit.h"
 
 
+void FieldBindings::offerRange(QWidget *control, const ParamFields::Field *field)
+{
+    auto *box = qobject_cast<EditBox *>(control);
+    ParamFields::Offer offer;
+    if (!box || !field || !ParamFields::offer(*field, &offer))
+        return;
+    box->setRange(offer.lo, offer.hi);
+    box->setAllowZero(offer.zeroToo);
+}
+
 void FieldBindings::bind(QWidget *control, int word, bool stored)
 {
     int element = 0;
     const ParamFields::Field *field = ParamFields::fieldOfWord(word, &element);
     Q_ASSERT(field && control);
+    offerRange(control, field);
     m_bindings.append({control, field, element, false, stored});
 }
 
@@ -16,6 +27,7 @@ void FieldBindings::bindPerCamera(QWidget *control, int firstWord, bool stored)
 {
     const ParamFields::Field *field = ParamFields::fieldOfWord(firstWord);
     Q_ASSERT(field && control && field->count == 8);
+    offerRange(control, field);
     m_bindings.append({control, field, 0, true, stored});
 }
 
@@ -34,13 +46,18 @@ void FieldBindings::bindPerCamera(Pairs controls, bool stored)
 void FieldBindings::show(const Binding &b, const SysParams &p, int camera) const
 {
     const int32_t v = *b.field->at(&p, b.perCamera ? camera : b.element);
-    if (auto *box = qobject_cast<EditBox *>(b.control))
-        box->setValue(v);
-    else if (auto *list = qobject_cast<QComboBox *>(b.control))
+    if (auto *box = qobject_cast<EditBox *>(b.control)) {
+        // As stored, even outside what the box offers; the next step or
+        // key brings it into the range.
+        box->setInputValue(v);
+        box->setValue();
+        emit box->valueChanged(v);
+    } else if (auto *list = qobject_cast<QComboBox *>(b.control)) {
         // A word the list has no entry for shows no entry.
         list->setCurrentIndex(v >= 0 && v < list->count() ? v : -1);
-    else if (auto *check = dynamic_cast<CheckBox *>(b.control))
+    } else if (auto *check = dynamic_cast<CheckBox *>(b.control)) {
         check->setCheckedState(b.field->isOn(v));
+    }
 }
 
 void FieldBindings::load(const SysParams &p, int camera) const
