@@ -45,13 +45,15 @@ void FieldBindings::bindPerCamera(Pairs controls, bool stored)
 
 void FieldBindings::show(const Binding &b, const SysParams &p, int camera) const
 {
-    const int32_t v = *b.field->at(&p, b.perCamera ? camera : b.element);
+    const int element = b.perCamera ? camera : b.element;
+    const int32_t v = *b.field->at(&p, element);
     if (auto *box = qobject_cast<EditBox *>(b.control)) {
-        // As stored, even outside what the box offers; the next step or
-        // key brings it into the range.
-        box->setInputValue(v);
+        // What the load keeps, even outside what the box offers; the next
+        // step or key brings it into the range.
+        const int32_t kept = ParamFields::loaded(*b.field, element, v);
+        box->setInputValue(kept);
         box->setValue();
-        emit box->valueChanged(v);
+        emit box->valueChanged(kept);
     } else if (auto *list = qobject_cast<QComboBox *>(b.control)) {
         // A word the list has no entry for shows no entry.
         list->setCurrentIndex(v >= 0 && v < list->count() ? v : -1);
