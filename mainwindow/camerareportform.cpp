@@ -1,5 +1,6 @@
 #include "mainwindow/camerareportform.h"
 
+#include "app/messagetable.h"
 #include "inspection/cammersingleton.h"
 #include "inspection/regionchecks.h"
 #include "mainwindow/cammerwidget.h"
@@ -29,6 +30,7 @@ QList<ReportRow> reportRowsFor(const CammerWidget &view, int group)
         row.tool = funcTypeName(set->funcType[g]);
         row.value = view.roiValues[g];
         row.ok = view.roiOk[g];
+        row.skipped = view.regionSkipped(group);
         // The limits the check has; a missing one shows 0.
         const RegionChecks::RegionCheck &check = RegionChecks::regionCheck(set->funcType[g]);
         const RegionEditing::RegionParams words = RegionChecks::wordsOf(*set, g);
@@ -67,12 +69,15 @@ QVariant CameraReportForm_Model::data(const QModelIndex &index, int role) const
         case 2: return row.lower;
         case 3: return row.upper;
         case 4: return row.value;
-        case 5: return row.ok ? QStringLiteral("OK") : QStringLiteral("NG");
+        case 5:
+            if (row.skipped)
+                return messageText(MSG_DONT_DETECT_THIS_MOLD);
+            return row.ok ? QStringLiteral("OK") : QStringLiteral("NG");
         default: return QVariant();
         }
     case Qt::ForegroundRole:
         if (index.column() == 5)
-            return QColor(row.ok ? Qt::green : Qt::red);
+            return QColor(row.skipped ? Qt::yellow : row.ok ? Qt::green : Qt::red);
         return QColor(Qt::white);
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);

@@ -18,6 +18,7 @@ struct ReportRow
     double upper = 0;
     double value = 0;
     bool ok = true;
+    bool skipped = false; // the operator skipped the result: neither OK nor NG
 };
 
 // The rows of one camera for a group, from its live region set and the

@@ -190,9 +190,13 @@ void CammerWidget::drawRegionOverlay(QPainter &painter, const CammerSingleton &s
     QFont font(QStringLiteral("SimHei"));
     font.setPixelSize(30);
     painter.setFont(font);
+    const QFontMetrics metrics(font);
+    QVector<QRect> labelsPlaced;
     const int count = qBound(0, set.regionCount[group], CammerSingleton::kRegionsPerGroup);
     // While editing: the selected region alone, unless all are moved together.
     const int selected = templateSource && findSelectedRoi() ? selectedRoi : -1;
+    // A skipped result is neither OK nor NG.
+    const bool skipped = !templateSource && regionSkipped(group);
     for (int i = 0; i < count && i < set.shapes[group].size(); ++i) {
         const int G = group * CammerSingleton::kRegionsPerGroup + i;
         const ROIInterface *shape = set.shapes[group][i];
@@ -201,7 +205,9 @@ void CammerWidget::drawRegionOverlay(QPainter &painter, const CammerSingleton &s
         if (selected >= 0 && i != selected && moveMode != 2)
             continue;
         QColor colour = Qt::darkBlue;
-        if (showMode != 0)
+        if (showMode != 0 && skipped)
+            colour = Qt::yellow;
+        else if (showMode != 0)
             colour = roiOk[G] || (cameraOk && set.funcType[G] != FUNC_TEMPERATURE) ? Qt::green : Qt::red;
         painter.setPen(QPen(colour));
         shape->drawScaled(painter, scaleX, scaleY);
@@ -210,17 +216,24 @@ void CammerWidget::drawRegionOverlay(QPainter &painter, const CammerSingleton &s
         const QString value = QString::number(roiValues[G]);
         const QString limit = resultPictureLimitText(set.funcType[G], set.lowerLimit[G], set.upperLimit[G],
                                                      p && p->showAlgorithmDetails, p ? p->alarmArea : 0);
-        const QString label = set.regionCount[group] < 11
-                                  ? QStringLiteral("%1: %2 / %3 ").arg(i + 1).arg(limit, value)
-                                  : QStringLiteral("%1: %2").arg(i + 1).arg(value);
+        QString label = set.regionCount[group] < 11 ? QStringLiteral("%1: %2 / %3 ").arg(i + 1).arg(limit, value)
+                                                    : QStringLiteral("%1: %2").arg(i + 1).arg(value);
+        if (skipped && showMode != 0) {
+            if (!label.endsWith(QLatin1Char(' ')))
+                label += QLatin1Char(' ');
+            label += messageText(MSG_DONT_DETECT_THIS_MOLD);
+        }
         const QPoint anchor = shape->anchor();
         int y = int(anchor.y() * scaleY);
         if (y >= 27)
             y -= 26;
         // The selected region's label stands at the top centre (the panel
         // may cover the region's own place).
-        const QRect labelBox = i == selected ? QRect(width() / 2 - 100, 5, 400, 25)
-                                             : QRect(int(anchor.x() * scaleX) + 10, y, 400, 25);
+        const QRect wanted = i == selected ? QRect(width() / 2 - 100, 5, 400, 25)
+                                           : QRect(int(anchor.x() * scaleX) + 10, y, 400, 25);
+        // A label never covers the numbers of one drawn before it.
+        const QRect labelBox = placeRegionLabel(wanted, metrics.horizontalAdvance(label), metrics.height(), height(),
+                                                &labelsPlaced);
         painter.drawText(labelBox, Qt::AlignLeft | Qt::AlignVCenter, label);
 
         if (templateSource && (selected < 0 || i == selected))

@@ -37,6 +37,43 @@ int baseline(int width)
 
 } // namespace
 
+QRect placeRegionLabel(const QRect &wanted, int textWidth, int lineHeight, int bottom, QVector<QRect> *placed)
+{
+    const auto text = [&](int dy) {
+        return QRect(wanted.left(), wanted.center().y() - lineHeight / 2 + dy, textWidth, lineHeight);
+    };
+    const auto clear = [&](const QRect &r) {
+        for (const QRect &p : *placed)
+            if (p.intersects(r))
+                return false;
+        return true;
+    };
+    // Each text placed blocks at most two of the lines tried.
+    const int tries = 2 * placed->size() + 1;
+    int shift = 0;
+    bool found = false;
+    for (int k = 0; k <= tries && !found; ++k) {
+        const QRect r = text(k * lineHeight);
+        if (k > 0 && r.bottom() > bottom)
+            break;
+        if (clear(r)) {
+            shift = k * lineHeight;
+            found = true;
+        }
+    }
+    for (int k = 1; k <= tries && !found; ++k) {
+        const QRect r = text(-k * lineHeight);
+        if (r.top() < 0)
+            break;
+        if (clear(r)) {
+            shift = -k * lineHeight;
+            found = true;
+        }
+    }
+    placed->append(text(shift));
+    return wanted.translated(0, shift);
+}
+
 QString resultPictureLimitText(int funcType, int lower, int upper, bool details, int alarmArea)
 {
     const RegionChecks::RegionCheck &check = RegionChecks::regionCheck(funcType);
@@ -80,6 +117,8 @@ void CammerWidget::SaveFailImage(int group, int ok)
         const SysParams *p = g_liveParams;
         const CammerSingleton *regions = liveSingleton;
         const int count = regions ? qMin(regions->regionCount[group], 50) : 0;
+        const QFontMetrics metrics(painter.font());
+        QVector<QRect> labelsPlaced;
         for (int i = 0; i < count; ++i) {
             const int G = group * 50 + i;
             const bool regionOk = roiOk[G];
@@ -118,7 +157,9 @@ void CammerWidget::SaveFailImage(int group, int ok)
                 label = QStringLiteral("%1:%2").arg(i + 1).arg(value);
             const QPoint anchor = shape ? shape->anchor() : QPoint();
             const int y = anchor.y() < 27 ? anchor.y() : anchor.y() - 26;
-            painter.drawText(QRect(anchor.x(), y, 400, 25), Qt::AlignLeft | Qt::AlignVCenter, label);
+            const QRect box = placeRegionLabel(QRect(anchor.x(), y, 400, 25), metrics.horizontalAdvance(label),
+                                               metrics.height(), imageHeight, &labelsPlaced);
+            painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, label);
         }
     }
 

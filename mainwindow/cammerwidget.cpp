@@ -102,6 +102,21 @@ CammerWidget::~CammerWidget()
     delete newShape;
 }
 
+void CammerWidget::holdResults(int group, bool skipped)
+{
+    if (group < 0 || group >= 8)
+        return;
+    heldGroup = group;
+    heldSkipped = skipped;
+    std::copy_n(roiValues + group * 50, 50, heldValues.begin());
+}
+
+void CammerWidget::restoreHeldResults()
+{
+    if (heldGroup >= 0 && heldGroup < 8)
+        std::copy_n(heldValues.begin(), 50, roiValues + heldGroup * 50);
+}
+
 void CammerWidget::allocateBuffers(int width, int height, bool colour, int templateGroups)
 {
     CameraFrames::allocateBuffers(width, height, colour, templateGroups);

@@ -15,6 +15,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -143,6 +144,19 @@ public:
     int recentFrameIndex = 0;
     bool resampled[8] = {};
     bool ngHandled[8] = {};
+    // The group whose result the operator skipped (-1 none): the values it
+    // measured stay shown, marked skipped when it was NG, until the camera
+    // evaluates again or the skips are forgotten.
+    int heldGroup = -1;
+    bool heldSkipped = false;
+    std::array<int, 50> heldValues{};
+    // Keeps the group's measured values over the reset a skip makes.
+    void holdResults(int group, bool skipped);
+    void dropHeldResults() { heldGroup = -1; }
+    // Puts the held values back after a reset.
+    void restoreHeldResults();
+    // The region's result was skipped rather than judged.
+    bool regionSkipped(int group) const { return heldGroup == group && heldSkipped; }
 
     int framesGrabbed = 0;
     qint64 lastFrameTime = 0;
@@ -293,3 +307,10 @@ private:
 // blobs and temperatures (signed 16-bit), the alarm area for defects without
 // details, else the upper one.
 QString resultPictureLimitText(int funcType, int lower, int upper, bool details, int alarmArea);
+
+// Where a region label goes: at `wanted`, the place its region's anchor
+// gives it, or a line lower (higher where that leaves the picture above
+// `bottom`) while its text, `textWidth` wide and `lineHeight` high around
+// the box's middle, would cover the text of a label placed before it.
+// `placed` holds those texts; this one is added.
+QRect placeRegionLabel(const QRect &wanted, int textWidth, int lineHeight, int bottom, QVector<QRect> *placed);

@@ -176,8 +176,11 @@ void MoJuWizard::skip(int camera, int group)
 
 void MoJuWizard::forgetSkip(int camera, int group)
 {
+    CammerWidget *view = cameraViews[camera];
+    if (group < 0 || view->heldGroup == group)
+        view->dropHeldResults();
     if (group >= 0) {
-        cameraViews[camera]->ngHandled[group] = false;
+        view->ngHandled[group] = false;
         return;
     }
     for (bool &h : cameraViews[camera]->ngHandled)

@@ -160,6 +160,11 @@ void DrawROIWidget::SlotNoCheckCur()
             return;
         SlotSaveData();
         g_imageSource = -1;
+        // The reset clears the verdicts; the values stay, the NG ones marked
+        // skipped.
+        for (int i = 0; i < g_cameraCount && i < 8; ++i)
+            if (CammerWidget *each = w->cameraViews[i])
+                each->holdResults(g, !each->cameraOk);
         w->cycle->skipAllCameras();
         // The tables held the NG values of the evaluation just skipped.
         w->UpdateReportForms();
@@ -173,6 +178,7 @@ void DrawROIWidget::SlotNoCheckCur()
     if (!view->cameraOk || !w->cycle->lastCycleNg) {
         if (!confirm(messageText(MSG_CONFIRM_SKIP_MOLD_CAMERA).arg(c + 1)))
             return;
+        view->holdResults(g, true);
         w->cycle->skipCamera(c);
         w->InsertRecord(messageText(MSG_REC_MOLD_SKIPPED_CAMERA).arg(c + 1));
         CommunicateManager::instance()->onAlarmOperate(quint32(c), quint32(g), 0, levelText(w->accessLevel));

@@ -48,6 +48,8 @@ CammerWidget *MoJuWizard::beginEvaluation(int c, int g)
     if (!view || g < 0 || g > 7)
         return nullptr;
     const int parity = g % 2;
+    // The camera's own measurement replaces what a skip left shown.
+    view->dropHeldResults();
 
     cycle->pendingCameras[parity] &= ~(1 << c);
 

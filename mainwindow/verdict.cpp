@@ -94,6 +94,8 @@ void MoJuWizard::clearResults()
             view->roiOk[i] = true;
             view->roiValues[i] = 0;
         }
+        // What a skip left shown was measured; only the verdict is cleared.
+        view->restoreHeldResults();
     }
 }
 

@@ -34,9 +34,10 @@ int switchPixels()
     return g_languageIndex == 0 || g_languageIndex == 2 ? 24 : 19;
 }
 
-EditBox *numberField(QWidget *parent, const QString &label, int min, int max, const QString &unit = QString())
+// Its range comes with the field it is bound to.
+EditBox *numberField(QWidget *parent, const QString &label, const QString &unit = QString())
 {
-    auto *box = new EditBox(min, max, parent, label, unit, 0, 1);
+    auto *box = new EditBox(0, 0, parent, label, unit, 0, 1);
     box->setLabelColor(Qt::white);
     box->label->setFont(pixelFont(kFieldLabelPixels));
     box->label->setStyleSheet(QStringLiteral("QLabel{font-size:%1px;color:white;}").arg(kFieldLabelPixels));
@@ -117,16 +118,15 @@ AdvanceParamWidget::AdvanceParamWidget(QWidget *parent)
     versionButton = maintenanceButtons.last();
 
     const QString seconds = messageText(MSG_SECONDS_SUFFIX);
-    maxOffsetBox = numberField(this, messageText(MSG_MAX_OFFSET), 1, 8000);
-    diffMultipleBox = numberField(this, messageText(MSG_DIFFERENCE_AMPLIFY), 0, 4);
-    minSpotBox = numberField(this, messageText(MSG_MIN_SPOT), 1, 20);
-    maxAngleBox = numberField(this, messageText(MSG_ROTATION_CORRECTION), 0, 180);
-    screenOffBox = numberField(this, messageText(MSG_SCREEN_OFF), 30, 9999, seconds);
-    screenOffBox->setAllowZero(true);
-    autoLogoutBox = numberField(this, messageText(MSG_AUTO_LOGOUT), 0, 1000, seconds);
-    templateCountBox = numberField(this, messageText(MSG_TEMPLATE_COUNT), 1, 100);
-    ngImageBox = numberField(this, messageText(MSG_NG_IMAGE_RECORD), 0, 500);
-    okImageBox = numberField(this, messageText(MSG_OK_IMAGE_RECORD), 0, 500);
+    maxOffsetBox = numberField(this, messageText(MSG_MAX_OFFSET));
+    diffMultipleBox = numberField(this, messageText(MSG_DIFFERENCE_AMPLIFY));
+    minSpotBox = numberField(this, messageText(MSG_MIN_SPOT));
+    maxAngleBox = numberField(this, messageText(MSG_ROTATION_CORRECTION));
+    screenOffBox = numberField(this, messageText(MSG_SCREEN_OFF), seconds);
+    autoLogoutBox = numberField(this, messageText(MSG_AUTO_LOGOUT), seconds);
+    templateCountBox = numberField(this, messageText(MSG_TEMPLATE_COUNT));
+    ngImageBox = numberField(this, messageText(MSG_NG_IMAGE_RECORD));
+    okImageBox = numberField(this, messageText(MSG_OK_IMAGE_RECORD));
 
     auto *passwordManager = new QWidget(this);
     passwordManager->setObjectName(QStringLiteral("passwordManager"));

@@ -114,18 +114,17 @@ CameraParamWidget::CameraParamWidget(QWidget *parent)
         buttonRow->addWidget(b);
     buttonRow->addStretch();
 
-    // The value boxes; their labels and ranges follow the camera kind.
-    static const int maxima[5] = {100, 64, 100, 200, 250};
-    static const int minima[5] = {1, 0, 0, 0, 0};
+    // The value boxes; their labels follow the camera kind, their ranges
+    // the fields they are bound to.
     auto *valueColumn = new QVBoxLayout;
     for (int i = 0; i < 5; ++i) {
-        valueBoxes[i] = new EditBox(minima[i], maxima[i], this, QString(), QString(), 0, 1);
+        valueBoxes[i] = new EditBox(0, 0, this, QString(), QString(), 0, 1);
         valueBoxes[i]->setObjectName(QStringLiteral("cameraValue%1").arg(i + 1));
         valueBoxes[i]->label->setFixedWidth(240);
         connect(valueBoxes[i], &EditBox::valueChanged, this, [this, i](int v) { onValueChanged(i, v); });
         valueColumn->addWidget(valueBoxes[i]);
     }
-    speedBox = new EditBox(0, 32, this, messageText(MSG_CAPTURE_SPEED), QString(), 0, 1);
+    speedBox = new EditBox(0, 0, this, messageText(MSG_CAPTURE_SPEED), QString(), 0, 1);
     speedBox->setObjectName(QStringLiteral("captureSpeed"));
     speedBox->label->setFixedWidth(240);
     valueColumn->addWidget(speedBox);
@@ -316,7 +315,8 @@ void CameraParamWidget::showCameraKind()
     };
     for (int i = 0; i < 5; ++i)
         valueBoxes[i]->setText(labels[i]);
-    valueBoxes[3]->setRange(0, thermal ? 2 : 200);
+    // A thermal camera keeps its temperature range in the fourth word.
+    m_fields.offerRange(valueBoxes[3], ParamFields::find(thermal ? "temperatureRange" : "contrast"));
     // A thermal camera is set by its temperature range and target distance.
     for (int i = 0; i < 3; ++i)
         valueBoxes[i]->setVisible(!thermal);

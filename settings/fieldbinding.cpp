@@ -4,11 +4,22 @@
 #include "uikit/edit.h"
 
 
+void FieldBindings::offerRange(QWidget *control, const ParamFields::Field *field)
+{
+    auto *box = qobject_cast<EditBox *>(control);
+    ParamFields::Offer offer;
+    if (!box || !field || !ParamFields::offer(*field, &offer))
+        return;
+    box->setRange(offer.lo, offer.hi);
+    box->setAllowZero(offer.zeroToo);
+}
+
 void FieldBindings::bind(QWidget *control, int word, bool stored)
 {
     int element = 0;
     const ParamFields::Field *field = ParamFields::fieldOfWord(word, &element);
     Q_ASSERT(field && control);
+    offerRange(control, field);
     m_bindings.append({control, field, element, false, stored});
 }
 
@@ -16,6 +27,7 @@ void FieldBindings::bindPerCamera(QWidget *control, int firstWord, bool stored)
 {
     const ParamFields::Field *field = ParamFields::fieldOfWord(firstWord);
     Q_ASSERT(field && control && field->count == 8);
+    offerRange(control, field);
     m_bindings.append({control, field, 0, true, stored});
 }
 
@@ -33,14 +45,21 @@ void FieldBindings::bindPerCamera(Pairs controls, bool stored)
 
 void FieldBindings::show(const Binding &b, const SysParams &p, int camera) const
 {
-    const int32_t v = *b.field->at(&p, b.perCamera ? camera : b.element);
-    if (auto *box = qobject_cast<EditBox *>(b.control))
-        box->setValue(v);
-    else if (auto *list = qobject_cast<QComboBox *>(b.control))
+    const int element = b.perCamera ? camera : b.element;
+    const int32_t v = *b.field->at(&p, element);
+    if (auto *box = qobject_cast<EditBox *>(b.control)) {
+        // What the load keeps, even outside what the box offers; the next
+        // step or key brings it into the range.
+        const int32_t kept = ParamFields::loaded(*b.field, element, v);
+        box->setInputValue(kept);
+        box->setValue();
+        emit box->valueChanged(kept);
+    } else if (auto *list = qobject_cast<QComboBox *>(b.control)) {
         // A word the list has no entry for shows no entry.
         list->setCurrentIndex(v >= 0 && v < list->count() ? v : -1);
-    else if (auto *check = dynamic_cast<CheckBox *>(b.control))
+    } else if (auto *check = dynamic_cast<CheckBox *>(b.control)) {
         check->setCheckedState(b.field->isOn(v));
+    }
 }
 
 void FieldBindings::load(const SysParams &p, int camera) const

@@ -24,7 +24,8 @@ public:
                         // handler writes the word as the operator edits
     };
 
-    // The control shows word `word` of the record (PARAM_WORD(member)).
+    // The control shows word `word` of the record (PARAM_WORD(member)); a
+    // number box offers what the field table offers for it.
     void bind(QWidget *control, int word, bool stored = true);
     // The control shows the element of the camera being edited of the
     // array starting at `firstWord`.
@@ -34,8 +35,12 @@ public:
     void bind(Pairs controls, bool stored = true);
     void bindPerCamera(Pairs controls, bool stored = false);
 
+    // A number box offers what the table offers for the field.
+    static void offerRange(QWidget *control, const ParamFields::Field *field);
+
     // Shows the record; nothing is blocked, the page blocks what must not
-    // react to a load.
+    // react to a load. A number box shows the stored value even where it
+    // offers less, so that storing an unchanged box keeps the word.
     void load(const SysParams &p, int camera = 0) const;
     // Only the per-camera controls.
     void loadCamera(const SysParams &p, int camera) const;

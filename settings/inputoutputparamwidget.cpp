@@ -25,9 +25,10 @@ int switchPixels()
     return g_languageIndex == 0 || g_languageIndex == 2 ? 21 : 18;
 }
 
-EditBox *numberField(QWidget *parent, const QString &label, int max, const QString &unit, int type, int scale)
+// Its range comes with the field it is bound to.
+EditBox *numberField(QWidget *parent, const QString &label, const QString &unit, int type, int scale)
 {
-    auto *box = new EditBox(0, max, parent, label, unit, type, scale);
+    auto *box = new EditBox(0, 0, parent, label, unit, type, scale);
     box->setLabelColor(Qt::white);
     box->label->setFont(pixelFont(kLabelPixels));
     box->label->setWordWrap(true);
@@ -61,14 +62,14 @@ InputOutputParamWidget::InputOutputParamWidget(QWidget *parent)
     : TabParamWidget(parent)
 {
     const QString seconds = messageText(MSG_SECONDS_SUFFIX);
-    inputTimeoutBox = numberField(this, messageText(MSG_INPUT_TIMEOUT), 10000, seconds, 2, 1);
-    ejectorPulseBox = numberField(this, messageText(MSG_EJECTOR_PULSE), 1000, seconds, 2, 10);
-    clampPulseBox = numberField(this, messageText(MSG_CLAMP_PULSE), 1000, seconds, 2, 10);
-    preCutClampBox = numberField(this, messageText(MSG_PRE_CUT_CLAMP), 100, seconds, 2, 10);
+    inputTimeoutBox = numberField(this, messageText(MSG_INPUT_TIMEOUT), seconds, 2, 1);
+    ejectorPulseBox = numberField(this, messageText(MSG_EJECTOR_PULSE), seconds, 2, 10);
+    clampPulseBox = numberField(this, messageText(MSG_CLAMP_PULSE), seconds, 2, 10);
+    preCutClampBox = numberField(this, messageText(MSG_PRE_CUT_CLAMP), seconds, 2, 10);
     preCutClampBox->hide();
-    recheckBox = numberField(this, tr("复检次数"), 100, tr("次"), 0, 1);
-    debounceBox = numberField(this, messageText(MSG_DEBOUNCE_TIME), 100, seconds, 2, 10);
-    alarmDurationBox = numberField(this, tr("报警时长"), 100, seconds, 2, 10);
+    recheckBox = numberField(this, tr("复检次数"), tr("次"), 0, 1);
+    debounceBox = numberField(this, messageText(MSG_DEBOUNCE_TIME), seconds, 2, 10);
+    alarmDurationBox = numberField(this, tr("报警时长"), seconds, 2, 10);
 
     spareInputList = list(this, {messageText(MSG_SIGNAL_RESERVED_PADDED), messageText(MSG_SIGNAL_MOLD_OPEN_PADDED),
                                  messageText(MSG_SIGNAL_SAFETY_DOOR_PADDED),

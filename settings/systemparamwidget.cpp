@@ -31,10 +31,11 @@ int boxLabelPixels()
     return g_languageIndex == 0 || g_languageIndex == 2 ? kFieldLabelPixels : 17;
 }
 
-EditBox *numberField(QWidget *parent, const QString &label, int min, int max, bool seconds)
+// Its range comes with the field it is bound to.
+EditBox *numberField(QWidget *parent, const QString &label, bool seconds)
 {
-    auto *box = seconds ? new EditBox(min, max, parent, label, messageText(MSG_SECONDS_SUFFIX), 2, 10)
-                        : new EditBox(min, max, parent, label, QString(), 0, 1);
+    auto *box = seconds ? new EditBox(0, 0, parent, label, messageText(MSG_SECONDS_SUFFIX), 2, 10)
+                        : new EditBox(0, 0, parent, label, QString(), 0, 1);
     box->setLabelColor(Qt::white);
     box->label->setFont(pixelFont(boxLabelPixels()));
     // The dialog's style sheet sizes every label; this one must fit its box.
@@ -61,15 +62,13 @@ SystemParamWidget::SystemParamWidget(QWidget *parent)
 {
     setObjectName(QStringLiteral("systemWgt"));
 
-    productDelayBox = numberField(this, tr("成品延時"), 0, 10000, true);
-    cavityDelayBox = numberField(this, tr("模腔延时"), 0, 10000, true);
-    firstDelayBox = numberField(this, tr("一次延时"), 0, 10000, true);
-    secondDelayBox = numberField(this, tr("二次延时"), 0, 10000, true);
-    cavityRecheckBox = numberField(this, tr("模腔重检"), 0, 10, false);
-    filterSizeBox = numberField(this, tr("过滤尺寸"), 1, 10, false);
-    // The parameter load puts an alarm area of 0 back to 100, so the page
-    // starts at 1: a value shown here is the one the next start keeps.
-    alarmAreaBox = numberField(this, tr("报警面积"), 1, 1000, false);
+    productDelayBox = numberField(this, tr("成品延時"), true);
+    cavityDelayBox = numberField(this, tr("模腔延时"), true);
+    firstDelayBox = numberField(this, tr("一次延时"), true);
+    secondDelayBox = numberField(this, tr("二次延时"), true);
+    cavityRecheckBox = numberField(this, tr("模腔重检"), false);
+    filterSizeBox = numberField(this, tr("过滤尺寸"), false);
+    alarmAreaBox = numberField(this, tr("报警面积"), false);
 
     productDetectBox = switchBox(this, tr("启用成品检测"));
     semiAutoBox = switchBox(this, tr("半自动"));

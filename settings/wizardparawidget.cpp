@@ -180,15 +180,16 @@ void WizardParaWidget::buildCommonPage()
     const int machineType = live ? live->machineType : 0;
     QList<QWidget *> &page = m_pages[CommonPage];
 
-    productDelayBox = new EditBox(0, 10000, this, messageText(MSG_PRODUCT_DELAY), seconds(), 2, 10);
+    // The boxes' ranges come with the fields they are bound to (bindFields).
+    productDelayBox = new EditBox(0, 0, this, messageText(MSG_PRODUCT_DELAY), seconds(), 2, 10);
     place(productDelayBox, 30, 105, 900, 50);
-    cavityDelayBox = new EditBox(0, 10000, this, messageText(MSG_MOLD_DELAY), seconds(), 2, 10);
+    cavityDelayBox = new EditBox(0, 0, this, messageText(MSG_MOLD_DELAY), seconds(), 2, 10);
     place(cavityDelayBox, 30, 165, 900, 50);
-    recheckBox = new EditBox(0, 10, this, messageText(MSG_MOLD_RECHECK), QString(), 0, 1);
+    recheckBox = new EditBox(0, 0, this, messageText(MSG_MOLD_RECHECK), QString(), 0, 1);
     place(recheckBox, 30, 275, 900, 50);
-    filterSizeBox = new EditBox(1, 10, this, messageText(MSG_FILTER_SIZE), QString(), 0, 1);
+    filterSizeBox = new EditBox(0, 0, this, messageText(MSG_FILTER_SIZE), QString(), 0, 1);
     place(filterSizeBox, 30, 395, 900, 50);
-    alarmAreaBox = new EditBox(0, 1000, this, messageText(MSG_ALARM_AREA), QString(), 0, 1);
+    alarmAreaBox = new EditBox(0, 0, this, messageText(MSG_ALARM_AREA), QString(), 0, 1);
     place(alarmAreaBox, 30, 455, 900, 50);
 
     productDetectBox = new CheckBox(
@@ -246,21 +247,21 @@ void WizardParaWidget::buildCameraPage()
     struct Field {
         EditBox **box;
         int message;
-        int min, max, y;
+        int y;
         const char *slot;
     };
     const Field fields[] = {
-        {&exposureBox, MSG_EXPOSURE_TIME, 1, 100, 120, SLOT(SetExposeTime(int))},
-        {&gainBox, MSG_GAIN, 0, 64, 180, SLOT(SetAdjust(int))},
-        {&clarityBox, MSG_CLARITY, 0, 100, 240, SLOT(SetSharp(int))},
-        {&truthBox, MSG_TRUTH, 0, 200, 300, SLOT(SetContrast(int))},
-        {&gammaBox, MSG_GAMMA, 0, 250, 360, SLOT(SetGamma(int))},
-        {&speedBox, MSG_CAPTURE_SPEED, 0, 32, 420, nullptr},
-        {&distanceBox, MSG_DISTANCE, 0, 300, 480, SLOT(SetDistance(int))},
-        {&temperatureRangeBox, MSG_TEMPERATURE_RANGE, 0, 2, 540, SLOT(SetTemperature(int))},
+        {&exposureBox, MSG_EXPOSURE_TIME, 120, SLOT(SetExposeTime(int))},
+        {&gainBox, MSG_GAIN, 180, SLOT(SetAdjust(int))},
+        {&clarityBox, MSG_CLARITY, 240, SLOT(SetSharp(int))},
+        {&truthBox, MSG_TRUTH, 300, SLOT(SetContrast(int))},
+        {&gammaBox, MSG_GAMMA, 360, SLOT(SetGamma(int))},
+        {&speedBox, MSG_CAPTURE_SPEED, 420, nullptr},
+        {&distanceBox, MSG_DISTANCE, 480, SLOT(SetDistance(int))},
+        {&temperatureRangeBox, MSG_TEMPERATURE_RANGE, 540, SLOT(SetTemperature(int))},
     };
     for (const Field &f : fields) {
-        *f.box = new EditBox(f.min, f.max, this, messageText(f.message), QString(), 0, 1);
+        *f.box = new EditBox(0, 0, this, messageText(f.message), QString(), 0, 1);
         place(*f.box, 30, f.y, 900, 50);
         if (f.slot)
             connect(*f.box, SIGNAL(valueChanged(int)), this, f.slot);
@@ -306,17 +307,17 @@ void WizardParaWidget::buildCameraPage()
 
 void WizardParaWidget::buildIoPage()
 {
-    inputTimeoutBox = new EditBox(0, 10000, this, messageText(MSG_INPUT_TIMEOUT), seconds(), 2, 1);
+    inputTimeoutBox = new EditBox(0, 0, this, messageText(MSG_INPUT_TIMEOUT), seconds(), 2, 1);
     place(inputTimeoutBox, 30, 50, 900, 50);
-    ejectorPulseBox = new EditBox(0, 1000, this, messageText(MSG_EJECTOR_PULSE), seconds(), 2, 10);
+    ejectorPulseBox = new EditBox(0, 0, this, messageText(MSG_EJECTOR_PULSE), seconds(), 2, 10);
     place(ejectorPulseBox, 30, 110, 900, 50);
-    clampPulseBox = new EditBox(0, 1000, this, messageText(MSG_CLAMP_PULSE), seconds(), 2, 10);
+    clampPulseBox = new EditBox(0, 0, this, messageText(MSG_CLAMP_PULSE), seconds(), 2, 10);
     place(clampPulseBox, 30, 170, 900, 50);
-    preCutBox = new EditBox(0, 100, this, messageText(MSG_PRE_CUT_CLAMP), seconds(), 2, 10);
+    preCutBox = new EditBox(0, 0, this, messageText(MSG_PRE_CUT_CLAMP), seconds(), 2, 10);
     place(preCutBox, 30, 230, 900, 50);
-    debounceBox = new EditBox(0, 100, this, messageText(MSG_DEBOUNCE_TIME), seconds(), 2, 10);
+    debounceBox = new EditBox(0, 0, this, messageText(MSG_DEBOUNCE_TIME), seconds(), 2, 10);
     place(debounceBox, 30, 290, 900, 50);
-    alarmDurationBox = new EditBox(0, 100, this, tr("报警时长"), seconds(), 2, 10);
+    alarmDurationBox = new EditBox(0, 0, this, tr("报警时长"), seconds(), 2, 10);
     place(alarmDurationBox, 30, 350, 900, 50);
 
     spareInputList = list(this, messages({MSG_SIGNAL_RESERVED_PADDED, MSG_SIGNAL_MOLD_OPEN_PADDED,
@@ -412,26 +413,25 @@ void WizardParaWidget::buildAdvancedPage()
     struct Number {
         EditBox **box;
         int message;
-        int min, max, y;
+        int y;
         bool seconds;
     };
     const Number numbers[] = {
-        {&maxOffsetBox, MSG_MAX_OFFSET, 1, 8000, 310, false},
-        {&diffMultipleBox, MSG_DIFFERENCE_AMPLIFY, 0, 4, 365, false},
-        {&minSpotBox, MSG_MIN_SPOT, 1, 20, 420, false},
-        {&maxAngleBox, MSG_ROTATION_CORRECTION, 0, 180, 475, false},
-        {&screenOffBox, MSG_SCREEN_OFF, 30, 9999, 530, true},
-        {&autoLogoutBox, MSG_AUTO_LOGOUT, 0, 1000, 585, true},
-        {&templateCountBox, MSG_TEMPLATE_COUNT, 1, 100, 640, false},
-        {&ngImageBox, MSG_NG_IMAGE_RECORD, 0, 500, 695, false},
-        {&okImageBox, MSG_OK_IMAGE_RECORD, 0, 500, 750, false},
+        {&maxOffsetBox, MSG_MAX_OFFSET, 310, false},
+        {&diffMultipleBox, MSG_DIFFERENCE_AMPLIFY, 365, false},
+        {&minSpotBox, MSG_MIN_SPOT, 420, false},
+        {&maxAngleBox, MSG_ROTATION_CORRECTION, 475, false},
+        {&screenOffBox, MSG_SCREEN_OFF, 530, true},
+        {&autoLogoutBox, MSG_AUTO_LOGOUT, 585, true},
+        {&templateCountBox, MSG_TEMPLATE_COUNT, 640, false},
+        {&ngImageBox, MSG_NG_IMAGE_RECORD, 695, false},
+        {&okImageBox, MSG_OK_IMAGE_RECORD, 750, false},
     };
     for (const Number &n : numbers) {
-        *n.box = new EditBox(n.min, n.max, this, messageText(n.message), n.seconds ? seconds() : QString(), 0, 1);
+        *n.box = new EditBox(0, 0, this, messageText(n.message), n.seconds ? seconds() : QString(), 0, 1);
         place(*n.box, 30, n.y, 870, 50);
         page << *n.box;
     }
-    screenOffBox->setAllowZero(true);
 
     const bool japanese = g_languageIndex == 3;
     newPassword = new Edit(5, this, 1);

@@ -35,7 +35,19 @@ struct Row {
     Row &byDefault(int32_t v) { f.defaultValue = v; return *this; }
     Row &range(Rule rule, int32_t lo, int32_t hi, int32_t fallback = 0, int elements = 0)
     {
-        f.range = Range{rule, lo, hi, fallback, elements};
+        f.range.rule = rule;
+        f.range.lo = lo;
+        f.range.hi = hi;
+        f.range.fallback = fallback;
+        f.range.elements = elements;
+        return *this;
+    }
+    // The pages offer less than the load keeps.
+    Row &offers(int32_t lo, int32_t hi)
+    {
+        f.range.offeredLess = true;
+        f.range.offeredLo = lo;
+        f.range.offeredHi = hi;
         return *this;
     }
     Row &clamp(int32_t lo, int32_t hi, int elements = 0) { return range(Rule::Clamp, lo, hi, 0, elements); }
@@ -133,11 +145,11 @@ const QVector<Field> &table()
         const Row r[] = {
             F(triggerDelay, Number).at("trigInDelay", 1).clamp(0, 10000, 2)
                 .log(perSlot(own(MSG_REC_DETECTION_DELAY_CHANGED, 0), kDelayLabels, 2)).on(both),
-            F(cavityRecheckCount, Number).at("system1", 7).range(Rule::Replace, 0, 10000)
+            F(cavityRecheckCount, Number).at("system1", 7).range(Rule::Replace, 0, 10000).offers(0, 10)
                 .caption(MSG_MOLD_RECHECK).log(own(MSG_REC_REDETECT_TIMES_CHANGED, MSG_MOLD)).on(both),
-            F(filterSize, Number).at("system4", 2).range(Rule::Replace, 1, 100, 3)
+            F(filterSize, Number).at("system4", 2).range(Rule::Replace, 1, 100, 3).offers(1, 10)
                 .caption(MSG_FILTER_SIZE).log(value()).on(both),
-            F(alarmArea, Number).at("system4", 3).range(Rule::Replace, 1, 100000, 100)
+            F(alarmArea, Number).at("system4", 3).range(Rule::Replace, 1, 100000, 100).offers(1, 1000)
                 .caption(MSG_ALARM_AREA).log(value()).on(both),
             F(semiAuto, Switch).at("system1", 1).caption(MSG_SEMIAUTO).log(toggle()).on(both),
             F(productDetectEnabled, Switch).at("system1", 2)
@@ -151,18 +163,19 @@ const QVector<Field> &table()
 
             // Camera by camera in the log.
             F(exposureTime, Number).at("exposeTime", 1, 0, 4).at("system5", 1, 4, 2).at("system6", 1, 6, 2)
-                .range(Rule::Replace, 0, 10000, 30).caption(MSG_EXPOSURE_TIME)
+                .range(Rule::Replace, 0, 10000, 30).offers(1, 100).caption(MSG_EXPOSURE_TIME)
                 .log(perCamera(MSG_REC_EXPOSURE_CHANGED)).on(cameraBoth),
             F(gain, Number).at("adjustPlus", 1, 0, 4).at("system5", 3, 4, 2).at("system6", 3, 6, 2)
-                .range(Rule::Replace, 0, 10000, 32).caption(MSG_GAIN)
+                .range(Rule::Replace, 0, 10000, 32).offers(0, 64).caption(MSG_GAIN)
                 .log(perCamera(MSG_REC_GAIN_CHANGED)).on(cameraBoth),
             F(sharpness, Number).at("sharp", 1, 0, 4).at("system5", 5, 4, 2).at("system6", 5, 6, 2)
-                .range(Rule::Replace, 0, 10000, 0).caption(MSG_CLARITY)
+                .range(Rule::Replace, 0, 10000, 0).offers(0, 100).caption(MSG_CLARITY)
                 .log(perCamera(MSG_REC_CLARITY_CHANGED)).on(cameraBoth),
             F(contrast, Number).at("contrast", 1, 0, 4).at("system5", 7, 4, 2).at("system6", 7, 6, 2)
-                .range(Rule::Replace, 0, 10000, 50).caption(MSG_TRUTH)
+                .range(Rule::Replace, 0, 10000, 50).offers(0, 200).caption(MSG_TRUTH)
                 .log(perCamera(MSG_REC_TRUTH_CHANGED)).on(cameraBoth),
-            F(gamma, Number).at("numAllDetect", 1).range(Rule::Replace, 0, 10000, 70).caption(MSG_GAMMA)
+            F(gamma, Number).at("numAllDetect", 1).range(Rule::Replace, 0, 10000, 70).offers(0, 250)
+                .caption(MSG_GAMMA)
                 .log(perCamera(MSG_REC_GAMMA_CHANGED)).on(cameraBoth),
             F(targetDistance, Number).at("system9", 11).clamp(0, 300).caption(MSG_DISTANCE)
                 .log(perCamera(MSG_REC_CAMERA_DISTANCE_CHANGED)).on(PagedCamera),
@@ -170,7 +183,7 @@ const QVector<Field> &table()
                 .range(Rule::Replace, 0, 2, 1).caption(MSG_TEMPERATURE_RANGE)
                 .log(perCamera(MSG_REC_CAMERA_REFLECTED_TEMPERATURE_CHANGED)).on(PagedCamera),
 
-            F(acquisitionSpeed, Number).at("system2", 17).range(Rule::Replace, 0, 100, 12)
+            F(acquisitionSpeed, Number).at("system2", 17).range(Rule::Replace, 0, 100, 12).offers(0, 32)
                 .caption(MSG_CAPTURE_SPEED).log(value()).on(cameraBoth),
             F(colorCamera, Switch).at("system12", 13).caption(MSG_COLOR_CAMERA)
                 .log(in(toggle(), LogIn::PagedOnly)).on(cameraBoth),
@@ -208,13 +221,13 @@ const QVector<Field> &table()
 
             F(ioComPort, List).at("system7", 1).range(Rule::Replace, 0, 100)
                 .log(value(MSG_IO_PORT)).on(ioBoth),
-            F(inputTimeout, Number).at("system2", 18).range(Rule::Replace, 0, 100000000, 60)
+            F(inputTimeout, Number).at("system2", 18).range(Rule::Replace, 0, 100000000, 60).offers(0, 10000)
                 .caption(MSG_INPUT_TIMEOUT).log(value()).on(ioBoth),
-            F(preCutClamp, Number).at("system1", 6).range(Rule::Replace, 0, 10000)
+            F(preCutClamp, Number).at("system1", 6).range(Rule::Replace, 0, 10000).offers(0, 99)
                 .caption(MSG_PRE_CUT_CLAMP).log(value()).on(ioBoth),
-            F(ejectorPulse, Number).at("system2", 5).range(Rule::Replace, 0, 10000)
+            F(ejectorPulse, Number).at("system2", 5).range(Rule::Replace, 0, 10000).offers(0, 1000)
                 .caption(MSG_EJECTOR_PULSE).log(value()).on(ioBoth),
-            F(clampPulse, Number).at("system2", 6).range(Rule::Replace, 0, 10000)
+            F(clampPulse, Number).at("system2", 6).range(Rule::Replace, 0, 10000).offers(0, 1000)
                 .caption(MSG_CLAMP_PULSE).log(value()).on(ioBoth),
             F(spareInputFunction, List).at("system3", 1).log(value(MSG_INPUT4_USED_FOR)).on(ioBoth),
             F(spareOutputFunction, List).at("system2", 14).log(value(MSG_OUTPUT4_USED_FOR)).on(ioBoth),
@@ -241,9 +254,9 @@ const QVector<Field> &table()
 
             F(maxTemplateCount, Number).at("system2", 2).range(Rule::Replace, 1, 100, 10)
                 .caption(MSG_TEMPLATE_COUNT).log(value()).on(advancedBoth),
-            F(ngImageKeepCount, Number).at("system2", 4).range(Rule::Replace, 0, 10000)
+            F(ngImageKeepCount, Number).at("system2", 4).range(Rule::Replace, 0, 10000).offers(0, 500)
                 .caption(MSG_NG_IMAGE_RECORD).log(value()).on(advancedBoth),
-            F(okImageKeepCount, Number).at("system1", 8).range(Rule::Replace, 0, 10000)
+            F(okImageKeepCount, Number).at("system1", 8).range(Rule::Replace, 0, 10000).offers(0, 500)
                 .caption(MSG_OK_IMAGE_RECORD).log(value()).on(advancedBoth),
             F(diffMultiple, Number).at("system3", 3).range(Rule::Replace, 0, 4)
                 .caption(MSG_DIFFERENCE_AMPLIFY).log(value()).on(advancedBoth),
@@ -253,7 +266,7 @@ const QVector<Field> &table()
                 .caption(MSG_MAX_OFFSET).log(value()).on(advancedBoth),
             F(screenOffSeconds, Number).at("system2", 16).range(Rule::ReplaceUnlessZero, 30, 9999, 600)
                 .caption(MSG_SCREEN_OFF).log(value()).on(advancedBoth),
-            F(minSpotSize, Number).at("system2", 3).range(Rule::Replace, 1, 100, 3)
+            F(minSpotSize, Number).at("system2", 3).range(Rule::Replace, 1, 100, 3).offers(1, 20)
                 .caption(MSG_MIN_SPOT).log(value()).on(advancedBoth),
             F(maxAngle, Number).at("system5", 10).range(Rule::Replace, 0, 180)
                 .caption(MSG_ROTATION_CORRECTION).log(value()).on(advancedBoth),
@@ -593,6 +606,25 @@ void applyRanges(SysParams *p)
         for (int i = 0; i < n; ++i)
             holdToRange(*f.at(p, i), f.range);
     }
+}
+
+int32_t loaded(const Field &f, int element, int32_t v)
+{
+    if (f.range.elements == 0 || element < f.range.elements)
+        holdToRange(v, f.range);
+    return v;
+}
+
+bool offer(const Field &f, Offer *out)
+{
+    const Range &r = f.range;
+    if (r.rule == Rule::None)
+        return false;
+    *out = Offer{};
+    out->lo = r.offeredLess ? r.offeredLo : r.lo;
+    out->hi = r.offeredLess ? r.offeredHi : r.hi;
+    out->zeroToo = r.rule == Rule::ReplaceUnlessZero;
+    return true;
 }
 
 QString changeLog(const SysParams &o, const SysParams &n, bool paged)

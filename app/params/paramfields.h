@@ -1,6 +1,7 @@
 #pragma once
 // One row per field of the parameter record: where PARAM.db keeps it, its
-// default, the range the load holds it to, its caption, how the change log
+// default, the range the load holds it to (and the part of it the settings
+// pages offer), its caption, how the change log
 // names a change of it, and the settings pages that show it. The load, the
 // save, the defaults, the corrections and the change log walk this table;
 // the pages bind their controls to its rows.
@@ -53,6 +54,16 @@ struct Range {
     Rule rule = Rule::None;
     int32_t lo = 0, hi = 0, fallback = 0;
     int elements = 0; // elements held to it; 0 all
+    // The settings pages offer only offeredLo..offeredHi of it.
+    bool offeredLess = false;
+    int32_t offeredLo = 0, offeredHi = 0;
+};
+
+// What a settings control offers for a field: lo..hi, and 0 besides where
+// the load keeps 0. Never a value the load corrects.
+struct Offer {
+    int32_t lo = 0, hi = 0;
+    bool zeroToo = false;
 };
 
 enum class LogForm : uint8_t {
@@ -139,6 +150,11 @@ QVector<int32_t *> rowWords(SysParams *p, const QString &row, Use use);
 void setDefaults(SysParams *p);
 // Holds each field to its range.
 void applyRanges(SysParams *p);
+// The value the load makes of v in element `element` of the field.
+int32_t loaded(const Field &f, int element, int32_t v);
+// What a page offers for the field (its load range unless the row offers
+// less); false for a field the load holds to no range.
+bool offer(const Field &f, Offer *out);
 
 // The operator-record text of a change (header, then one entry per change).
 QString changeLog(const SysParams &o, const SysParams &n, bool paged);

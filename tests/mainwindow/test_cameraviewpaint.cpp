@@ -325,6 +325,52 @@ private slots:
         QCOMPARE(at(shot, 120 + 10, 96 + 10), 0u);
     }
 
+    // Region labels placed one after the other (boxes 400 x 25 as the
+    // anchors give them, texts 30 high): a label whose text would run over
+    // an earlier one's moves a line down, or up at the bottom edge; the
+    // others stay where their anchors put them.
+    void labelsNeverCoverEarlierOnes_data()
+    {
+        QTest::addColumn<QList<QPoint>>("anchors");
+        QTest::addColumn<QList<int>>("widths");
+        QTest::addColumn<int>("bottom");
+        QTest::addColumn<QList<int>>("expectedY");
+        QTest::newRow("apart") << QList<QPoint>{{100, 100}, {400, 100}} << QList<int>{200, 150} << 1000
+                               << QList<int>{100, 100};
+        QTest::newRow("second runs over the first's value")
+            << QList<QPoint>{{100, 100}, {160, 100}} << QList<int>{200, 150} << 1000 << QList<int>{100, 130};
+        QTest::newRow("second a little lower") << QList<QPoint>{{100, 100}, {160, 110}} << QList<int>{200, 150}
+                                               << 1000 << QList<int>{100, 140};
+        QTest::newRow("three in one place") << QList<QPoint>{{100, 100}, {100, 100}, {100, 100}}
+                                            << QList<int>{200, 200, 200} << 1000 << QList<int>{100, 130, 160};
+        QTest::newRow("third fits between") << QList<QPoint>{{100, 100}, {100, 160}, {120, 100}}
+                                            << QList<int>{200, 200, 200} << 1000 << QList<int>{100, 160, 130};
+        QTest::newRow("at the bottom edge moves up")
+            << QList<QPoint>{{100, 100}, {160, 100}} << QList<int>{200, 150} << 130 << QList<int>{100, 70};
+        QTest::newRow("one line under another's start") << QList<QPoint>{{100, 100}, {100, 130}}
+                                                        << QList<int>{200, 200} << 1000 << QList<int>{100, 130};
+    }
+    void labelsNeverCoverEarlierOnes()
+    {
+        QFETCH(QList<QPoint>, anchors);
+        QFETCH(QList<int>, widths);
+        QFETCH(int, bottom);
+        QFETCH(QList<int>, expectedY);
+        QVector<QRect> placed;
+        QList<int> ys;
+        for (int i = 0; i < anchors.size(); ++i) {
+            const QRect box = placeRegionLabel(QRect(anchors[i], QSize(400, 25)), widths[i], 30, bottom, &placed);
+            QCOMPARE(box.x(), anchors[i].x());
+            QCOMPARE(box.size(), QSize(400, 25));
+            ys << box.y();
+        }
+        QCOMPARE(ys, expectedY);
+        QCOMPARE(placed.size(), anchors.size());
+        for (int i = 0; i < placed.size(); ++i)
+            for (int j = 0; j < i; ++j)
+                QVERIFY2(!placed[i].intersects(placed[j]), qPrintable(QStringLiteral("%1 over %2").arg(i).arg(j)));
+    }
+
     // The latest NG frame follows the window's zoom.
     void latestNgFrameZoomed_data()
     {

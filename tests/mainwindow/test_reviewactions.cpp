@@ -9,7 +9,9 @@
 #include "inspection/inspectionsink.h"
 #include "machineio/publish/communicatemanager.h"
 #include "machineio/publish/iot2bean.h"
+#include "mainwindow/camerareportform.h"
 #include "mainwindow/cammerwidget.h"
+#include "mainwindow/camerawgtbox.h"
 #include "mainwindow/drawroiwidget.h"
 #include "mainwindow/windowinspectionsink.h"
 #include "tests/machineio/publish_testutil.h"
@@ -164,6 +166,19 @@ class ReviewActionsTest : public QObject
         for (int c = 0; c < kCameras; ++c)
             QVERIFY(!view(c)->cameraOk);
         QVERIFY(clampWithheld());
+    }
+
+    // The result column of camera c's table, region by region.
+    QStringList shownResults(int c)
+    {
+        auto *form = w()->cameraBox->panel(c)->findChild<CameraReportForm *>(QStringLiteral("CameraReportForm"));
+        if (!form)
+            return {QStringLiteral("no table")};
+        QStringList out;
+        for (int r = 0; r < form->model->rowCount(); ++r)
+            out << form->model->data(form->model->index(r, 5)).toString() + QLatin1Char(' ')
+                       + form->model->data(form->model->index(r, 4)).toString();
+        return out;
     }
 
     static void teachRegions()
@@ -398,6 +413,54 @@ private slots:
         panel()->SlotAutoChange();
         QCOMPARE(g_imageSource, 0);
         panel()->SlotReturn();
+    }
+
+    // A skip keeps what the cameras measured: the skipped camera's table
+    // rows and region values stay those of the NG evaluation, marked
+    // skipped, never a 0 judged OK; the next evaluation shows its own.
+    void skippedResultsKeepTheirValues_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QList<bool>>("skipped");
+        QTest::newRow("all cameras") << kCameras << QList<bool>{true, true, true};
+        QTest::newRow("one camera") << 0 << QList<bool>{true, false, false};
+    }
+    void skippedResultsKeepTheirValues()
+    {
+        QFETCH(int, selected);
+        QFETCH(QList<bool>, skipped);
+        enterReview();
+        w()->accessLevel = 1;
+        panel()->cameraCombo->setCurrentIndex(selected);
+        QCOMPARE(w()->selectedCamera, selected);
+        int measured[kCameras];
+        for (int c = 0; c < kCameras; ++c) {
+            measured[c] = view(c)->roiValues[50];
+            QVERIFY(measured[c] > kDarkArea);
+            QCOMPARE(shownResults(c), QStringList{QStringLiteral("NG %1").arg(measured[c])});
+        }
+
+        const auto boxes = BoxAnswers::start();
+        panel()->SlotNoCheckCur();
+        boxes->running = false;
+        QCOMPARE(boxes->texts.size(), 1);
+        const QString word = messageText(MSG_DONT_DETECT_THIS_MOLD);
+        for (int c = 0; c < kCameras; ++c) {
+            // The cameras left in the review are checked again (same picture).
+            QCOMPARE(view(c)->roiValues[50], measured[c]);
+            const QString result = skipped[c] ? word : QStringLiteral("NG");
+            QCOMPARE(shownResults(c), QStringList{QStringLiteral("%1 %2").arg(result).arg(measured[c])});
+            QCOMPARE(view(c)->regionSkipped(1), bool(skipped[c]));
+        }
+
+        // The next mould: each camera's own results.
+        idle();
+        cycle({0, 0, 0});
+        for (int c = 0; c < kCameras; ++c) {
+            QVERIFY(view(c)->cameraOk);
+            QVERIFY(!view(c)->regionSkipped(1));
+            QCOMPARE(shownResults(c), QStringList{QStringLiteral("OK %1").arg(view(c)->roiValues[50])});
+        }
     }
 
     // "不检测此模" for all cameras: one record, the review ends and the

@@ -127,6 +127,51 @@ bool messageTableHas(const QString &text)
                                   != g_messageTable + kMessageTableSize;
 }
 
+// What the next load makes of v in element `element`: the whole record
+// through the load's corrections.
+int32_t afterLoad(const SysParams &base, const Field *f, int element, int32_t v)
+{
+    SysParams p = base;
+    *f->at(&p, element) = v;
+    ParamFields::applyRanges(&p);
+    return *f->at(&p, element);
+}
+
+// The lowest and highest value the load keeps of a field, and 0 where the
+// load keeps it besides.
+QList<int32_t> keptEnds(const Field *f)
+{
+    QList<int32_t> out{f->range.lo, f->range.hi};
+    if (f->range.rule == ParamFields::Rule::ReplaceUnlessZero)
+        out << 0;
+    return out;
+}
+
+// The number boxes of a front end bound to the field.
+QList<FieldBindings::Binding> boxesOf(Front &front, const Field *f)
+{
+    QList<FieldBindings::Binding> out;
+    for (const auto &pb : front.bindings())
+        if (pb.second.field == f && qobject_cast<EditBox *>(pb.second.control))
+            out << pb.second;
+    return out;
+}
+
+// Rows: the fields shown in number boxes, once per front end.
+void numberFieldRows()
+{
+    QTest::addColumn<const Field *>("field");
+    QTest::addColumn<bool>("paged");
+    for (const Field *f = ParamFields::begin(); f != ParamFields::end(); ++f) {
+        if (f->kind != ParamFields::Kind::Number)
+            continue;
+        if (f->pages & ParamFields::kDialogPages)
+            QTest::newRow(qPrintable(QStringLiteral("%1 dialog").arg(f->name))) << f << false;
+        if (f->pages & ParamFields::kPagedPages)
+            QTest::newRow(qPrintable(QStringLiteral("%1 paged").arg(f->name))) << f << true;
+    }
+}
+
 } // namespace
 
 class TestFieldTable : public QObject
@@ -225,6 +270,76 @@ private slots:
                 QCOMPARE(*word, v);
             else
                 QCOMPARE(*word, was);
+        }
+    }
+
+    // A stored value the load keeps is shown as it is and stored back
+    // unchanged, even where the box offers less: showing and applying a
+    // page changes no word of the record.
+    void keptEndsRoundTrip_data() { numberFieldRows(); }
+    void keptEndsRoundTrip()
+    {
+        QFETCH(const Field *, field);
+        QFETCH(bool, paged);
+        std::unique_ptr<Front> front = makeFront(paged);
+        const QList<FieldBindings::Binding> boxes = boxesOf(*front, field);
+        QVERIFY(!boxes.isEmpty());
+        QVERIFY(field->range.rule != ParamFields::Rule::None);
+        for (const FieldBindings::Binding &b : boxes) {
+            const int element = b.perCamera ? 0 : b.element;
+            for (const int32_t v : keptEnds(field)) {
+                QCOMPARE(afterLoad(m_base, field, element, v), v);
+                m_working = m_base;
+                *field->at(&m_working, element) = v;
+                const SysParams before = m_working;
+                front->load();
+                QVERIFY2(shows(b, v), qPrintable(QStringLiteral("%1 shown as %2")
+                                                     .arg(v)
+                                                     .arg(qobject_cast<EditBox *>(b.control)->value())));
+                front->store();
+                QVERIFY2(std::memcmp(&before, &m_working, sizeof(SysParams)) == 0,
+                         qPrintable(QStringLiteral("%1 stored as %2").arg(v).arg(*field->at(&m_working, element))));
+            }
+        }
+    }
+
+    // Past either end of what the load keeps, a box refuses: typing a value
+    // or stepping beyond the ends leaves a value the load keeps.
+    void boxesRefuseWhatTheLoadCorrects_data() { numberFieldRows(); }
+    void boxesRefuseWhatTheLoadCorrects()
+    {
+        QFETCH(const Field *, field);
+        QFETCH(bool, paged);
+        std::unique_ptr<Front> front = makeFront(paged);
+        const QList<FieldBindings::Binding> boxes = boxesOf(*front, field);
+        QVERIFY(!boxes.isEmpty());
+        const int32_t lo = field->range.lo, hi = field->range.hi;
+        for (const FieldBindings::Binding &b : boxes) {
+            auto *box = qobject_cast<EditBox *>(b.control);
+            const int element = b.perCamera ? 0 : b.element;
+            const QList<QPair<int32_t, void (EditBox::*)()>> steps = {
+                {lo, &EditBox::SubOne}, {lo, &EditBox::SubFive}, {hi, &EditBox::AddOne}, {hi, &EditBox::AddFive}};
+            for (const auto &step : steps) {
+                m_working = m_base;
+                *field->at(&m_working, element) = step.first;
+                front->load();
+                (box->*step.second)();
+                const int32_t v = box->value();
+                QVERIFY2(afterLoad(m_base, field, element, v) == v,
+                         qPrintable(QStringLiteral("stepped from %1 to %2").arg(step.first).arg(v)));
+            }
+            for (const int32_t typed : {lo - 1, hi + 1}) {
+                m_working = m_base;
+                front->load();
+                box->setValue(typed);
+                const int32_t v = box->value();
+                QVERIFY2(afterLoad(m_base, field, element, v) == v,
+                         qPrintable(QStringLiteral("%1 entered, %2 kept").arg(typed).arg(v)));
+                if (b.stored) {
+                    front->store();
+                    QCOMPARE(*field->at(&m_working, element), v);
+                }
+            }
         }
     }
 
