@@ -69,10 +69,47 @@ DriverType *driverType(int bit)
     return nullptr;
 }
 
+// Byte-wise comparison of two NUL-terminated texts of bounded size.
+bool sameSerial(const char *device, size_t deviceSize, const char *slot, size_t slotSize)
+{
+    const size_t a = qstrnlen(device, uint(deviceSize));
+    const size_t b = qstrnlen(slot, uint(slotSize));
+    return a == b && std::memcmp(device, slot, a) == 0;
+}
+
+QString deviceText(const DeviceInfo &d)
+{
+    QString text = QStringLiteral("device %1").arg(d.index + 1);
+    const size_t address = qstrnlen(d.address, sizeof(d.address));
+    if (address > 0)
+        text += QStringLiteral(" at ") + QString::fromLatin1(d.address, int(address));
+    return text;
+}
+
+// Devices of one make are bound and opened by their serial, so of two that
+// report the same one only one can be opened; the log says which two.
+// Channels of one thermal camera share its serial under their own names.
+void logDuplicateSerials(const QString &key, const QList<DeviceInfo *> &found)
+{
+    for (int i = 0; i < found.size(); ++i) {
+        for (int j = i + 1; j < found.size(); ++j) {
+            const DeviceInfo *a = found[i];
+            const DeviceInfo *b = found[j];
+            if (!a || !b || a->name != b->name
+                || !sameSerial(a->serial, sizeof(a->serial), b->serial, sizeof(b->serial)))
+                continue;
+            qWarning().noquote() << QStringLiteral("camera driver %1: %2 and %3 report the same serial \"%4\"; "
+                                                   "only one of them can be opened")
+                                        .arg(key, deviceText(*a), deviceText(*b), a->serialText());
+        }
+    }
+}
+
 // Takes the prototype's devices into the list and the prototype into the map.
 void addDriverType(CameraInterface *prototype, bool replaceDevices)
 {
     const QList<DeviceInfo *> found = prototype->enumerateDevices();
+    logDuplicateSerials(prototype->iid(), found);
     if (replaceDevices) {
         qDeleteAll(g_cameraDevices);
         g_cameraDevices.clear();
@@ -112,14 +149,6 @@ bool registerDriverType(int bit)
     }
     addDriverType(prototype, false);
     return true;
-}
-
-// Byte-wise comparison of two NUL-terminated texts of bounded size.
-bool sameSerial(const char *device, size_t deviceSize, const char *slot, size_t slotSize)
-{
-    const size_t a = qstrnlen(device, uint(deviceSize));
-    const size_t b = qstrnlen(slot, uint(slotSize));
-    return a == b && std::memcmp(device, slot, a) == 0;
 }
 
 } // namespace

@@ -73,4 +73,7 @@ public:
     virtual void retrainStep(int camera, int group, RetrainStep step) = 0;
     // Shown or hidden; the input time-out is also written to the record.
     virtual void cycleMessage(CycleMessage message, bool shown) = 0;
+    // Camera c's stream stopped delivering within a cycle, so it counts as
+    // lost (stalled), or delivers again: the operator record.
+    virtual void cameraStalled(int camera, bool stalled) = 0;
 };

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <optional>
@@ -111,9 +112,12 @@ void MouldCycle::pass()
         if (m_cameras->present(c))
             m_cameras->grabFrame(c);
 
-    // Camera loss stops the pass before anything is evaluated.
+    recoverStalledCameras();
+
+    // Camera loss stops the pass before anything is evaluated; a stalled
+    // stream counts as lost.
     for (int c = 0; c < cameras; ++c) {
-        if (m_cameras->present(c) && !m_cameras->connected(c)) {
+        if (m_cameras->present(c) && (!m_cameras->connected(c) || (stalledCameras >> c & 1u))) {
             cameraLost();
             return;
         }
@@ -322,6 +326,9 @@ void MouldCycle::groupTick(int value, bool fromPass)
         return;
     }
 
+    if (awaitNewFrames(value))
+        return;
+
     // The evaluation of the group on every camera.
     groupTimers[value]->stop();
     cycleTemperatures.clear();
@@ -343,6 +350,93 @@ void MouldCycle::groupTick(int value, bool fromPass)
         for (int c = 0; c < cameras; ++c)
             if (m_cameras->present(c))
                 m_cameras->keepRetrainPicture(c, 1);
+    }
+}
+
+qint64 MouldCycle::clockMs() const
+{
+    if (m_clock)
+        return m_clock();
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
+}
+
+void MouldCycle::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+}
+
+unsigned MouldCycle::camerasWithoutNewFrame() const
+{
+    unsigned stale = 0;
+    for (int c = 0; c < cameraSlots(); ++c)
+        if (m_cameras->present(c) && !m_cameras->simulated(c) && m_cameras->framesGrabbed(c) <= m_openingFrames[c])
+            stale |= 1u << c;
+    return stale;
+}
+
+bool MouldCycle::awaitNewFrames(int k)
+{
+    // A manual capture and the safety door's evaluation are no cycle of an
+    // opening.
+    if (!m_openingMarked || manualCaptureRound || safetyDoorTriggered)
+        return false;
+    unsigned stale = camerasWithoutNewFrame();
+    if (stale == 0)
+        return false;
+    // A frame may have come since the last pass.
+    for (int c = 0; c < cameraSlots(); ++c)
+        if (stale >> c & 1u)
+            m_cameras->grabFrame(c);
+    stale = camerasWithoutNewFrame();
+    if (stale == 0)
+        return false;
+    if (!groupTimers[k]->isActive())
+        groupTimers[k]->start(100);
+    if (clockMs() - m_openedAt >= kFreshFrameBoundMs)
+        stallCameras(stale);
+    return true;
+}
+
+void MouldCycle::stallCameras(unsigned cameras)
+{
+    // Told once per stall: the loss also slows the passes, which a repeat
+    // from every tick would hold off. A camera the view lost already was
+    // told and recorded as such.
+    unsigned fresh = 0;
+    for (int c = 0; c < cameraSlots(); ++c)
+        if ((cameras >> c & 1u) && !(stalledCameras >> c & 1u) && m_cameras->connected(c))
+            fresh |= 1u << c;
+    if (fresh == 0)
+        return;
+    for (int c = 0; c < cameraSlots(); ++c) {
+        if (!(fresh >> c & 1u))
+            continue;
+        stalledCameras |= 1u << c;
+        qWarning().noquote() << QStringLiteral("camera %1: no new picture within %2 ms of the mould opening; it "
+                                               "counts as lost and the clamp stays withheld until it delivers")
+                                    .arg(c + 1)
+                                    .arg(kFreshFrameBoundMs);
+        m_host->cameraStalled(c, true);
+    }
+    cameraLost();
+}
+
+void MouldCycle::recoverStalledCameras()
+{
+    for (int c = 0; c < 8; ++c) {
+        if (!(stalledCameras >> c & 1u))
+            continue;
+        const bool gone = c >= cameraSlots() || !m_cameras->present(c);
+        if (!gone && m_cameras->framesGrabbed(c) <= m_openingFrames[c])
+            continue;
+        stalledCameras &= ~(1u << c);
+        if (gone)
+            continue;
+        qInfo().noquote() << QStringLiteral("camera %1 delivers pictures again").arg(c + 1);
+        m_host->cameraStalled(c, false);
     }
 }
 

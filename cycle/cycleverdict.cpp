@@ -471,6 +471,12 @@ void MouldCycle::beginCycle(int pos)
         f = false;
     m_cycleCounted = false;
 
+    // The frames the pass took so far may predate the opening.
+    m_openingMarked = m_cameras != nullptr;
+    m_openedAt = clockMs();
+    for (int c = 0; c < cameras && c < 8; ++c)
+        m_openingFrames[c] = m_cameras && m_cameras->present(c) ? m_cameras->framesGrabbed(c) : 0;
+
     if (inputTimeoutShown) {
         inputTimeoutShown = false;
         m_host->cycleMessage(CycleMessage::InputTimeout, false);

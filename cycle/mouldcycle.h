@@ -135,6 +135,12 @@ public:
 
     // A camera is lost: the clamp is withheld and the pass waits longer.
     void cameraLost();
+    // A cycle judges only frames delivered after its opening: a streaming
+    // camera with none within this bound counts as lost until it delivers.
+    static constexpr int kFreshFrameBoundMs = 1000;
+    // Milliseconds on a monotonic clock (tests step their own).
+    using Clock = std::function<qint64()>;
+    void setClock(Clock clock);
     // Every camera is there again (the message goes once).
     void camerasBack();
 
@@ -244,6 +250,9 @@ public:
     // about 5 s after either).
     int whiteBalanceRound = 0;
     bool camerasOk = true;
+    // Bit c: streaming camera c delivered no frame within the bound after
+    // the opening; it counts as lost until a new frame comes.
+    unsigned stalledCameras = 0;
     bool inputTimeoutShown = false;
     // Re-sampling: the area check holds the clamp until the operator ends
     // it; then every group's references are rebuilt once.
@@ -273,6 +282,14 @@ public:
 private:
     void runningPass(bool busy);
     void groupTick(int k, bool fromPass);
+    // Streaming cameras (bits) with no frame since the cycle's opening.
+    unsigned camerasWithoutNewFrame() const;
+    // The evaluation of group timer k waits for frames delivered after the
+    // opening (the timer ticks on); past the bound the cameras stall.
+    bool awaitNewFrames(int k);
+    void stallCameras(unsigned cameras);
+    void recoverStalledCameras();
+    qint64 clockMs() const;
     bool recheckFramesFresh() const;
     void completeReviewRecheck();
     // The cycle time since the last start, for a cycle or manual capture.
@@ -301,4 +318,9 @@ private:
     // Frames each camera had grabbed when the waiting re-check was asked.
     int m_recheckFrameMark[8] = {};
     int m_recheckWaitPasses = 0;
+    // Frames each camera had grabbed at the last cycle's opening, and when.
+    bool m_openingMarked = false;
+    int m_openingFrames[8] = {};
+    qint64 m_openedAt = 0;
+    Clock m_clock;
 };

@@ -10,9 +10,13 @@
 #include <QSerialPort>
 #include <QThread>
 
+#include <utility>
+
 ControlPort *g_controlPort = nullptr;
 int32_t g_sharedOutputWord = 0;
 int32_t g_sharedInputWord = 0;
+int32_t g_sharedInputRises = 0;
+int32_t g_sharedInputFalls = 0;
 int32_t g_signalledOutputWord = 0;
 bool g_input1Released = false;
 
@@ -43,6 +47,16 @@ bool standardMachine()
 
 } // namespace
 
+bool publishInputWord(int32_t input)
+{
+    QMutexLocker lock(g_ioMutex);
+    const int32_t previous = g_sharedInputWord;
+    g_sharedInputWord = input;
+    g_sharedInputRises |= input & ~previous;
+    g_sharedInputFalls |= previous & ~input;
+    return input != previous;
+}
+
 ControlPort::ControlPort()
     : QObject(nullptr)
 {
@@ -51,6 +65,7 @@ ControlPort::ControlPort()
     {
         QMutexLocker lock(g_ioMutex);
         g_sharedOutputWord = outputWord;
+        g_sharedInputRises = g_sharedInputFalls = 0;
     }
     if (outputWord != g_signalledOutputWord) {
         g_signalledOutputWord = outputWord;
@@ -121,24 +136,37 @@ bool ControlPort::CheckInputEdge(int index)
 {
     if (index < 0 || index >= kChannels)
         return false;
+    int32_t rises;
+    int32_t falls;
     {
         QMutexLocker lock(g_ioMutex);
         inputWord = g_sharedInputWord;
+        rises = std::exchange(g_sharedInputRises, 0);
+        falls = std::exchange(g_sharedInputFalls, 0);
     }
     // The spare input channel (bit 3) stands in for input 0, 1 or 2.
     const int spare = g_liveParams->spareInputFunction;
     if (spare >= 1 && spare <= 3) {
         const int bit = spare - 1;
-        inputWord = bitOf(inputWord, 3) ? (inputWord | (1 << bit)) : (inputWord & ~(1 << bit));
+        for (int32_t *word : {&inputWord, &rises, &falls})
+            *word = bitOf(*word, 3) ? (*word | (1 << bit)) : (*word & ~(1 << bit));
     }
+    for (int i = 0; i < kChannels; ++i) {
+        if (bitOf(inverted(i) ? falls : rises, i))
+            m_activations |= 1 << i;
+    }
+    if (bitOf(inverted(1) ? rises : falls, 1))
+        m_releases |= 1 << 1;
 
     const bool raw = bitOf(inputWord, index);
-    const bool edge = raw != lastInputLevel[index] && raw != inverted(index);
+    const bool edge = (raw != lastInputLevel[index] && raw != inverted(index)) || bitOf(m_activations, index);
+    m_activations &= ~(1 << index);
 
     // Opening the safety door on a standard machine ends the alarm.
     if (standardMachine()) {
         const bool door = bitOf(inputWord, 1);
-        if (door != lastInputLevel[1] && door == inverted(1)) {
+        if ((door != lastInputLevel[1] && door == inverted(1)) || bitOf(m_releases, 1)) {
+            m_releases = 0;
             const bool idle = idleLevel(2);
             // The alarm is on while output 2 is away from its idle level.
             if (bitOf(outputWord, 2) != idle) {
@@ -149,6 +177,8 @@ bool ControlPort::CheckInputEdge(int index)
             ApplyOutputs();
             g_input1Released = true;
         }
+    } else {
+        m_releases = 0;
     }
 
     lastInputLevel[index] = raw;

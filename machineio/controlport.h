@@ -33,8 +33,9 @@ public:
     void ResetOutputs() override;
     // Output: its level bit. Input: true while it is active.
     bool GetIO(bool isOutput, int index) const override;
-    // Takes over the newest input word; true when input index became active
-    // since the last call for it.
+    // Takes over the newest input word and the edges the I/O thread latched;
+    // true when input index became active since the last call for it, even
+    // if it is inactive again by now. Each edge is reported once.
     bool CheckInputEdge(int index) override;
     // The GUI thread's sign of life for the I/O thread's watchdog.
     void Heartbeat() override;
@@ -62,6 +63,10 @@ signals:
 
 private:
     void setBit(int bit, bool level);
+    // Bit i: input i became active (m_activations) or the safety door went
+    // inactive (bit 1 of m_releases) since the last call that reported it.
+    int32_t m_activations = 0;
+    int32_t m_releases = 0;
 };
 
 extern ControlPort *g_controlPort;
@@ -69,6 +74,14 @@ extern ControlPort *g_controlPort;
 // Exchanged between ControlPort and IOThread under g_ioMutex.
 extern int32_t g_sharedOutputWord;
 extern int32_t g_sharedInputWord;
+// Raw input bits that went high (rises) or low (falls) since ControlPort
+// last took them.
+extern int32_t g_sharedInputRises;
+extern int32_t g_sharedInputFalls;
+// The I/O thread's side: the board's input word becomes the shared one and
+// its edges are latched, so a pulse that comes and goes before the main
+// loop looks is still seen. True when the word changed.
+bool publishInputWord(int32_t input);
 // The output word last signalled by ControlPort (GUI thread only).
 extern int32_t g_signalledOutputWord;
 // Set when the safety door (input 1) is released on a standard machine;

@@ -190,13 +190,7 @@ bool IOThread::takeFrames(int32_t outputSnapshot)
         }
         if (f[1] == IOBoard::kInputReport) {
             const int32_t input = f[2] + 256 * (f[3] & 3);
-            int32_t previous;
-            {
-                QMutexLocker lock(g_ioMutex);
-                previous = g_sharedInputWord;
-                g_sharedInputWord = input;
-            }
-            if (input != previous)
+            if (publishInputWord(input))
                 emit sigIOChange();
             const int32_t echo = f[4] + 256 * (f[5] & 3);
             // The output word keeps bits 10..31 set and the echo has ten

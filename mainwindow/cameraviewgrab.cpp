@@ -232,18 +232,26 @@ void CammerWidget::TimerFPS()
         if (!connected) {
             driver->stopAndClose();
             update();
-            record(messageText(MSG_REC_CAMERA_LOST_COUNT)
-                       .arg(QString::number(cameraIndex + 1), QString::number(lossCount),
-                            QString::fromLocal8Bit(serialNumber)));
-            ++lossCount;
+            RecordLoss(true);
         }
     }
     if (connected)
         return;
     connected = driver->reconnect();
     if (connected) {
-        record(tr("%1号相机%2，重连成功")
-                   .arg(QString::number(cameraIndex + 1), QString::fromLocal8Bit(serialNumber)));
+        RecordLoss(false);
         ApplyCameraSettings();
     }
+}
+
+void CammerWidget::RecordLoss(bool lost)
+{
+    const QString number = QString::number(cameraIndex + 1);
+    const QString serial = QString::fromLocal8Bit(serialNumber);
+    if (!lost) {
+        record(tr("%1号相机%2，重连成功").arg(number, serial));
+        return;
+    }
+    record(messageText(MSG_REC_CAMERA_LOST_COUNT).arg(number, QString::number(lossCount), serial));
+    ++lossCount;
 }

@@ -216,6 +216,9 @@ public slots:
     void SaveReTrainImage(int group);
     // Once a second: frame rate, loss of the camera and its reconnect.
     void TimerFPS();
+    // The operator record of a loss of the camera or of its return (the
+    // cycle's stalled stream counts as a loss too).
+    void RecordLoss(bool lost);
     // Composes the OK (ok 1) or NG (ok 0) picture of the group into its
     // process-wide slot; the main window queues it for the writer.
     void SaveFailImage(int group, int ok);

@@ -98,6 +98,12 @@ void MoJuWizard::cycleMessage(CycleMessage message, bool shown)
     g_msgBox->show();
 }
 
+void MoJuWizard::cameraStalled(int camera, bool stalled)
+{
+    if (present(camera))
+        cameraViews[camera]->RecordLoss(stalled);
+}
+
 void MoJuWizard::reviewRecheckAsked()
 {
     // The panel's re-check: pending edits are saved first and the selection

@@ -283,6 +283,7 @@ private:
     void picturesDone(bool cavity) override;
     void detectionStopped() override;
     void cycleMessage(CycleMessage message, bool shown) override;
+    void cameraStalled(int camera, bool stalled) override;
     void startingCycle(int pos) override;
     void newCycleRecord() override;
     void publishTemperatures() override;

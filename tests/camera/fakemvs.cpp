@@ -7,7 +7,9 @@
 // fake's own thread, and reads back the call log. FAKE_MVS_DEVICES
 // (serial[:WxH],...) adds devices at load; they stream a moving picture at
 // about 25 frames a second while grabbing (except those whose serial
-// starts with QUIET). Built with FAKE_OLD_SDK it
+// starts with QUIET); while the file FAKE_MVS_SHORT_WHILE names exists,
+// their frames are too short to use (a stream frozen from outside the
+// monitor). Built with FAKE_OLD_SDK it
 // lacks MV_CC_GetPixelFormat, with FAKE_OMIT_CONVERT the pixel conversion.
 
 #include "tests/camera/fakesdkcommon.h"
@@ -15,6 +17,8 @@
 #include <chrono>
 #include <map>
 #include <memory>
+
+#include <unistd.h>
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -256,9 +260,12 @@ void startStream(Handle *h)
 {
     stopStream(h);
     h->streaming = true;
-    h->streamer = std::thread([h] {
+    const char *shortWhile = std::getenv("FAKE_MVS_SHORT_WHILE");
+    const std::string flag = shortWhile ? shortWhile : "";
+    h->streamer = std::thread([h, flag] {
         while (h->streaming) {
-            deliver(h, -1, 0, true);
+            const bool cut = !flag.empty() && access(flag.c_str(), F_OK) == 0;
+            deliver(h, cut ? 1000 : -1, 0, true);
             std::this_thread::sleep_for(std::chrono::milliseconds(40));
         }
     });

@@ -111,6 +111,32 @@ QMap<QString, QString> serialRows()
 
 } // namespace
 
+// The warnings logged while it lives that contain `part`.
+class WarningCapture
+{
+public:
+    explicit WarningCapture(const QString &part)
+    {
+        s_part = part;
+        s_lines.clear();
+        s_previous = qInstallMessageHandler(&WarningCapture::handle);
+    }
+    ~WarningCapture() { qInstallMessageHandler(s_previous); }
+    QStringList lines() const { return s_lines; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtWarningMsg && text.contains(s_part))
+            s_lines << text;
+        if (s_previous)
+            s_previous(type, context, text);
+    }
+    static inline QString s_part;
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 class TestCameraRegistry : public QObject
 {
     Q_OBJECT
@@ -190,6 +216,32 @@ private slots:
         installType(DRIVER_HIK, "hik", {"V"});
         enumerateCameras();
         QCOMPARE(deviceOrder(), (QStringList{"T/RGBCamera", "T/IRCamera", "V"}));
+    }
+
+    // Two devices of one make reporting one serial: only one can be opened,
+    // and the log names both.
+    void duplicateSerialLogged_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("serials");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("two devices, one serial")
+            << QList<QByteArray>{"A", "S", "S"} << QStringList{}
+            << QStringList{"camera driver hik: device 2 and device 3 report the same serial \"S\"; only one of them "
+                           "can be opened"};
+        QTest::newRow("the channels of one thermal camera")
+            << QList<QByteArray>{"T", "T"} << QStringList{"IRCamera", "RGBCamera"} << QStringList{};
+        QTest::newRow("every serial its own") << QList<QByteArray>{"A", "B"} << QStringList{} << QStringList{};
+    }
+
+    void duplicateSerialLogged()
+    {
+        QFETCH(QList<QByteArray>, serials);
+        QFETCH(QStringList, names);
+        installType(DRIVER_HIK, "hik", serials, names);
+        WarningCapture capture(QStringLiteral("same serial"));
+        enumerateCameras();
+        QTEST(capture.lines(), "lines");
     }
 
     void createCameraFailures()

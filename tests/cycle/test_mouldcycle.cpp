@@ -162,6 +162,12 @@ public:
     }
     // The messages in the order raised and taken back: "+timeout", "-lost".
     QStringList messages;
+    // Streams counted lost ("+1": camera 1) and back ("-1"), as recorded.
+    QStringList stalls;
+    void cameraStalled(int camera, bool stalled) override
+    {
+        stalls << QString(stalled ? '+' : '-') + QString::number(camera);
+    }
     void cycleMessage(CycleMessage message, bool shown) override
     {
         const char *name = message == CycleMessage::CameraLost     ? "lost"
@@ -260,9 +266,12 @@ struct Bench {
     RecordingHost host;
     RecordingCameras cameras;
     MouldCycle cycle;
+    // The cycle's monotonic clock, stepped by the cases.
+    qint64 nowMs = 0;
 
     Bench()
     {
+        cycle.setClock([this] { return nowMs; });
         cycle.setPort(&port);
         cycle.setHost(&host);
         cycle.setCameras(&cameras);
@@ -1444,6 +1453,95 @@ private slots:
         QCOMPARE(b.host.messages, (QStringList{"+lost", "-lost"}));
         QCOMPARE(b.host.cyclesStarted, 1);
         QCOMPARE(b.cycle.runTimer->interval(), 100);
+    }
+
+    // A cycle judges only frames delivered after its opening. A streaming
+    // camera that stops delivering (frames too short to use are never
+    // handed on) holds the cycle: past the bound it counts as lost (clamp
+    // withheld, operator told, recorded) until frames come back; then the
+    // cycle is judged on them. Passes and timer ticks come every 100 ms.
+    void frozenStreamHoldsTheCycle_data()
+    {
+        QTest::addColumn<bool>("streaming");
+        QTest::addColumn<int>("delay");
+        QTest::addColumn<bool>("freezes");
+        QTest::addColumn<int>("evaluatedAtMs");
+        QTest::addColumn<QString>("stalls");
+
+        QTest::newRow("frozen, no delay") << true << 0 << true << 2500 << "+1 -1";
+        QTest::newRow("frozen, a delay beyond the bound") << true << 15 << true << 2500 << "+1 -1";
+        QTest::newRow("streaming on: the first frame after the opening") << true << 0 << false << 100 << "";
+        QTest::newRow("streaming on: at the end of the delay") << true << 5 << false << 500 << "";
+        QTest::newRow("a simulated camera makes its picture when asked") << false << 0 << true << 0 << "";
+    }
+
+    void frozenStreamHoldsTheCycle()
+    {
+        QFETCH(bool, streaming);
+        QFETCH(int, delay);
+        QFETCH(bool, freezes);
+        QFETCH(int, evaluatedAtMs);
+        constexpr int kFramesBackAtMs = 2500;
+        Bench b;
+        SysParams &p = b.host.params;
+        p.detectGroupEnabled[0] = 0;
+        p.modeCode[1] = 0;
+        p.triggerDelay[1] = delay;
+        b.cameras.streaming[1] = streaming;
+        // Camera 1's stream: a frame every 100 ms while it delivers, taken
+        // by the next grab.
+        bool delivering = true;
+        const auto step = [&](int t) {
+            b.nowMs = t;
+            if (delivering)
+                ++b.cameras.frames[1];
+        };
+        b.port.force({});
+        step(-200);
+        b.cycle.pass();
+        step(-100);
+        b.cycle.pass();
+        delivering = !freezes;
+
+        step(0);
+        b.port.press(0);
+        b.cycle.pass();
+        QCOMPARE(b.host.cyclesStarted, 1);
+        int evaluatedAt = b.cameras.evaluations.isEmpty() ? -1 : 0;
+        for (int t = 100; t <= 3000 && evaluatedAt < 0; t += 100) {
+            if (t == kFramesBackAtMs) {
+                // Withheld, told and recorded until the frames come back.
+                QCOMPARE(b.port.applied[0], true);
+                QStringList told = b.host.messages;
+                told.removeDuplicates();
+                QCOMPARE(told, QStringList{"+lost"});
+                QCOMPARE(b.host.stalls, QStringList{"+1"});
+                QCOMPARE(b.host.cycles, 0);
+                delivering = true;
+            }
+            step(t);
+            b.cycle.pass();
+            if (b.cycle.groupTimers[1]->isActive())
+                b.cycle.groupTimerUp(1);
+            if (!b.cameras.evaluations.isEmpty())
+                evaluatedAt = t;
+            // Not lost before the bound.
+            if (t < MouldCycle::kFreshFrameBoundMs)
+                QVERIFY(b.host.messages.isEmpty());
+        }
+
+        QCOMPARE(evaluatedAt, evaluatedAtMs);
+        QCOMPARE(b.cameras.evaluations, QStringList{"1:0,1"});
+        QTEST(b.host.stalls.join(' '), "stalls");
+        QStringList told = b.host.messages;
+        told.removeDuplicates();
+        const QStringList lostAndBack{"+lost", "-lost"};
+        QCOMPARE(told, b.host.stalls.isEmpty() ? QStringList() : lostAndBack);
+        if (!b.host.stalls.isEmpty())
+            QCOMPARE(b.host.messages.last(), QStringLiteral("-lost"));
+        QCOMPARE(b.host.cycles, 1);
+        QCOMPARE(b.port.applied[0], false);
+        QCOMPARE(b.cycle.stalledCameras, 0u);
     }
 
     // One white balance about 5 s (50 passes) after the start and after a

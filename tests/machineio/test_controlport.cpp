@@ -35,8 +35,9 @@ private slots:
         QTest::addColumn<int>("spareIn");
         QTest::addColumn<int>("spareOut");
         // S<i>+ / S<i>- set output i active / idle, R resets, A applies,
-        // I<hex> is the input word the I/O thread hands over, E<i> checks
-        // input i for an edge.
+        // I<hex> is the input word the I/O thread hands over, P<hex> the
+        // word it publishes from a board report (with its edges), E<i>
+        // checks input i for an edge.
         QTest::addColumn<QString>("ops");
         QTest::addColumn<int>("outputs"); // low ten bits of the output word
         QTest::addColumn<QString>("edges");
@@ -69,6 +70,11 @@ private slots:
         QTest::newRow("door released: every call before input 1's acts") << 0 << 0x3FF << 0 << 0 << 0 << "I2 E1 S2+ A I0 E0 E2 E1" << 0x3FF << "1000" << 0 << true << 2;
         QTest::newRow("inverted door released at level 1") << 0 << 0x3FF << 0x2 << 0 << 0 << "S2+ A I2 E0" << 0x3FF << "0" << 0 << true << 2;
         QTest::newRow("door closing is no release") << 0 << 0x3FF << 0 << 0 << 0 << "S2+ A I2 E1" << 0x3FB << "1" << 0x2 << false << 1;
+        QTest::newRow("a pulse gone before the call is an edge, reported once") << 0 << 0x3FF << 0 << 0 << 0 << "P1 P0 E0 E0" << 0x3FF << "10" << 0 << false << 0;
+        QTest::newRow("a pulse of an inverted input goes to level 0") << 0 << 0x3FF << 0x1 << 0 << 0 << "P1 E0 P0 P1 E0 E0" << 0x3FF << "010" << 0 << false << 0;
+        QTest::newRow("a latched edge waits for its own input's call") << 0 << 0x3FF << 0 << 0 << 0 << "P5 P0 E0 E2 E0 E2" << 0x3FF << "1100" << 0 << false << 0;
+        QTest::newRow("a pulse on the spare channel is the input it stands for") << 0 << 0x3FF << 0 << 1 << 0 << "P8 P0 E0 E0" << 0x3FF << "10" << 0 << false << 0;
+        QTest::newRow("a door closed and released between calls ends the alarm") << 0 << 0x3FF << 0 << 0 << 0 << "S2+ A P2 P0 E0" << 0x3FF << "0" << 0 << true << 2;
         QTest::newRow("two-colour machine: the door changes no output") << 1 << 0x3FF << 0 << 0 << 0 << "I2 E1 S2+ A I0 E1" << 0x3FB << "10" << 0 << false << 1;
         QTest::newRow("turntable machine: the door changes no output") << 2 << 0x3FF << 0 << 0 << 0 << "I2 E1 S2+ A I0 E1" << 0x3FB << "10" << 0 << false << 1;
     }
@@ -116,6 +122,7 @@ private slots:
                 g_sharedInputWord = n;
                 break;
             }
+            case 'P': publishInputWord(n); break;
             case 'E': seen += port.CheckInputEdge(n) ? QLatin1Char('1') : QLatin1Char('0'); break;
             default: QFAIL(qPrintable(op));
             }

@@ -264,6 +264,21 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(receiver.runs, 2, kPatienceMs);
     }
 
+    // A mould-open pulse the board reports and takes back before the main
+    // loop looks again is still one opening: the I/O thread latched it.
+    void pulseBetweenTwoLooksIsOneEdge()
+    {
+        startBoard(false);
+        QVERIFY(!control->CheckInputEdge(0));
+        board->send(BoardSimulator::inputReport(0x001));
+        QTRY_COMPARE_WITH_TIMEOUT(sharedInputWord(), 0x001, kPatienceMs);
+        board->send(BoardSimulator::inputReport(0x000));
+        QTRY_COMPARE_WITH_TIMEOUT(sharedInputWord(), 0x000, kPatienceMs);
+        QVERIFY(control->CheckInputEdge(0));
+        QVERIFY(!control->CheckInputEdge(0));
+        QVERIFY(!control->GetIO(false, 0));
+    }
+
     void reassembly_data()
     {
         QTest::addColumn<QList<QByteArray>>("chunks"); // each read by the monitor on its own

@@ -844,6 +844,36 @@ private slots:
         QCOMPARE(w()->cycle->pendingCameras[0], 0);
     }
 
+    // A mould-open pulse that the board reports and takes back while the
+    // GUI thread is held (as under load) still starts one cycle.
+    void openingPulseWhileTheGuiThreadIsHeld()
+    {
+        idle();
+        showPicture(0);
+        g_liveParams->triggerDelay[0] = 20;
+        g_liveParams->triggerDelay[1] = 30;
+        const auto waitForWord = [](int word) {
+            for (int i = 0; i < 600; ++i) {
+                {
+                    QMutexLocker lock(g_ioMutex);
+                    if (g_sharedInputWord == word)
+                        return true;
+                }
+                QThread::msleep(5);
+            }
+            return false;
+        };
+        monitor.board.send(BoardSimulator::inputReport(0x001));
+        QVERIFY(waitForWord(0x001));
+        monitor.board.send(BoardSimulator::inputReport(0x000));
+        QVERIFY(waitForWord(0x000));
+
+        QVERIFY(QTest::qWaitFor([this] { return w()->cycle->groupTimers[0]->isActive(); }, 3000));
+        QTest::qWait(250);
+        QVERIFY(!g_controlPort->GetIO(false, 0));
+        QCOMPARE(w()->cycle->heldOpening, -1);
+    }
+
     // Debounce 5: the level 500 ms after the edge decides.
     void debounceTakesTheLevelAtItsEnd_data()
     {
