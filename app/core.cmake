@@ -9,6 +9,7 @@ list(APPEND SUBSYSTEM_SOURCES
   picturesize.cpp
   platform.cpp
   sitesettings.cpp
+  sqlwritequeue.cpp
   sysutils.cpp
   params/groupswitch.cpp
   params/paramfields.cpp
