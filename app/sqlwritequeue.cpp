@@ -45,6 +45,9 @@ bool passes(const QSqlError &error)
     }
 }
 
+std::mutex g_queuesMutex;
+QVector<SqlWriteQueue *> g_queues;
+
 QString errorText(const QSqlError &error)
 {
     const QString text = error.text().trimmed();
@@ -265,10 +268,16 @@ SqlWriteQueue::SqlWriteQueue(const QString &file, Batch openStatements)
     d->openStatements = std::move(openStatements);
     d->connection = QStringLiteral("SqlWriteQueue_%1").arg(quintptr(d.get()), 0, 16);
     d->thread = std::thread([w = d.get()] { w->run(); });
+    std::lock_guard<std::mutex> lock(g_queuesMutex);
+    g_queues.append(this);
 }
 
 SqlWriteQueue::~SqlWriteQueue()
 {
+    {
+        std::lock_guard<std::mutex> lock(g_queuesMutex);
+        g_queues.removeAll(this);
+    }
     {
         std::lock_guard<std::mutex> lock(d->mutex);
         d->stopping = true;
@@ -341,4 +350,13 @@ bool SqlWriteQueue::waitUntilDone(int timeoutMs)
     std::unique_lock<std::mutex> lock(d->mutex);
     return d->done.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                             [this] { return d->queue.empty() && !d->inFlight; });
+}
+
+bool SqlWriteQueue::waitUntilAllDone(int timeoutMs)
+{
+    std::lock_guard<std::mutex> lock(g_queuesMutex);
+    bool done = true;
+    for (SqlWriteQueue *queue : qAsConst(g_queues))
+        done = queue->waitUntilDone(timeoutMs) && done;
+    return done;
 }

@@ -52,6 +52,9 @@ public:
     // when done. For tests and shut-down only.
     bool waitUntilDone(int timeoutMs);
 
+    // waitUntilDone for every queue there is (tests reading the files).
+    static bool waitUntilAllDone(int timeoutMs);
+
     // A queue holding more than this drops its oldest batch (logged).
     static constexpr int kMaxPending = 100000;
 

@@ -35,10 +35,8 @@ void MoJuWizard::InsertRecord(const QString &text)
     const QString time = QTime::currentTime().toString(QStringLiteral("hh.mm.ss"));
     const QString level = accessLevelText(accessLevel);
     CommunicateManager::instance()->onOperateRecord(level, text, QStringLiteral("operator"));
-    if (!recordStore) {
-        qWarning().noquote() << "operator record (no store yet):" << text;
-        return;
-    }
+    if (!recordStore)
+        recordStore = std::make_unique<OperatorRecordStore>(QStringLiteral("RECORD.db"), recordDir.absolutePath());
     // Written on the file's own thread: a held RECORD.db keeps the row
     // waiting there, never the caller.
     recordStore->insert(time, level, text);

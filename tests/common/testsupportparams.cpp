@@ -5,6 +5,7 @@
 #include "app/messagetable.h"
 #include "app/params/parametermanager.h"
 #include "app/params/sysparams.h"
+#include "app/sqlwritequeue.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -26,6 +27,9 @@ bool loadFactoryParameters()
 QStringList recordRemarks()
 {
     QStringList out;
+    // The rows queued for the file are made first.
+    if (!SqlWriteQueue::waitUntilAllDone(30000))
+        return out;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("recordRead"));
         db.setDatabaseName(QStringLiteral("RECORD.db"));
