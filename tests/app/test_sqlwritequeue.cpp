@@ -10,25 +10,6 @@
 
 namespace {
 
-QStringList column(const QString &file, const QString &statement)
-{
-    QStringList out;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
-        db.setDatabaseName(file);
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (!q.exec(statement))
-                out << QStringLiteral("error: ") + q.lastError().text();
-            while (q.next())
-                out << q.value(0).toString();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("probe"));
-    return out;
-}
-
 SqlWriteQueue::Batch insert(const QString &text)
 {
     return {{QStringLiteral("INSERT INTO t (x) VALUES (?)"), {text}}};
@@ -52,9 +33,9 @@ private slots:
         queue.withFileClosed([] { QFile::rename(QStringLiteral("a.db"), QStringLiteral("old.db")); });
         queue.write(insert(QStringLiteral("next day")));
         QVERIFY(queue.waitUntilDone(30000));
-        QCOMPARE(column(QStringLiteral("old.db"), QStringLiteral("SELECT x FROM t")), QStringList{QStringLiteral("first day")});
+        QCOMPARE(TestSupport::firstColumn(QStringLiteral("old.db"), QStringLiteral("SELECT x FROM t")), QStringList{QStringLiteral("first day")});
         // The fresh file got its table from the open statements.
-        QCOMPARE(column(QStringLiteral("a.db"), QStringLiteral("SELECT x FROM t")), QStringList{QStringLiteral("next day")});
+        QCOMPARE(TestSupport::firstColumn(QStringLiteral("a.db"), QStringLiteral("SELECT x FROM t")), QStringList{QStringLiteral("next day")});
     }
 
     void aNewerSnapshotReplacesAWaitingOne()
@@ -73,7 +54,7 @@ private slots:
         QVERIFY(queue.pending() >= 3);
         QVERIFY(lock.released());
         QVERIFY(queue.waitUntilDone(30000));
-        QCOMPARE(column(QStringLiteral("a.db"), QStringLiteral("SELECT x FROM t ORDER BY rowid")),
+        QCOMPARE(TestSupport::firstColumn(QStringLiteral("a.db"), QStringLiteral("SELECT x FROM t ORDER BY rowid")),
                  (QStringList{QStringLiteral("row"), QStringLiteral("snapshot 3"), QStringLiteral("snapshot 4")}));
     }
 
@@ -87,7 +68,7 @@ private slots:
         queue.write(insert(QStringLiteral("after")));
         QVERIFY(queue.waitUntilDone(30000));
         // Whole or not at all: the half of the failed batch is not there.
-        QCOMPARE(column(QStringLiteral("a.db"), QStringLiteral("SELECT x FROM t ORDER BY rowid")),
+        QCOMPARE(TestSupport::firstColumn(QStringLiteral("a.db"), QStringLiteral("SELECT x FROM t ORDER BY rowid")),
                  (QStringList{QStringLiteral("before"), QStringLiteral("after")}));
     }
 };

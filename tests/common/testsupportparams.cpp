@@ -8,6 +8,7 @@
 #include "app/sqlwritequeue.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace TestSupport {
@@ -40,6 +41,25 @@ QStringList recordRemarks()
         }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("recordRead"));
+    return out;
+}
+
+QStringList firstColumn(const QString &file, const QString &statement)
+{
+    QStringList out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (!q.exec(statement))
+                out << QStringLiteral("error: ") + q.lastError().text();
+            while (q.next())
+                out << q.value(0).toString();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("probe"));
     return out;
 }
 

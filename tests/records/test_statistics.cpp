@@ -24,24 +24,10 @@ QDateTime g_now;
 // column of each row as text.
 QStringList sql(const QString &file, const QString &statement)
 {
-    QStringList out;
     // What the store queued is made first.
     if (!resultsWriteQueue().waitUntilDone(30000))
         return {QStringLiteral("queue still busy")};
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
-        db.setDatabaseName(file);
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (!q.exec(statement))
-                out << QStringLiteral("error: ") + q.lastError().text();
-            while (q.next())
-                out << q.value(0).toString();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("probe"));
-    return out;
+    return TestSupport::firstColumn(file, statement);
 }
 
 QString fileText(const QString &name)
