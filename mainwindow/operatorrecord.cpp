@@ -37,6 +37,11 @@ void MoJuWizard::InsertRecord(const QString &text)
     CommunicateManager::instance()->onOperateRecord(level, text, QStringLiteral("operator"));
     if (!recordStore)
         recordStore = std::make_unique<OperatorRecordStore>(QStringLiteral("RECORD.db"), recordDir.absolutePath());
+    // The record page reads today's rows through this one.
+    if (!dbRecord.isValid()) {
+        dbRecord = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dbRecord"));
+        dbRecord.setDatabaseName(QStringLiteral("RECORD.db"));
+    }
     // Written on the file's own thread: a held RECORD.db keeps the row
     // waiting there, never the caller.
     recordStore->insert(time, level, text);
