@@ -11,6 +11,7 @@ list(APPEND SUBSYSTEM_SOURCES
   servicestop.cpp
   platform.cpp
   sitesettings.cpp
+  sqlwritequeue.cpp
   sysutils.cpp
   params/groupswitch.cpp
   params/paramfields.cpp

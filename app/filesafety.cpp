@@ -233,23 +233,42 @@ DatabaseFileState checkDatabaseFile(const QString &path, const QString &required
     return state;
 }
 
+bool moveDatabaseFile(const QString &path, const QString &target, QString *error)
+{
+    QFile file(path);
+    if (!file.rename(target)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    // A journal left beside it belongs to the moved file, not to the next one.
+    for (const char *suffix : {"-journal", "-wal", "-shm"}) {
+        const QString journal = path + QLatin1String(suffix);
+        if (QFile::exists(journal))
+            QFile::rename(journal, target + QLatin1String(suffix));
+    }
+    return true;
+}
+
 QString moveAsideBrokenFile(const QString &path)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
     QString target = path + QStringLiteral(".bad-") + stamp;
     for (int n = 2; QFile::exists(target); ++n)
         target = path + QStringLiteral(".bad-") + stamp + QStringLiteral("-%1").arg(n);
-    if (!QFile::rename(path, target)) {
+    if (!moveDatabaseFile(path, target, nullptr)) {
         qCritical().noquote() << "cannot move the broken" << path << "aside as" << target;
         return QString();
     }
-    // A journal left beside it belongs to the broken file, not to the next one.
-    for (const char *suffix : {"-journal", "-wal", "-shm"}) {
-        const QString journal = path + QLatin1String(suffix);
-        if (QFile::exists(journal))
-            QFile::rename(journal, target + QLatin1String(suffix));
-    }
     return target;
+}
+
+QString archiveDayDatabase(const QString &path, const QString &folder, const QString &day, QString *error)
+{
+    QString target = QStringLiteral("%1/%2.db").arg(folder, day);
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = QStringLiteral("%1/%2_%3.db").arg(folder, day).arg(n);
+    return moveDatabaseFile(path, target, error) ? target : QString();
 }
 
 QString setAsideBrokenDatabase(const QString &path, const QString &requiredTable)

@@ -27,6 +27,15 @@ enum class DatabaseFileState { Missing, Sound, Broken };
 // a short reason for the log.
 DatabaseFileState checkDatabaseFile(const QString &path, const QString &requiredTable, QString *why);
 
+// Renames a database file and the journals beside it to target; false,
+// with the reason in error when given, when the file itself stayed.
+bool moveDatabaseFile(const QString &path, const QString &target, QString *error);
+
+// Moves a day's database into folder as "<day>.db", or as "<day>_2.db",
+// "<day>_3.db" ... when that name is taken (a clock set back brings a day
+// twice). The new path; empty, with the reason in error, on failure.
+QString archiveDayDatabase(const QString &path, const QString &folder, const QString &day, QString *error);
+
 // Renames path (and a journal beside it) to "<path>.bad-<yyyyMMdd-hhmmss>"
 // so it is kept for inspection; returns the new name, empty on failure.
 QString moveAsideBrokenFile(const QString &path);

@@ -135,6 +135,7 @@ void MoJuWizard::startMonitor()
     dbRecord = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dbRecord"));
     dbRecord.setDatabaseName(QStringLiteral("RECORD.db"));
     dbRecord.open();
+    recordStore = std::make_unique<OperatorRecordStore>(QStringLiteral("RECORD.db"), recordDir.absolutePath());
 
     // 7. Group in work and the settings read once per run.
     cycle->currentDetect = g_liveParams->productDetectEnabled == 1 ? 0 : 1;

@@ -6,6 +6,7 @@
 
 #include "app/appglobals.h"
 #include "cycle/mouldcycle.h"
+#include "records/operatorrecordstore.h"
 #include "uikit/sharedboxes.h"
 #include "uikit/touchkithost.h"
 
@@ -97,7 +98,9 @@ public:
     // Operator access level: 0 none, 1 user password, 2 advanced code.
     int accessLevel = 0;
     bool saveRawFrames = false;
-    QSqlDatabase dbRecord;
+    QSqlDatabase dbRecord;   // readers of today's record (GUI thread)
+    // The writer of RECORD.db; made with dbRecord at construction.
+    std::unique_ptr<OperatorRecordStore> recordStore;
     double zoomOffset[2] = {0.0, 0.0};
     double zoomFactor = 1.0;
     QPointF zoomCentre;
@@ -344,6 +347,3 @@ extern Warnbox *g_msgBox;
 extern tipbox *g_confirmBox;
 extern inputbox *g_passwordBox;
 
-// Creates RECORD.db with its table and first row; whether the table
-// statement succeeded.
-bool createRecordDatabase();

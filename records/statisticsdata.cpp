@@ -5,6 +5,7 @@
 #include "app/filesafety.h"
 #include "app/messagetable.h"
 #include "app/params/sysparams.h"
+#include "app/sqlwritequeue.h"
 #include "records/recordclock.h"
 #include "records/temperaturechartdata.h"
 #include "uikit/messagebox.h"
@@ -12,9 +13,10 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
-#include <QThread>
+#include <QCoreApplication>
 
 StatisticsData *g_statisticsData = nullptr;
 int g_statisticsEnabled = 0;
@@ -25,6 +27,9 @@ const QString kDatabaseFile = QStringLiteral("ResStatistics.db");
 const QString kRollTimeFile = QStringLiteral("restime.txt");
 // When the statistics database last made the program ask for a reboot.
 const QString kRebootMarkerFile = QStringLiteral("ResStatisticsReboot.txt");
+
+const char kCreateResStatistics[] =
+    "CREATE TABLE IF NOT EXISTS resstatistics(name TEXT PRIMARY KEY, value1 TEXT, value2 TEXT)";
 
 const char kCreateResReport[] =
     "CREATE TABLE IF NOT EXISTS res_report(idx                INTEGER PRIMARY KEY,"
@@ -95,7 +100,26 @@ QString statisticsFolder()
     return QDir(g_statisticsFolder).absolutePath();
 }
 
+SqlWriteQueue *g_resultsQueue = nullptr;
+
+void dropResultsQueue()
+{
+    // Gives a held file its short grace and logs what stays unwritten.
+    delete g_resultsQueue;
+    g_resultsQueue = nullptr;
+}
+
 } // namespace
+
+SqlWriteQueue &resultsWriteQueue()
+{
+    if (!g_resultsQueue) {
+        g_resultsQueue = new SqlWriteQueue(kDatabaseFile, {{QString::fromLatin1(kCreateResReport), {}},
+                                                           {QString::fromLatin1(kCreateResStatistics), {}}});
+        qAddPostRoutine(dropResultsQueue);
+    }
+    return *g_resultsQueue;
+}
 
 void StatisticsData::setFolder(const QString &folder)
 {
@@ -212,36 +236,24 @@ void StatisticsData::loadCounts(AllStatisticsCounts &target)
 
 bool StatisticsData::saveCounts(const AllStatisticsCounts &counts)
 {
-    if (!db.isOpen()) {
-        if (!db.open())
-            return false;
-        query = QSqlQuery(db);
-    }
     AllStatisticsCounts copy = counts;
     // A fresh file (first start, every roll) has no such table; without it
-    // the counts would be lost at the next start.
-    query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS resstatistics(name TEXT PRIMARY KEY, value1 TEXT, value2 TEXT)"));
-    // One commit for all records: a save is whole or not at all.
-    db.transaction();
+    // the counts would be lost at the next start. One transaction for all
+    // records, written by the queue's thread: a held file never stalls the
+    // cycle, and a newer snapshot replaces one still waiting.
+    SqlWriteQueue::Batch batch;
+    batch.append({QString::fromLatin1(kCreateResStatistics), {}});
     for (const QPair<int, int> &cg : recordOrder()) {
         const StatisticsCounts &r = record(copy, cg.first, cg.second);
         const QString name = recordName(cg.first, cg.second);
-        query.prepare(QStringLiteral("update resstatistics set value1 = ?,value2 = ? where name =?"));
-        query.addBindValue(hoursText(r.value1));
-        query.addBindValue(hoursText(r.value2));
-        query.addBindValue(name);
-        if (query.exec() && query.numRowsAffected() > 0)
-            continue;
-        query.prepare(QStringLiteral("insert into resstatistics (name, value1, value2) values (?, ?, ?)"));
-        query.addBindValue(name);
-        query.addBindValue(hoursText(r.value1));
-        query.addBindValue(hoursText(r.value2));
-        query.exec();
+        const QString ok = hoursText(r.value1);
+        const QString ng = hoursText(r.value2);
+        batch.append({QStringLiteral("update resstatistics set value1 = ?,value2 = ? where name =?"), {ok, ng, name}});
+        batch.append({QStringLiteral("insert into resstatistics (name, value1, value2) select ?, ?, ? "
+                                     "where not exists (select 1 from resstatistics where name = ?)"),
+                      {name, ok, ng, name}});
     }
-    if (!db.commit()) {
-        qWarning().noquote() << "统计保存失败:" << db.lastError().text();
-        db.rollback();
-    }
+    resultsWriteQueue().write(batch, QStringLiteral("resstatistics"));
     return true;
 }
 
@@ -267,7 +279,6 @@ void StatisticsData::checkDayRollover()
     rollDay();
     rollTime = quint32(QDateTime(now.date(), QTime(8, 0, 0, 0)).toSecsSinceEpoch());
     writeRollTime();
-    QThread::msleep(10);
 }
 
 void StatisticsData::rollDay()
@@ -276,21 +287,42 @@ void StatisticsData::rollDay()
         query = QSqlQuery();
         db.close();
     }
-    const QString target = QStringLiteral("%1/%2.db").arg(statisticsFolder(), dayText);
-    qInfo().noquote() << target;
-    // QFile::rename never replaces an existing archive.
-    if (!QFile::rename(kDatabaseFile, target)) {
-        qInfo() << "fail rename";
-        return;
-    }
-    qInfo().noquote() << QStringLiteral("rename %1.db success").arg(dayText);
-    createResReportTable();
+    const QString folder = statisticsFolder();
+    const QString day = dayText;
+    qInfo().noquote() << QStringLiteral("%1/%2.db").arg(folder, day);
+    // On the queue's thread, after every row of the ending day and before
+    // every row of the new one. A name already taken (the clock set back
+    // brought the day twice) gets a suffix rather than failing every roll.
+    resultsWriteQueue().withFileClosed([folder, day]() {
+        QDir().mkpath(folder);
+        QString error;
+        const QString target = archiveDayDatabase(kDatabaseFile, folder, day, &error);
+        if (target.isEmpty()) {
+            qInfo() << "fail rename";
+            qWarning().noquote() << QStringLiteral("%1 cannot be archived as %2/%3.db: %4").arg(kDatabaseFile, folder, day, error);
+            return;
+        }
+        qInfo().noquote() << QStringLiteral("rename %1.db success").arg(QFileInfo(target).completeBaseName());
+    });
     if (g_temperatureChartData) {
         g_temperatureChartData->clearTodayResults();
         g_temperatureChartData->clearTodaySeries();
     }
     dayText = recordsNow().date().toString(QStringLiteral("yyyy-MM-dd"));
-    QThread::msleep(200);
+}
+
+QDate StatisticsData::oldestRowDay()
+{
+    QDate day;
+    if (!db.isOpen() && !db.open())
+        return day;
+    {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("select min(roundstart) from res_report")) && q.next())
+            day = QDate::fromString(q.value(0).toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    }
+    db.close();
+    return day;
 }
 
 void StatisticsData::loadRollTime()
@@ -303,10 +335,14 @@ void StatisticsData::loadRollTime()
         if (!ok)
             rollTime = 0;
     } else {
-        QDateTime t = recordsNow();
-        if (t.time().hour() < 8)
-            t = t.addDays(-1);
-        rollTime = quint32(QDateTime(t.date(), QTime(8, 0, 0, 0)).toSecsSinceEpoch());
+        // No roll time yet: the file is today's unless it holds rows of an
+        // earlier day. (Taking yesterday before 08:00 archived a first
+        // start's empty file at once, under its loader's feet.)
+        QDate day = recordsNow().date();
+        const QDate oldest = oldestRowDay();
+        if (oldest.isValid() && oldest < day)
+            day = oldest;
+        rollTime = quint32(QDateTime(day, QTime(8, 0, 0, 0)).toSecsSinceEpoch());
         writeRollTime();
     }
     dayText = QDateTime::fromSecsSinceEpoch(rollTime).date().toString(QStringLiteral("yyyy-MM-dd"));

@@ -1,8 +1,10 @@
 #pragma once
 // Hourly OK/NG counts per camera and detection group in the table
 // resstatistics of ResStatistics.db, and the daily roll of that file into
-// ./ResStatistics/<day>.db. GUI thread only.
+// ./ResStatistics/<day>.db. GUI thread only; the writes and the roll go
+// through the file's write queue (resultsWriteQueue).
 
+#include <QDate>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -20,6 +22,8 @@ struct CameraStatisticsCounts : StatisticsCounts {
 struct AllStatisticsCounts : CameraStatisticsCounts {
     QList<CameraStatisticsCounts> cameras;    // cameras 0..7
 };
+
+class SqlWriteQueue;
 
 class StatisticsData
 {
@@ -55,8 +59,14 @@ public:
 
 private:
     void reportOpenFailure();
+    // The day of the oldest result row in the file; invalid when none.
+    QDate oldestRowDay();
     void writeRollTime();
 };
+
+// The one writer of ResStatistics.db (result rows, counts, the day roll),
+// made on first use and stopped with the application.
+SqlWriteQueue &resultsWriteQueue();
 
 // Creates res_report in ResStatistics.db when missing; false when the file
 // cannot be opened.

@@ -2,7 +2,9 @@
 
 #include "app/filesafety.h"
 #include "app/params/parametermanager.h"
+#include "app/sqlwritequeue.h"
 #include "records/recordclock.h"
+#include "records/statisticsdata.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -86,7 +88,6 @@ void TemperatureChartData::start()
         ParameterManager::instance()->startupRecords << moved;
 
     readDb = namedConnection(QStringLiteral("ResDB"));
-    insertDb = namedConnection(QStringLiteral("ResInsertDB"));
     historyThread();
 
     // Opening creates an empty file at the very first start.
@@ -99,6 +100,9 @@ void TemperatureChartData::start()
     // The load runs on a pool thread with a connection of its own; this
     // one was only the open check and must not hold the file.
     readDb.close();
+    // The loader must find the table even at a first start, before the
+    // statistics store has made it.
+    createResReportTable();
 
     const QDate today = recordsNow().date();
     query.from = QDateTime(today, QTime(0, 0, 0, 0));
@@ -213,30 +217,17 @@ void TemperatureChartData::insertRecord()
 
 void TemperatureChartData::flushPending()
 {
-    if (!insertDb.isValid())
-        insertDb = namedConnection(QStringLiteral("ResInsertDB"));
-    if (!insertDb.isOpen() && !insertDb.open())
-        return;
-    {
-        QSqlQuery q(insertDb);
-        const QString statement = QStringLiteral(
-            "INSERT INTO res_report (roundstart, detectstart, idx_camera, idx_detect, roi_detail, roi_result, "
-            "result, description)values(?, ?, ?, ?, ?, ?, ?, ?)");
-        for (const PendingRow &row : qAsConst(pendingInserts)) {
-            q.prepare(statement);
-            q.addBindValue(row.roundStart);
-            q.addBindValue(row.detectStart);
-            q.addBindValue(row.camera);
-            q.addBindValue(row.group);
-            q.addBindValue(row.detail);
-            q.addBindValue(row.result);
-            q.addBindValue(row.groupResult);
-            q.addBindValue(row.description);
-            if (!q.exec())
-                qWarning().noquote() << "结果记录写入失败:" << q.lastError().text() << row.detectStart;
-        }
-    }
-    insertDb.close();
+    // Queued for the file's own thread: a database held by another process
+    // keeps the rows waiting there, never the cycle.
+    SqlWriteQueue::Batch batch;
+    batch.reserve(pendingInserts.size());
+    const QString statement = QStringLiteral(
+        "INSERT INTO res_report (roundstart, detectstart, idx_camera, idx_detect, roi_detail, roi_result, "
+        "result, description)values(?, ?, ?, ?, ?, ?, ?, ?)");
+    for (const PendingRow &row : qAsConst(pendingInserts))
+        batch.append({statement, {row.roundStart, row.detectStart, row.camera, row.group, row.detail, row.result,
+                                  row.groupResult, row.description}});
+    resultsWriteQueue().write(batch);
     pendingInserts.clear();
     m_droppedRows = 0;
     m_currentRecord.description.clear();

@@ -109,12 +109,13 @@ public:
         int groupResult = 0;
         QString description;
     };
-    // Rows kept while the database cannot take them; the oldest go first.
+    // Rows kept until today's load has run; the oldest go first. Then they
+    // go to the file's write queue (resultsWriteQueue), which keeps them
+    // while the file is held.
     static constexpr int kMaxPendingRows = 20000;
 
     dataThread *queryThread = nullptr;
     QSqlDatabase readDb;     // "ResDB": the open check at start (GUI thread)
-    QSqlDatabase insertDb;   // "ResInsertDB": row inserts (GUI thread)
     QList<PendingRow> pendingInserts;
     int temperatureMode = 0; // 0 live, 1 paused, 2 history
     int resultMode = 0;      // 0 today, 1 history

@@ -338,6 +338,9 @@ QSqlTableModel *openDay(QListWidget *days, QListWidgetItem *item, QSqlDatabase &
     QSqlDatabase db;
     if (days->row(item) == 0) {
         db = g_mainWindow ? g_mainWindow->dbRecord : QSqlDatabase::database(QStringLiteral("dbRecord"));
+        // Closed by the day roll: reopened on the new day's file.
+        if (db.isValid() && !db.isOpen())
+            db.open();
     } else {
         archive.close();
         archive.setDatabaseName(QStringLiteral("%1//%2.db").arg(recordFolder().absolutePath(), item->text()));

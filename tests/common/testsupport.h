@@ -61,6 +61,9 @@ bool loadFactoryParameters();
 // The remarks of the operator record in ./RECORD.db, oldest first (read
 // on a connection of its own).
 QStringList recordRemarks();
+// The first column of each row a statement gives on file, through a
+// connection of its own; a failed statement gives "error: " and its text.
+QStringList firstColumn(const QString &file, const QString &statement);
 // Copies the factory files into ./paraGroup/default/ of the working folder.
 void installFactoryFiles();
 // Writes ./ruvonet/site.json and reloads the site settings.

@@ -5,8 +5,10 @@
 #include "app/messagetable.h"
 #include "app/params/parametermanager.h"
 #include "app/params/sysparams.h"
+#include "app/sqlwritequeue.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace TestSupport {
@@ -26,6 +28,9 @@ bool loadFactoryParameters()
 QStringList recordRemarks()
 {
     QStringList out;
+    // The rows queued for the file are made first.
+    if (!SqlWriteQueue::waitUntilAllDone(30000))
+        return out;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("recordRead"));
         db.setDatabaseName(QStringLiteral("RECORD.db"));
@@ -36,6 +41,25 @@ QStringList recordRemarks()
         }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("recordRead"));
+    return out;
+}
+
+QStringList firstColumn(const QString &file, const QString &statement)
+{
+    QStringList out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (!q.exec(statement))
+                out << QStringLiteral("error: ") + q.lastError().text();
+            while (q.next())
+                out << q.value(0).toString();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("probe"));
     return out;
 }
 

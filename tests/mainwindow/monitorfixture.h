@@ -287,6 +287,9 @@ public:
     static QStringList recordRows(const QString &sql)
     {
         QStringList rows;
+        // The rows queued for the file are made first.
+        if (g_mainWindow && g_mainWindow->recordStore && !g_mainWindow->recordStore->queue().waitUntilDone(30000))
+            return rows;
         QSqlQuery q(QSqlDatabase::database(QStringLiteral("dbRecord")));
         if (!q.exec(sql))
             return rows;

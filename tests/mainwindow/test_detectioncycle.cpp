@@ -18,6 +18,7 @@
 #include "mainwindow/drawroiwidget.h"
 #include "mainwindow/savefialimagethread.h"
 #include "mainwindow/windowinspectionsink.h"
+#include "app/sqlwritequeue.h"
 #include "records/statisticsdata.h"
 #include "records/temperaturechartdata.h"
 #include "tests/mainwindow/modbusclient.h"
@@ -200,6 +201,9 @@ QString pictureFolder(int camera, int group, bool ok)
 QStringList resultRows()
 {
     QStringList rows;
+    // The rows queued for the file are made first.
+    if (!resultsWriteQueue().waitUntilDone(30000))
+        return rows;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("resultcheck"));
         db.setDatabaseName(QStringLiteral("ResStatistics.db"));

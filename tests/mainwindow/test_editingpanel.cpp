@@ -92,6 +92,9 @@ struct BoxCounter : std::enable_shared_from_this<BoxCounter> {
 QStringList operatorRecords()
 {
     QStringList remarks;
+    // The rows queued for the file are made first.
+    if (g_mainWindow && g_mainWindow->recordStore && !g_mainWindow->recordStore->queue().waitUntilDone(30000))
+        return remarks;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("records-check"));
         db.setDatabaseName(QStringLiteral("RECORD.db"));

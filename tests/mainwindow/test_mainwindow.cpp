@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include "tests/mainwindow/modbusclient.h"
 #include "tests/mainwindow/monitorfixture.h"
+#include "tests/common/databaselock.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -305,9 +306,10 @@ private slots:
     void recordRollsOverAtTheDay()
     {
         // The open record belongs to an earlier day: archived under it.
-        w()->recordDay = QStringLiteral("2026-01-02");
         w()->InsertRecord(QStringLiteral("last entry of the day"));
+        w()->recordDay = QStringLiteral("2026-01-02");
         w()->SlotCheckDate();
+        QVERIFY(w()->recordStore->queue().waitUntilDone(30000));
         QVERIFY(QFileInfo::exists(QStringLiteral("RECORD/2026-01-02.db")));
         QCOMPARE(w()->recordDay, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         QFile day(QStringLiteral("time.txt"));
@@ -333,6 +335,56 @@ private slots:
         // The same day again changes nothing.
         w()->SlotCheckDate();
         QCOMPARE(MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD")).size(), 2);
+    }
+
+    void recordDayTakenTwiceGetsAFreeName()
+    {
+        // The clock was set back across midnight and forward again: the
+        // ending day is archived already. The file goes under a free name
+        // and the new day's file holds only the new day.
+        w()->InsertRecord(QStringLiteral("before the step"));
+        w()->recordDay = QStringLiteral("2026-01-03");
+        w()->SlotCheckDate();
+        w()->InsertRecord(QStringLiteral("the day again"));
+        w()->recordDay = QStringLiteral("2026-01-03");
+        w()->SlotCheckDate();
+        QVERIFY(w()->recordStore->queue().waitUntilDone(30000));
+        QVERIFY(QFileInfo::exists(QStringLiteral("RECORD/2026-01-03.db")));
+        QCOMPARE(MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD")),
+                 QStringList{QStringLiteral("自动条目,生成新的数据库")});
+        QVERIFY(QFileInfo::exists(QStringLiteral("RECORD/2026-01-03_2.db")));
+        {
+            QSqlDatabase old = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("archived"));
+            old.setDatabaseName(QStringLiteral("RECORD/2026-01-03_2.db"));
+            QVERIFY(old.open());
+            QSqlQuery q(old);
+            QVERIFY(q.exec(QStringLiteral("SELECT remarks FROM RECORD ORDER BY rowid")));
+            QStringList remarks;
+            while (q.next())
+                remarks << q.value(0).toString();
+            QCOMPARE(remarks, (QStringList{QStringLiteral("自动条目,生成新的数据库"), QStringLiteral("the day again")}));
+            old.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("archived"));
+    }
+
+    void recordWaitsWhileAnotherProcessHoldsTheFile()
+    {
+        // An engineer's sqlite3 shell holds RECORD.db: the entries return at
+        // once and are all written, in order, when it lets go.
+        const int before = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD")).size();
+        DatabaseLock lock(QStringLiteral("RECORD.db"), 3);
+        QVERIFY(lock.taken());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^RECORD.db: writes are waiting, the database is busy: .*database is locked"));
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^RECORD.db: writes through again after"));
+        for (int i = 0; i < 5; ++i)
+            w()->InsertRecord(QStringLiteral("held entry %1").arg(i));
+        QVERIFY2(DatabaseLock::refused(QStringLiteral("RECORD.db")), "an entry waited for the lock");
+        QVERIFY(lock.released());
+        const QStringList rows = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD ORDER BY rowid"));
+        QCOMPARE(rows.size(), before + 5);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(rows[before + i], QStringLiteral("held entry %1").arg(i));
     }
 
     void recordValuesAreBound()

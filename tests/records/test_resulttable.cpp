@@ -7,6 +7,8 @@
 #include "records/recordclock.h"
 #include "records/statisticsdata.h"
 #include "records/temperaturechartdata.h"
+#include "app/sqlwritequeue.h"
+#include "tests/common/databaselock.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -29,10 +31,13 @@ struct StoredRow {
     QString descriptionType;
 };
 
-// Every row of res_report, in insertion order, through a connection of the test.
+// Every row of res_report, in insertion order, through a connection of the
+// test, once the queued writes are made.
 QList<StoredRow> storedRows()
 {
     QList<StoredRow> rows;
+    if (!resultsWriteQueue().waitUntilDone(30000))
+        return rows;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
         db.setDatabaseName(QStringLiteral("ResStatistics.db"));
@@ -132,6 +137,8 @@ private slots:
 
     void cleanup()
     {
+        // Nothing of this test may reach the next one's files.
+        QVERIFY(resultsWriteQueue().waitUntilDone(30000));
         data.reset();
         setRecordsClock({});
     }
@@ -238,6 +245,58 @@ private slots:
         startLoaded();
         QVERIFY(data->todaySeries.isEmpty());
         QVERIFY(QFile::exists("ResStatistics.db"));
+        // The table is there before the loader reads (a first start made
+        // it read a file without one).
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tables"));
+        db.setDatabaseName(QStringLiteral("ResStatistics.db"));
+        QVERIFY(db.open());
+        QVERIFY(db.tables().contains(QStringLiteral("res_report")));
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("tables"));
+    }
+
+    // Another process holds the file (an engineer's sqlite3 shell): the
+    // calls of the cycle return at once, every row and count is written,
+    // in order, when the lock goes, with one line each way in the log.
+    void writesWaitWhileAnotherProcessHoldsTheFile()
+    {
+        startLoaded();
+        StatisticsData counts;
+        insert(record(0, 0, at("10:00:00.000"), {{9, 30, 20, 60, 0}}, {1}));
+        QCOMPARE(storedRows().size(), 1);
+
+        DatabaseLock lock(QStringLiteral("ResStatistics.db"), 3);
+        QVERIFY(lock.taken());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^ResStatistics.db: writes are waiting, the database is busy: .*database is locked"));
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^ResStatistics.db: writes through again after .* s, \\d+ waiting writes made$"));
+        for (int i = 1; i <= 6; ++i) {
+            insert(record(i % 2, 0, at("10:00:00.000").addSecs(i), {{9, 30 + i, 20, 60, 0}}, {1}));
+            counts.addCount(10, i % 2 == 0, 8, 8);
+        }
+        // The lock is still there: no call waited for it to go.
+        QString error;
+        QVERIFY2(DatabaseLock::refused(QStringLiteral("ResStatistics.db"), &error), "a write waited for the lock");
+        QVERIFY(error.contains(QStringLiteral("database is locked")));
+        QVERIFY(lock.released());
+
+        const QList<StoredRow> rows = storedRows();
+        QCOMPARE(rows.size(), 7);
+        for (int i = 0; i < rows.size(); ++i)
+            QCOMPARE(rows[i].detectStart, at("10:00:00.000").addSecs(i).toString(kResultTimeFormat));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("counts"));
+        db.setDatabaseName(QStringLiteral("ResStatistics.db"));
+        QVERIFY(db.open());
+        {
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("select value1, value2 from resstatistics where name = 'C8_D8'")));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString().split(' ').value(10), QStringLiteral("3"));
+            QCOMPARE(q.value(1).toString().split(' ').value(10), QStringLiteral("3"));
+        }
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("counts"));
     }
 
     // A file that is no database is kept aside, told in the start-up
@@ -333,7 +392,8 @@ private slots:
         data->start();
         insert(record(0, 0, at("10:00:01.000"), {{9, 30, 20, 60, 0}}, {1}));
         insert(record(1, 0, at("10:00:02.000"), {{9, 31, 20, 60, 0}}, {1}));
-        QCOMPARE(data->pendingInserts.size(), 2);
+        // Kept by the file's queue until it opens.
+        QCOMPARE(resultsWriteQueue().pending(), 2);
 
         QVERIFY(QDir().rmdir("ResStatistics.db"));
         QVERIFY(createResReportTable());

@@ -8,6 +8,7 @@
 #include "records/recordclock.h"
 #include "records/statisticsdata.h"
 #include "records/temperaturechartdata.h"
+#include "app/sqlwritequeue.h"
 #include "tests/uikit/modalhelper.h"
 #include "uikit/messagebox.h"
 
@@ -23,21 +24,10 @@ QDateTime g_now;
 // column of each row as text.
 QStringList sql(const QString &file, const QString &statement)
 {
-    QStringList out;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
-        db.setDatabaseName(file);
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (!q.exec(statement))
-                out << QStringLiteral("error: ") + q.lastError().text();
-            while (q.next())
-                out << q.value(0).toString();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("probe"));
-    return out;
+    // What the store queued is made first.
+    if (!resultsWriteQueue().waitUntilDone(30000))
+        return {QStringLiteral("queue still busy")};
+    return TestSupport::firstColumn(file, statement);
 }
 
 QString fileText(const QString &name)
@@ -54,6 +44,13 @@ QList<int> zeroHours()
 QStringList zeroTexts()
 {
     return QStringList::fromVector(QVector<QString>(24, QStringLiteral("0")));
+}
+
+// The archive folder, once the queued rolls are done.
+QDir archiveDir()
+{
+    resultsWriteQueue().waitUntilDone(30000);
+    return QDir("ResStatistics");
 }
 
 quint32 secsAt(const QDate &day, int hour, int minute = 0)
@@ -107,6 +104,7 @@ private slots:
 
     void cleanup()
     {
+        QVERIFY(resultsWriteQueue().waitUntilDone(30000));
         // The store keeps its connection registered and open after a save.
         QSqlDatabase::database("dbResStatistics", false).close();
         g_temperatureChartData = nullptr;
@@ -180,6 +178,8 @@ private slots:
             s.addCount(10, false, 8, 8);
         }
         QSqlDatabase::database("dbResStatistics", false).close();
+        // A restart comes after the queued saves are made.
+        QVERIFY(resultsWriteQueue().waitUntilDone(30000));
         StatisticsData again;
         QCOMPARE(StatisticsData::record(again.live, 1, 0).value1[9], 2);
         QCOMPARE(StatisticsData::record(again.live, 8, 8).value2[10], 1);
@@ -238,8 +238,9 @@ private slots:
         QTest::addColumn<int>("rollDayOffset");
         QTest::newRow("09:00") << 9 << 0 << 0;
         QTest::newRow("08:00") << 8 << 0 << 0;
-        QTest::newRow("07:59") << 7 << 59 << -1;
-        QTest::newRow("06:30") << 6 << 30 << -1;
+        // Before 08:00 too: a first start's file is today's.
+        QTest::newRow("07:59") << 7 << 59 << 0;
+        QTest::newRow("06:30") << 6 << 30 << 0;
     }
 
     void rollTimeWithoutFile()
@@ -278,21 +279,39 @@ private slots:
         QCOMPARE(s.rollTime, rollTime);
     }
 
-    void startBefore8ArchivesUnderYesterday()
+    void startBefore8KeepsTodaysFile()
     {
+        // Without a roll time a file of today's rows is no earlier day's:
+        // archiving it as yesterday raced the loader of the fresh file.
         setClock(QDateTime(day, QTime(6, 30)));
         createResReportTable();
         sql("ResStatistics.db", "insert into res_report (roundstart, detectstart, idx_camera, idx_detect, roi_detail, "
                                 "roi_result, result, description) values ('2024-05-03 06:00:00.000', "
                                 "'2024-05-03 06:00:00.000', 0, 0, '[]', '[]', 1, '')");
         StatisticsData s;
-        QTest::ignoreMessage(QtInfoMsg, "rename 2024-05-02.db success");
         s.checkDayRollover();
-        QCOMPARE(sql("ResStatistics/2024-05-02.db", "select count(*) from res_report"), QStringList({"1"}));
-        // A fresh file with an empty result table and no statistics table.
+        QVERIFY(archiveDir().isEmpty());
+        QCOMPARE(sql("ResStatistics.db", "select count(*) from res_report"), QStringList({"1"}));
+        QCOMPARE(s.rollTime, secsAt(day, 8));
+        QCOMPARE(s.dayText, QStringLiteral("2024-05-03"));
+    }
+
+    void fileOfAnEarlierDayIsArchivedUnderIt()
+    {
+        // No roll time, but the file holds an earlier day: archived under
+        // that day at the start-up check, a fresh file for today.
+        setClock(QDateTime(day, QTime(6, 30)));
+        createResReportTable();
+        sql("ResStatistics.db", "insert into res_report (roundstart, detectstart, idx_camera, idx_detect, roi_detail, "
+                                "roi_result, result, description) values ('2024-05-01 21:00:00.000', "
+                                "'2024-05-01 21:00:00.000', 0, 0, '[]', '[]', 1, '')");
+        StatisticsData s;
+        QCOMPARE(s.dayText, QStringLiteral("2024-05-01"));
+        QTest::ignoreMessage(QtInfoMsg, "rename 2024-05-01.db success");
+        s.checkDayRollover();
+        QCOMPARE(sql("ResStatistics/2024-05-01.db", "select count(*) from res_report"), QStringList({"1"}));
+        // A fresh file with an empty result table.
         QCOMPARE(sql("ResStatistics.db", "select count(*) from res_report"), QStringList({"0"}));
-        QCOMPARE(sql("ResStatistics.db", "select count(*) from sqlite_master where name='resstatistics'"),
-                 QStringList({"0"}));
         QCOMPARE(s.rollTime, secsAt(day, 8));
         QCOMPARE(s.dayText, QStringLiteral("2024-05-03"));
         QCOMPARE(fileText("restime.txt"), QString::number(secsAt(day, 8)));
@@ -303,7 +322,7 @@ private slots:
         setClock(QDateTime(day, QTime(9, 0)));
         StatisticsData s;
         s.checkDayRollover();
-        QVERIFY(QDir("ResStatistics").isEmpty());
+        QVERIFY(archiveDir().isEmpty());
     }
 
     void rollsAtTheFirstCheckAfterMidnight()
@@ -318,11 +337,11 @@ private slots:
         s.addCount(12, true, 0, 0);
         setClock(QDateTime(day, QTime(23, 59, 59)));
         s.checkDayRollover();
-        QVERIFY(QDir("ResStatistics").isEmpty());
+        QVERIFY(archiveDir().isEmpty());
 
         setClock(QDateTime(day.addDays(1), QTime(0, 1)));
         s.checkDayRollover();
-        QCOMPARE(QDir("ResStatistics").entryList(QDir::Files), QStringList({"2024-05-03.db"}));
+        QCOMPARE(archiveDir().entryList(QDir::Files), QStringList({"2024-05-03.db"}));
         QCOMPARE(sql("ResStatistics/2024-05-03.db", "select count(*) from resstatistics"), QStringList({"45"}));
         QCOMPARE(s.rollTime, secsAt(day.addDays(1), 8));
         QCOMPARE(s.dayText, QStringLiteral("2024-05-04"));
@@ -342,12 +361,15 @@ private slots:
         StatisticsData s;
         setClock(QDateTime(day.addDays(3), QTime(10, 0)));
         s.addCount(10, true, 0, 0);
-        QCOMPARE(QDir("ResStatistics").entryList(QDir::Files), QStringList({"2024-05-03.db"}));
+        QCOMPARE(archiveDir().entryList(QDir::Files), QStringList({"2024-05-03.db"}));
         QCOMPARE(s.dayText, QStringLiteral("2024-05-06"));
     }
 
-    void existingArchiveFailsTheRename()
+    void existingArchiveNameGetsASuffix()
     {
+        // The day's name is taken (the clock was set back across midnight
+        // and brought the day twice): the roll takes the next free name
+        // instead of failing at this roll and every later one.
         sql("ResStatistics/2024-05-03.db", "create table keep(x)");
         createResReportTable();
         sql("ResStatistics.db", "insert into res_report (roundstart, detectstart, idx_camera, idx_detect, roi_detail, "
@@ -359,15 +381,62 @@ private slots:
 
         StatisticsData s;
         setClock(QDateTime(day.addDays(1), QTime(0, 1)));
-        QTest::ignoreMessage(QtInfoMsg, "fail rename");
+        QTest::ignoreMessage(QtInfoMsg, "rename 2024-05-03_2.db success");
         s.checkDayRollover();
-        // Nothing replaced, nothing cleared; the day moves on all the same.
         QCOMPARE(sql("ResStatistics/2024-05-03.db", "select name from sqlite_master"), QStringList({"keep"}));
-        QCOMPARE(sql("ResStatistics.db", "select count(*) from res_report"), QStringList({"1"}));
-        QCOMPARE(chart.todaySeries.size(), 1);
-        QCOMPARE(s.dayText, QStringLiteral("2024-05-03"));
+        QCOMPARE(sql("ResStatistics/2024-05-03_2.db", "select count(*) from res_report"), QStringList({"1"}));
+        QCOMPARE(sql("ResStatistics.db", "select count(*) from res_report"), QStringList({"0"}));
+        QVERIFY(chart.todaySeries.isEmpty());
+        QCOMPARE(s.dayText, QStringLiteral("2024-05-04"));
         QCOMPARE(s.rollTime, secsAt(day.addDays(1), 8));
         QCOMPARE(fileText("restime.txt"), QString::number(secsAt(day.addDays(1), 8)));
+    }
+
+    // The clock is set back across midnight and later forward again: every
+    // roll archives its file, and no file holds rows of two days.
+    void clockStepBackAndForward()
+    {
+        TemperatureChartData chart;
+        g_temperatureChartData = &chart;
+        chart.start();
+        QTRY_VERIFY(chart.todayLoaded.load());
+        StatisticsData s;
+        const auto row = [&](const QDateTime &t) {
+            ResultRecord r;
+            r.roundStart = t;
+            r.detectStart = t;
+            chart.setCurrentRecord(r);
+            chart.insertRecord();
+        };
+        // Yesterday was archived normally.
+        sql("ResStatistics/2024-05-02.db", "create table keep(x)");
+
+        const QList<QDateTime> clock{
+            QDateTime(day, QTime(12, 0)),                // today
+            QDateTime(day.addDays(-1), QTime(23, 50)),   // set back across midnight
+            QDateTime(day, QTime(0, 10)),                // forward again
+            QDateTime(day, QTime(12, 30)),
+            QDateTime(day.addDays(1), QTime(9, 0)),      // the next day
+        };
+        for (const QDateTime &t : clock) {
+            setClock(t);
+            s.checkDayRollover();
+            row(t);
+            s.addCount(t.time().hour(), true, 0, 0);
+        }
+        setClock(QDateTime(day.addDays(2), QTime(9, 0)));
+        s.checkDayRollover();
+
+        const QStringList archived = archiveDir().entryList({"*.db"}, QDir::Files, QDir::Name);
+        QCOMPARE(archived, QStringList({"2024-05-02.db", "2024-05-02_2.db", "2024-05-03.db", "2024-05-03_2.db",
+                                        "2024-05-04.db"}));
+        for (const QString &name : archived.mid(1)) {
+            const QStringList days =
+                sql("ResStatistics/" + name, "select distinct substr(roundstart, 1, 10) from res_report");
+            QCOMPARE(days, QStringList({name.left(10)}));
+        }
+        QCOMPARE(sql("ResStatistics/2024-05-03_2.db", "select count(*) from res_report"), QStringList({"2"}));
+        QCOMPARE(sql("ResStatistics.db", "select count(*) from res_report"), QStringList({"0"}));
     }
 
     void openFailureAsksForOneReboot()
@@ -401,6 +470,11 @@ private slots:
         }
         QCOMPARE(recorder.runner.lines(), QStringList({"reboot", "reboot"}));
         QCOMPARE(boxTexts.size(), 3);
+
+        // The count kept waiting is written once the file can be made.
+        QVERIFY(QDir().rmdir("ResStatistics.db"));
+        QCOMPARE(sql("ResStatistics.db", "select value1 from resstatistics where name = 'C0_D0'").value(0).split(' ').value(3),
+                 QStringLiteral("1"));
     }
 
     void repairedFileEndsTheRebootGuard()

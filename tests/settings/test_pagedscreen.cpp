@@ -6,6 +6,7 @@
 // code for the I/O page, the parameter-group restore and the counter reset
 // of both settings forms.
 
+#include "app/sqlwritequeue.h"
 #include "app/appglobals.h"
 #include "app/messagetable.h"
 #include "app/params/parametermanager.h"
@@ -744,6 +745,8 @@ private slots:
         writeFile("RECORD/2026-01-02.db", QByteArray());
         writeFile("RECORD/2026-03-04.db", QByteArray());
         m_window->InsertRecord("paged screen record row");
+        // Written by the file's queue before the page reads it.
+        QVERIFY(SqlWriteQueue::waitUntilAllDone(30000));
         auto s = screen();
         s->show();
         s->SlotToAdvance();

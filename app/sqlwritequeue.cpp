@@ -1,0 +1,362 @@
+#include "app/sqlwritequeue.h"
+
+#include "app/filesafety.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Short: the worker owns the wait, and a stop must not sit behind it.
+const QString kConnectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=100");
+constexpr auto kRetryPause = std::chrono::milliseconds(200);
+// What a stop still gives a held file before it leaves the writes.
+constexpr auto kStopGrace = std::chrono::seconds(2);
+
+// SQLite's primary result codes that pass: another connection's lock, a
+// file that cannot be opened or written for now.
+bool passes(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    if (!ok)
+        return true; // an open failure carries no code of a statement
+    switch (code) {
+    case 5:  // SQLITE_BUSY
+    case 6:  // SQLITE_LOCKED
+    case 8:  // SQLITE_READONLY
+    case 10: // SQLITE_IOERR
+    case 13: // SQLITE_FULL
+    case 14: // SQLITE_CANTOPEN
+    case 15: // SQLITE_PROTOCOL
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::mutex g_queuesMutex;
+QVector<SqlWriteQueue *> g_queues;
+
+QString errorText(const QSqlError &error)
+{
+    const QString text = error.text().trimmed();
+    return text.isEmpty() ? QStringLiteral("unknown error") : text;
+}
+
+} // namespace
+
+struct SqlWriteQueue::Worker {
+    struct Item {
+        Batch batch;
+        QString key;
+        std::function<void()> step;
+    };
+    enum class Outcome { Done, Retry, Failed };
+
+    QString file;
+    Batch openStatements;
+    QString connection;
+
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable done;
+    std::deque<Item> queue;
+    bool inFlight = false;
+    bool stopping = false;
+    std::atomic<bool> held{false};
+    int dropped = 0;
+    std::thread thread;
+
+    // Worker thread only.
+    QSqlDatabase db;
+    bool ready = false;
+    QElapsedTimer heldFor;
+    int waitedBatches = 0;
+
+    void run();
+    Outcome runBatch(const Batch &batch, QString *error);
+    bool exec(QSqlQuery &q, const Statement &s, QSqlError *error);
+    void close();
+};
+
+void SqlWriteQueue::Worker::close()
+{
+    if (db.isValid() && db.isOpen())
+        db.close();
+    ready = false;
+}
+
+bool SqlWriteQueue::Worker::exec(QSqlQuery &q, const Statement &s, QSqlError *error)
+{
+    // A failed prepare must stop here: binding on it would only report a
+    // parameter count mismatch and hide the real cause.
+    if (!q.prepare(s.sql)) {
+        *error = q.lastError();
+        return false;
+    }
+    for (const QVariant &v : s.values)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        *error = q.lastError();
+        return false;
+    }
+    return true;
+}
+
+SqlWriteQueue::Worker::Outcome SqlWriteQueue::Worker::runBatch(const Batch &batch, QString *errorOut)
+{
+    if (!db.isValid()) {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(file);
+        db.setConnectOptions(kConnectOptions);
+    }
+    if (!db.isOpen() && !db.open()) {
+        *errorOut = errorText(db.lastError());
+        return Outcome::Retry;
+    }
+    QSqlError error;
+    Outcome outcome = Outcome::Done;
+    {
+        QSqlQuery q(db);
+        const auto fail = [&]() {
+            outcome = passes(error) ? Outcome::Retry : Outcome::Failed;
+            *errorOut = errorText(error);
+            q.finish();
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        };
+        if (!ready) {
+            for (const Statement &s : openStatements)
+                if (!exec(q, s, &error)) {
+                    // The tables are needed by every batch: wait for them.
+                    fail();
+                    if (outcome == Outcome::Failed)
+                        outcome = Outcome::Retry;
+                    return outcome;
+                }
+            ready = true;
+        }
+        if (batch.isEmpty())
+            return Outcome::Done;
+        // IMMEDIATE: a held file shows at the start, not half-way.
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            error = q.lastError();
+            outcome = passes(error) ? Outcome::Retry : Outcome::Failed;
+            *errorOut = errorText(error);
+            return outcome;
+        }
+        for (const Statement &s : batch)
+            if (!exec(q, s, &error)) {
+                fail();
+                return outcome;
+            }
+        q.finish();
+        if (!q.exec(QStringLiteral("COMMIT"))) {
+            error = q.lastError();
+            fail();
+            return outcome;
+        }
+    }
+    return outcome;
+}
+
+void SqlWriteQueue::Worker::run()
+{
+    std::chrono::steady_clock::time_point giveUp{};
+    for (;;) {
+        Item item;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            wake.wait(lock, [this] { return stopping || !queue.empty(); });
+            if (stopping && giveUp == std::chrono::steady_clock::time_point{})
+                giveUp = std::chrono::steady_clock::now() + kStopGrace;
+            if (queue.empty() || (stopping && std::chrono::steady_clock::now() > giveUp))
+                break;
+            item = std::move(queue.front());
+            queue.pop_front();
+            inFlight = true;
+        }
+
+        Outcome outcome = Outcome::Done;
+        QString error;
+        if (item.step) {
+            close();
+            item.step();
+            // Open the file again at once: a fresh file gets its tables.
+            outcome = runBatch({}, &error);
+            if (outcome == Outcome::Retry) {
+                std::lock_guard<std::mutex> lock(mutex);
+                queue.push_front(Item());
+            }
+            outcome = Outcome::Done;
+        } else {
+            outcome = runBatch(item.batch, &error);
+        }
+
+        if (outcome == Outcome::Retry) {
+            if (!held.exchange(true)) {
+                heldFor.start();
+                waitedBatches = 0;
+                qWarning().noquote() << QStringLiteral("%1: writes are waiting, the database is busy: %2").arg(file, error);
+            }
+            // A connection left open would keep its own lock.
+            close();
+        }
+        if (outcome == Outcome::Failed)
+            reportWriteFailure(file, QStringLiteral("write dropped: ") + error);
+
+        std::unique_lock<std::mutex> lock(mutex);
+        if (outcome == Outcome::Retry) {
+            queue.push_front(std::move(item));
+            inFlight = false;
+            wake.wait_for(lock, kRetryPause, [this] { return stopping; });
+            continue;
+        }
+        if (held.load())
+            ++waitedBatches;
+        inFlight = false;
+        if (queue.empty()) {
+            if (held.exchange(false)) {
+                const int batches = waitedBatches;
+                const qint64 ms = heldFor.elapsed();
+                lock.unlock();
+                qInfo().noquote() << QStringLiteral("%1: writes through again after %2 s, %3 waiting writes made")
+                                         .arg(file).arg(ms / 1000.0, 0, 'f', 1).arg(batches);
+                lock.lock();
+            }
+            if (queue.empty()) {
+                lock.unlock();
+                // Nothing keeps the file open between writes.
+                close();
+                lock.lock();
+                if (queue.empty())
+                    done.notify_all();
+            }
+        }
+    }
+
+    int left = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        left = int(queue.size());
+        queue.clear();
+        inFlight = false;
+    }
+    done.notify_all();
+    if (left > 0)
+        qCritical().noquote() << QStringLiteral("%1: %2 writes could not be made before the stop (the database was busy)")
+                                     .arg(file).arg(left);
+    close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connection);
+}
+
+SqlWriteQueue::SqlWriteQueue(const QString &file, Batch openStatements)
+    : d(new Worker)
+{
+    d->file = file;
+    d->openStatements = std::move(openStatements);
+    d->connection = QStringLiteral("SqlWriteQueue_%1").arg(quintptr(d.get()), 0, 16);
+    d->thread = std::thread([w = d.get()] { w->run(); });
+    std::lock_guard<std::mutex> lock(g_queuesMutex);
+    g_queues.append(this);
+}
+
+SqlWriteQueue::~SqlWriteQueue()
+{
+    {
+        std::lock_guard<std::mutex> lock(g_queuesMutex);
+        g_queues.removeAll(this);
+    }
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->stopping = true;
+    }
+    d->wake.notify_all();
+    d->thread.join();
+}
+
+QString SqlWriteQueue::file() const
+{
+    return d->file;
+}
+
+void SqlWriteQueue::write(Batch batch, const QString &replaceKey)
+{
+    int dropped = 0;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        bool replaced = false;
+        if (!replaceKey.isEmpty()) {
+            for (auto it = d->queue.rbegin(); it != d->queue.rend(); ++it) {
+                if (it->step)
+                    break;
+                if (it->key == replaceKey) {
+                    it->batch = std::move(batch);
+                    replaced = true;
+                    break;
+                }
+            }
+        }
+        if (!replaced)
+            d->queue.push_back({std::move(batch), replaceKey, {}});
+        if (int(d->queue.size()) > kMaxPending) {
+            for (auto it = d->queue.begin(); it != d->queue.end(); ++it)
+                if (!it->step) {
+                    d->queue.erase(it);
+                    break;
+                }
+            dropped = ++d->dropped;
+        }
+    }
+    d->wake.notify_one();
+    if (dropped % 1000 == 1)
+        qCritical().noquote() << QStringLiteral("%1: the write queue is full, the oldest writes are dropped (%2 so far)")
+                                     .arg(d->file).arg(dropped);
+}
+
+void SqlWriteQueue::withFileClosed(std::function<void()> step)
+{
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->queue.push_back({{}, {}, std::move(step)});
+    }
+    d->wake.notify_one();
+}
+
+int SqlWriteQueue::pending() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return int(d->queue.size()) + (d->inFlight ? 1 : 0);
+}
+
+bool SqlWriteQueue::waiting() const
+{
+    return d->held.load();
+}
+
+bool SqlWriteQueue::waitUntilDone(int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(d->mutex);
+    return d->done.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                            [this] { return d->queue.empty() && !d->inFlight; });
+}
+
+bool SqlWriteQueue::waitUntilAllDone(int timeoutMs)
+{
+    std::lock_guard<std::mutex> lock(g_queuesMutex);
+    bool done = true;
+    for (SqlWriteQueue *queue : qAsConst(g_queues))
+        done = queue->waitUntilDone(timeoutMs) && done;
+    return done;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// Writes to one SQLite file on a thread of its own, so that a file another
+// process holds locked never stalls the caller: every write is queued, kept
+// while the file is busy and made, in order, when the lock goes. One log line
+// when writes start waiting (with SQLite's own error text), one when they are
+// through.
+
+#include <QString>
+#include <QVariantList>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+class SqlWriteQueue
+{
+public:
+    struct Statement {
+        QString sql;
+        QVariantList values;   // bound in order
+    };
+    // Run in one transaction: whole or not at all.
+    using Batch = QVector<Statement>;
+
+    // file: the database, as the worker opens it (relative to the working
+    // folder). openStatements run after every open, before any batch (the
+    // tables the batches need, made when missing).
+    SqlWriteQueue(const QString &file, Batch openStatements = {});
+    // Tries what is still queued for a short while, logs what it had to leave.
+    ~SqlWriteQueue();
+
+    SqlWriteQueue(const SqlWriteQueue &) = delete;
+    SqlWriteQueue &operator=(const SqlWriteQueue &) = delete;
+
+    QString file() const;
+
+    // Queues a batch; never waits on the database. A batch with a key
+    // replaces a queued one of the same key not yet started (a snapshot that
+    // a newer one makes stale), as long as no file step lies between them.
+    void write(Batch batch, const QString &replaceKey = QString());
+    // Runs step on the worker with the connection closed, after every write
+    // queued before it and before every write queued after it (a day roll
+    // moving the file). Afterwards the file is opened again and the open
+    // statements run, so a fresh file exists with its tables.
+    void withFileClosed(std::function<void()> step);
+
+    // Batches and steps not yet done.
+    int pending() const;
+    // Whether the writes are currently held up by the file.
+    bool waiting() const;
+    // Blocks until everything queued is done, or timeoutMs passed; true
+    // when done. For tests and shut-down only.
+    bool waitUntilDone(int timeoutMs);
+
+    // waitUntilDone for every queue there is (tests reading the files).
+    static bool waitUntilAllDone(int timeoutMs);
+
+    // A queue holding more than this drops its oldest batch (logged).
+    static constexpr int kMaxPending = 100000;
+
+private:
+    struct Worker;
+    std::unique_ptr<Worker> d;
+};
