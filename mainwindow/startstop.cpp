@@ -4,6 +4,7 @@
 #include "mainwindow/drawroiwidget.h"
 
 #include "app/params/sysparams.h"
+#include "app/sqlwritequeue.h"
 #include "app/sysutils.h"
 #include "machineio/controlport.h"
 #include "machineio/modbusserver.h"
@@ -76,15 +77,18 @@ QString MoJuWizard::shutDown()
     CloseCameras();
     if (modbusServer)
         modbusServer->stop();
+    // The write queues get a while to make what waits; a file still held
+    // by another process keeps the rest, and the stop says so.
+    const bool written = SqlWriteQueue::waitUntilAllDone(2000);
     FLushAll();
     if (g_statisticsData && g_statisticsData->db.isValid())
         g_statisticsData->db.close();
     if (g_temperatureChartData) {
         g_temperatureChartData->waitForHistory();
-        g_temperatureChartData->insertDb.close();
         g_temperatureChartData->readDb.close();
     }
-    done << QStringLiteral("databases closed");
+    done << (written ? QStringLiteral("databases closed")
+                     : QStringLiteral("databases closed, writes still waiting for a held file"));
     return done.join(QStringLiteral(", "));
 }
 
