@@ -21,6 +21,7 @@
 #include <QAbstractButton>
 #include <QDebug>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QScrollBar>
@@ -771,14 +772,15 @@ QList<WizardParaWidget::PaintedText> WizardParaWidget::paintedTexts() const
              350);
     }
 
-    // A caption ends before the first button or list it would run under
-    // (those hide what lies below them; the fields show it through).
+    // A caption ends before the first button, list or field it would run
+    // under.
     for (PaintedText &t : texts) {
         const QRect drawn = QFontMetrics(t.font).boundingRect(t.box, t.flags, t.text);
         for (QObject *child : children()) {
             auto *control = qobject_cast<QWidget *>(child);
             if (!control || !control->isVisibleTo(this)
-                || !(qobject_cast<QAbstractButton *>(control) || qobject_cast<QComboBox *>(control)))
+                || !(qobject_cast<QAbstractButton *>(control) || qobject_cast<QComboBox *>(control)
+                     || qobject_cast<QLineEdit *>(control)))
                 continue;
             const QRect g = control->geometry();
             if (g.intersects(drawn) && g.left() > t.box.left() + 20)

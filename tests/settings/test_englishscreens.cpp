@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -220,7 +221,7 @@ public:
     }
 
     // The paged screen's own captions: inside their boxes and the screen,
-    // clear of the buttons and lists.
+    // clear of the buttons, lists and fields.
     void painted(WizardParaWidget *s)
     {
         for (const WizardParaWidget::PaintedText &t : s->paintedTexts()) {
@@ -236,7 +237,8 @@ public:
                                 .arg(qMin(t.box.right(), s->rect().right()) + 1);
             for (QObject *child : s->children()) {
                 auto *w = qobject_cast<QWidget *>(child);
-                if (w && w->isVisibleTo(s) && (qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w))
+                if (w && w->isVisibleTo(s)
+                    && (qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QLineEdit *>(w))
                     && w->geometry().intersects(drawn))
                     problems << QStringLiteral("painted \"%1\" runs under %2").arg(t.text, nameOf(w));
             }
