@@ -180,6 +180,12 @@ class BoxesInFrontTest : public QObject
                 s.underFinger = windowAt(centreOf(button)) == modal->winId();
                 seen << s;
                 touch(centreOf(button));
+                // A touch that reached another window leaves the box open:
+                // close it, so that the test fails instead of hanging.
+                const QPointer<QWidget> box = modal;
+                QTest::qWait(1500);
+                if (box && box->isVisible())
+                    box->close();
             } else {
                 modal->close();
             }
