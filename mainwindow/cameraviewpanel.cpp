@@ -167,11 +167,15 @@ void CammerWidget::RefreshRegionControls()
     }
     const int row = top + 50;
     funcLabel->setGeometry(400, row, 80, 45);
-    funcButton->setGeometry(483, row, 120, 45);
-    paramSwitch->setGeometry(606, row, wide ? 180 : 120, 45);
-    outputSelector->setGeometry(wide ? 789 : 729, row, 55, 45);
-    regionSwitch->setGeometry(wide ? 847 : 787, row, wide ? 180 : 120, 45);
-    const int stepX = 910 + (wide ? 120 : 0);
+    // The check names ("Angle correction") need the wider function button
+    // too; the controls right of it move along.
+    const int funcWidth = wide ? 170 : 120;
+    const int shift = funcWidth - 120;
+    funcButton->setGeometry(483, row, funcWidth, 45);
+    paramSwitch->setGeometry(606 + shift, row, wide ? 180 : 120, 45);
+    outputSelector->setGeometry((wide ? 789 : 729) + shift, row, 55, 45);
+    regionSwitch->setGeometry((wide ? 847 : 787) + shift, row, wide ? 180 : 120, 45);
+    const int stepX = 910 + (wide ? 120 : 0) + shift;
     pointButton->setGeometry(stepX, row, 93, 45);
     for (int i = 0; i < 4; ++i)
         stepButtons[i]->setGeometry(stepX + (i + 1) * 96, row, 93, 45);

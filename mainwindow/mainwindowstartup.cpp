@@ -19,6 +19,7 @@
 #include "machineio/publish/communicatemanager.h"
 #include "mainwindow/cammerwidget.h"
 #include "mainwindow/menubtnwidget.h"
+#include "mainwindow/panelresources.h"
 #include "mainwindow/hardwareconfigurationwidget.h"
 #include "mainwindow/widgetchangecamera.h"
 #include "records/statisticsdata.h"
@@ -98,7 +99,9 @@ void MoJuWizard::startMonitor()
     // 2. The statistics file must exist before the first cycle.
     StatisticsData startupStatistics;
 
-    // 3. The start-up notice.
+    // 3. The start-up notice, in English once the captions follow the
+    // language.
+    initPanelResources();
     g_msgBox = new Warnbox(nullptr);
     g_msgBox->setText(tr("系统正在初始化，请稍后......"));
     setFramelessFlags(g_msgBox, false);

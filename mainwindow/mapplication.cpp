@@ -4,6 +4,7 @@
 #include "app/params/sysparams.h"
 #include "app/sysutils.h"
 #include "mainwindow/mojuwizard.h"
+#include "uikit/frontwindows.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -15,6 +16,7 @@ qint64 MApplication::lastTouchLog = 0;
 MApplication::MApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    raiseWindowsWhenShown(this);
 }
 
 bool MApplication::notify(QObject *receiver, QEvent *event)

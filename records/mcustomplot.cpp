@@ -4,6 +4,7 @@
 #include "records/temperaturechartdata.h"
 #include "uikit/buttons.h"
 
+#include <QFontMetrics>
 #include <QMutexLocker>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -145,6 +146,24 @@ mCustomPlot::mCustomPlot(QWidget *parent)
     setStyleSheet(QStringLiteral("QWidget#wgt{border: 2px solid #707070;}"));
     plot->setGeometry(2, 2, 1760, 800);
     setFixedSize(1764, 804);
+
+    // The y title runs along the axis, centred on it; a long one (English)
+    // reaches down to the buttons at the left edge, which then stand right
+    // of the axis instead of over its title (checked after each replot, as
+    // the legend moves the axis).
+    QPushButton *const buttons[] = {realTimeButton, restoreButton, areaButton, labelButton};
+    connect(plot, &QCustomPlot::afterReplot, this, [this, buttons] {
+        const QRect axis = plot->axisRect()->rect();
+        const int length = QFontMetrics(plot->yAxis->labelFont()).horizontalAdvance(plot->yAxis->label());
+        const QRect title(0, axis.center().y() - length / 2, axis.left(), length);
+        const int partX[4] = {10, 120, 10, 120};
+        bool covered = false;
+        for (int i = 0; i < 4; ++i)
+            covered = covered || QRect(QPoint(partX[i], buttons[i]->y()), buttons[i]->size()).intersects(title);
+        for (int i = 0; i < 4; ++i)
+            buttons[i]->move(partX[i] + (covered ? axis.left() : 0), buttons[i]->y());
+    });
+    plot->replot();
 
     applyTimeRange();
 }

@@ -193,6 +193,10 @@ CameraStatisticsWidget::CameraStatisticsWidget(int, int, QWidget *parent) : QWid
     auto *title = makeFixedLabel(messageText(MSG_TOTAL), QSize(150, 35), font, this);
     auto valueLabel = [&](const QString &text, const char *name, const QString &style) {
         QLabel *label = makeFixedLabel(text, QSize(120, 25), font, this);
+        // 120 wide, or wider where a caption (English) needs it: the
+        // column takes the widest one.
+        label->setMaximumWidth(QWIDGETSIZE_MAX);
+        label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (name)
             label->setObjectName(QLatin1String(name));

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDebug>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -96,6 +97,12 @@ TemperatureChartWidget::TemperatureChartWidget(QWidget *parent)
         ComboBox::setViewFont(box, font);
         box->setFont(font);
         fillBox(box, tr("全部"), message, count);
+        // 120 wide, or as wide as the longest entry needs beside the arrow
+        // (the English ones, and the tenth region's).
+        int widest = 0;
+        for (int i = 0; i < box->count(); ++i)
+            widest = qMax(widest, QFontMetrics(font).horizontalAdvance(box->itemText(i)));
+        box->setFixedSize(qMax(120, widest + 44), 40);
         connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &TemperatureChartWidget::comboxChange);
         return box;
     };

@@ -219,6 +219,10 @@
 <context>
     <name>MoJuWizard</name>
     <message>
+        <source>系统正在初始化，请稍后......</source>
+        <translation>The system is initializing, please wait......</translation>
+    </message>
+    <message>
         <source>生产统计未启用
 请前往高级参数设置</source>
         <translation>Production statistics are off

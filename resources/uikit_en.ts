@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>CalendarWidget</name>
+    <message>
+        <source>yyyy年MM月dd日</source>
+        <translation>MMMM d, yyyy</translation>
+    </message>
+</context>
+<context>
     <name>DateTimeWidget</name>
     <message>
         <source>开始日期</source>

@@ -24,10 +24,12 @@
 #include "uikit/clockdialogs.h"
 #include "uikit/edit.h"
 #include "uikit/messagebox.h"
+#include "uikit/textfit.h"
 
 #include <QDebug>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QSqlTableModel>
 #include <QTableView>
 #include <QTimer>
@@ -299,6 +301,12 @@ void WizardParaWidget::SlotToRecord()
     if (pageIndex == RecordPage)
         return;
     SettingsFlows::fillDayList(dayList);
+    // The days in full beside a scroll bar: the screen's font cuts them.
+    QStringList days;
+    for (int i = 0; i < dayList->count(); ++i)
+        days << dayList->item(i)->text();
+    const int room = dayList->width() - 2 * dayList->frameWidth() - dayList->verticalScrollBar()->sizeHint().width() - 8;
+    dayList->setFont(fittedFont(font(), QSize(room, 50), Qt::AlignLeft | Qt::AlignVCenter, days));
     UpdateRecord(dayList->item(0));
     pageIndex = RecordPage;
     DoChangePage();
@@ -313,9 +321,17 @@ void WizardParaWidget::UpdateRecord(QListWidgetItem *item)
         return;
     recordTable->setModel(recordModel);
     recordTable->verticalHeader()->hide();
-    recordTable->setColumnWidth(0, 120);
-    recordTable->setColumnWidth(1, 125);
-    recordTable->setColumnWidth(2, 1330);
+    // The Part's 120 and 125 pixels cut the times at this font and the
+    // longer user names: those two columns take what their texts need and
+    // the remarks keep the rest of the 1575.
+    const int widths[2] = {120, 125};
+    int used = 0;
+    for (int column = 0; column < 2; ++column) {
+        recordTable->resizeColumnToContents(column);
+        recordTable->setColumnWidth(column, qMax(widths[column], recordTable->columnWidth(column)));
+        used += recordTable->columnWidth(column);
+    }
+    recordTable->setColumnWidth(2, 1575 - used);
 }
 
 void WizardParaWidget::SlotShowIOWidget()

@@ -16,9 +16,12 @@
 #include "uikit/clockdialogs.h"
 #include "uikit/edit.h"
 #include "uikit/keypads.h"
+#include "uikit/textfit.h"
 
+#include <QAbstractButton>
 #include <QDebug>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QScrollBar>
@@ -32,6 +35,8 @@ namespace {
 
 const QFont kFont(QStringLiteral("SimHei"), 25);
 const QColor kCyan(0, 255, 255);
+// The lists' drop-down arrow and the margins beside the text.
+const int kListArrowWidth = 42;
 // Archived days open through a connection of this screen alone, so that the
 // settings dialog's record page keeps its own.
 const char kDayConnection[] = "pagedScreenDay";
@@ -65,6 +70,7 @@ ComboBox *list(QWidget *parent, const QStringList &items, int x, int y, int w, i
         box->setFont(font);
     }
     place(box, x, y, w, h);
+    fitComboBoxFont(box, kListArrowWidth);
     return box;
 }
 
@@ -102,7 +108,9 @@ void fitCaption(CheckBox *box)
         return;
     QFont font(QStringLiteral("SimHei"));
     font.setPixelSize(22);
-    box->setFont(font);
+    // Beside the 32-pixel indicator and its spacing.
+    box->setFont(fittedFont(font, QSize(box->width() - 40, box->height()), Qt::AlignLeft | Qt::AlignVCenter,
+                            {box->text()}));
 }
 
 } // namespace
@@ -131,6 +139,8 @@ WizardParaWidget::WizardParaWidget(QWidget *parent)
     timePicker = new ModifyTimeWidget(nullptr);
     buildRecordPage();
     buildBottomRow();
+    for (ColorButton *button : findChildren<ColorButton *>())
+        fitButtonCaption(button);
     autoExposeTimer = new QTimer(this);
     connect(autoExposeTimer, SIGNAL(timeout()), this, SLOT(SlotAutoExposeTimeTimeout()));
 
@@ -216,6 +226,7 @@ void WizardParaWidget::buildCommonPage()
         languageList->addItem(messageText(MSG_LANGUAGE_NAME, language), language);
     styleList(languageList);
     place(languageList, 1640, 175, 150, 55);
+    fitComboBoxFont(languageList, kListArrowWidth);
     connect(languageList, SIGNAL(currentIndexChanged(int)), this, SLOT(SlotChangeLan(int)));
     shutDownButton = new ColorButton(messageText(MSG_SHUT_DOWN), this, 0);
     place(shutDownButton, 1640, 240, 150, 55);
@@ -232,13 +243,15 @@ void WizardParaWidget::buildCameraPage()
     place(restoreDefaultsButton, 220, 60, 120, 60);
     connect(restoreDefaultsButton, SIGNAL(clicked()), this, SLOT(SlotRestoreDefaultSettings()));
     autoExposeButton = new ColorButton(messageText(MSG_ONE_KEY_EXPOSURE), this, 0);
-    place(autoExposeButton, 350, 60, 120, 60);
+    // The captions of the other languages need wider buttons here.
+    const bool chinese = g_languageIndex == 0 || g_languageIndex == 2;
+    place(autoExposeButton, 350, 60, chinese ? 120 : 145, 60);
     connect(autoExposeButton, SIGNAL(clicked()), this, SLOT(SlotAutoExposeTime()));
     showModeButton = new ColorButton(messageText(MSG_SIMPLE_DISPLAY), this, 0);
     place(showModeButton, 650, 60, 120, 60);
     connect(showModeButton, SIGNAL(clicked()), this, SLOT(SlotChangeShowMode()));
     nextCameraButton = new ColorButton(messageText(MSG_SWITCH_CAMERA), this, 0);
-    place(nextCameraButton, 780, 60, 120, 60);
+    place(nextCameraButton, 780, 60, chinese ? 120 : 130, 60);
     connect(nextCameraButton, SIGNAL(clicked()), this, SLOT(SlotChangeCamera()));
     reorderButton = new ColorButton(messageText(MSG_REORDER_CAMERAS), this, 0);
     place(reorderButton, 1550, 60, 200, 55);
@@ -720,45 +733,27 @@ void WizardParaWidget::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
 }
 
-void WizardParaWidget::paintEvent(QPaintEvent *)
+QList<WizardParaWidget::PaintedText> WizardParaWidget::paintedTexts() const
 {
-    QPainter painter(this);
+    QList<PaintedText> texts;
     const int w = width();
     const int half = w / 2;
-    auto text = [&painter](const QColor &colour, int points, int x, int y, const QString &s, int boxWidth = 900) {
-        painter.setPen(colour);
-        painter.setFont(QFont(QStringLiteral("SimHei"), points));
-        painter.drawText(QRect(x, y, boxWidth, 50), Qt::AlignLeft | Qt::AlignVCenter, s);
-    };
-    auto line = [&painter, half](int x, int y) {
-        if (g_pixmapLine && !g_pixmapLine->isNull())
-            painter.drawPixmap(x, y, half - 30, 5, *g_pixmapLine);
+    const int leftMiddle = Qt::AlignLeft | Qt::AlignVCenter;
+    auto text = [&](const QColor &colour, int points, int x, int y, const QString &s, int boxWidth = 900) {
+        texts.append({s, colour, QFont(QStringLiteral("SimHei"), points), QRect(x, y, boxWidth, 50), leftMiddle});
     };
 
-    if (!simpleDisplay && g_pixmapBackground && !g_pixmapBackground->isNull())
-        painter.drawPixmap(rect(), *g_pixmapBackground);
-
-    QString title;
     if (pageIndex == CommonPage) {
         text(kCyan, 30, 30, 60, messageText(MSG_DELAY_PARAMS));
-        line(30, 110);
         text(kCyan, 30, 30, 235, messageText(MSG_NG_REDETECT_TIMES));
-        line(30, 285);
-        if (!showAllParamsBox->isChecked()) {
+        if (!showAllParamsBox->isChecked())
             text(kCyan, 30, 30, 350, messageText(MSG_SAME_FILTER_SIZE_MAX_AREA));
-            line(30, 400);
-        }
         text(kCyan, 30, half + 30, 60, messageText(MSG_FUNCTION_SETTINGS));
-        line(half + 30, 110);
-        title = messageText(MSG_SYSTEM_PARAMS_PAGE);
     } else if (pageIndex == CameraPage || simpleDisplay) {
         text(kCyan, 30, 30, 60, messageText(MSG_CAMERA_N_PARAMS).arg(currentCamera + 1), 450);
-        text(Qt::green, 25, 485, 60, messageText(MSG_UNIT_MS), 400);
-        line(30, 123);
-        // The camera view behind shows through; no title bar.
-        if (simpleDisplay)
-            return;
-        title = messageText(MSG_CAMERA_PARAMS_PAGE);
+        // After the exposure button, which is wider in other languages.
+        const int unitX = qMax(485, autoExposeButton->geometry().right() + 16);
+        text(Qt::green, 25, unitX, 60, messageText(MSG_UNIT_MS), 400);
     } else if (pageIndex == IoPage) {
         // Each caption on the row of the list it names.
         text(Qt::yellow, 28, 30, spareInputList->y(), messageText(MSG_INPUT4_USED_FOR), 730);
@@ -769,35 +764,92 @@ void WizardParaWidget::paintEvent(QPaintEvent *)
             for (int i = 0; i < 4; ++i)
                 text(Qt::yellow, 28, 30, initialStateLists[i]->y(), messageText(captions[i]), 730);
         }
-        title = messageText(MSG_INPUT_OUTPUT_SETTINGS);
     } else if (pageIndex == AdvancedPage) {
         text(kCyan, 30, 30, 60, messageText(MSG_PARAM_GROUP_SETTINGS), 600);
-        line(30, 110);
-        line(30, 310);
         text(kCyan, 30, half + 30, 60, messageText(MSG_PASSWORD_SETTINGS));
-        line(half + 30, 110);
         text(Qt::yellow, 25, half + 30, 117, messageText(MSG_NEW_PASSWORD), 350);
         text(Qt::yellow, 25, half + 30 + (g_languageIndex == 3 ? 420 : 350), 117, messageText(MSG_CONFIRM_PASSWORD),
              350);
-        line(half + 30, 170);
-        title = messageText(MSG_ADVANCED_PARAMS_PAGE);
-    } else if (pageIndex == RecordPage) {
-        title = messageText(MSG_OPERATION_RECORD);
     }
 
-    if (g_pixmapTitle && !g_pixmapTitle->isNull())
-        painter.drawPixmap(QRect(0, 0, w, 50), *g_pixmapTitle);
-    painter.setPen(Qt::yellow);
+    // A caption ends before the first button, list or field it would run
+    // under.
+    for (PaintedText &t : texts) {
+        const QRect drawn = QFontMetrics(t.font).boundingRect(t.box, t.flags, t.text);
+        for (QObject *child : children()) {
+            auto *control = qobject_cast<QWidget *>(child);
+            if (!control || !control->isVisibleTo(this)
+                || !(qobject_cast<QAbstractButton *>(control) || qobject_cast<QComboBox *>(control)
+                     || qobject_cast<QLineEdit *>(control)))
+                continue;
+            const QRect g = control->geometry();
+            if (g.intersects(drawn) && g.left() > t.box.left() + 20)
+                t.box.setRight(qMin(t.box.right(), g.left() - 6));
+        }
+        t.font = fittedFont(t.font, t.box.size(), t.flags, {t.text});
+    }
+
+    if (simpleDisplay && pageIndex != CommonPage && pageIndex != IoPage && pageIndex != AdvancedPage)
+        return texts;   // the camera view behind shows through; no title bar
+    QString title;
+    if (pageIndex == CommonPage)
+        title = messageText(MSG_SYSTEM_PARAMS_PAGE);
+    else if (pageIndex == CameraPage)
+        title = messageText(MSG_CAMERA_PARAMS_PAGE);
+    else if (pageIndex == IoPage)
+        title = messageText(MSG_INPUT_OUTPUT_SETTINGS);
+    else if (pageIndex == AdvancedPage)
+        title = messageText(MSG_ADVANCED_PARAMS_PAGE);
+    else if (pageIndex == RecordPage)
+        title = messageText(MSG_OPERATION_RECORD);
     QFont small(QStringLiteral("SimHei"));
     small.setPixelSize(14);
-    painter.setFont(small);
-    painter.drawText(QRect(5, 0, w, 50), Qt::AlignLeft | Qt::AlignVCenter, serialText);
-    painter.setPen(kCyan);
-    painter.setFont(QFont(QStringLiteral("SimHei"), 30));
-    painter.drawText(QRect(0, 0, w, 50), Qt::AlignCenter, title);
-    painter.setPen(Qt::yellow);
-    painter.setFont(QFont(QStringLiteral("SimHei"), 32));
-    painter.drawText(QRect(w - 235, 0, w, 50), Qt::AlignLeft | Qt::AlignVCenter, versionText());
+    texts.append({serialText, Qt::yellow, small, QRect(5, 0, w, 50), leftMiddle});
+    texts.append({title, kCyan, QFont(QStringLiteral("SimHei"), 30), QRect(0, 0, w, 50), Qt::AlignCenter});
+    // From the Part's place to the edge, not past it.
+    const QRect version(w - 235, 0, 230, 50);
+    texts.append({versionText(), Qt::yellow,
+                  fittedFont(QFont(QStringLiteral("SimHei"), 32), version.size(), leftMiddle, {versionText()}), version,
+                  leftMiddle});
+    return texts;
+}
+
+void WizardParaWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const int w = width();
+    const int half = w / 2;
+    auto line = [&painter, half](int x, int y) {
+        if (g_pixmapLine && !g_pixmapLine->isNull())
+            painter.drawPixmap(x, y, half - 30, 5, *g_pixmapLine);
+    };
+
+    if (!simpleDisplay && g_pixmapBackground && !g_pixmapBackground->isNull())
+        painter.drawPixmap(rect(), *g_pixmapBackground);
+
+    bool titleBar = true;
+    if (pageIndex == CommonPage) {
+        line(30, 110);
+        line(30, 285);
+        if (!showAllParamsBox->isChecked())
+            line(30, 400);
+        line(half + 30, 110);
+    } else if (pageIndex == CameraPage || simpleDisplay) {
+        line(30, 123);
+        titleBar = !simpleDisplay;
+    } else if (pageIndex == AdvancedPage) {
+        line(30, 110);
+        line(30, 310);
+        line(half + 30, 110);
+        line(half + 30, 170);
+    }
+    if (titleBar && g_pixmapTitle && !g_pixmapTitle->isNull())
+        painter.drawPixmap(QRect(0, 0, w, 50), *g_pixmapTitle);
+    for (const PaintedText &t : paintedTexts()) {
+        painter.setPen(t.colour);
+        painter.setFont(t.font);
+        painter.drawText(t.box, t.flags, t.text);
+    }
 }
 
 void installPagedSettingsScreen()

@@ -9,8 +9,11 @@
 #include "settings/fieldbinding.h"
 #include "settings/settingsflows.h"
 
+#include <QColor>
 #include <QDir>
+#include <QFont>
 #include <QList>
+#include <QRect>
 #include <QSqlDatabase>
 #include <QWidget>
 
@@ -43,6 +46,17 @@ public:
     void SetRecheckCaption(const QString &text);
     // "Q" or "V" (lens optimisation on or off at start-up) and the version.
     QString versionText() const;
+    // A caption the screen paints itself, in the box and font it is painted
+    // with: made smaller where the Part's box would run under a button or
+    // past the edge.
+    struct PaintedText {
+        QString text;
+        QColor colour;
+        QFont font;
+        QRect box;
+        int flags = 0;
+    };
+    QList<PaintedText> paintedTexts() const;
     // Reads every control into the working record (the first step of accept).
     void readControls();
     // The controls bound to the record's fields.

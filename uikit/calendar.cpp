@@ -1,14 +1,18 @@
 #include "uikit/calendar.h"
 
+#include "app/params/sysparams.h"
+#include "uikit/frontwindows.h"
 #include "uikit/messagebox.h"
 #include "uikit/timeroller.h"
 #include "uikit/uikitresources.h"
 
 #include <QEventTransition>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QState>
 #include <QStateMachine>
 #include <QTextCharFormat>
@@ -29,7 +33,8 @@ QDate pagedDate(QDate shown, int year, int month)
 }
 
 namespace {
-const char kDateLabelFormat[] = "yyyy年MM月dd日";
+// The title's date form, translated with the captions.
+const char kDateLabelFormat[] = QT_TRANSLATE_NOOP("CalendarWidget", "yyyy年MM月dd日");
 
 QPushButton *flatButton(const QString &text, const char *colour, QWidget *parent)
 {
@@ -67,6 +72,10 @@ CalendarWidget::CalendarWidget(QWidget *parent)
     : QCalendarWidget(parent)
 {
     initUikitResources();
+    // Day and month names in the screens' language rather than the
+    // computer's.
+    if (g_languageIndex == 1)
+        setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     setFirstDayOfWeek(Qt::Sunday);
     setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
@@ -170,7 +179,7 @@ QString CalendarWidget::styleSheetText()
 void CalendarWidget::showDateInLabel()
 {
     if (dateLabel)
-        dateLabel->setText(shownDate.toString(QString::fromUtf8(kDateLabelFormat)));
+        dateLabel->setText(locale().toString(shownDate, tr(kDateLabelFormat)));
 }
 
 void CalendarWidget::setDate()
@@ -411,7 +420,11 @@ bool FromTimeToTime::event(QEvent *event)
             dialog->endDate = endTime.date();
             dialog->endTimeEdit->addTime(endTime.time());
             g_openDateRangeDialog = dialog;
-            dialog->move(x, y);
+            // Below the strip, but never past the screen's edge.
+            const QScreen *screen = QGuiApplication::screenAt(mapToGlobal(rect().center()));
+            if (!screen)
+                screen = QGuiApplication::primaryScreen();
+            dialog->move(screen ? placeOnScreen(QPoint(x, y), dialog->size(), screen->geometry()) : QPoint(x, y));
             if (dialog->exec() == 1) {
                 setStartTime(dialog->start);
                 setEndTime(dialog->end);

@@ -3,6 +3,7 @@
 #include "app/messagetable.h"
 #include "uikit/buttons.h"
 #include "uikit/edit.h"
+#include "uikit/textfit.h"
 #include "uikit/touchkithost.h"
 #include "uikit/uikitresources.h"
 
@@ -235,6 +236,11 @@ NumCharInput::NumCharInput(QWidget *parent)
     keys[OkKey]->setGeometry(width() - 90, 220, 80, 65);
     for (int i = SymbolKey; i < KeyCount; ++i)
         keys[i]->show();
+    // The 80-pixel keys fit the Chinese captions only.
+    fitButtonCaption(keys[SymbolKey], {messageText(MSG_KEY_SYMBOL), messageText(MSG_KEY_CHARACTER)});
+    fitButtonCaption(keys[CapitalsKey], {messageText(MSG_KEY_CAPITAL), messageText(MSG_KEY_LOWER)});
+    fitButtonCaption(keys[BackspaceKey]);
+    fitButtonCaption(keys[OkKey]);
     for (int i = 0; i < SymbolKey; ++i)
         buttonGroup->addButton(keys[i], i);
     connect(buttonGroup, &QButtonGroup::idClicked, this, &NumCharInput::setContent);

@@ -3,6 +3,7 @@
 #include "app/appglobals.h"
 #include "uikit/buttons.h"
 #include "uikit/edit.h"
+#include "uikit/textfit.h"
 #include "uikit/uikitresources.h"
 
 #include <QCoreApplication>
@@ -145,13 +146,25 @@ void Slider::updateHandle()
     handleHeight = height() - 6;
 }
 
+QRect Slider::captionRect() const
+{
+    return QRect(0, 0, 140, height());
+}
+
+QFont Slider::captionFont() const
+{
+    return fittedFont(QFont(QStringLiteral("SimHei"), 16), captionRect().size(), Qt::AlignLeft | Qt::AlignVCenter,
+                      {objectName()});
+}
+
 void Slider::paintEvent(QPaintEvent *)
 {
     const int h = height();
     QPainter painter(this);
     painter.setPen(Qt::green);
+    painter.setFont(captionFont());
+    painter.drawText(captionRect(), Qt::AlignLeft | Qt::AlignVCenter, objectName());
     painter.setFont(QFont(QStringLiteral("SimHei"), 16));
-    painter.drawText(QRect(0, 0, 140, h), Qt::AlignLeft | Qt::AlignVCenter, objectName());
 
     const QRect valueBox(155, 3, 80, h - 6);
     if (g_pixmapEdit)

@@ -38,6 +38,11 @@ public:
 
     void setParameters(int min, int max, int pageStep, int value, const QString &name);
 
+    // Where the caption (the object name) is painted, left of the value, and
+    // its font: smaller than the usual one when a long caption needs it.
+    QRect captionRect() const;
+    QFont captionFont() const;
+
     ColorButton *addButton = nullptr;
     ColorButton *subButton = nullptr;
     Edit *valueEdit = nullptr;

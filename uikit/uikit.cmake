@@ -17,6 +17,8 @@ list(APPEND SUBSYSTEM_SOURCES
   sliders.cpp
   touchkithost.cpp
   sharedboxes.cpp
+  frontwindows.cpp
+  textfit.cpp
   ../resources/uikit.qrc
   ${UIKIT_TRANSLATION_SOURCES}
 )

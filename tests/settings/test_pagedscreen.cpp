@@ -757,7 +757,12 @@ private slots:
         QCOMPARE(s->dayList->item(1)->text(), QString("2026-03-04"));
         QVERIFY(s->recordModel);
         QVERIFY(s->recordModel->rowCount() >= 1);
-        QCOMPARE(s->recordTable->columnWidth(2), 1330);
+        // The time and user columns grow to their texts, the remarks give
+        // the room back.
+        QVERIFY(s->recordTable->columnWidth(0) >= 120);
+        QVERIFY(s->recordTable->columnWidth(1) >= 125);
+        QCOMPARE(s->recordTable->columnWidth(0) + s->recordTable->columnWidth(1) + s->recordTable->columnWidth(2),
+                 1575);
         // An archive that holds no record leaves the table empty.
         s->UpdateRecord(s->dayList->item(2));
         QVERIFY(!s->recordModel || s->recordModel->rowCount() == 0);

@@ -11,11 +11,15 @@
 #include "uikit/calendar.h"
 #include "uikit/clockdialogs.h"
 #include "uikit/edit.h"
+#include "uikit/frontwindows.h"
 #include "uikit/timeroller.h"
+#include "uikit/uikitresources.h"
 
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -69,6 +73,52 @@ private slots:
         QFETCH(int, month);
         QFETCH(QDate, expected);
         QCOMPARE(::pagedDate(shown, year, month), expected);
+    }
+
+    // The title and the day names follow the screens' language: an English
+    // monitor shows no Chinese date (the computer's own language aside).
+    void titleFollowsLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("sunday");
+        QTest::newRow("en") << 1 << "December 17, 2026" << "Sun";
+        QTest::newRow("zh") << 0 << "2026年12月17日" << QString();
+    }
+    void titleFollowsLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, title);
+        QFETCH(QString, sunday);
+        g_languageIndex = language;
+        auto restore = qScopeGuard([] {
+            g_languageIndex = 0;
+            initUikitResources();
+        });
+        initUikitResources();
+        CalendarWidget calendar;
+        calendar.setSelectedDate(QDate(2026, 12, 17));
+        QCOMPARE(calendar.dateLabel->text(), title);
+        if (!sunday.isEmpty())
+            QCOMPARE(calendar.locale().dayName(Qt::Sunday, QLocale::ShortFormat), sunday);
+    }
+
+    // A date-range dialog below a strip near the right edge of the screen
+    // is moved left so that its last column, OK and close stay on it.
+    void dialogStaysOnScreen_data()
+    {
+        QTest::addColumn<QPoint>("wanted");
+        QTest::addColumn<QPoint>("placed");
+        QTest::newRow("fits") << QPoint(300, 200) << QPoint(300, 200);
+        QTest::newRow("past the right edge") << QPoint(1300, 160) << QPoint(1920 - 860, 160);
+        QTest::newRow("past the bottom") << QPoint(100, 700) << QPoint(100, 1080 - 540);
+        QTest::newRow("left of the screen") << QPoint(-40, 10) << QPoint(0, 10);
+    }
+    void dialogStaysOnScreen()
+    {
+        QFETCH(QPoint, wanted);
+        QFETCH(QPoint, placed);
+        QCOMPARE(placeOnScreen(wanted, QSize(860, 540), QRect(0, 0, 1920, 1080)), placed);
     }
 
     void calendarPagesFrom31January()
@@ -195,15 +245,19 @@ private slots:
         QCOMPARE(strip->startEdit->placeholderText(), QString("开始日期"));
         QCOMPARE(strip->endEdit->placeholderText(), QString("结束日期"));
         QPoint placed;
-        ModalHelper::whenModal([&placed](QWidget *modal) {
+        QSize size;
+        ModalHelper::whenModal([&placed, &size](QWidget *modal) {
             placed = modal->pos();
+            size = modal->size();
             QCOMPARE(modal, static_cast<QWidget *>(g_openDateRangeDialog.data()));
             QTest::mouseClick(buttonWithText(modal, "确定"), Qt::LeftButton);
         });
         QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, QPoint(200, 20));
         QCOMPARE(strip->pressCount, 1);
-        // the strip's place plus its parent's and grandparent's, below the strip
-        QCOMPARE(placed, QPoint(strip->x() + panel->x() + page.x(), strip->y() + panel->y() + page.y() + 40));
+        // the strip's place plus its parent's and grandparent's, below the
+        // strip, as far as the (800 x 600 offscreen) screen lets it
+        const QPoint below(strip->x() + panel->x() + page.x(), strip->y() + panel->y() + page.y() + 40);
+        QCOMPARE(placed, placeOnScreen(below, size, QGuiApplication::primaryScreen()->geometry()));
         QCOMPARE(strip->startTime, kNow.addDays(-1));
         QCOMPARE(strip->endTime, kNow);
         QCOMPARE(strip->startEdit->text(), QString("2024-03-04 07:30:00"));
