@@ -11,17 +11,9 @@
 #include <QMutexLocker>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QRunnable>
-#include <QThreadPool>
 #include <QVarLengthArray>
-#include <QVector>
-#include <atomic>
 #include <cmath>
-#include <future>
 #include <limits>
-#include <memory>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -93,7 +85,6 @@ QDateTime parseStoredTime(const QString &text, LocalTimes &zone)
 // Rows of one cycle share their cycle start, so the last text parsed is
 // usually the next one too.
 struct TimeCache {
-    explicit TimeCache(LocalTimes &z) : zone(z) {}
     LocalTimes &zone;
     QString text;
     QDateTime value;
@@ -338,139 +329,69 @@ QString columnList(HistoryColumns columns)
     return kAllColumns;
 }
 
-// One day file of a walk and the part of the window it covers.
-struct DayPart {
-    QString path;
-    QDateTime from;
-    QDateTime upper;
-};
-
-// The days of the window of q that have a file, in date order. The first
-// day starts at from, the last ends at to, the days between are read whole.
-QVector<DayPart> dayParts(const ChartQuery &q)
+// Walks the days of the window of q on a read-only connection of the
+// calling thread. The first day starts at from, the last ends at to, the
+// days between are read whole.
+void walkDays(const ChartQuery &q, const TemperatureChartData::Cancelled &cancelled, HistoryColumns columns,
+              const std::function<void(const HistoryRow &)> &handle)
 {
-    QVector<DayPart> days;
     if (!q.from.isValid() || !q.to.isValid())
-        return days;
-    // By dates: a local midnight may not exist on a day that changes the clock.
-    for (QDate date = q.from.date(); date <= q.to.date(); date = date.addDays(1)) {
-        const QString path = dayFile(date);
-        if (!QFileInfo::exists(path))
-            continue;
-        const QDateTime from = date == q.from.date() ? q.from : QDateTime(date, QTime(0, 0));
-        const QDateTime upper = date == q.to.date() ? q.to : QDateTime(date, QTime(23, 59, 59, 999));
-        days.append({path, from, upper});
-    }
-    return days;
-}
-
-enum class DayState { NotRead, Read, Unreadable, NotOpened };
-
-// Reads one day on a read-only connection of its own, each row to handle.
-// error gets the driver's text when the file does not open or the select fails.
-DayState readDay(const ChartQuery &q, const DayPart &day, HistoryColumns columns,
-                 const std::function<void(const HistoryRow &)> &handle, QString *error)
-{
-    static std::atomic<quint64> connections{0};
-    const QString name = QStringLiteral("ResDBHistory_%1").arg(++connections);
-    DayState state = DayState::Read;
+        return;
+    const QString name = QStringLiteral("ResDBHistory_%1").arg(quintptr(QThread::currentThreadId()));
+    const QString selected = columnList(columns);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        db.setDatabaseName(day.path);
-        if (!db.open()) {
-            *error = db.lastError().text();
-            state = DayState::NotOpened;
-        } else {
-            // Mapped pages spare a copy of every page of the file.
-            QSqlQuery(db).exec(QStringLiteral("PRAGMA mmap_size = 268435456"));
-            TemperatureChartData::HistoryStatement st = TemperatureChartData::buildHistoryQuery(q, day.from, day.upper);
-            if (columns != AllColumns)
-                st.sql.replace(kAllColumns, columnList(columns));
-            QSqlQuery sql(db);
-            sql.setForwardOnly(true);
-            bool ran = false;
-            if (!st.sql.isEmpty() && sql.prepare(st.sql)) {
-                for (const QVariant &v : st.values)
-                    sql.addBindValue(v);
-                ran = sql.exec();
+        HistoryRow row;
+        // By dates: a local midnight may not exist on a day that changes
+        // the clock.
+        for (QDate date = q.from.date(); date <= q.to.date(); date = date.addDays(1)) {
+            if (cancelled && cancelled())
+                break;
+            const QString path = dayFile(date);
+            if (!QFileInfo::exists(path))
+                continue;
+            db.setDatabaseName(path);
+            if (!db.open()) {
+                qWarning().noquote() << "历史数据库打不开，查询到此为止:" << path << db.lastError().text();
+                break;
             }
-            if (!ran && !st.sql.isEmpty()) {
-                *error = sql.lastError().text();
-                state = DayState::Unreadable;
+            {
+                // Mapped pages spare a copy of every page of the file.
+                QSqlQuery(db).exec(QStringLiteral("PRAGMA mmap_size = 268435456"));
+                const QDateTime day = date == q.from.date() ? q.from : QDateTime(date, QTime(0, 0));
+                const QDateTime upper = date == q.to.date() ? q.to : QDateTime(date, QTime(23, 59, 59, 999));
+                TemperatureChartData::HistoryStatement st = TemperatureChartData::buildHistoryQuery(q, day, upper);
+                if (columns != AllColumns)
+                    st.sql.replace(kAllColumns, selected);
+                QSqlQuery sql(db);
+                sql.setForwardOnly(true);
+                bool ran = false;
+                if (!st.sql.isEmpty() && sql.prepare(st.sql)) {
+                    for (const QVariant &v : st.values)
+                        sql.addBindValue(v);
+                    ran = sql.exec();
+                }
+                if (!ran && !st.sql.isEmpty())
+                    qWarning().noquote() << "历史数据读不到:" << path << sql.lastError().text();
+                while (ran && sql.next()) {
+                    int c = 0;
+                    if (columns != TemperatureColumns)
+                        row.roundStart = sql.value(c++).toString();
+                    row.detectStart = sql.value(c++).toString();
+                    row.camera = sql.value(c++).toInt();
+                    row.group = sql.value(c++).toInt();
+                    if (columns != ResultColumns)
+                        row.detail = sql.value(c++).toString();
+                    if (columns != TemperatureColumns)
+                        row.result = sql.value(c++).toString();
+                    handle(row);
+                }
             }
-            HistoryRow row;
-            while (ran && sql.next()) {
-                int c = 0;
-                if (columns != TemperatureColumns)
-                    row.roundStart = sql.value(c++).toString();
-                row.detectStart = sql.value(c++).toString();
-                row.camera = sql.value(c++).toInt();
-                row.group = sql.value(c++).toInt();
-                if (columns != ResultColumns)
-                    row.detail = sql.value(c++).toString();
-                if (columns != TemperatureColumns)
-                    row.result = sql.value(c++).toString();
-                handle(row);
-            }
+            db.close();
         }
-        db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    return state;
-}
-
-// Walks the days of the window of q, several day files side by side: each
-// day is read by a Reader of its own on a pool thread, and take is given
-// the readers in date order on the calling thread, so the result is that
-// of a walk one day after the other. A day file that does not open ends the
-// walk there; cancelled is asked before each day.
-template <typename Reader>
-void walkDays(const ChartQuery &q, const TemperatureChartData::Cancelled &cancelled, HistoryColumns columns,
-              const std::function<void(Reader &)> &take)
-{
-    const QVector<DayPart> days = dayParts(q);
-    if (days.isEmpty())
-        return;
-    struct Day {
-        std::unique_ptr<Reader> reader;
-        DayState state = DayState::NotRead;
-        QString error;
-        std::promise<void> done;
-    };
-    std::vector<Day> parts(size_t(days.size()));
-    std::atomic<bool> stop{false};
-    QThreadPool pool;
-    // Half the cores: the cycle's own work goes on beside a search.
-    pool.setMaxThreadCount(qBound(1, QThread::idealThreadCount() / 2, days.size()));
-    for (int i = 0; i < days.size(); ++i) {
-        pool.start(QRunnable::create([&, i] {
-            Day &part = parts[size_t(i)];
-            if (!stop.load() && !(cancelled && cancelled())) {
-                part.reader = std::make_unique<Reader>(q);
-                Reader &reader = *part.reader;
-                part.state = readDay(q, days.at(i), columns, [&reader](const HistoryRow &row) { reader.row(row); },
-                                     &part.error);
-            }
-            part.done.set_value();
-        }));
-    }
-    for (int i = 0; i < days.size(); ++i) {
-        Day &part = parts[size_t(i)];
-        part.done.get_future().wait();
-        if (part.state == DayState::NotRead)
-            break;
-        if (part.state == DayState::NotOpened) {
-            qWarning().noquote() << "历史数据库打不开，查询到此为止:" << days.at(i).path << part.error;
-            break;
-        }
-        if (part.state == DayState::Unreadable)
-            qWarning().noquote() << "历史数据读不到:" << days.at(i).path << part.error;
-        take(*part.reader);
-        part.reader.reset();
-    }
-    stop = true;
-    pool.waitForDone();
 }
 
 // The three numbers after "C:", "D:" and "F:" of a result key.
@@ -564,107 +485,32 @@ TemperatureChartData::HistoryStatement TemperatureChartData::buildHistoryQuery(c
     return st;
 }
 
-namespace {
-
-// The temperature points of one day, in row order.
-class TemperatureDay
-{
-public:
-    struct Point {
-        int camera, group, region;
-        QPointF at;
-    };
-    explicit TemperatureDay(const ChartQuery &q) : m_region(q.region) {}
-
-    void row(const HistoryRow &row)
-    {
-        if (!scanTemperatures(row.detail, m_values)) {
-            // Not the stored form: whatever JSON makes of it.
-            m_values.clear();
-            const QJsonArray details = jsonArray(row.detail);
-            for (int j = 0; j < details.size(); ++j) {
-                const QJsonArray detail = details.at(j).toArray();
-                if (!detail.isEmpty() && detail.at(0).toInt() == 9)
-                    m_values.append({j, detail.at(1).toDouble()});
-            }
-        }
-        if (m_values.isEmpty())
-            return;
-        const double x = pointTime(m_detectTimes.parse(row.detectStart));
-        for (const DetailPoint &value : m_values) {
-            if (m_region == -1 || m_region == value.region)
-                points.push_back({row.camera, row.group, value.region, QPointF(x, value.value)});
-        }
-    }
-
-    std::vector<Point> points;
-
-private:
-    int m_region;
-    LocalTimes m_zone;
-    TimeCache m_detectTimes{m_zone};
-    QVarLengthArray<DetailPoint, 16> m_values;
-};
-
-// The region results of one day under their result keys, in row order.
-class ResultDay
-{
-public:
-    explicit ResultDay(const ChartQuery &) { m_key.reserve(64); }
-
-    void row(const HistoryRow &row)
-    {
-        if (!parseFlags(row.result, m_flags)) {
-            // Not the compact form: whatever JSON makes of it.
-            const QJsonArray array = jsonArray(row.result);
-            m_flags.clear();
-            for (const QJsonValue &v : array)
-                m_flags.append(v.toInt());
-        }
-        if (m_flags.isEmpty())
-            return;
-        const QDateTime &roundStart = m_roundTimes.parse(row.roundStart);
-        const QDateTime &detectStart = m_detectTimes.parse(row.detectStart);
-        // The key's time is the stored text when it is in the stored form.
-        const QString roundText = row.roundStart.size() == 23 ? row.roundStart : roundStart.toString(kResultTimeFormat);
-        m_key.truncate(0);
-        m_key += QLatin1String("T:");
-        m_key += roundText;
-        m_key += QLatin1String("_C:");
-        appendNumber(m_key, row.camera);
-        m_key += QLatin1String("_D:");
-        appendNumber(m_key, row.group);
-        m_key += QLatin1String("_F:");
-        const int prefix = m_key.size();
-        for (int n = 0; n < m_flags.size(); ++n) {
-            m_key.truncate(prefix);
-            appendNumber(m_key, n);
-            // The stored key gets a string of its own of just its size; the
-            // buffer is never shared and so never reallocated.
-            entries.push_back({QString(m_key.constData(), m_key.size()),
-                               RoundRegionResult{m_flags.at(n), detectStart, roundStart}});
-        }
-    }
-
-    std::vector<std::pair<QString, RoundRegionResult>> entries;
-
-private:
-    LocalTimes m_zone;
-    TimeCache m_roundTimes{m_zone}, m_detectTimes{m_zone};
-    QVarLengthArray<int, 32> m_flags;
-    QString m_key;
-};
-
-} // namespace
-
 QMap<QString, QList<QPointF>> TemperatureChartData::queryTemperatureHistory(const ChartQuery &q,
                                                                             const Cancelled &cancelled)
 {
     QMap<QString, QList<QPointF>> series;
     SeriesLists lists(series);
-    walkDays<TemperatureDay>(q, cancelled, TemperatureColumns, [&](TemperatureDay &day) {
-        for (const TemperatureDay::Point &p : day.points)
-            lists.at(p.camera, p.group, p.region).append(p.at);
+    LocalTimes zone;
+    TimeCache detectTimes{zone};
+    QVarLengthArray<DetailPoint, 16> points;
+    walkDays(q, cancelled, TemperatureColumns, [&](const HistoryRow &row) {
+        if (!scanTemperatures(row.detail, points)) {
+            // Not the stored form: whatever JSON makes of it.
+            points.clear();
+            const QJsonArray details = jsonArray(row.detail);
+            for (int j = 0; j < details.size(); ++j) {
+                const QJsonArray detail = details.at(j).toArray();
+                if (!detail.isEmpty() && detail.at(0).toInt() == 9)
+                    points.append({j, detail.at(1).toDouble()});
+            }
+        }
+        if (points.isEmpty())
+            return;
+        const double x = pointTime(detectTimes.parse(row.detectStart));
+        for (const DetailPoint &point : points) {
+            if (q.region == -1 || q.region == point.region)
+                lists.at(row.camera, row.group, point.region).append(QPointF(x, point.value));
+        }
     });
     return series;
 }
@@ -673,9 +519,43 @@ QMap<QString, RoundRegionResult> TemperatureChartData::queryResultHistory(const 
                                                                           const Cancelled &cancelled)
 {
     QMap<QString, RoundRegionResult> results;
-    walkDays<ResultDay>(q, cancelled, ResultColumns, [&](ResultDay &day) {
-        for (auto &entry : day.entries)
-            insertInOrder(results, entry.first, entry.second);
+    LocalTimes zone;
+    TimeCache roundTimes{zone}, detectTimes{zone};
+    QVarLengthArray<int, 32> flags;
+    QString key;
+    key.reserve(64);
+    walkDays(q, cancelled, ResultColumns, [&](const HistoryRow &row) {
+        if (!parseFlags(row.result, flags)) {
+            // Not the compact form: whatever JSON makes of it.
+            const QJsonArray array = jsonArray(row.result);
+            flags.clear();
+            for (const QJsonValue &v : array)
+                flags.append(v.toInt());
+        }
+        if (flags.isEmpty())
+            return;
+        const QDateTime &roundStart = roundTimes.parse(row.roundStart);
+        const QDateTime &detectStart = detectTimes.parse(row.detectStart);
+        // The key's time is the stored text when it is in the stored form.
+        const QString roundText =
+            row.roundStart.size() == 23 ? row.roundStart : roundStart.toString(kResultTimeFormat);
+        key.truncate(0);
+        key += QLatin1String("T:");
+        key += roundText;
+        key += QLatin1String("_C:");
+        appendNumber(key, row.camera);
+        key += QLatin1String("_D:");
+        appendNumber(key, row.group);
+        key += QLatin1String("_F:");
+        const int prefix = key.size();
+        for (int n = 0; n < flags.size(); ++n) {
+            key.truncate(prefix);
+            appendNumber(key, n);
+            // The stored key gets a string of its own of just its size; the
+            // buffer is never shared and so never reallocated.
+            insertInOrder(results, QString(key.constData(), key.size()),
+                          RoundRegionResult{flags.at(n), detectStart, roundStart});
+        }
     });
     return results;
 }

@@ -75,9 +75,8 @@ public:
         QVariantList values;
     };
     static HistoryStatement buildHistoryQuery(const ChartQuery &filter, const QDateTime &from, const QDateTime &to);
-    // The day walk of the window of q: several day files read side by side,
-    // each on a pool thread and connection of its own, the rows taken in date
-    // order; cancelled is asked before each day.
+    // The day walk of the window of q, on a connection of the calling
+    // thread; cancelled is asked between days.
     using Cancelled = std::function<bool()>;
     static QMap<QString, QList<QPointF>> queryTemperatureHistory(const ChartQuery &q, const Cancelled &cancelled = {});
     static QMap<QString, RoundRegionResult> queryResultHistory(const ChartQuery &q, const Cancelled &cancelled = {});
