@@ -241,8 +241,8 @@ private slots:
         QVERIFY(w()->cycle->showMode != 2);
         QVERIFY(clampReleased());
         QVERIFY(w()->cameraViews[0]->ngHandled[1]);
-        // The tables no longer show the skipped NG values.
-        QCOMPARE(reportResults(w(), 0), QVector<QString>(7, QStringLiteral("OK")).toList());
+        // The skipped camera's rows say it was skipped, never OK.
+        QCOMPARE(reportResults(w(), 0), QVector<QString>(7, messageText(MSG_DONT_DETECT_THIS_MOLD)).toList());
         QCOMPARE(reportResults(w(), 1), QVector<QString>(2, QStringLiteral("OK")).toList());
         const QStringList rows = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD"));
         QVERIFY(rows.size() > records);
