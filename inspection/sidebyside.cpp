@@ -31,12 +31,9 @@ void runAll(const std::vector<SideBySideTask> &tasks, const std::function<void(i
 
 } // namespace
 
-bool holdsOpenCvThreads(const std::vector<SideBySideTask> &tasks)
+bool holdsOpenCvThreads(const std::vector<SideBySideTask> &)
 {
-    int heavy = 0;
-    for (const SideBySideTask &t : tasks)
-        heavy += t.heavy ? 1 : 0;
-    return heavy >= std::max(2, cv::getNumThreads());
+    return false;
 }
 
 void runSideBySide(const std::vector<SideBySideTask> &tasks, const std::function<void(int)> &work)

@@ -1,13 +1,13 @@
 #pragma once
 // Runs the evaluations of a group's cameras side by side. OpenCV keeps one
 // set of threads for the process and runs a loop serially while another
-// thread's loop holds them. With fewer aligning cameras (the heavy part)
-// than OpenCV has threads, that is the quicker way: whichever camera's loop
-// holds the threads spreads over the cores the others leave idle. With as
-// many aligning cameras as threads or more, no core is idle and the one
-// spreading only fights the others for the cores: each camera then gets
-// one thread, with OpenCV's loops serial inside it. What each camera
-// computes is the same either way.
+// thread's loop holds them: whichever camera's loop holds the threads
+// spreads over the cores the others leave idle. With OpenCV's own SIFT,
+// whose pyramid is serial, that is never slower than giving each camera one
+// thread with OpenCV's loops serial inside it, and up to twice as quick for
+// two to six aligning cameras (measured with bench_alignment on 2 and on 8
+// cores), so the cameras are never held to one thread each. What each
+// camera computes is the same either way.
 
 #include <functional>
 #include <vector>
@@ -29,6 +29,5 @@ void runSideBySide(const std::vector<SideBySideTask> &tasks, const std::function
 void runSideBySideHeld(const std::vector<SideBySideTask> &tasks, const std::function<void(int)> &work, bool held);
 
 // True when runSideBySide gives each camera one thread with OpenCV's loops
-// serial inside it: two aligning cameras or more, and at least as many as
-// OpenCV's threads.
+// serial inside it: never, since OpenCV's SIFT came back (see above).
 bool holdsOpenCvThreads(const std::vector<SideBySideTask> &tasks);

@@ -34,7 +34,8 @@ class TestSideBySide : public QObject
     Q_OBJECT
 private slots:
     // Pattern strings, one letter a camera: "h" aligns frames, "c" runs on
-    // the calling thread ("x" both, "." neither); OpenCV's threads.
+    // the calling thread ("x" both, "." neither); OpenCV's threads; held to
+    // one thread a camera or not.
     void everyCameraOnceOnItsThread_data()
     {
         QTest::addColumn<QString>("pattern");
@@ -62,14 +63,16 @@ private slots:
             tasks[size_t(k)].heavy = l == 'h' || l == 'x';
             tasks[size_t(k)].onCallingThread = l == 'c' || l == 'x';
         }
-        QCOMPARE(holdsOpenCvThreads(tasks), held);
+        // The evaluation never holds the cameras to one thread each; both
+        // ways must run every camera once on its thread.
+        QVERIFY(!holdsOpenCvThreads(tasks));
 
         QThread *caller = QThread::currentThread();
         std::vector<std::atomic<int>> runs(static_cast<size_t>(n));
         std::vector<QThread *> ranOn(static_cast<size_t>(n), nullptr);
         std::vector<std::set<QThread *>> loopThreads(static_cast<size_t>(n));
         QMutex lock;
-        runSideBySide(tasks, [&](int k) {
+        runSideBySideHeld(tasks, [&](int k) {
             ++runs[size_t(k)];
             ranOn[size_t(k)] = QThread::currentThread();
             // An OpenCV loop of many stripes, as the aligner's steps run them.
@@ -80,7 +83,7 @@ private slots:
                 QMutexLocker hold(&lock);
                 loopThreads[size_t(k)].insert(QThread::currentThread());
             }, 64);
-        });
+        }, held);
         for (int k = 0; k < n; ++k) {
             QCOMPARE(runs[size_t(k)].load(), 1);
             if (tasks[size_t(k)].onCallingThread)
@@ -95,7 +98,7 @@ private slots:
     // Aligning cameras side by side give the frames each gives alone, on
     // the program folder's pictures turned and shifted four ways: four
     // cameras on eight of OpenCV's threads (one camera's loops spread) and
-    // on four (each camera on its own thread).
+    // on four, held (each camera on its own thread).
     void alignedAsAlone_data()
     {
         QTest::addColumn<QString>("picture");
@@ -128,9 +131,15 @@ private slots:
         for (SideBySideTask &t : tasks)
             t.heavy = true;
         std::vector<char> registered(static_cast<size_t>(n), 0);
-        runSideBySide(tasks, [&](int k) {
+        // As the evaluation runs them, and (on four threads) held to one
+        // thread a camera.
+        const auto work = [&](int k) {
             registered[size_t(k)] = aligners[size_t(k)].align(frames[size_t(k)], together[size_t(k)], 0.4f);
-        });
+        };
+        if (threads == 4)
+            runSideBySideHeld(tasks, work, true);
+        else
+            runSideBySide(tasks, work);
         for (int k = 0; k < n; ++k) {
             QVERIFY(registeredAlone[size_t(k)]);
             QVERIFY(registered[size_t(k)]);
