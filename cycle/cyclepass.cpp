@@ -10,7 +10,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <optional>
@@ -355,12 +354,7 @@ void MouldCycle::groupTick(int value, bool fromPass)
 
 qint64 MouldCycle::clockMs() const
 {
-    if (m_clock)
-        return m_clock();
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    return clock.elapsed();
+    return m_clock ? m_clock() : monotonicMs();
 }
 
 void MouldCycle::setClock(Clock clock)
