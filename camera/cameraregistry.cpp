@@ -95,7 +95,8 @@ void logDuplicateSerials(const QString &key, const QList<DeviceInfo *> &found)
         for (int j = i + 1; j < found.size(); ++j) {
             const DeviceInfo *a = found[i];
             const DeviceInfo *b = found[j];
-            if (!a || !b || a->name != b->name
+            // A device without a serial (the simulated ones) is not bound by it.
+            if (!a || !b || a->name != b->name || qstrnlen(a->serial, sizeof(a->serial)) == 0
                 || !sameSerial(a->serial, sizeof(a->serial), b->serial, sizeof(b->serial)))
                 continue;
             qWarning().noquote() << QStringLiteral("camera driver %1: %2 and %3 report the same serial \"%4\"; "

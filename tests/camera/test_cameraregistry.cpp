@@ -232,6 +232,7 @@ private slots:
         QTest::newRow("the channels of one thermal camera")
             << QList<QByteArray>{"T", "T"} << QStringList{"IRCamera", "RGBCamera"} << QStringList{};
         QTest::newRow("every serial its own") << QList<QByteArray>{"A", "B"} << QStringList{} << QStringList{};
+        QTest::newRow("devices without a serial") << QList<QByteArray>{"", ""} << QStringList{} << QStringList{};
     }
 
     void duplicateSerialLogged()
