@@ -335,7 +335,8 @@ QHash<QString, QStringList> archivesByDay()
         QString name;
     };
     QList<Archive> found;
-    const QStringList names = QDir(kArchiveFolder).entryList({QStringLiteral("*.db")}, QDir::Files);
+    const QStringList names =
+        QDir(kArchiveFolder).entryList({QStringLiteral("*.db")}, QDir::Files | QDir::CaseSensitive);
     for (const QString &name : names) {
         // Looked up by the day's text, so other names are never asked for.
         const QString base = name.left(name.size() - 3);
