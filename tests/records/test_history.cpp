@@ -322,6 +322,37 @@ private slots:
         QCOMPARE(cycleTexts(results), times);
     }
 
+    void clockChangeHoursWhateverWasConvertedBefore()
+    {
+        // An hour the clock runs twice takes its first pass and a skipped
+        // time the offset from before the change, however the C library's
+        // own conversion was left by the calls before the query.
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        write(archive("2024-03-31"), {{"2024-03-31 02:30:00.000", 0, 0, "[[9,30,20,60,0]]", "[1]"}});
+        write(archive("2024-10-27"), {{"2024-10-27 02:30:00.000", 0, 0, "[[9,31,20,60,0]]", "[1]"}});
+        const ChartQuery q = window("2024-03-31 00:00:00.000", "2024-10-27 23:59:59.999");
+        QList<QList<QPointF>> series;
+        QStringList texts;
+        for (const QString &before : {"2024-10-27 01:30:00.000", "2024-10-27 03:30:00.000"}) {
+            at(before).toSecsSinceEpoch();
+            series << TemperatureChartData::queryTemperatureHistory(q).value("C:0_D:0_F:0");
+            texts << cycleTexts(TemperatureChartData::queryResultHistory(q));
+        }
+        if (zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+        tzset();
+        const QList<QPointF> expected{
+            {double(QDateTime(QDate(2024, 3, 31), QTime(1, 30), Qt::UTC).toSecsSinceEpoch()), 30},
+            {double(QDateTime(QDate(2024, 10, 27), QTime(0, 30), Qt::UTC).toSecsSinceEpoch()), 31}};
+        QCOMPARE(series, QList<QList<QPointF>>({expected, expected}));
+        const QStringList stored{"2024-03-31 02:30:00.000", "2024-10-27 02:30:00.000"};
+        QCOMPARE(texts, stored + stored);
+    }
+
     void threadRunsTheAskedQueriesAndSignals_data()
     {
         QTest::addColumn<int>("temperatureMode");
