@@ -499,6 +499,9 @@ void walkDays(const ChartQuery &q, const TemperatureChartData::Cancelled &cancel
     const QString selected = columnList(columns);
     const QDate today = recordsNow().date();
     const QHash<QString, QStringList> archives = archivesByDay();
+    // localtime_r reads the zone once; Qt's own conversions see a changed
+    // zone, so the walk does too.
+    tzset();
     // By dates: a local midnight may not exist on a day that changes the clock.
     for (QDate date = q.from.date(); date <= q.to.date(); date = date.addDays(1)) {
         if (cancelled && cancelled())
