@@ -439,14 +439,16 @@ QString sqliteError(sqlite3 *db)
 
 enum class FileRead { Done, NotOpened };
 
-// One file's rows of the statement, on a read-only connection of its own.
+// One file's rows of the statement, on a read-only connection of its own
+// (used by this thread alone, so without SQLite's lock on every call).
 // The rows go to handle straight from SQLite's buffers: a long walk spends
 // its time on the rows, not on copies of them.
 FileRead readDayFile(const QString &path, const TemperatureChartData::HistoryStatement &st,
                      HistoryColumns columns, const std::function<void(const HistoryRow &)> &handle)
 {
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
         qWarning().noquote() << "历史数据库打不开，查询到此为止:" << path << sqliteError(db);
         sqlite3_close(db);
         return FileRead::NotOpened;
