@@ -583,27 +583,6 @@ void appendNumber(QString &text, int v)
         text += QLatin1Char(digits[--n]);
 }
 
-// Inserts into a map whose keys mostly come in order: appending after the
-// largest key, held here, spares a search from the root.
-template <typename Map>
-class OrderedInserter
-{
-public:
-    explicit OrderedInserter(Map &map) : m_map(map) {}
-
-    void insert(const typename Map::key_type &key, const typename Map::mapped_type &value)
-    {
-        if (m_map.isEmpty() || m_largest.key() < key)
-            m_largest = m_map.insert(m_map.constEnd(), key, value);
-        else
-            m_map.insert(key, value);
-    }
-
-private:
-    Map &m_map;
-    typename Map::iterator m_largest;
-};
-
 } // namespace
 
 TemperatureChartData::HistoryStatement TemperatureChartData::buildHistoryQuery(const ChartQuery &filter,
@@ -667,7 +646,6 @@ QMap<QString, RoundRegionResult> TemperatureChartData::queryResultHistory(const 
                                                                           const Cancelled &cancelled)
 {
     QMap<QString, RoundRegionResult> results;
-    OrderedInserter<QMap<QString, RoundRegionResult>> inserter(results);
     LocalTimes zone;
     TimeCache roundTimes(zone), detectTimes(zone);
     QVarLengthArray<int, 32> flags;
@@ -705,8 +683,10 @@ QMap<QString, RoundRegionResult> TemperatureChartData::queryResultHistory(const 
             appendNumber(key, n);
             // The stored key gets a string of its own of just its size; the
             // buffer is never shared and so never reallocated.
-            inserter.insert(QString(key.constData(), key.size()),
-                            RoundRegionResult{flags.at(n), detectStart, roundStart});
+            // Rows come in key order: the end is then the place, and the
+            // map falls back to a search itself when it is not.
+            results.insert(results.constEnd(), QString(key.constData(), key.size()),
+                           RoundRegionResult{flags.at(n), detectStart, roundStart});
         }
     });
     return results;
