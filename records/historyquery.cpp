@@ -4,27 +4,46 @@
 
 #include "records/recordclock.h"
 
+#include <QByteArray>
 #include <QDebug>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutexLocker>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVarLengthArray>
+#include <sqlite3.h>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <ctime>
 #include <limits>
+#include <string>
 
 namespace {
 
 const QString kLabelFormat = QStringLiteral("MM-dd hh:mm:ss");
+const QString kArchiveFolder = QStringLiteral("ResStatistics");
+// The monitor writes today's file while a search reads it.
+constexpr int kBusyTimeoutMs = 5000;
+
+// A column's text as SQLite keeps it (UTF-8), good until the next step.
+struct Utf8Text {
+    const char *data = "";
+    int size = 0;
+    QByteArray bytes() const { return QByteArray::fromRawData(data, size); }
+    QString toString() const { return QString::fromUtf8(data, size); }
+    bool operator==(const Utf8Text &o) const { return size == o.size && std::memcmp(data, o.data, size_t(size)) == 0; }
+};
 
 // Reads n decimal digits at p; -1 when one is not a digit.
-int digits(const QChar *p, int n)
+int digits(const char *p, int n)
 {
     int v = 0;
     for (int i = 0; i < n; ++i) {
-        const ushort c = p[i].unicode();
+        const char c = p[i];
         if (c < '0' || c > '9')
             return -1;
         v = v * 10 + (c - '0');
@@ -32,67 +51,113 @@ int digits(const QChar *p, int n)
     return v;
 }
 
-// Local wall-clock times as QDateTimes without a C library time-zone call
-// per row (each one costs a look at the zone file): the UTC offset is found
-// once per hour of a day, and an hour in which the clock changes is done
-// exactly, the slow way.
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    return a / b - (a % b < 0 ? 1 : 0);
+}
+
+// The local UTC offset at an instant, in seconds.
+int offsetAt(qint64 epochSecs)
+{
+    const time_t t = time_t(epochSecs);
+    tm local{};
+    if (!localtime_r(&t, &local))
+        return 0;
+    return int(local.tm_gmtoff);
+}
+
+// Local wall-clock times as QDateTimes with their UTC offset, from the C
+// library's instant-to-local conversion alone. mktime's answer in an hour the
+// clock runs twice depends on the calls made before it, by any thread; here
+// such an hour always takes its first pass, and a time the clock skipped the
+// offset from before the change. The offset is found once per hour unless a
+// change falls into that hour.
 class LocalTimes
 {
 public:
-    QDateTime make(const QDate &date, const QTime &time)
+    QDateTime make(const QDate &date, int msecsOfDay)
     {
-        const qint64 key = date.toJulianDay() * 24 + time.hour();
-        if (key != m_key) {
-            m_key = key;
-            const QDateTime first(date, QTime(time.hour(), 0));
-            const QDateTime last(date, QTime(time.hour(), 59, 59, 999));
-            m_offset = first.offsetFromUtc();
-            // An hour next to a clock change (a gap or an hour that comes
-            // twice) is left to the exact conversion.
-            m_uniform = first.isValid() && last.isValid() && first.msecsTo(last) == 3599999
-                && last.offsetFromUtc() == m_offset && first.addSecs(-3600).offsetFromUtc() == m_offset
-                && last.addSecs(3600).offsetFromUtc() == m_offset;
+        const qint64 wall = (date.toJulianDay() - kEpochDay) * kMsecsPerDay + msecsOfDay;
+        const qint64 hour = floorDiv(wall, kMsecsPerHour);
+        if (hour != m_hour) {
+            m_hour = hour;
+            bool firstUnique = false, lastUnique = false;
+            m_offset = offsetOfWall(hour * kMsecsPerHour, firstUnique);
+            const int last = offsetOfWall(hour * kMsecsPerHour + kMsecsPerHour - 1, lastUnique);
+            m_uniform = firstUnique && lastUnique && last == m_offset;
         }
-        return m_uniform ? QDateTime(date, time, Qt::OffsetFromUTC, m_offset) : QDateTime(date, time);
+        bool unique = false;
+        const int offset = m_uniform ? m_offset : offsetOfWall(wall, unique);
+        return QDateTime(date, QTime::fromMSecsSinceStartOfDay(msecsOfDay), Qt::OffsetFromUTC, offset);
     }
 
 private:
-    qint64 m_key = std::numeric_limits<qint64>::min();
+    static constexpr qint64 kEpochDay = 2440588;   // 1970-01-01
+    static constexpr qint64 kMsecsPerDay = 86400000;
+    static constexpr qint64 kMsecsPerHour = 3600000;
+
+    // The offset of a wall-clock time (milliseconds counted as if it were
+    // UTC); unique is false when the clock shows it twice or never.
+    static int offsetOfWall(qint64 wallMsecs, bool &unique)
+    {
+        const qint64 wall = floorDiv(wallMsecs, 1000);
+        // The offsets a day either side: a clock changes at most once between.
+        const int before = offsetAt(wall - 86400);
+        const int after = offsetAt(wall + 86400);
+        const bool beforeFits = offsetAt(wall - before) == before;
+        const bool afterFits = after != before && offsetAt(wall - after) == after;
+        unique = beforeFits != afterFits;
+        return beforeFits || !afterFits ? before : after;
+    }
+
+    qint64 m_hour = std::numeric_limits<qint64>::min();
     int m_offset = 0;
     bool m_uniform = false;
 };
 
-// "yyyy-MM-dd hh:mm:ss.zzz" without QDateTime::fromString's format engine,
-// which dominates a long walk; anything else goes the slow way.
-QDateTime parseStoredTime(const QString &text, LocalTimes &zone)
+// A stored time: "yyyy-MM-dd hh:mm:ss.zzz" read by hand, anything else by
+// the date and time parsers. standard: it had the stored form.
+QDateTime parseStoredTime(const Utf8Text &text, LocalTimes &zone, bool &standard)
 {
-    if (text.size() == 23) {
-        const QChar *p = text.constData();
+    standard = false;
+    if (text.size == 23) {
+        const char *p = text.data;
         const int y = digits(p, 4), mo = digits(p + 5, 2), d = digits(p + 8, 2);
         const int h = digits(p + 11, 2), mi = digits(p + 14, 2), s = digits(p + 17, 2), ms = digits(p + 20, 3);
-        if (y >= 0 && mo >= 0 && d >= 0 && h >= 0 && mi >= 0 && s >= 0 && ms >= 0 && p[4] == QLatin1Char('-')
-            && p[7] == QLatin1Char('-') && p[10] == QLatin1Char(' ') && p[13] == QLatin1Char(':')
-            && p[16] == QLatin1Char(':') && p[19] == QLatin1Char('.')) {
+        if (y >= 0 && mo >= 0 && d >= 0 && h >= 0 && mi >= 0 && s >= 0 && ms >= 0 && p[4] == '-' && p[7] == '-'
+            && p[10] == ' ' && p[13] == ':' && p[16] == ':' && p[19] == '.') {
             const QDate date(y, mo, d);
-            const QTime time(h, mi, s, ms);
-            if (date.isValid() && time.isValid())
-                return zone.make(date, time);
+            if (date.isValid() && h < 24 && mi < 60 && s < 60) {
+                standard = true;
+                return zone.make(date, ((h * 60 + mi) * 60 + s) * 1000 + ms);
+            }
         }
     }
-    return QDateTime::fromString(text, kResultTimeFormat);
+    // Date and time apart: neither parser asks the time zone.
+    const QString t = text.toString();
+    const int space = t.indexOf(QLatin1Char(' '));
+    const QDate date = space < 0 ? QDate() : QDate::fromString(t.left(space), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = space < 0 ? QTime() : QTime::fromString(t.mid(space + 1), QStringLiteral("hh:mm:ss.zzz"));
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return zone.make(date, time.msecsSinceStartOfDay());
 }
 
 // Rows of one cycle share their cycle start, so the last text parsed is
 // usually the next one too.
 struct TimeCache {
+    explicit TimeCache(LocalTimes &z) : zone(z) {}
     LocalTimes &zone;
-    QString text;
+    std::string text;   // its buffer is reused from one text to the next
+    bool parsed = false;
     QDateTime value;
-    const QDateTime &parse(const QString &t)
+    bool standard = false;
+    const QDateTime &parse(const Utf8Text &t)
     {
-        if (t != text) {
-            text = t;
-            value = parseStoredTime(t, zone);
+        if (!parsed || !(Utf8Text{text.data(), int(text.size())} == t)) {
+            parsed = true;
+            text.assign(t.data, size_t(t.size));
+            value = parseStoredTime(t, zone, standard);
         }
         return value;
     }
@@ -101,24 +166,25 @@ struct TimeCache {
 // A flat compact array of integers ("[1,0,1]"), as the result table
 // stores the region flags, read without building a JSON document; false
 // for anything else.
-bool parseFlags(const QString &text, QVarLengthArray<int, 32> &flags)
+bool parseFlags(const Utf8Text &text, QVarLengthArray<int, 32> &flags)
 {
     flags.clear();
-    const int n = text.size();
-    if (n < 2 || text.at(0) != QLatin1Char('[') || text.at(n - 1) != QLatin1Char(']'))
+    const char *p = text.data;
+    const int n = text.size;
+    if (n < 2 || p[0] != '[' || p[n - 1] != ']')
         return false;
     if (n == 2)
         return true;
     int i = 1;
     while (i < n - 1) {
         bool negative = false;
-        if (text.at(i) == QLatin1Char('-')) {
+        if (p[i] == '-') {
             negative = true;
             ++i;
         }
         int v = 0, digitsRead = 0;
-        while (i < n - 1 && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9' && digitsRead < 9) {
-            v = v * 10 + (text.at(i).unicode() - '0');
+        while (i < n - 1 && p[i] >= '0' && p[i] <= '9' && digitsRead < 9) {
+            v = v * 10 + (p[i] - '0');
             ++i;
             ++digitsRead;
         }
@@ -127,7 +193,7 @@ bool parseFlags(const QString &text, QVarLengthArray<int, 32> &flags)
         flags.append(negative ? -v : v);
         if (i == n - 1)
             return true;
-        if (text.at(i) != QLatin1Char(','))
+        if (p[i] != ',')
             return false;
         ++i;
     }
@@ -136,40 +202,40 @@ bool parseFlags(const QString &text, QVarLengthArray<int, 32> &flags)
 
 // A JSON number token at i in the strict JSON grammar, without an
 // exponent; integer is set when it has no fraction. false for anything else.
-bool numberToken(const QChar *p, int n, int &i, bool &integer)
+bool numberToken(const char *p, int n, int &i, bool &integer)
 {
     const int start = i;
-    if (i < n && p[i] == QLatin1Char('-'))
+    if (i < n && p[i] == '-')
         ++i;
     const int intStart = i;
-    while (i < n && p[i].unicode() >= '0' && p[i].unicode() <= '9')
+    while (i < n && p[i] >= '0' && p[i] <= '9')
         ++i;
     const int intDigits = i - intStart;
     // No leading zeros, as the JSON parser wants.
-    if (intDigits == 0 || (intDigits > 1 && p[intStart] == QLatin1Char('0')))
+    if (intDigits == 0 || (intDigits > 1 && p[intStart] == '0'))
         return false;
     integer = true;
-    if (i < n && p[i] == QLatin1Char('.')) {
+    if (i < n && p[i] == '.') {
         ++i;
         const int fracStart = i;
-        while (i < n && p[i].unicode() >= '0' && p[i].unicode() <= '9')
+        while (i < n && p[i] >= '0' && p[i] <= '9')
             ++i;
         if (i == fracStart)
             return false;
         integer = false;
     }
-    if (i < n && (p[i] == QLatin1Char('e') || p[i] == QLatin1Char('E')))
+    if (i < n && (p[i] == 'e' || p[i] == 'E'))
         return false;
     // Integers beyond 15 digits are left to the parser's own rounding.
     return !integer || i - start <= 15;
 }
 
-double integerValue(const QChar *p, int from, int to)
+double integerValue(const char *p, int from, int to)
 {
-    bool negative = p[from] == QLatin1Char('-');
+    const bool negative = p[from] == '-';
     qint64 v = 0;
     for (int k = negative ? from + 1 : from; k < to; ++k)
-        v = v * 10 + (p[k].unicode() - '0');
+        v = v * 10 + (p[k] - '0');
     return double(negative ? -v : v);
 }
 
@@ -183,24 +249,24 @@ struct DetailPoint {
 // first number is the temperature code 9, as the JSON reading gives it.
 // false for any other text (spaces, strings, exponents, broken JSON); the
 // caller then lets the JSON parser decide.
-bool scanTemperatures(const QString &text, QVarLengthArray<DetailPoint, 16> &points)
+bool scanTemperatures(const Utf8Text &text, QVarLengthArray<DetailPoint, 16> &points)
 {
     points.clear();
-    const QChar *p = text.constData();
-    const int n = text.size();
-    if (n < 2 || p[0] != QLatin1Char('[') || p[n - 1] != QLatin1Char(']'))
+    const char *p = text.data;
+    const int n = text.size;
+    if (n < 2 || p[0] != '[' || p[n - 1] != ']')
         return false;
     int i = 1;
     if (n == 2)
         return true;
     for (int region = 0;; ++region) {
-        if (i >= n || p[i] != QLatin1Char('['))
+        if (i >= n || p[i] != '[')
             return false;
         ++i;
         int item = 0;
         bool temperature = false;
         double value = 0.0;   // a missing second number reads as 0
-        if (i < n && p[i] == QLatin1Char(']')) {
+        if (i < n && p[i] == ']') {
             ++i;
         } else {
             for (;; ++item) {
@@ -212,24 +278,24 @@ bool scanTemperatures(const QString &text, QVarLengthArray<DetailPoint, 16> &poi
                     // A code written as 9.0 would count as 9 for the parser.
                     if (!integer)
                         return false;
-                    temperature = i - start == 1 && p[start] == QLatin1Char('9');
+                    temperature = i - start == 1 && p[start] == '9';
                 } else if (item == 1 && temperature) {
                     if (integer) {
                         value = integerValue(p, start, i);
                     } else {
                         bool ok = false;
-                        value = QStringRef(&text, start, i - start).toDouble(&ok);
+                        value = QByteArray::fromRawData(p + start, i - start).toDouble(&ok);
                         if (!ok)
                             return false;
                     }
                 }
                 if (i >= n)
                     return false;
-                if (p[i] == QLatin1Char(']')) {
+                if (p[i] == ']') {
                     ++i;
                     break;
                 }
-                if (p[i] != QLatin1Char(','))
+                if (p[i] != ',')
                     return false;
                 ++i;
             }
@@ -240,15 +306,15 @@ bool scanTemperatures(const QString &text, QVarLengthArray<DetailPoint, 16> &poi
             return false;
         if (i == n - 1)
             return true;
-        if (p[i] != QLatin1Char(','))
+        if (p[i] != ',')
             return false;
         ++i;
     }
 }
 
-QJsonArray jsonArray(const QString &text)
+QJsonArray jsonArray(const Utf8Text &text)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    const QJsonDocument document = QJsonDocument::fromJson(text.bytes());
     return document.isArray() ? document.array() : QJsonArray();
 }
 
@@ -258,11 +324,41 @@ double pointTime(const QDateTime &detectStart)
     return double(quint32(detectStart.toSecsSinceEpoch()));
 }
 
-QString dayFile(const QDate &day)
+// The archives of the folder by day: "<day>.db" first, then "<day>_2.db",
+// "<day>_3.db" ... as a clock set back left them (by number, not by name:
+// _10 after _9).
+QHash<QString, QStringList> archivesByDay()
 {
-    if (day == recordsNow().date())
-        return QStringLiteral("./ResStatistics.db");
-    return QStringLiteral("ResStatistics/%1.db").arg(day.toString(QStringLiteral("yyyy-MM-dd")));
+    struct Archive {
+        QString day;
+        int number;
+        QString name;
+    };
+    QList<Archive> found;
+    const QStringList names =
+        QDir(kArchiveFolder).entryList({QStringLiteral("*.db")}, QDir::Files | QDir::CaseSensitive);
+    for (const QString &name : names) {
+        // Looked up by the day's text, so other names are never asked for.
+        const QString base = name.left(name.size() - 3);
+        const int underscore = base.indexOf(QLatin1Char('_'));
+        const QString day = underscore < 0 ? base : base.left(underscore);
+        int number = 1;
+        if (underscore >= 0) {
+            const QString suffix = base.mid(underscore + 1);
+            bool ok = false;
+            number = suffix.toInt(&ok);
+            // Only the names the archive roll gives.
+            if (!ok || number < 2 || suffix != QString::number(number))
+                continue;
+        }
+        found.append({day, number, name});
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Archive &a, const Archive &b) { return a.number < b.number; });
+    QHash<QString, QStringList> byDay;
+    for (const Archive &a : found)
+        byDay[a.day].append(kArchiveFolder + QLatin1Char('/') + a.name);
+    return byDay;
 }
 
 // The series of one (camera, group, region), its key formatted once: rows
@@ -302,16 +398,15 @@ private:
 // The rows of one day's select, handed one at a time to the row handler;
 // the columns a query does not read stay empty.
 struct HistoryRow {
-    QString roundStart;
-    QString detectStart;
+    Utf8Text roundStart;
+    Utf8Text detectStart;
     int camera = 0;
     int group = 0;
-    QString detail;
-    QString result;
+    Utf8Text detail;
+    Utf8Text result;
 };
 
-// What a query reads: the driver converts every selected column of every
-// row, so each query selects only its own.
+// What a query reads: each query selects only its own columns.
 enum HistoryColumns { AllColumns, TemperatureColumns, ResultColumns };
 
 const QString kAllColumns = QStringLiteral("roundstart, detectstart, idx_camera, idx_detect, roi_detail, roi_result");
@@ -329,69 +424,111 @@ QString columnList(HistoryColumns columns)
     return kAllColumns;
 }
 
-// Walks the days of the window of q on a read-only connection of the
-// calling thread. The first day starts at from, the last ends at to, the
-// days between are read whole.
+Utf8Text columnText(sqlite3_stmt *st, int column)
+{
+    const unsigned char *text = sqlite3_column_text(st, column);
+    if (!text)
+        return {};
+    return {reinterpret_cast<const char *>(text), sqlite3_column_bytes(st, column)};
+}
+
+QString sqliteError(sqlite3 *db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+}
+
+enum class FileRead { Done, NotOpened };
+
+// One file's rows of the statement, on a read-only connection of its own
+// (used by this thread alone, so without SQLite's lock on every call).
+// The rows go to handle straight from SQLite's buffers: a long walk spends
+// its time on the rows, not on copies of them.
+FileRead readDayFile(const QString &path, const TemperatureChartData::HistoryStatement &st,
+                     HistoryColumns columns, const std::function<void(const HistoryRow &)> &handle)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
+        qWarning().noquote() << "历史数据库打不开，查询到此为止:" << path << sqliteError(db);
+        sqlite3_close(db);
+        return FileRead::NotOpened;
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Mapped pages spare a copy of every page of the file.
+    sqlite3_exec(db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray sql = st.sql.toUtf8();
+    bool ran = sqlite3_prepare_v2(db, sql.constData(), sql.size(), &statement, nullptr) == SQLITE_OK;
+    for (int i = 0; ran && i < st.values.size(); ++i) {
+        const QVariant &v = st.values.at(i);
+        if (v.type() == QVariant::Int) {
+            ran = sqlite3_bind_int64(statement, i + 1, v.toInt()) == SQLITE_OK;
+        } else {
+            const QByteArray text = v.toString().toUtf8();
+            ran = sqlite3_bind_text(statement, i + 1, text.constData(), text.size(), SQLITE_TRANSIENT) == SQLITE_OK;
+        }
+    }
+    HistoryRow row;
+    int rc = SQLITE_DONE;
+    while (ran && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        int c = 0;
+        if (columns != TemperatureColumns)
+            row.roundStart = columnText(statement, c++);
+        row.detectStart = columnText(statement, c++);
+        row.camera = sqlite3_column_int(statement, c++);
+        row.group = sqlite3_column_int(statement, c++);
+        if (columns != ResultColumns)
+            row.detail = columnText(statement, c++);
+        if (columns != TemperatureColumns)
+            row.result = columnText(statement, c++);
+        handle(row);
+    }
+    if (!ran || rc != SQLITE_DONE)
+        qWarning().noquote() << "历史数据读不到:" << path << sqliteError(db);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return FileRead::Done;
+}
+
+// Walks the days of the window of q. The first day starts at from, the
+// last ends at to, the days between are read whole. Today comes from
+// today's file; every other day from each of its archives in turn.
 void walkDays(const ChartQuery &q, const TemperatureChartData::Cancelled &cancelled, HistoryColumns columns,
               const std::function<void(const HistoryRow &)> &handle)
 {
     if (!q.from.isValid() || !q.to.isValid())
         return;
-    const QString name = QStringLiteral("ResDBHistory_%1").arg(quintptr(QThread::currentThreadId()));
     const QString selected = columnList(columns);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        HistoryRow row;
-        // By dates: a local midnight may not exist on a day that changes
-        // the clock.
-        for (QDate date = q.from.date(); date <= q.to.date(); date = date.addDays(1)) {
-            if (cancelled && cancelled())
-                break;
-            const QString path = dayFile(date);
-            if (!QFileInfo::exists(path))
-                continue;
-            db.setDatabaseName(path);
-            if (!db.open()) {
-                qWarning().noquote() << "历史数据库打不开，查询到此为止:" << path << db.lastError().text();
-                break;
-            }
-            {
-                // Mapped pages spare a copy of every page of the file.
-                QSqlQuery(db).exec(QStringLiteral("PRAGMA mmap_size = 268435456"));
-                const QDateTime day = date == q.from.date() ? q.from : QDateTime(date, QTime(0, 0));
-                const QDateTime upper = date == q.to.date() ? q.to : QDateTime(date, QTime(23, 59, 59, 999));
-                TemperatureChartData::HistoryStatement st = TemperatureChartData::buildHistoryQuery(q, day, upper);
-                if (columns != AllColumns)
-                    st.sql.replace(kAllColumns, selected);
-                QSqlQuery sql(db);
-                sql.setForwardOnly(true);
-                bool ran = false;
-                if (!st.sql.isEmpty() && sql.prepare(st.sql)) {
-                    for (const QVariant &v : st.values)
-                        sql.addBindValue(v);
-                    ran = sql.exec();
-                }
-                if (!ran && !st.sql.isEmpty())
-                    qWarning().noquote() << "历史数据读不到:" << path << sql.lastError().text();
-                while (ran && sql.next()) {
-                    int c = 0;
-                    if (columns != TemperatureColumns)
-                        row.roundStart = sql.value(c++).toString();
-                    row.detectStart = sql.value(c++).toString();
-                    row.camera = sql.value(c++).toInt();
-                    row.group = sql.value(c++).toInt();
-                    if (columns != ResultColumns)
-                        row.detail = sql.value(c++).toString();
-                    if (columns != TemperatureColumns)
-                        row.result = sql.value(c++).toString();
-                    handle(row);
-                }
-            }
-            db.close();
+    const QDate today = recordsNow().date();
+    const QHash<QString, QStringList> archives = archivesByDay();
+    // localtime_r reads the zone once; Qt's own conversions see a changed
+    // zone, so the walk does too.
+    tzset();
+    // By dates: a local midnight may not exist on a day that changes the clock.
+    for (QDate date = q.from.date(); date <= q.to.date(); date = date.addDays(1)) {
+        if (cancelled && cancelled())
+            break;
+        QStringList paths;
+        if (date == today) {
+            if (QFileInfo::exists(QStringLiteral("./ResStatistics.db")))
+                paths << QStringLiteral("./ResStatistics.db");
+        } else {
+            paths = archives.value(date.toString(QStringLiteral("yyyy-MM-dd")));
+        }
+        if (paths.isEmpty())
+            continue;
+        const QDateTime day = date == q.from.date() ? q.from : QDateTime(date, QTime(0, 0));
+        const QDateTime upper = date == q.to.date() ? q.to : QDateTime(date, QTime(23, 59, 59, 999));
+        TemperatureChartData::HistoryStatement st = TemperatureChartData::buildHistoryQuery(q, day, upper);
+        if (st.sql.isEmpty())
+            continue;
+        if (columns != AllColumns)
+            st.sql.replace(kAllColumns, selected);
+        for (const QString &path : paths) {
+            if (readDayFile(path, st, columns, handle) == FileRead::NotOpened)
+                return;
         }
     }
-    QSqlDatabase::removeDatabase(name);
 }
 
 // The three numbers after "C:", "D:" and "F:" of a result key.
@@ -446,16 +583,6 @@ void appendNumber(QString &text, int v)
         text += QLatin1Char(digits[--n]);
 }
 
-template <typename Map, typename Value>
-void insertInOrder(Map &map, const QString &key, const Value &value)
-{
-    // Rows mostly come in key order: appending at the end is then cheap.
-    if (map.isEmpty() || (map.constEnd() - 1).key() < key)
-        map.insert(map.constEnd(), key, value);
-    else
-        map.insert(key, value);
-}
-
 } // namespace
 
 TemperatureChartData::HistoryStatement TemperatureChartData::buildHistoryQuery(const ChartQuery &filter,
@@ -491,7 +618,7 @@ QMap<QString, QList<QPointF>> TemperatureChartData::queryTemperatureHistory(cons
     QMap<QString, QList<QPointF>> series;
     SeriesLists lists(series);
     LocalTimes zone;
-    TimeCache detectTimes{zone};
+    TimeCache detectTimes(zone);
     QVarLengthArray<DetailPoint, 16> points;
     walkDays(q, cancelled, TemperatureColumns, [&](const HistoryRow &row) {
         if (!scanTemperatures(row.detail, points)) {
@@ -520,7 +647,7 @@ QMap<QString, RoundRegionResult> TemperatureChartData::queryResultHistory(const 
 {
     QMap<QString, RoundRegionResult> results;
     LocalTimes zone;
-    TimeCache roundTimes{zone}, detectTimes{zone};
+    TimeCache roundTimes(zone), detectTimes(zone);
     QVarLengthArray<int, 32> flags;
     QString key;
     key.reserve(64);
@@ -536,12 +663,15 @@ QMap<QString, RoundRegionResult> TemperatureChartData::queryResultHistory(const 
             return;
         const QDateTime &roundStart = roundTimes.parse(row.roundStart);
         const QDateTime &detectStart = detectTimes.parse(row.detectStart);
-        // The key's time is the stored text when it is in the stored form.
-        const QString roundText =
-            row.roundStart.size() == 23 ? row.roundStart : roundStart.toString(kResultTimeFormat);
         key.truncate(0);
         key += QLatin1String("T:");
-        key += roundText;
+        // The key's time is the stored text when it is in the stored form.
+        if (roundTimes.standard) {
+            key += QLatin1String(row.roundStart.data, row.roundStart.size);
+        } else {
+            const QString text = row.roundStart.toString();
+            key += text.size() == 23 ? text : roundStart.toString(kResultTimeFormat);
+        }
         key += QLatin1String("_C:");
         appendNumber(key, row.camera);
         key += QLatin1String("_D:");
@@ -553,8 +683,10 @@ QMap<QString, RoundRegionResult> TemperatureChartData::queryResultHistory(const 
             appendNumber(key, n);
             // The stored key gets a string of its own of just its size; the
             // buffer is never shared and so never reallocated.
-            insertInOrder(results, QString(key.constData(), key.size()),
-                          RoundRegionResult{flags.at(n), detectStart, roundStart});
+            // Rows come in key order: the end is then the place, and the
+            // map falls back to a search itself when it is not.
+            results.insert(results.constEnd(), QString(key.constData(), key.size()),
+                           RoundRegionResult{flags.at(n), detectStart, roundStart});
         }
     });
     return results;

@@ -434,6 +434,30 @@ private slots:
         QCOMPARE(measuredValues(readWorkbook(out + "2024-05-01_2.xlsx")), QList<int>({2}));
     }
 
+    void laterArchivesOfADayFollowByNumber()
+    {
+        // The clock set back brought 05-01 back twice more; the roll named
+        // the later files by number. Each gives a workbook of its own, in
+        // the order the files were made.
+        makeDatabase(work + "ResStatistics/2024-05-01.db", {tempRow("2024-05-01 10:00:00.000", 1)});
+        makeDatabase(work + "ResStatistics/2024-05-01_10.db", {tempRow("2024-05-01 12:00:00.000", 10)});
+        makeDatabase(work + "ResStatistics/2024-05-01_2.db", {tempRow("2024-05-01 11:00:00.000", 2)});
+        makeDatabase(work + "ResStatistics/2024-05-02.db", {tempRow("2024-05-02 08:00:00.000", 3)});
+        const Run run = runTool(window("2024-05-01 00:00:00.000", "2024-05-02 23:59:59.999"));
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.lines(), QStringList({"open " + work + "ResStatistics/2024-05-01.db",
+                                           "save " + out + "2024-05-01.xlsx",
+                                           "open " + work + "ResStatistics/2024-05-01_2.db",
+                                           "save " + out + "2024-05-01_2.xlsx",
+                                           "open " + work + "ResStatistics/2024-05-01_10.db",
+                                           "save " + out + "2024-05-01_3.xlsx",
+                                           "open " + work + "ResStatistics/2024-05-02.db",
+                                           "save " + out + "2024-05-02.xlsx", "export finished"}));
+        QCOMPARE(measuredValues(readWorkbook(out + "2024-05-01.xlsx")), QList<int>({1}));
+        QCOMPARE(measuredValues(readWorkbook(out + "2024-05-01_2.xlsx")), QList<int>({2}));
+        QCOMPARE(measuredValues(readWorkbook(out + "2024-05-01_3.xlsx")), QList<int>({10}));
+    }
+
     void databasesAreNotChanged()
     {
         makeThreeDays();

@@ -192,6 +192,29 @@ private slots:
                  QStringList({"2024-05-01 08:00:00.000", "2024-05-01 23:59:59.500", "2024-05-03 00:00:00.000"}));
     }
 
+    void dayOfSeveralArchivesReadsEachInTurn()
+    {
+        // The clock set back brought 05-01 three times; the archive roll
+        // numbered the later files. A cycle stored twice takes the later
+        // file's flags, as a row read again does.
+        write(archive("2024-05-01"), {{"2024-05-01 08:00:00.000", 0, 0, "[[9,31,20,60,0]]", "[1]"}});
+        write(archive("2024-05-01_10"), {{"2024-05-01 09:00:00.000", 0, 0, "[[9,33,20,60,0]]", "[0]"}});
+        write(archive("2024-05-01_2"), {{"2024-05-01 09:00:00.000", 0, 0, "[[9,32,20,60,0]]", "[1]"},
+                                        {"2024-05-01 23:00:00.000", 0, 0, "[[9,34,20,60,0]]", "[1]"}});
+        // Not names the roll gives.
+        write(archive("2024-05-01_1"), {{"2024-05-01 10:00:00.000"}});
+        write(archive("2024-05-01_x"), {{"2024-05-01 10:00:00.000"}});
+        const ChartQuery q = window("2024-05-01 00:00:00.000", "2024-05-01 23:59:59.999");
+        const auto results = TemperatureChartData::queryResultHistory(q);
+        QCOMPARE(cycleTexts(results),
+                 QStringList({"2024-05-01 08:00:00.000", "2024-05-01 09:00:00.000", "2024-05-01 23:00:00.000"}));
+        QCOMPARE(results.value("T:2024-05-01 09:00:00.000_C:0_D:0_F:0").result, 0);
+        QList<double> values;
+        for (const QPointF &p : TemperatureChartData::queryTemperatureHistory(q).value("C:0_D:0_F:0"))
+            values << p.y();
+        QCOMPARE(values, QList<double>({31, 32, 34, 33}));
+    }
+
     void brokenDayFileIsLoggedAndTheWalkGoesOn()
     {
         write(archive("2024-05-01"), {{"2024-05-01 08:00:00.000"}});
@@ -297,6 +320,37 @@ private slots:
         tzset();
         QCOMPARE(series.value("C:0_D:0_F:0"), expected);
         QCOMPARE(cycleTexts(results), times);
+    }
+
+    void clockChangeHoursWhateverWasConvertedBefore()
+    {
+        // An hour the clock runs twice takes its first pass and a skipped
+        // time the offset from before the change, however the C library's
+        // own conversion was left by the calls before the query.
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        write(archive("2024-03-31"), {{"2024-03-31 02:30:00.000", 0, 0, "[[9,30,20,60,0]]", "[1]"}});
+        write(archive("2024-10-27"), {{"2024-10-27 02:30:00.000", 0, 0, "[[9,31,20,60,0]]", "[1]"}});
+        const ChartQuery q = window("2024-03-31 00:00:00.000", "2024-10-27 23:59:59.999");
+        QList<QList<QPointF>> series;
+        QStringList texts;
+        for (const QString &before : {"2024-10-27 01:30:00.000", "2024-10-27 03:30:00.000"}) {
+            at(before).toSecsSinceEpoch();
+            series << TemperatureChartData::queryTemperatureHistory(q).value("C:0_D:0_F:0");
+            texts << cycleTexts(TemperatureChartData::queryResultHistory(q));
+        }
+        if (zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+        tzset();
+        const QList<QPointF> expected{
+            {double(QDateTime(QDate(2024, 3, 31), QTime(1, 30), Qt::UTC).toSecsSinceEpoch()), 30},
+            {double(QDateTime(QDate(2024, 10, 27), QTime(0, 30), Qt::UTC).toSecsSinceEpoch()), 31}};
+        QCOMPARE(series, QList<QList<QPointF>>({expected, expected}));
+        const QStringList stored{"2024-03-31 02:30:00.000", "2024-10-27 02:30:00.000"};
+        QCOMPARE(texts, stored + stored);
     }
 
     void threadRunsTheAskedQueriesAndSignals_data()

@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -112,6 +113,39 @@ QJsonArray parseArray(const QString &text, const QString &what)
     return document.array();
 }
 
+// The archives in the order the monitor's daily roll made them: by name,
+// except that a day's later files ("<day>_2.db", "<day>_3.db" ... when the
+// clock was set back) follow its "<day>.db" by number, _10 after _9.
+QStringList archiveOrder(const QStringList &names)
+{
+    struct Archive {
+        QString stem;
+        int number;
+        QString name;
+    };
+    QList<Archive> archives;
+    for (const QString &name : names) {
+        const QString base = name.left(name.size() - 3);
+        const int underscore = base.lastIndexOf(QLatin1Char('_'));
+        Archive archive{base, 1, name};
+        if (underscore > 0) {
+            const QString suffix = base.mid(underscore + 1);
+            bool ok = false;
+            const int number = suffix.toInt(&ok);
+            if (ok && number >= 2 && suffix == QString::number(number))
+                archive = {base.left(underscore), number, name};
+        }
+        archives.append(archive);
+    }
+    std::stable_sort(archives.begin(), archives.end(), [](const Archive &a, const Archive &b) {
+        return a.stem != b.stem ? a.stem < b.stem : a.number < b.number;
+    });
+    QStringList ordered;
+    for (const Archive &a : archives)
+        ordered << a.name;
+    return ordered;
+}
+
 } // namespace
 
 void printLine(const QString &line)
@@ -135,10 +169,8 @@ void Exporter::run()
 void Exporter::exportArchiveFolder()
 {
     const QString folder = m_options.workDir + QStringLiteral("ResStatistics/");
-    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
-    for (const QString &name : names) {
-        if (!name.endsWith(QLatin1String(".db")))
-            continue;
+    const QStringList names = QDir(folder).entryList({QStringLiteral("*.db")}, QDir::Files | QDir::CaseSensitive);
+    for (const QString &name : archiveOrder(names)) {
         const QString path = folder + name;
         if (!hasResultTable(path))
             continue;
