@@ -3,6 +3,7 @@
 
 #include "inspection/cammerdetector.h"
 
+#include "app/localclock.h"
 #include "app/params/sysparams.h"
 #include "inspection/cameraframes.h"
 #include "inspection/cammersingleton.h"
@@ -11,7 +12,6 @@
 #include "inspection/regionpasses.h"
 #include "inspection/roishapes.h"
 
-#include <QDateTime>
 #include <QDebug>
 #include <QJsonObject>
 
@@ -301,7 +301,7 @@ void CammerDetector::inspectGroup(int g)
 
     ResultRecord row = sink->currentRecord();
     row.group = g;
-    row.detectStart = QDateTime::currentDateTime();
+    row.detectStart = currentLocalDateTime();
 
     const int w = view->imageWidth, h = view->imageHeight;
     const size_t pixels = size_t(std::max(0, w)) * size_t(std::max(0, h));
