@@ -1,6 +1,11 @@
 #include "inspection/regionpasses.h"
 
 #include <opencv2/core/hal/intrin.hpp>
+#include <opencv2/core/utility.hpp>
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 
@@ -12,6 +17,118 @@ bool sameGrey(const cv::Mat &a, const cv::Mat &b)
 {
     return a.type() == CV_8UC1 && b.type() == CV_8UC1 && a.size() == b.size();
 }
+
+// Templates taken per pass over the frame.
+constexpr int kChunk = 16;
+
+// The row kernels in 256-bit registers where the processor has them (x86
+// with AVX2, asked at run time); each does the leading multiple of 32 pixels
+// of a row and returns how many it did, the 128-bit loop and the scalar tail
+// doing the rest.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define REGION_PASSES_AVX2 1
+
+// Asked once per pass: OpenCV's switch (setUseOptimized) turns it off too.
+bool haveAvx2()
+{
+    return cv::checkHardwareSupport(CV_CPU_AVX2);
+}
+
+__attribute__((target("avx2"))) int windowRowAvx2(const uint8_t *l, const uint8_t *m, uint8_t *w, int n, uint8_t lo,
+                                                  uint8_t span, uint8_t *seen)
+{
+    const __m256i vlo = _mm256_set1_epi8(char(lo)), vspan = _mm256_set1_epi8(char(span));
+    __m256i any = _mm256_setzero_si256();
+    int x = 0;
+    for (; x + 32 <= n; x += 32) {
+        const __m256i d = _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(l + x)), vlo);
+        __m256i inside = _mm256_cmpeq_epi8(_mm256_min_epu8(d, vspan), d);
+        if (m)
+            inside = _mm256_and_si256(inside, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(m + x)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(w + x), inside);
+        any = _mm256_or_si256(any, inside);
+    }
+    if (!_mm256_testz_si256(any, any))
+        *seen = 1;
+    return x;
+}
+
+__attribute__((target("avx2"))) int bandRowAvx2(const uint8_t *l, const uint8_t *lo, const uint8_t *up,
+                                                const uint8_t *c, uint8_t *o, int n, uint8_t *seen)
+{
+    __m256i any = _mm256_setzero_si256();
+    int x = 0;
+    for (; x + 32 <= n; x += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(l + x));
+        const __m256i atLeastLower
+            = _mm256_cmpeq_epi8(_mm256_max_epu8(v, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(lo + x))), v);
+        const __m256i atMostUpper
+            = _mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(up + x))), v);
+        const __m256i outside = _mm256_andnot_si256(_mm256_and_si256(atLeastLower, atMostUpper),
+                                                    _mm256_loadu_si256(reinterpret_cast<const __m256i *>(c + x)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(o + x), outside);
+        any = _mm256_or_si256(any, outside);
+    }
+    if (!_mm256_testz_si256(any, any))
+        *seen = 1;
+    return x;
+}
+
+__attribute__((target("avx2"))) int64_t sumLanes(__m256i v)
+{
+    alignas(32) int32_t lanes[8];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(lanes), v);
+    int64_t total = 0;
+    for (int32_t lane : lanes)
+        total += lane;
+    return total;
+}
+
+// The sum in 64-bit lanes; squares and products in 32-bit lanes, to which a
+// step adds at most 4 x 255 x 255: blocks of 8192 steps stay below 2^31.
+// With own, the row's sum and squares too.
+__attribute__((target("avx2"))) int sumsRowAvx2(const uint8_t *l, const uint8_t *m, const uint8_t *const *rows,
+                                                int count, bool own, int n, int64_t *sum, int64_t *squares,
+                                                int64_t *products)
+{
+    constexpr int kBlock = 32 * 8192;
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i acc[kChunk];
+    int x = 0;
+    while (x + 32 <= n) {
+        const int end = std::min(n, x + kBlock);
+        __m256i s = zero, ss = zero;
+        for (int t = 0; t < count; ++t)
+            acc[t] = zero;
+        for (; x + 32 <= end; x += 32) {
+            __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(l + x));
+            if (m)
+                v = _mm256_and_si256(v, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(m + x)));
+            const __m256i low = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v));
+            const __m256i high = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1));
+            if (own) {
+                s = _mm256_add_epi64(s, _mm256_sad_epu8(v, zero));
+                ss = _mm256_add_epi32(ss, _mm256_add_epi32(_mm256_madd_epi16(low, low), _mm256_madd_epi16(high, high)));
+            }
+            for (int t = 0; t < count; ++t) {
+                const __m256i tv = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(rows[t] + x));
+                const __m256i tl = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(tv));
+                const __m256i th = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(tv, 1));
+                acc[t] = _mm256_add_epi32(acc[t], _mm256_add_epi32(_mm256_madd_epi16(low, tl), _mm256_madd_epi16(high, th)));
+            }
+        }
+        if (own) {
+            alignas(32) int64_t lanes[4];
+            _mm256_store_si256(reinterpret_cast<__m256i *>(lanes), s);
+            *sum += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+            *squares += sumLanes(ss);
+        }
+        for (int t = 0; t < count; ++t)
+            products[t] += sumLanes(acc[t]);
+    }
+    return x;
+}
+#endif
 
 } // namespace
 
@@ -28,11 +145,18 @@ bool window(const cv::Mat &L, const cv::Mat &M, cv::Mat &W, int low, int high)
     // and one unsigned compare per pixel.
     const uint8_t lo = uint8_t(low), span = uint8_t(high - low);
     uint8_t seen = 0;
+#ifdef REGION_PASSES_AVX2
+    const bool avx2 = haveAvx2();
+#endif
     for (int y = 0; y < L.rows; ++y) {
         const uint8_t *l = L.ptr<uint8_t>(y);
         const uint8_t *m = M.empty() ? nullptr : M.ptr<uint8_t>(y);
         uint8_t *w = W.ptr<uint8_t>(y);
         int x = 0;
+#ifdef REGION_PASSES_AVX2
+        if (avx2)
+            x = windowRowAvx2(l, m, w, L.cols, lo, span, &seen);
+#endif
 #if CV_SIMD128
         const cv::v_uint8x16 vlo = cv::v_setall_u8(lo), vspan = cv::v_setall_u8(span);
         cv::v_uint8x16 any = cv::v_setzero_u8();
@@ -59,6 +183,9 @@ bool band(const cv::Mat &L, const cv::Mat &lower, const cv::Mat &upper, const cv
 {
     CV_Assert(sameGrey(L, lower) && sameGrey(L, upper) && sameGrey(L, counted) && sameGrey(L, out));
     uint8_t seen = 0;
+#ifdef REGION_PASSES_AVX2
+    const bool avx2 = haveAvx2();
+#endif
     for (int y = 0; y < L.rows; ++y) {
         const uint8_t *l = L.ptr<uint8_t>(y);
         const uint8_t *lo = lower.ptr<uint8_t>(y);
@@ -66,6 +193,10 @@ bool band(const cv::Mat &L, const cv::Mat &lower, const cv::Mat &upper, const cv
         const uint8_t *c = counted.ptr<uint8_t>(y);
         uint8_t *o = out.ptr<uint8_t>(y);
         int x = 0;
+#ifdef REGION_PASSES_AVX2
+        if (avx2)
+            x = bandRowAvx2(l, lo, up, c, o, L.cols, &seen);
+#endif
 #if CV_SIMD128
         cv::v_uint8x16 any = cv::v_setzero_u8();
         for (; x + 16 <= L.cols; x += 16) {
@@ -91,50 +222,69 @@ void maskedSums(const cv::Mat &L, const cv::Mat &mask255, const std::vector<cv::
     CV_Assert(L.type() == CV_8UC1 && (mask255.empty() || sameGrey(L, mask255)));
     for (const cv::Mat &t : templates)
         CV_Assert(sameGrey(L, t));
-    const size_t T = templates.size();
+    const int T = int(templates.size());
     sums->sum = 0;
     sums->squares = 0;
-    sums->products.assign(T, 0);
-    std::vector<const uint8_t *> rows(T);
-#if CV_SIMD128
-    // 32-bit lanes take at most 4 x 255 x 255 per step: blocks of 1024 steps
-    // keep even the sum of the four lanes below 2^32.
-    constexpr int kBlock = 16 * 1024;
-    std::vector<cv::v_uint32x4> products(T);
+    sums->products.assign(size_t(T), 0);
+#ifdef REGION_PASSES_AVX2
+    const bool avx2 = haveAvx2();
 #endif
-    for (int y = 0; y < L.rows; ++y) {
-        const uint8_t *l = L.ptr<uint8_t>(y);
-        const uint8_t *m = mask255.empty() ? nullptr : mask255.ptr<uint8_t>(y);
-        for (size_t t = 0; t < T; ++t)
-            rows[t] = templates[t].ptr<uint8_t>(y);
-        int x = 0;
+    // Up to kChunk templates per pass (one pass in practice); the frame's
+    // own sums with the first.
+    for (int first = 0; first == 0 || first < T; first += kChunk) {
+        const int count = std::min(T - first, kChunk);
+        const bool own = first == 0;
+        int64_t *products = sums->products.data() + first;
+        const uint8_t *rows[kChunk];
+        for (int y = 0; y < L.rows; ++y) {
+            const uint8_t *l = L.ptr<uint8_t>(y);
+            const uint8_t *m = mask255.empty() ? nullptr : mask255.ptr<uint8_t>(y);
+            for (int t = 0; t < count; ++t)
+                rows[t] = templates[size_t(first + t)].ptr<uint8_t>(y);
+            int x = 0;
+#ifdef REGION_PASSES_AVX2
+            if (avx2)
+                x = sumsRowAvx2(l, m, rows, count, own, L.cols, &sums->sum, &sums->squares, products);
+#endif
 #if CV_SIMD128
-        const cv::v_uint8x16 ones = cv::v_setall_u8(1);
-        while (x + 16 <= L.cols) {
-            const int end = std::min(L.cols, x + kBlock);
-            cv::v_uint32x4 sum = cv::v_setzero_u32(), squares = cv::v_setzero_u32();
-            std::fill(products.begin(), products.end(), cv::v_setzero_u32());
-            for (; x + 16 <= end; x += 16) {
-                cv::v_uint8x16 v = cv::v_load(l + x);
-                if (m)
-                    v = v & cv::v_load(m + x);
-                sum = cv::v_dotprod_expand(v, ones, sum);
-                squares = cv::v_dotprod_expand(v, v, squares);
-                for (size_t t = 0; t < T; ++t)
-                    products[t] = cv::v_dotprod_expand(v, cv::v_load(rows[t] + x), products[t]);
+            // 32-bit lanes take at most 4 x 255 x 255 per step: blocks of
+            // 1024 steps keep even the sum of the four lanes below 2^32.
+            constexpr int kBlock = 16 * 1024;
+            const cv::v_uint8x16 ones = cv::v_setall_u8(1);
+            cv::v_uint32x4 acc[kChunk];
+            while (x + 16 <= L.cols) {
+                const int end = std::min(L.cols, x + kBlock);
+                cv::v_uint32x4 s = cv::v_setzero_u32(), ss = cv::v_setzero_u32();
+                for (int t = 0; t < count; ++t)
+                    acc[t] = cv::v_setzero_u32();
+                for (; x + 16 <= end; x += 16) {
+                    cv::v_uint8x16 v = cv::v_load(l + x);
+                    if (m)
+                        v = v & cv::v_load(m + x);
+                    if (own) {
+                        s = cv::v_dotprod_expand(v, ones, s);
+                        ss = cv::v_dotprod_expand(v, v, ss);
+                    }
+                    for (int t = 0; t < count; ++t)
+                        acc[t] = cv::v_dotprod_expand(v, cv::v_load(rows[t] + x), acc[t]);
+                }
+                if (own) {
+                    sums->sum += int64_t(cv::v_reduce_sum(s));
+                    sums->squares += int64_t(cv::v_reduce_sum(ss));
+                }
+                for (int t = 0; t < count; ++t)
+                    products[t] += int64_t(cv::v_reduce_sum(acc[t]));
             }
-            sums->sum += int64_t(cv::v_reduce_sum(sum));
-            sums->squares += int64_t(cv::v_reduce_sum(squares));
-            for (size_t t = 0; t < T; ++t)
-                sums->products[t] += int64_t(cv::v_reduce_sum(products[t]));
-        }
 #endif
-        for (; x < L.cols; ++x) {
-            const int64_t v = (m && !m[x]) ? 0 : l[x];
-            sums->sum += v;
-            sums->squares += v * v;
-            for (size_t t = 0; t < T; ++t)
-                sums->products[t] += v * rows[t][x];
+            for (; x < L.cols; ++x) {
+                const int64_t v = (m && !m[x]) ? 0 : l[x];
+                if (own) {
+                    sums->sum += v;
+                    sums->squares += v * v;
+                }
+                for (int t = 0; t < count; ++t)
+                    products[t] += v * rows[t][x];
+            }
         }
     }
 }

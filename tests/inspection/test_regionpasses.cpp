@@ -1,6 +1,8 @@
 // The fused per-pixel passes of the region checks against the OpenCV calls
 // they stand for, on sub-images whose widths leave vector tails, masks with
-// values other than 255, and sums large enough to overflow 32 bits.
+// values other than 255, and sums large enough to overflow 32 bits; each with
+// the widest registers the processor has and with OpenCV's optimisations off
+// (the 128-bit loops).
 
 #include "inspection/regionpasses.h"
 #include "tests/common/testsupport.h"
@@ -40,7 +42,7 @@ void sizeRows()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
-    for (const int w : {1, 15, 16, 17, 47, 300})
+    for (const int w : {1, 15, 16, 17, 47, 49, 300})
         QTest::addRow("%d x 5", w) << w << 5;
 }
 
@@ -58,7 +60,13 @@ private slots:
     void maskedSumsEqualOpenCv_data();
     void maskedSumsEqualOpenCv();
     void maskedSumsStayExactBeyond32Bits();
+    void cleanup();
 };
+
+void TestRegionPasses::cleanup()
+{
+    cv::setUseOptimized(true);
+}
 
 void TestRegionPasses::windowEqualsInRangeAndMask_data()
 {
@@ -67,7 +75,7 @@ void TestRegionPasses::windowEqualsInRangeAndMask_data()
     QTest::addColumn<int>("high");
     QTest::addColumn<int>("mask");
     const struct { int low, high; } windows[] = {{60, 140}, {0, 60}, {200, 255}, {0, 255}, {90, 90}, {140, 60}};
-    for (const int w : {1, 17, 300})
+    for (const int w : {1, 17, 49, 300})
         for (const auto &win : windows)
             for (const int mask : {int(NoMask), int(Binary), int(AnyValue)})
                 QTest::addRow("w %d, %d..%d, mask %d", w, win.low, win.high, mask) << w << win.low << win.high << mask;
@@ -95,11 +103,14 @@ void TestRegionPasses::windowEqualsInRangeAndMask()
         cv::inRange(L, cv::Scalar(low), cv::Scalar(high), expected);
     if (!M.empty())
         cv::bitwise_and(expected, M, expected);
-    // Written into a sub-image filled with garbage: every pixel is set.
-    cv::Mat W = inner(width, h, 9);
-    const bool any = RegionPasses::window(L, M, W, low, high);
-    QCOMPARE(cv::countNonZero(W != expected), 0);
-    QCOMPARE(any, cv::countNonZero(expected) > 0);
+    for (const bool optimised : {true, false}) {
+        cv::setUseOptimized(optimised);
+        // Written into a sub-image filled with garbage: every pixel is set.
+        cv::Mat W = inner(width, h, 9);
+        const bool any = RegionPasses::window(L, M, W, low, high);
+        QCOMPARE(cv::countNonZero(W != expected), 0);
+        QCOMPARE(any, cv::countNonZero(expected) > 0);
+    }
 }
 
 void TestRegionPasses::bandEqualsTheTwoCompares_data()
@@ -130,33 +141,45 @@ void TestRegionPasses::bandEqualsTheTwoCompares()
     cv::compare(L, upper, above, cv::CMP_GT);
     cv::bitwise_or(below, above, expected);
     cv::bitwise_and(expected, counted, expected);
-    cv::Mat out = inner(width, height, 15);
-    const bool any = RegionPasses::band(L, lower, upper, counted, out);
-    QCOMPARE(cv::countNonZero(out != expected), 0);
-    QCOMPARE(any, cv::countNonZero(expected) > 0);
+    for (const bool optimised : {true, false}) {
+        cv::setUseOptimized(optimised);
+        cv::Mat out = inner(width, height, 15);
+        const bool any = RegionPasses::band(L, lower, upper, counted, out);
+        QCOMPARE(cv::countNonZero(out != expected), 0);
+        QCOMPARE(any, cv::countNonZero(expected) > 0);
+    }
 }
 
 void TestRegionPasses::nothingSetIsReported()
 {
-    // Only the last pixel of the last row would be set: the tail counts.
-    const cv::Mat L = inner(33, 4, 21, 100, 101);
-    cv::Mat W = inner(33, 4, 22);
-    QVERIFY(!RegionPasses::window(L, cv::Mat(), W, 150, 255));
-    QCOMPARE(cv::countNonZero(W), 0);
-    cv::Mat Lone = L.clone();
-    Lone.at<uint8_t>(3, 32) = 200;
-    QVERIFY(RegionPasses::window(Lone, cv::Mat(), W, 150, 255));
-    QCOMPARE(cv::countNonZero(W), 1);
+    for (const bool optimised : {true, false}) {
+        cv::setUseOptimized(optimised);
+        // Only the last pixel of the last row would be set: the tail counts.
+        const cv::Mat L = inner(33, 4, 21, 100, 101);
+        cv::Mat W = inner(33, 4, 22);
+        QVERIFY(!RegionPasses::window(L, cv::Mat(), W, 150, 255));
+        QCOMPARE(cv::countNonZero(W), 0);
+        cv::Mat Lone = L.clone();
+        Lone.at<uint8_t>(3, 32) = 200;
+        QVERIFY(RegionPasses::window(Lone, cv::Mat(), W, 150, 255));
+        QCOMPARE(cv::countNonZero(W), 1);
+        // And one in the vector part only.
+        cv::Mat Lfirst = L.clone();
+        Lfirst.at<uint8_t>(1, 5) = 200;
+        QVERIFY(RegionPasses::window(Lfirst, cv::Mat(), W, 150, 255));
+        QVERIFY(RegionPasses::band(Lfirst, cv::Mat(4, 33, CV_8UC1, cv::Scalar(90)),
+                                   cv::Mat(4, 33, CV_8UC1, cv::Scalar(110)), cv::Mat(4, 33, CV_8UC1, cv::Scalar(255)), W));
 
-    const cv::Mat band0 = cv::Mat(4, 33, CV_8UC1, cv::Scalar(90)), band1 = cv::Mat(4, 33, CV_8UC1, cv::Scalar(110));
-    const cv::Mat all = cv::Mat(4, 33, CV_8UC1, cv::Scalar(255));
-    QVERIFY(!RegionPasses::band(L, band0, band1, all, W));
-    QCOMPARE(cv::countNonZero(W), 0);
-    QVERIFY(RegionPasses::band(Lone, band0, band1, all, W));
-    QCOMPARE(cv::countNonZero(W), 1);
-    // Outside the band but not counted.
-    cv::Mat none = cv::Mat::zeros(4, 33, CV_8UC1);
-    QVERIFY(!RegionPasses::band(Lone, band0, band1, none, W));
+        const cv::Mat band0 = cv::Mat(4, 33, CV_8UC1, cv::Scalar(90)), band1 = cv::Mat(4, 33, CV_8UC1, cv::Scalar(110));
+        const cv::Mat all = cv::Mat(4, 33, CV_8UC1, cv::Scalar(255));
+        QVERIFY(!RegionPasses::band(L, band0, band1, all, W));
+        QCOMPARE(cv::countNonZero(W), 0);
+        QVERIFY(RegionPasses::band(Lone, band0, band1, all, W));
+        QCOMPARE(cv::countNonZero(W), 1);
+        // Outside the band but not counted.
+        cv::Mat none = cv::Mat::zeros(4, 33, CV_8UC1);
+        QVERIFY(!RegionPasses::band(Lone, band0, band1, none, W));
+    }
 }
 
 void TestRegionPasses::maskedSumsEqualOpenCv_data()
@@ -164,7 +187,7 @@ void TestRegionPasses::maskedSumsEqualOpenCv_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<bool>("masked");
     QTest::addColumn<int>("templates");
-    for (const int w : {1, 16, 17, 300})
+    for (const int w : {1, 16, 17, 49, 300})
         for (const bool masked : {false, true})
             for (const int t : {0, 1, 3})
                 QTest::addRow("w %d, %s, %d template(s)", w, masked ? "masked" : "whole", t) << w << masked << t;
@@ -188,26 +211,32 @@ void TestRegionPasses::maskedSumsEqualOpenCv()
     }
     cv::Mat Lm;
     cv::bitwise_and(L, m, Lm);
-    RegionPasses::Sums sums;
-    RegionPasses::maskedSums(L, mask, ts, &sums);
-    QCOMPARE(sums.sum, int64_t(cv::sum(Lm)[0]));
-    QCOMPARE(sums.squares, int64_t(Lm.dot(Lm)));
-    QCOMPARE(sums.products.size(), ts.size());
-    for (int t = 0; t < templates; ++t)
-        QCOMPARE(sums.products[size_t(t)], int64_t(Lm.dot(ts[size_t(t)])));
+    for (const bool optimised : {true, false}) {
+        cv::setUseOptimized(optimised);
+        RegionPasses::Sums sums;
+        RegionPasses::maskedSums(L, mask, ts, &sums);
+        QCOMPARE(sums.sum, int64_t(cv::sum(Lm)[0]));
+        QCOMPARE(sums.squares, int64_t(Lm.dot(Lm)));
+        QCOMPARE(sums.products.size(), ts.size());
+        for (int t = 0; t < templates; ++t)
+            QCOMPARE(sums.products[size_t(t)], int64_t(Lm.dot(ts[size_t(t)])));
+    }
 }
 
 void TestRegionPasses::maskedSumsStayExactBeyond32Bits()
 {
     // Rows longer than a block of the 32-bit lanes, all 255.
-    const int w = 70000, h = 3;
+    const int w = 300000, h = 2;
     const cv::Mat L(h, w, CV_8UC1, cv::Scalar(255));
-    RegionPasses::Sums sums;
-    RegionPasses::maskedSums(L, cv::Mat(), {L}, &sums);
     const int64_t n = int64_t(w) * h;
-    QCOMPARE(sums.sum, 255 * n);
-    QCOMPARE(sums.squares, 255 * 255 * n);
-    QCOMPARE(sums.products[0], 255 * 255 * n);
+    for (const bool optimised : {true, false}) {
+        cv::setUseOptimized(optimised);
+        RegionPasses::Sums sums;
+        RegionPasses::maskedSums(L, cv::Mat(), {L}, &sums);
+        QCOMPARE(sums.sum, 255 * n);
+        QCOMPARE(sums.squares, 255 * 255 * n);
+        QCOMPARE(sums.products[0], 255 * 255 * n);
+    }
 }
 
 RUVO_TEST_MAIN(TestRegionPasses)
