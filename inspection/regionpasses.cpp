@@ -18,8 +18,8 @@ bool sameGrey(const cv::Mat &a, const cv::Mat &b)
     return a.type() == CV_8UC1 && b.type() == CV_8UC1 && a.size() == b.size();
 }
 
-// Templates taken per pass over the frame.
-constexpr int kChunk = 16;
+// Templates taken per pass over the frame, their sums held in registers.
+constexpr int kChunk = 8;
 
 // The row kernels in 256-bit registers where the processor has them (x86
 // with AVX2, asked at run time); each does the leading multiple of 32 pixels
@@ -47,6 +47,10 @@ __attribute__((target("avx2"))) int windowRowAvx2(const uint8_t *l, const uint8_
             inside = _mm256_and_si256(inside, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(m + x)));
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(w + x), inside);
         any = _mm256_or_si256(any, inside);
+        // The row's last partial step again as the 32 pixels ending there
+        // (each output pixel depends only on its own inputs).
+        if (x + 32 < n && x + 64 > n)
+            x = n - 64;
     }
     if (!_mm256_testz_si256(any, any))
         *seen = 1;
@@ -68,6 +72,9 @@ __attribute__((target("avx2"))) int bandRowAvx2(const uint8_t *l, const uint8_t 
                                                     _mm256_loadu_si256(reinterpret_cast<const __m256i *>(c + x)));
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(o + x), outside);
         any = _mm256_or_si256(any, outside);
+        // The last partial step as in windowRowAvx2.
+        if (x + 32 < n && x + 64 > n)
+            x = n - 64;
     }
     if (!_mm256_testz_si256(any, any))
         *seen = 1;
@@ -84,49 +91,103 @@ __attribute__((target("avx2"))) int64_t sumLanes(__m256i v)
     return total;
 }
 
+// Pairs of 16-bit products of v's halves and the template's 32 pixels at t,
+// summed into 32-bit lanes.
+__attribute__((target("avx2"), always_inline)) inline __m256i productsAvx2(__m256i low, __m256i high,
+                                                                        const uint8_t *t)
+{
+    // Widened straight from memory, half by half.
+    const __m256i tl = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(t)));
+    const __m256i th = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(t + 16)));
+    return _mm256_add_epi32(_mm256_madd_epi16(low, tl), _mm256_madd_epi16(high, th));
+}
+
 // The sum in 64-bit lanes; squares and products in 32-bit lanes, to which a
 // step adds at most 4 x 255 x 255: blocks of 8192 steps stay below 2^31.
-// With own, the row's sum and squares too.
+// With own, the row's sum and squares too; C templates (the accumulators
+// then stay in registers). Rows of at least 32 pixels are done whole.
+template <int C>
 __attribute__((target("avx2"))) int sumsRowAvx2(const uint8_t *l, const uint8_t *m, const uint8_t *const *rows,
-                                                int count, bool own, int n, int64_t *sum, int64_t *squares,
-                                                int64_t *products)
+                                                bool own, int n, int64_t *sum, int64_t *squares, int64_t *products)
 {
     constexpr int kBlock = 32 * 8192;
+    // loadu(kLast + r): 0 in the first 32 - r lanes, 255 in the last r.
+    alignas(64) static const uint8_t kLast[64] = {
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+        255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
     const __m256i zero = _mm256_setzero_si256();
-    __m256i acc[kChunk];
     int x = 0;
-    while (x + 32 <= n) {
+    while (x < n && n >= 32) {
         const int end = std::min(n, x + kBlock);
-        __m256i s = zero, ss = zero;
-        for (int t = 0; t < count; ++t)
-            acc[t] = zero;
-        for (; x + 32 <= end; x += 32) {
-            __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(l + x));
+        __m256i s = zero, ss = zero, p0 = zero, p1 = zero, p2 = zero, p3 = zero, p4 = zero, p5 = zero, p6 = zero,
+                p7 = zero;
+        for (; x < end; x += 32) {
+            int at = x;
+            __m256i v;
+            if (x + 32 <= n) {
+                v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(l + x));
+            } else {
+                // The row's last partial step: the 32 pixels ending the row,
+                // those already summed set to 0.
+                at = n - 32;
+                v = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(l + at)),
+                                     _mm256_loadu_si256(reinterpret_cast<const __m256i *>(kLast + (n - x))));
+            }
             if (m)
-                v = _mm256_and_si256(v, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(m + x)));
+                v = _mm256_and_si256(v, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(m + at)));
             const __m256i low = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v));
             const __m256i high = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1));
             if (own) {
                 s = _mm256_add_epi64(s, _mm256_sad_epu8(v, zero));
                 ss = _mm256_add_epi32(ss, _mm256_add_epi32(_mm256_madd_epi16(low, low), _mm256_madd_epi16(high, high)));
             }
-            for (int t = 0; t < count; ++t) {
-                const __m256i tv = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(rows[t] + x));
-                const __m256i tl = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(tv));
-                const __m256i th = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(tv, 1));
-                acc[t] = _mm256_add_epi32(acc[t], _mm256_add_epi32(_mm256_madd_epi16(low, tl), _mm256_madd_epi16(high, th)));
-            }
+            if constexpr (C > 0)
+                p0 = _mm256_add_epi32(p0, productsAvx2(low, high, rows[0] + at));
+            if constexpr (C > 1)
+                p1 = _mm256_add_epi32(p1, productsAvx2(low, high, rows[1] + at));
+            if constexpr (C > 2)
+                p2 = _mm256_add_epi32(p2, productsAvx2(low, high, rows[2] + at));
+            if constexpr (C > 3)
+                p3 = _mm256_add_epi32(p3, productsAvx2(low, high, rows[3] + at));
+            if constexpr (C > 4)
+                p4 = _mm256_add_epi32(p4, productsAvx2(low, high, rows[4] + at));
+            if constexpr (C > 5)
+                p5 = _mm256_add_epi32(p5, productsAvx2(low, high, rows[5] + at));
+            if constexpr (C > 6)
+                p6 = _mm256_add_epi32(p6, productsAvx2(low, high, rows[6] + at));
+            if constexpr (C > 7)
+                p7 = _mm256_add_epi32(p7, productsAvx2(low, high, rows[7] + at));
         }
+        x = std::min(x, n);
         if (own) {
             alignas(32) int64_t lanes[4];
             _mm256_store_si256(reinterpret_cast<__m256i *>(lanes), s);
             *sum += lanes[0] + lanes[1] + lanes[2] + lanes[3];
             *squares += sumLanes(ss);
         }
-        for (int t = 0; t < count; ++t)
-            products[t] += sumLanes(acc[t]);
+        const __m256i p[8] = {p0, p1, p2, p3, p4, p5, p6, p7};
+        for (int t = 0; t < C; ++t)
+            products[t] += sumLanes(p[t]);
     }
     return x;
+}
+
+int sumsRow(const uint8_t *l, const uint8_t *m, const uint8_t *const *rows, int count, bool own, int n,
+            int64_t *sum, int64_t *squares, int64_t *products)
+{
+    static_assert(kChunk == 8, "one kernel per template count");
+    switch (count) {
+    case 0: return sumsRowAvx2<0>(l, m, rows, own, n, sum, squares, products);
+    case 1: return sumsRowAvx2<1>(l, m, rows, own, n, sum, squares, products);
+    case 2: return sumsRowAvx2<2>(l, m, rows, own, n, sum, squares, products);
+    case 3: return sumsRowAvx2<3>(l, m, rows, own, n, sum, squares, products);
+    case 4: return sumsRowAvx2<4>(l, m, rows, own, n, sum, squares, products);
+    case 5: return sumsRowAvx2<5>(l, m, rows, own, n, sum, squares, products);
+    case 6: return sumsRowAvx2<6>(l, m, rows, own, n, sum, squares, products);
+    case 7: return sumsRowAvx2<7>(l, m, rows, own, n, sum, squares, products);
+    default: return sumsRowAvx2<8>(l, m, rows, own, n, sum, squares, products);
+    }
 }
 #endif
 
@@ -229,8 +290,7 @@ void maskedSums(const cv::Mat &L, const cv::Mat &mask255, const std::vector<cv::
 #ifdef REGION_PASSES_AVX2
     const bool avx2 = haveAvx2();
 #endif
-    // Up to kChunk templates per pass (one pass in practice); the frame's
-    // own sums with the first.
+    // Up to kChunk templates per pass; the frame's own sums with the first.
     for (int first = 0; first == 0 || first < T; first += kChunk) {
         const int count = std::min(T - first, kChunk);
         const bool own = first == 0;
@@ -244,36 +304,49 @@ void maskedSums(const cv::Mat &L, const cv::Mat &mask255, const std::vector<cv::
             int x = 0;
 #ifdef REGION_PASSES_AVX2
             if (avx2)
-                x = sumsRowAvx2(l, m, rows, count, own, L.cols, &sums->sum, &sums->squares, products);
+                x = sumsRow(l, m, rows, count, own, L.cols, &sums->sum, &sums->squares, products);
 #endif
 #if CV_SIMD128
             // 32-bit lanes take at most 4 x 255 x 255 per step: blocks of
             // 1024 steps keep even the sum of the four lanes below 2^32.
             constexpr int kBlock = 16 * 1024;
             const cv::v_uint8x16 ones = cv::v_setall_u8(1);
-            cv::v_uint32x4 acc[kChunk];
-            while (x + 16 <= L.cols) {
-                const int end = std::min(L.cols, x + kBlock);
-                cv::v_uint32x4 s = cv::v_setzero_u32(), ss = cv::v_setzero_u32();
-                for (int t = 0; t < count; ++t)
-                    acc[t] = cv::v_setzero_u32();
-                for (; x + 16 <= end; x += 16) {
-                    cv::v_uint8x16 v = cv::v_load(l + x);
-                    if (m)
-                        v = v & cv::v_load(m + x);
-                    if (own) {
-                        s = cv::v_dotprod_expand(v, ones, s);
-                        ss = cv::v_dotprod_expand(v, v, ss);
+            // Four templates at a time over the row (it stays in the cache).
+            const int x0 = x;
+            for (int sub = 0; sub == 0 || sub < count; sub += 4) {
+                const int subCount = std::min(count - sub, 4);
+                const bool subOwn = own && sub == 0;
+                const uint8_t *const *subRows = rows + sub;
+                x = x0;
+                while (x + 16 <= L.cols) {
+                    const int end = std::min(L.cols, x + kBlock);
+                    const cv::v_uint32x4 zero = cv::v_setzero_u32();
+                    cv::v_uint32x4 s = zero, ss = zero, p0 = zero, p1 = zero, p2 = zero, p3 = zero;
+                    for (; x + 16 <= end; x += 16) {
+                        cv::v_uint8x16 v = cv::v_load(l + x);
+                        if (m)
+                            v = v & cv::v_load(m + x);
+                        if (subOwn) {
+                            s = cv::v_dotprod_expand(v, ones, s);
+                            ss = cv::v_dotprod_expand(v, v, ss);
+                        }
+                        if (subCount > 0)
+                            p0 = cv::v_dotprod_expand(v, cv::v_load(subRows[0] + x), p0);
+                        if (subCount > 1)
+                            p1 = cv::v_dotprod_expand(v, cv::v_load(subRows[1] + x), p1);
+                        if (subCount > 2)
+                            p2 = cv::v_dotprod_expand(v, cv::v_load(subRows[2] + x), p2);
+                        if (subCount > 3)
+                            p3 = cv::v_dotprod_expand(v, cv::v_load(subRows[3] + x), p3);
                     }
-                    for (int t = 0; t < count; ++t)
-                        acc[t] = cv::v_dotprod_expand(v, cv::v_load(rows[t] + x), acc[t]);
+                    if (subOwn) {
+                        sums->sum += int64_t(cv::v_reduce_sum(s));
+                        sums->squares += int64_t(cv::v_reduce_sum(ss));
+                    }
+                    const cv::v_uint32x4 p[4] = {p0, p1, p2, p3};
+                    for (int t = 0; t < subCount; ++t)
+                        products[sub + t] += int64_t(cv::v_reduce_sum(p[t]));
                 }
-                if (own) {
-                    sums->sum += int64_t(cv::v_reduce_sum(s));
-                    sums->squares += int64_t(cv::v_reduce_sum(ss));
-                }
-                for (int t = 0; t < count; ++t)
-                    products[t] += int64_t(cv::v_reduce_sum(acc[t]));
             }
 #endif
             for (; x < L.cols; ++x) {

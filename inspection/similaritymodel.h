@@ -50,6 +50,7 @@ private:
     bool m_fullMask = false;
     size_t m_count = 0;
     mutable RegionPasses::Sums m_frameSums;
+    mutable cv::Mat m_maskedFrame;
 };
 
 // Correlation of the first n entries, n the length of the shorter list.

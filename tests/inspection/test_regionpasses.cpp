@@ -189,7 +189,7 @@ void TestRegionPasses::maskedSumsEqualOpenCv_data()
     QTest::addColumn<int>("templates");
     for (const int w : {1, 16, 17, 49, 300})
         for (const bool masked : {false, true})
-            for (const int t : {0, 1, 3})
+            for (const int t : {0, 1, 3, 6, 10})
                 QTest::addRow("w %d, %s, %d template(s)", w, masked ? "masked" : "whole", t) << w << masked << t;
 }
 
