@@ -110,19 +110,22 @@ float SimilarityModel::score(const cv::Mat &image, cv::Mat &out) const
     if (m_maskedTemplates.size() == m_bytes.size() && m_mask255.size() == mask.size()) {
         // Pixels outside the mask are left out of the frame's sums and are 0
         // in the templates. Exact integers, as in the lists. One fused pass
-        // over the frame, except for a masked region with several templates:
-        // the frame ANDed once into a continuous copy, OpenCV's widest dot
+        // over the frame, except with several templates where the frame is
+        // (or is made, ANDed once) one continuous block: OpenCV's widest dot
         // products over it are faster then.
-        if (m_fullMask || m_maskedTemplates.size() < 2) {
+        const bool several = m_maskedTemplates.size() >= 2;
+        if (!several || (m_fullMask && !image.isContinuous())) {
             RegionPasses::maskedSums(image, m_fullMask ? cv::Mat() : m_mask255, m_maskedTemplates, &m_frameSums);
         } else {
-            cv::bitwise_and(image, m_mask255, m_maskedFrame);
-            const size_t n = m_maskedFrame.total();
-            m_frameSums.sum = int64_t(cv::sum(m_maskedFrame)[0]);
-            m_frameSums.squares = dotBytes(m_maskedFrame.data, m_maskedFrame.data, n);
+            if (!m_fullMask)
+                cv::bitwise_and(image, m_mask255, m_maskedFrame);
+            const cv::Mat &frame = m_fullMask ? image : m_maskedFrame;
+            const size_t n = frame.total();
+            m_frameSums.sum = int64_t(cv::sum(frame)[0]);
+            m_frameSums.squares = dotBytes(frame.data, frame.data, n);
             m_frameSums.products.resize(m_maskedTemplates.size());
             for (size_t t = 0; t < m_maskedTemplates.size(); ++t)
-                m_frameSums.products[t] = dotBytes(m_maskedTemplates[t].data, m_maskedFrame.data, n);
+                m_frameSums.products[t] = dotBytes(m_maskedTemplates[t].data, frame.data, n);
         }
         double best = 0;
         for (size_t t = 0; t < m_maskedTemplates.size(); ++t)

@@ -424,6 +424,8 @@ void TestModels::similarityScoreEqualsThePixelLists()
     const float score = model.score(frame, out);
     QCOMPARE(score, 100.0f * float(best));
     QVERIFY(score > 30.0f);
+    // A continuous copy scores the same.
+    QCOMPARE(model.score(frame.clone(), out), score);
 }
 
 RUVO_TEST_MAIN(TestModels)
