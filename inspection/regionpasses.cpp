@@ -34,21 +34,17 @@ bool haveAvx2()
     return cv::checkHardwareSupport(CV_CPU_AVX2);
 }
 
-__attribute__((target("avx2"))) int windowRowAvx2(const uint8_t *l, const uint8_t *m, uint8_t *w, int n, uint8_t lo,
-                                                  uint8_t span, uint8_t *seen)
+// The row's 32-pixel steps of an op whose output pixels depend only on
+// their own inputs, the last partial step done again as the 32 pixels ending
+// the row. op(x) writes the step at x and returns what it wrote. Returns the
+// pixels done.
+template <class Op>
+__attribute__((target("avx2"))) int rowStepsAvx2(int n, const Op &op, uint8_t *seen)
 {
-    const __m256i vlo = _mm256_set1_epi8(char(lo)), vspan = _mm256_set1_epi8(char(span));
     __m256i any = _mm256_setzero_si256();
     int x = 0;
     for (; x + 32 <= n; x += 32) {
-        const __m256i d = _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(l + x)), vlo);
-        __m256i inside = _mm256_cmpeq_epi8(_mm256_min_epu8(d, vspan), d);
-        if (m)
-            inside = _mm256_and_si256(inside, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(m + x)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(w + x), inside);
-        any = _mm256_or_si256(any, inside);
-        // The row's last partial step again as the 32 pixels ending there
-        // (each output pixel depends only on its own inputs).
+        any = _mm256_or_si256(any, op(x));
         if (x + 32 < n && x + 64 > n)
             x = n - 64;
     }
@@ -57,28 +53,38 @@ __attribute__((target("avx2"))) int windowRowAvx2(const uint8_t *l, const uint8_
     return x;
 }
 
+__attribute__((target("avx2"), always_inline)) inline __m256i load32(const uint8_t *p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+
+__attribute__((target("avx2"))) int windowRowAvx2(const uint8_t *l, const uint8_t *m, uint8_t *w, int n, uint8_t lo,
+                                                  uint8_t span, uint8_t *seen)
+{
+    const __m256i vlo = _mm256_set1_epi8(char(lo)), vspan = _mm256_set1_epi8(char(span));
+    const auto step = [=](int x) __attribute__((target("avx2"), always_inline)) {
+        const __m256i d = _mm256_sub_epi8(load32(l + x), vlo);
+        __m256i inside = _mm256_cmpeq_epi8(_mm256_min_epu8(d, vspan), d);
+        if (m)
+            inside = _mm256_and_si256(inside, load32(m + x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(w + x), inside);
+        return inside;
+    };
+    return rowStepsAvx2(n, step, seen);
+}
+
 __attribute__((target("avx2"))) int bandRowAvx2(const uint8_t *l, const uint8_t *lo, const uint8_t *up,
                                                 const uint8_t *c, uint8_t *o, int n, uint8_t *seen)
 {
-    __m256i any = _mm256_setzero_si256();
-    int x = 0;
-    for (; x + 32 <= n; x += 32) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(l + x));
-        const __m256i atLeastLower
-            = _mm256_cmpeq_epi8(_mm256_max_epu8(v, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(lo + x))), v);
-        const __m256i atMostUpper
-            = _mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(up + x))), v);
-        const __m256i outside = _mm256_andnot_si256(_mm256_and_si256(atLeastLower, atMostUpper),
-                                                    _mm256_loadu_si256(reinterpret_cast<const __m256i *>(c + x)));
+    const auto step = [=](int x) __attribute__((target("avx2"), always_inline)) {
+        const __m256i v = load32(l + x);
+        const __m256i atLeastLower = _mm256_cmpeq_epi8(_mm256_max_epu8(v, load32(lo + x)), v);
+        const __m256i atMostUpper = _mm256_cmpeq_epi8(_mm256_min_epu8(v, load32(up + x)), v);
+        const __m256i outside = _mm256_andnot_si256(_mm256_and_si256(atLeastLower, atMostUpper), load32(c + x));
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(o + x), outside);
-        any = _mm256_or_si256(any, outside);
-        // The last partial step as in windowRowAvx2.
-        if (x + 32 < n && x + 64 > n)
-            x = n - 64;
-    }
-    if (!_mm256_testz_si256(any, any))
-        *seen = 1;
-    return x;
+        return outside;
+    };
+    return rowStepsAvx2(n, step, seen);
 }
 
 __attribute__((target("avx2"))) int64_t sumLanes(__m256i v)
@@ -142,6 +148,7 @@ __attribute__((target("avx2"))) int sumsRowAvx2(const uint8_t *l, const uint8_t 
                 s = _mm256_add_epi64(s, _mm256_sad_epu8(v, zero));
                 ss = _mm256_add_epi32(ss, _mm256_add_epi32(_mm256_madd_epi16(low, low), _mm256_madd_epi16(high, high)));
             }
+            // Written out: an array of accumulators goes to memory.
             if constexpr (C > 0)
                 p0 = _mm256_add_epi32(p0, productsAvx2(low, high, rows[0] + at));
             if constexpr (C > 1)
