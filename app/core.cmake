@@ -3,6 +3,7 @@ list(APPEND SUBSYSTEM_SOURCES
   commandrunner.cpp
   englishcaptions.cpp
   filesafety.cpp
+  localclock.cpp
   logmanager.cpp
   messagetable.cpp
   operatorrecordhook.cpp

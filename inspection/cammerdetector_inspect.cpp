@@ -3,14 +3,15 @@
 
 #include "inspection/cammerdetector.h"
 
+#include "app/localclock.h"
 #include "app/params/sysparams.h"
 #include "inspection/cameraframes.h"
 #include "inspection/cammersingleton.h"
 #include "inspection/imageutils.h"
 #include "inspection/inspectionsink.h"
+#include "inspection/regionpasses.h"
 #include "inspection/roishapes.h"
 
-#include <QDateTime>
 #include <QDebug>
 #include <QJsonObject>
 
@@ -80,21 +81,6 @@ void windowRange(int kind, int paramA, int lowerLimit, int *lo, int *hi)
         *hi = 255;
         break;
     }
-}
-
-// W := the window of L AND M (W has L's size; it may not be L; an empty M
-// leaves the window as it is). OpenCV's vectorised range test and AND beat
-// a table look-up per pixel; an empty window (lo > hi) gives 0 as the table
-// would.
-void windowAndMask(const cv::Mat &L, const cv::Mat &M, cv::Mat &W, int lo, int hi)
-{
-    if (lo > hi) {
-        W.setTo(0);
-        return;
-    }
-    cv::inRange(L, cv::Scalar(lo), cv::Scalar(hi), W);
-    if (!M.empty())
-        cv::bitwise_and(W, M, W);
 }
 
 bool usesWindow(int kind)
@@ -315,7 +301,7 @@ void CammerDetector::inspectGroup(int g)
 
     ResultRecord row = sink->currentRecord();
     row.group = g;
-    row.detectStart = QDateTime::currentDateTime();
+    row.detectStart = currentLocalDateTime();
 
     const int w = view->imageWidth, h = view->imageHeight;
     const size_t pixels = size_t(std::max(0, w)) * size_t(std::max(0, h));
@@ -449,22 +435,28 @@ void CammerDetector::inspectGroup(int g)
                 view->roiValues[G] = 0;
             } else {
                 cv::Mat W = regionBuffer(BufWindow, R.size());
+                // Whether W has any pixel set comes with the pass that makes it.
+                bool anySet = false;
                 if (kind == FUNC_DEFECT) {
                     // An untrained model leaves the blob image 0.
                     TemplateModel &model = templateModels[size_t(G)];
-                    if (!model.isReady() || !model.compare(L, W))
+                    if (!model.isReady() || !model.compare(L, W, &anySet)) {
                         W.setTo(0);
+                        anySet = false;
+                    }
                 } else {
                     int lo, hi;
                     windowRange(kind, P, Lo, &lo, &hi);
                     const WindowMask &M = windowMask(g, i, R);
-                    windowAndMask(L, M.full ? cv::Mat() : M.mask, W, lo, hi);
-                    if (kind == FUNC_WHITE_COUNT)
+                    anySet = RegionPasses::window(L, M.full ? cv::Mat() : M.mask, W, lo, hi);
+                    // A closing keeps every pixel set (its kernel holds its
+                    // centre) and sets none in an empty image.
+                    if (kind == FUNC_WHITE_COUNT && anySet)
                         cv::morphologyEx(W, W, cv::MORPH_CLOSE, kernel(P), cv::Point(-1, -1), 1,
                                          cv::BORDER_CONSTANT, cv::morphologyDefaultBorderValue());
                 }
                 cv::Mat F = defectMask.empty() ? regionBuffer(BufOpened, R.size()) : defectMask(R);
-                if (cv::countNonZero(W) == 0) {
+                if (!anySet) {
                     // Nothing to open or trace: no blobs, no boxes, value 0.
                     if (defectMask.empty() || !stillZero(i))
                         F.setTo(0);
@@ -654,7 +646,7 @@ void CammerDetector::previewROI(int g, int r)
         cv::Mat W = cv::Mat::zeros(R.size(), CV_8UC1);
         int lo, hi;
         windowRange(kind, P, edit->lowerLimit[G], &lo, &hi);
-        windowAndMask(source(R), M, W, lo, hi);
+        RegionPasses::window(source(R), M, W, lo, hi);
         if (kind == FUNC_WHITE_COUNT)
             cv::morphologyEx(W, W, cv::MORPH_CLOSE, kernel(P), cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
                              cv::morphologyDefaultBorderValue());

@@ -1,1 +1,1 @@
-list(APPEND SUBSYSTEM_SOURCES templatemodel.cpp similaritymodel.cpp)
+list(APPEND SUBSYSTEM_SOURCES templatemodel.cpp similaritymodel.cpp regionpasses.cpp)

@@ -1,5 +1,7 @@
 #include "inspection/similaritymodel.h"
 
+#include "inspection/regionpasses.h"
+
 #include <QDebug>
 
 #include <algorithm>
@@ -85,15 +87,6 @@ int64_t dotBytes(const uint8_t *a, const uint8_t *b, size_t n)
     return total;
 }
 
-// The same for two images of one size, row by row.
-int64_t dotImages(const cv::Mat &a, const cv::Mat &b)
-{
-    if (a.isContinuous() && b.isContinuous())
-        return dotBytes(a.data, b.data, a.total());
-    // OpenCV sums a sub-image row by row: each row's sum is exact.
-    return int64_t(a.dot(b));
-}
-
 // The correlation from the five sums, as pearsonCorrelation forms it.
 double correlationFromSums(double n, double sa, double sb, double saa, double sbb, double sab)
 {
@@ -115,22 +108,30 @@ float SimilarityModel::score(const cv::Mat &image, cv::Mat &out) const
     if (image.size() != mask.size() || image.type() != CV_8UC1 || mask.type() != CV_8UC1)
         return 0.0f;
     if (m_maskedTemplates.size() == m_bytes.size() && m_mask255.size() == mask.size()) {
-        // Pixels outside the mask are 0 in the frame and the templates: they
-        // add nothing to any sum.
-        const cv::Mat *frame = &image;
-        if (!m_fullMask) {
-            cv::bitwise_and(image, m_mask255, m_maskedFrame);
-            frame = &m_maskedFrame;
+        // Pixels outside the mask are left out of the frame's sums and are 0
+        // in the templates. Exact integers, as in the lists. One fused pass
+        // over the frame, except with several templates where the frame is
+        // (or is made, ANDed once) one continuous block: OpenCV's widest dot
+        // products over it are faster then.
+        const bool several = m_maskedTemplates.size() >= 2;
+        if (!several || (m_fullMask && !image.isContinuous())) {
+            RegionPasses::maskedSums(image, m_fullMask ? cv::Mat() : m_mask255, m_maskedTemplates, &m_frameSums);
+        } else {
+            if (!m_fullMask)
+                cv::bitwise_and(image, m_mask255, m_maskedFrame);
+            const cv::Mat &frame = m_fullMask ? image : m_maskedFrame;
+            const size_t n = frame.total();
+            m_frameSums.sum = int64_t(cv::sum(frame)[0]);
+            m_frameSums.squares = dotBytes(frame.data, frame.data, n);
+            m_frameSums.products.resize(m_maskedTemplates.size());
+            for (size_t t = 0; t < m_maskedTemplates.size(); ++t)
+                m_frameSums.products[t] = dotBytes(m_maskedTemplates[t].data, frame.data, n);
         }
-        // Exact integers, as in the lists.
-        const int64_t sb = int64_t(cv::sum(*frame)[0]);
-        const int64_t sbb = dotImages(*frame, *frame);
         double best = 0;
-        for (size_t t = 0; t < m_maskedTemplates.size(); ++t) {
-            const double sab = double(dotImages(m_maskedTemplates[t], *frame));
-            best = std::max(best, correlationFromSums(double(m_count), double(m_sums[t]), double(sb),
-                                                      double(m_squares[t]), double(sbb), sab));
-        }
+        for (size_t t = 0; t < m_maskedTemplates.size(); ++t)
+            best = std::max(best, correlationFromSums(double(m_count), double(m_sums[t]), double(m_frameSums.sum),
+                                                      double(m_squares[t]), double(m_frameSums.squares),
+                                                      double(m_frameSums.products[t])));
         return 100.0f * float(best);
     }
     gather(image, m_frame);

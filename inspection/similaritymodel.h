@@ -2,8 +2,10 @@
 // Reference of one similarity region: the masked grey values of every
 // template; a frame scores 100 x its best Pearson correlation, at least 0.
 // build keeps, beside each template's list, its sums, so that a score reads
-// the frame's masked pixels once and makes one multiply-add pass per
+// the frame's masked pixels once, in one multiply-add pass for every
 // template, without allocating.
+
+#include "inspection/regionpasses.h"
 
 #include <opencv2/core.hpp>
 
@@ -41,12 +43,13 @@ private:
     std::vector<int64_t> m_squares;
     mutable std::vector<uint8_t> m_frame;
     // The same pixels in place: each template with 0 outside the mask, and
-    // the mask as 255 and 0. A frame ANDed with it gives the sums over the
-    // masked pixels in vectorised passes, the gathering left out.
+    // the mask as 255 and 0. The frame's sums over the masked pixels then
+    // take one vectorised pass, the gathering left out.
     std::vector<cv::Mat> m_maskedTemplates;
     cv::Mat m_mask255;
     bool m_fullMask = false;
     size_t m_count = 0;
+    mutable RegionPasses::Sums m_frameSums;
     mutable cv::Mat m_maskedFrame;
 };
 

@@ -1,5 +1,7 @@
 #include "inspection/templatemodel.h"
 
+#include "inspection/regionpasses.h"
+
 #include <QDebug>
 
 #include <opencv2/imgproc.hpp>
@@ -117,7 +119,7 @@ void TemplateModel::learn(int tolerance, int k, int edgeThresholdOne, int edgeTh
     frames.clear();
 }
 
-bool TemplateModel::compare(const cv::Mat &frame, cv::Mat &out)
+bool TemplateModel::compare(const cv::Mat &frame, cv::Mat &out, bool *anySet)
 {
     if (!ready)
         return false;
@@ -127,14 +129,13 @@ bool TemplateModel::compare(const cv::Mat &frame, cv::Mat &out)
         return false;
     }
     if (mode != NearestFrameMode) {
-        // OpenCV's vectorised compares: a per-pixel loop is several times
-        // slower. Any non-zero mask value counts.
-        cv::compare(frame, lower, m_below, cv::CMP_LT);
-        cv::compare(frame, upper, m_above, cv::CMP_GT);
-        cv::bitwise_or(m_below, m_above, m_below);
+        // One pass: both compares, the mask and whether anything is set. Any
+        // non-zero mask value counts.
         if (m_counted.size() != mask.size())
             cv::compare(mask, 0, m_counted, cv::CMP_NE);
-        cv::bitwise_and(m_below, m_counted, out);
+        const bool any = RegionPasses::band(frame, lower, upper, m_counted, out);
+        if (anySet)
+            *anySet = any;
         return true;
     }
 
@@ -163,6 +164,8 @@ bool TemplateModel::compare(const cv::Mat &frame, cv::Mat &out)
     if (best < 0)
         return false;
     frameDifferences[size_t(best)].copyTo(out);
+    if (anySet)
+        *anySet = bestCount > 0;
     return true;
 }
 

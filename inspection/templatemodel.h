@@ -21,8 +21,9 @@ public:
     bool isReady() const { return ready; }
     // 255 in out where a masked pixel lies outside what the templates allow.
     // out must be 8-bit of the model's size; a frame of another size is
-    // treated as untrained (out left as it is). True when out was written.
-    bool compare(const cv::Mat &frame, cv::Mat &out);
+    // treated as untrained (out left as it is). True when out was written;
+    // then *anySet (when given) tells whether any pixel of out is 255.
+    bool compare(const cv::Mat &frame, cv::Mat &out, bool *anySet = nullptr);
     void reset();
 
     bool ready = false;
@@ -40,7 +41,6 @@ public:
     int frameTolerance = 0;
 
 private:
-    // Scratch images of the band compare, kept between calls, and the
-    // pixels that count (mask non-zero), made by learn.
-    cv::Mat m_below, m_above, m_counted;
+    // The pixels that count (mask non-zero, as 255), made by learn.
+    cv::Mat m_counted;
 };

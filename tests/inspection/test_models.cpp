@@ -64,6 +64,8 @@ private slots:
     void similarityMatchesOpenCv();
     void similarityIgnoresUnmaskedPixels();
     void pearsonUsesTheShorterList();
+    void similarityScoreEqualsThePixelLists_data();
+    void similarityScoreEqualsThePixelLists();
 };
 
 void TestModels::band_data()
@@ -381,6 +383,49 @@ void TestModels::pearsonUsesTheShorterList()
     QCOMPARE(pearsonCorrelation({5, 5, 5}, {1, 1, 1}), 1.0);
     QCOMPARE(pearsonCorrelation({5, 5, 5}, {1, 2, 3}), 0.0);
     QVERIFY(std::abs(pearsonCorrelation({1, 2, 3}, {3, 2, 1}) + 1.0) < 1e-12);
+}
+
+void TestModels::similarityScoreEqualsThePixelLists_data()
+{
+    QTest::addColumn<bool>("masked");
+    QTest::addColumn<int>("templates");
+    for (const bool masked : {false, true})
+        for (const int t : {1, 2, 5})
+            QTest::addRow("%s, %d template(s)", masked ? "masked" : "whole", t) << masked << t;
+}
+
+// Whichever way the score sums the frame (one fused pass, or a masked copy
+// for several templates), it is the correlation of the masked pixel lists.
+void TestModels::similarityScoreEqualsThePixelLists()
+{
+    QFETCH(bool, masked);
+    QFETCH(int, templates);
+    const int w = 45, h = 30;
+    cv::Mat mask = fullMask(w, h);
+    if (masked)
+        cv::circle(mask, cv::Point(20, 15), 9, cv::Scalar(0), cv::FILLED);
+    SimilarityModel model;
+    model.init(w, h, mask);
+    for (int t = 0; t < templates; ++t)
+        model.addTemplate(randomImage(w, h, 60 + uint64(t)));
+    model.build();
+    cv::Mat big = randomImage(w + 9, h + 5, 70);
+    const cv::Mat frame = big(cv::Rect(4, 3, w, h));
+    cv::addWeighted(frame, 0.5, randomImage(w, h, 60 + uint64(templates - 1)), 0.5, 0, frame);
+    std::vector<float> list;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (mask.at<uint8_t>(y, x))
+                list.push_back(frame.at<uint8_t>(y, x));
+    double best = 0;
+    for (const std::vector<float> &t : model.pixelLists)
+        best = std::max(best, pearsonCorrelation(t, list));
+    cv::Mat out;
+    const float score = model.score(frame, out);
+    QCOMPARE(score, 100.0f * float(best));
+    QVERIFY(score > 30.0f);
+    // A continuous copy scores the same.
+    QCOMPARE(model.score(frame.clone(), out), score);
 }
 
 RUVO_TEST_MAIN(TestModels)
