@@ -1,8 +1,7 @@
 // The fused per-pixel passes of the region checks against the OpenCV calls
 // they stand for, on sub-images whose widths leave vector tails, masks with
-// values other than 255, and sums large enough to overflow 32 bits; each with
-// the widest registers the processor has and with OpenCV's optimisations off
-// (the 128-bit loops).
+// values other than 255, and sums large enough to overflow 32 bits; the
+// reference taken with OpenCV's optimisations on and off.
 
 #include "inspection/regionpasses.h"
 #include "tests/common/testsupport.h"
