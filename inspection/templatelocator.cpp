@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -22,6 +23,8 @@ const double kPlacedMargin = 0.1;
 // pictures the edge search's angle is a degree or two off.
 const float kAngleReach = 3.0f;
 const float kAngleStep = 0.1f;
+// Up to this reach (pixels each way) offsets are correlated one by one.
+const int kDirectReach = 4;
 
 // Offset of a parabola's peak through three samples, within half a step.
 double peakOffset(double before, double at, double after)
@@ -54,6 +57,10 @@ bool TemplateLocator::init(const cv::Mat &templ, double similarityPercent, int a
     m_searchPyramid.clear();
     m_template.release();
     m_templateMask.release();
+    m_zeroMeanTemplate.release();
+    m_maskWeights.release();
+    m_templateEnergy = 0.0;
+    m_maskCount = 0.0;
     m_edgeX.clear();
     m_edgeY.clear();
     m_edgeGX.clear();
@@ -94,6 +101,7 @@ bool TemplateLocator::init(const cv::Mat &templ, double similarityPercent, int a
         if (!mask.empty() && mask.size() == templ.size() && mask.type() == CV_8UC1
             && cv::countNonZero(mask) < mask.rows * mask.cols)
             m_templateMask = mask.clone();
+        prepareCorrelation();
         ShapeModel::create(t, mask.clone(), shapeModel);
         buildEdgePoints(t);
     } else {
@@ -175,6 +183,7 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
         float a = 0.0f;
         bool found = false;
         if (shapeModel.levels > 0 && !search.empty() && search.type() == CV_8UC1) {
+            m_fill = cv::mean(search)[0];
             const std::vector<ShapeMatch> candidates = ShapeModel::matchRotatedCandidates(search, shapeModel, p);
             float top = 0.0f;
             for (const ShapeMatch &c : candidates)
@@ -260,10 +269,92 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
 }
 
 // The search image read back turned by -angle about (x, y), a margin of
-// reach around the template's size, correlated with the template: the best
-// offset (sub-pixel, in the turned frame) taken back to search coordinates.
-// Offsets that put the centre where the template would leave the search
-// image are not taken.
+// reach around the template's size: element (i, j) of the turned frame
+// lies at offset (i - reach, j - reach) from the template's place.
+cv::Mat TemplateLocator::readBack(const cv::Mat &search, float x, float y, float angle, int reach) const
+{
+    const double r = double(angle) * CV_PI / 180.0, c = std::cos(r), s = std::sin(r);
+    const double hx = double(m_template.cols / 2 + reach), hy = double(m_template.rows / 2 + reach);
+    const cv::Mat m = (cv::Mat_<double>(2, 3) << c, -s, x - c * hx + s * hy, s, c, y - s * hx - c * hy);
+    cv::Mat back;
+    // Beyond the search image a flat grey: repeating its border would draw
+    // edges along it that a template's edge then matches.
+    cv::warpAffine(search, back, m, cv::Size(m_template.cols + 2 * reach, m_template.rows + 2 * reach),
+                   cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::Scalar(m_fill));
+    return back;
+}
+
+// The template's zero-mean grey values (over the mask, 0 outside it) and
+// their energy, for correlating a few offsets directly: matchTemplate's
+// transforms cost far more than a handful of dot products.
+void TemplateLocator::prepareCorrelation()
+{
+    cv::Mat t;
+    m_template.convertTo(t, CV_32F);
+    if (!m_templateMask.empty()) {
+        m_maskWeights = cv::Mat::zeros(t.size(), CV_32F);
+        m_maskWeights.setTo(1.0f, m_templateMask);
+        m_maskCount = double(cv::countNonZero(m_templateMask));
+    } else {
+        m_maskCount = double(t.total());
+    }
+    if (!(m_maskCount > 0.0))
+        return;
+    const double mean = cv::mean(t, m_templateMask)[0];
+    t -= mean;
+    if (!m_maskWeights.empty())
+        t = t.mul(m_maskWeights);
+    m_zeroMeanTemplate = t;
+    m_templateEnergy = t.dot(t);
+}
+
+// Correlation coefficients (over the mask) of the template with every
+// template-sized window of back, which is (template + 2 reach) large; NaN
+// where the window or the template is flat.
+cv::Mat TemplateLocator::correlations(const cv::Mat &back, int reach) const
+{
+    const int n = 2 * reach + 1;
+    cv::Mat out(n, n, CV_32F, cv::Scalar(std::numeric_limits<float>::quiet_NaN()));
+    if (m_zeroMeanTemplate.empty() || !(m_templateEnergy > 0.0))
+        return out;
+    cv::Mat b;
+    back.convertTo(b, CV_32F);
+    const cv::Size size = m_zeroMeanTemplate.size();
+    cv::Mat sums, squares, b2;
+    if (m_maskWeights.empty())
+        cv::integral(b, sums, squares, CV_64F, CV_64F);
+    else
+        b2 = b.mul(b);
+    for (int j = 0; j < n; ++j) {
+        float *row = out.ptr<float>(j);
+        for (int i = 0; i < n; ++i) {
+            const cv::Rect w(i, j, size.width, size.height);
+            double sb, sbb;
+            if (m_maskWeights.empty()) {
+                auto box = [&](const cv::Mat &in) {
+                    return in.at<double>(j + size.height, i + size.width) - in.at<double>(j, i + size.width)
+                           - in.at<double>(j + size.height, i) + in.at<double>(j, i);
+                };
+                sb = box(sums);
+                sbb = box(squares);
+            } else {
+                sb = m_maskWeights.dot(b(w));
+                sbb = m_maskWeights.dot(b2(w));
+            }
+            const double variance = sbb - sb * sb / m_maskCount;
+            if (!(variance > 1e-6 * m_maskCount))
+                continue;
+            row[i] = float(m_zeroMeanTemplate.dot(b(w)) / std::sqrt(m_templateEnergy * variance));
+        }
+    }
+    return out;
+}
+
+// The search image read back around (x, y) at the angle, correlated with
+// the template: the best offset (sub-pixel, in the turned frame) taken back
+// to search coordinates. Offsets that put the centre where the template
+// would leave the search image are not taken. A wide reach is left to
+// matchTemplate, a narrow one correlated directly.
 TemplateLocator::Pose TemplateLocator::correlateAround(const cv::Mat &search, float x, float y, float angle,
                                                        int reach) const
 {
@@ -271,14 +362,12 @@ TemplateLocator::Pose TemplateLocator::correlateAround(const cv::Mat &search, fl
     if (m_template.empty())
         return out;
     const double r = double(angle) * CV_PI / 180.0, c = std::cos(r), s = std::sin(r);
-    const double hx = double(m_template.cols / 2 + reach), hy = double(m_template.rows / 2 + reach);
-    const cv::Mat m = (cv::Mat_<double>(2, 3) << c, -s, x - c * hx + s * hy, s, c, y - s * hx - c * hy);
-    cv::Mat back, result;
-    // Beyond the search image a flat grey: repeating its border would draw
-    // edges along it that a template's edge then matches.
-    cv::warpAffine(search, back, m, cv::Size(m_template.cols + 2 * reach, m_template.rows + 2 * reach),
-                   cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::mean(search));
-    cv::matchTemplate(back, m_template, result, cv::TM_CCOEFF_NORMED, m_templateMask);
+    const cv::Mat back = readBack(search, x, y, angle, reach);
+    cv::Mat result;
+    if (reach > kDirectReach)
+        cv::matchTemplate(back, m_template, result, cv::TM_CCOEFF_NORMED, m_templateMask);
+    else
+        result = correlations(back, reach);
     const float lowX = float(m_template.cols / 2), highX = float(search.cols - m_template.cols / 2);
     const float lowY = float(m_template.rows / 2), highY = float(search.rows - m_template.rows / 2);
     int bi = -1, bj = -1;
@@ -356,14 +445,7 @@ TemplateLocator::Pose TemplateLocator::refineAngle(const cv::Mat &search, Pose p
 // The correlation at the exact pose, no offset searched.
 double TemplateLocator::correlationAt(const cv::Mat &search, float x, float y, float angle) const
 {
-    const double r = double(angle) * CV_PI / 180.0, c = std::cos(r), s = std::sin(r);
-    const double hx = double(m_template.cols / 2), hy = double(m_template.rows / 2);
-    const cv::Mat m = (cv::Mat_<double>(2, 3) << c, -s, x - c * hx + s * hy, s, c, y - s * hx - c * hy);
-    cv::Mat back, result;
-    cv::warpAffine(search, back, m, m_template.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT,
-                   cv::mean(search));
-    cv::matchTemplate(back, m_template, result, cv::TM_CCOEFF_NORMED, m_templateMask);
-    const float v = result.at<float>(0, 0);
+    const float v = correlations(readBack(search, x, y, angle, 0), 0).at<float>(0, 0);
     return std::isfinite(v) ? double(v) : -2.0;
 }
 

@@ -47,6 +47,9 @@ private:
     };
     Pose correlateAround(const cv::Mat &search, float x, float y, float angle, int reach) const;
     Pose refineAngle(const cv::Mat &search, Pose pose) const;
+    cv::Mat readBack(const cv::Mat &search, float x, float y, float angle, int reach) const;
+    void prepareCorrelation();
+    cv::Mat correlations(const cv::Mat &back, int reach) const;
     double correlationAt(const cv::Mat &search, float x, float y, float angle) const;
     Pose settleAt(const cv::Mat &search, float x, float y, float angle) const;
     // The finest level's edge points moved onto the ridge of the template's
@@ -58,5 +61,10 @@ private:
     std::vector<cv::Mat> m_searchPyramid;
     cv::Mat m_template;      // mode 4: as taught (not median-filtered)
     cv::Mat m_templateMask;  // mode 4: empty when every pixel counts
+    cv::Mat m_zeroMeanTemplate;  // CV_32F, 0 outside the mask
+    cv::Mat m_maskWeights;       // CV_32F 1 / 0; empty without a mask
+    double m_templateEnergy = 0.0;
+    double m_maskCount = 0.0;
+    double m_fill = 0.0;  // grey beyond the search image, per locate
     std::vector<float> m_edgeX, m_edgeY, m_edgeGX, m_edgeGY;
 };
