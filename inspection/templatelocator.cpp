@@ -25,6 +25,9 @@ const float kAngleReach = 3.0f;
 const float kAngleStep = 0.1f;
 // Up to this reach (pixels each way) offsets are correlated one by one.
 const int kDirectReach = 4;
+// How far (full-size pixels each way) a placement found on the halved
+// images is looked around at full size.
+const int kPlaceFinish = 2;
 
 // Offset of a parabola's peak through three samples, within half a step.
 double peakOffset(double before, double at, double after)
@@ -55,12 +58,9 @@ bool TemplateLocator::init(const cv::Mat &templ, double similarityPercent, int a
 {
     templatePyramid.clear();
     m_searchPyramid.clear();
-    m_template.release();
-    m_templateMask.release();
-    m_zeroMeanTemplate.release();
-    m_maskWeights.release();
-    m_templateEnergy = 0.0;
-    m_maskCount = 0.0;
+    m_grey[0] = Grey();
+    m_grey[1] = Grey();
+    m_halfSearch.release();
     m_edgeX.clear();
     m_edgeY.clear();
     m_edgeGX.clear();
@@ -97,11 +97,18 @@ bool TemplateLocator::init(const cv::Mat &templ, double similarityPercent, int a
     } else if (range) {
         mode = 4;
         cv::Mat t = templ.clone();
-        m_template = templ.clone();
+        cv::Mat greyMask;
         if (!mask.empty() && mask.size() == templ.size() && mask.type() == CV_8UC1
             && cv::countNonZero(mask) < mask.rows * mask.cols)
-            m_templateMask = mask.clone();
-        prepareCorrelation();
+            greyMask = mask.clone();
+        m_grey[0].prepare(templ.clone(), greyMask);
+        cv::Mat halfTemplate, halfMask;
+        cv::pyrDown(templ, halfTemplate);
+        if (!greyMask.empty()) {
+            cv::pyrDown(greyMask, halfMask);
+            cv::threshold(halfMask, halfMask, 127, 255, cv::THRESH_BINARY);
+        }
+        m_grey[1].prepare(halfTemplate, halfMask);
         ShapeModel::create(t, mask.clone(), shapeModel);
         buildEdgePoints(t);
     } else {
@@ -184,6 +191,7 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
         bool found = false;
         if (shapeModel.levels > 0 && !search.empty() && search.type() == CV_8UC1) {
             m_fill = cv::mean(search)[0];
+            cv::pyrDown(search, m_halfSearch);
             const std::vector<ShapeMatch> candidates = ShapeModel::matchRotatedCandidates(search, shapeModel, p);
             float top = 0.0f;
             for (const ShapeMatch &c : candidates)
@@ -195,7 +203,7 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
             for (const ShapeMatch &c : candidates) {
                 if (c.score < p.minScore || c.score < kCandidateShare * top)
                     continue;
-                const Pose q = correlateAround(search, c.position.x, c.position.y, c.angle, kCorrelationReach);
+                const Pose q = place(search, c.position.x, c.position.y, c.angle);
                 bool seen = false;
                 for (const Pose &t : placed)
                     seen = seen || (std::abs(t.x - q.x) <= 1.0f && std::abs(t.y - q.y) <= 1.0f
@@ -206,14 +214,16 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
                 placedTop = std::max(placedTop, q.correlation);
             }
             // Those near the best turned by the grey values, and placed
-            // again at the new angle when that moved them.
+            // again at the new angle when that moves them by more than a
+            // pixel (the turn's own search follows them within one).
             Pose best;
             for (const Pose &q0 : placed) {
                 if (q0.correlation < placedTop - kPlacedMargin)
                     continue;
                 Pose q = refineAngle(search, q0);
-                const Pose again = correlateAround(search, q.x, q.y, q.angle, kCorrelationReach);
-                if (again.correlation > q.correlation + 1e-6)
+                const Pose again = place(search, q.x, q.y, q.angle);
+                if (again.correlation > q.correlation + 1e-6
+                    && (std::abs(again.x - q.x) > 1.0f || std::abs(again.y - q.y) > 1.0f))
                     q = refineAngle(search, again);
                 if (q.correlation > best.correlation)
                     best = q;
@@ -268,18 +278,19 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
     }
 }
 
-// The search image read back turned by -angle about (x, y), a margin of
-// reach around the template's size: element (i, j) of the turned frame
-// lies at offset (i - reach, j - reach) from the template's place.
-cv::Mat TemplateLocator::readBack(const cv::Mat &search, float x, float y, float angle, int reach) const
+// The image read back turned by -angle about (x, y), a margin of reach
+// around the level's template: element (i, j) of the turned frame lies at
+// offset (i - reach, j - reach) from the template's place.
+cv::Mat TemplateLocator::readBack(int level, const cv::Mat &image, float x, float y, float angle, int reach) const
 {
+    const cv::Mat &t = m_grey[level].templ;
     const double r = double(angle) * CV_PI / 180.0, c = std::cos(r), s = std::sin(r);
-    const double hx = double(m_template.cols / 2 + reach), hy = double(m_template.rows / 2 + reach);
+    const double hx = double(t.cols / 2 + reach), hy = double(t.rows / 2 + reach);
     const cv::Mat m = (cv::Mat_<double>(2, 3) << c, -s, x - c * hx + s * hy, s, c, y - s * hx - c * hy);
     cv::Mat back;
     // Beyond the search image a flat grey: repeating its border would draw
     // edges along it that a template's edge then matches.
-    cv::warpAffine(search, back, m, cv::Size(m_template.cols + 2 * reach, m_template.rows + 2 * reach),
+    cv::warpAffine(image, back, m, cv::Size(t.cols + 2 * reach, t.rows + 2 * reach),
                    cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::Scalar(m_fill));
     return back;
 }
@@ -287,41 +298,42 @@ cv::Mat TemplateLocator::readBack(const cv::Mat &search, float x, float y, float
 // The template's zero-mean grey values (over the mask, 0 outside it) and
 // their energy, for correlating a few offsets directly: matchTemplate's
 // transforms cost far more than a handful of dot products.
-void TemplateLocator::prepareCorrelation()
+void TemplateLocator::Grey::prepare(const cv::Mat &t8, const cv::Mat &m)
 {
+    templ = t8;
+    mask = m;
     cv::Mat t;
-    m_template.convertTo(t, CV_32F);
-    if (!m_templateMask.empty()) {
-        m_maskWeights = cv::Mat::zeros(t.size(), CV_32F);
-        m_maskWeights.setTo(1.0f, m_templateMask);
-        m_maskCount = double(cv::countNonZero(m_templateMask));
+    templ.convertTo(t, CV_32F);
+    if (!mask.empty()) {
+        weights = cv::Mat::zeros(t.size(), CV_32F);
+        weights.setTo(1.0f, mask);
+        count = double(cv::countNonZero(mask));
     } else {
-        m_maskCount = double(t.total());
+        count = double(t.total());
     }
-    if (!(m_maskCount > 0.0))
+    if (!(count > 0.0))
         return;
-    const double mean = cv::mean(t, m_templateMask)[0];
-    t -= mean;
-    if (!m_maskWeights.empty())
-        t = t.mul(m_maskWeights);
-    m_zeroMeanTemplate = t;
-    m_templateEnergy = t.dot(t);
+    t -= cv::mean(t, mask)[0];
+    if (!weights.empty())
+        t = t.mul(weights);
+    zeroMean = t;
+    energy = t.dot(t);
 }
 
 // Correlation coefficients (over the mask) of the template with every
 // template-sized window of back, which is (template + 2 reach) large; NaN
 // where the window or the template is flat.
-cv::Mat TemplateLocator::correlations(const cv::Mat &back, int reach) const
+cv::Mat TemplateLocator::Grey::correlations(const cv::Mat &back, int reach) const
 {
     const int n = 2 * reach + 1;
     cv::Mat out(n, n, CV_32F, cv::Scalar(std::numeric_limits<float>::quiet_NaN()));
-    if (m_zeroMeanTemplate.empty() || !(m_templateEnergy > 0.0))
+    if (zeroMean.empty() || !(energy > 0.0))
         return out;
     cv::Mat b;
     back.convertTo(b, CV_32F);
-    const cv::Size size = m_zeroMeanTemplate.size();
+    const cv::Size size = zeroMean.size();
     cv::Mat sums, squares, b2;
-    if (m_maskWeights.empty())
+    if (weights.empty())
         cv::integral(b, sums, squares, CV_64F, CV_64F);
     else
         b2 = b.mul(b);
@@ -330,7 +342,7 @@ cv::Mat TemplateLocator::correlations(const cv::Mat &back, int reach) const
         for (int i = 0; i < n; ++i) {
             const cv::Rect w(i, j, size.width, size.height);
             double sb, sbb;
-            if (m_maskWeights.empty()) {
+            if (weights.empty()) {
                 auto box = [&](const cv::Mat &in) {
                     return in.at<double>(j + size.height, i + size.width) - in.at<double>(j, i + size.width)
                            - in.at<double>(j + size.height, i) + in.at<double>(j, i);
@@ -338,38 +350,39 @@ cv::Mat TemplateLocator::correlations(const cv::Mat &back, int reach) const
                 sb = box(sums);
                 sbb = box(squares);
             } else {
-                sb = m_maskWeights.dot(b(w));
-                sbb = m_maskWeights.dot(b2(w));
+                sb = weights.dot(b(w));
+                sbb = weights.dot(b2(w));
             }
-            const double variance = sbb - sb * sb / m_maskCount;
-            if (!(variance > 1e-6 * m_maskCount))
+            const double variance = sbb - sb * sb / count;
+            if (!(variance > 1e-6 * count))
                 continue;
-            row[i] = float(m_zeroMeanTemplate.dot(b(w)) / std::sqrt(m_templateEnergy * variance));
+            row[i] = float(zeroMean.dot(b(w)) / std::sqrt(energy * variance));
         }
     }
     return out;
 }
 
-// The search image read back around (x, y) at the angle, correlated with
-// the template: the best offset (sub-pixel, in the turned frame) taken back
-// to search coordinates. Offsets that put the centre where the template
-// would leave the search image are not taken. A wide reach is left to
-// matchTemplate, a narrow one correlated directly.
-TemplateLocator::Pose TemplateLocator::correlateAround(const cv::Mat &search, float x, float y, float angle,
-                                                       int reach) const
+// The level's image read back around (x, y, level coordinates) at the
+// angle, correlated with its template: the best offset (sub-pixel, in the
+// turned frame) taken back to level coordinates. Offsets that put the
+// centre where the template would leave the image are not taken. A wide
+// reach is left to matchTemplate, a narrow one correlated directly.
+TemplateLocator::Pose TemplateLocator::correlateAround(int level, const cv::Mat &image, float x, float y,
+                                                       float angle, int reach) const
 {
     Pose out;
-    if (m_template.empty())
+    const Grey &g = m_grey[level];
+    if (g.templ.empty())
         return out;
     const double r = double(angle) * CV_PI / 180.0, c = std::cos(r), s = std::sin(r);
-    const cv::Mat back = readBack(search, x, y, angle, reach);
+    const cv::Mat back = readBack(level, image, x, y, angle, reach);
     cv::Mat result;
     if (reach > kDirectReach)
-        cv::matchTemplate(back, m_template, result, cv::TM_CCOEFF_NORMED, m_templateMask);
+        cv::matchTemplate(back, g.templ, result, cv::TM_CCOEFF_NORMED, g.mask);
     else
-        result = correlations(back, reach);
-    const float lowX = float(m_template.cols / 2), highX = float(search.cols - m_template.cols / 2);
-    const float lowY = float(m_template.rows / 2), highY = float(search.rows - m_template.rows / 2);
+        result = g.correlations(back, reach);
+    const float lowX = float(g.templ.cols / 2), highX = float(image.cols - g.templ.cols / 2);
+    const float lowY = float(g.templ.rows / 2), highY = float(image.rows - g.templ.rows / 2);
     int bi = -1, bj = -1;
     float bestValue = -2.0f;
     for (int j = 0; j < result.rows; ++j) {
@@ -404,38 +417,66 @@ TemplateLocator::Pose TemplateLocator::correlateAround(const cv::Mat &search, fl
     return out;
 }
 
-// The angle climbs to the best correlation in steps of 0.4 and then 0.1
-// degrees (no further than kAngleReach from where it started), the
-// position following within two pixels at every step; the last step's
-// neighbours put the angle at the peak of a parabola.
+// A candidate placed by the grey values at its angle: over the whole
+// reach on the halved images, where the correlation is a quarter of the
+// work, then to the pixel at full size.
+TemplateLocator::Pose TemplateLocator::place(const cv::Mat &search, float x, float y, float angle) const
+{
+    const Pose half = correlateAround(1, m_halfSearch, 0.5f * x, 0.5f * y, angle, kCorrelationReach / 2);
+    if (!(half.correlation > -2.0))
+        return half;
+    return correlateAround(0, search, 2.0f * half.x, 2.0f * half.y, angle, kPlaceFinish);
+}
+
+// The angle climbs to the best correlation in steps of 0.4 degrees on the
+// halved images and then of 0.1 at full size (no further than kAngleReach
+// from where it started), the position following within a pixel at every
+// step; the last step's neighbours put the angle at the peak of a parabola.
 TemplateLocator::Pose TemplateLocator::refineAngle(const cv::Mat &search, Pose pose) const
 {
-    Pose best = correlateAround(search, pose.x, pose.y, pose.angle, 2);
-    if (!(best.correlation > -2.0))
-        return pose;
     const float limit = float(std::abs(angleMax));
-    auto tryAngle = [&](const Pose &from, float a) {
-        if (std::abs(a) > limit + 1e-4f || std::abs(a - pose.angle) > kAngleReach + 1e-4f)
-            return Pose();
-        return correlateAround(search, from.x, from.y, a, 2);
-    };
-    Pose before, after;
-    for (float step : {4.0f * kAngleStep, kAngleStep}) {
-        for (int round = 0; round < 8; ++round) {
-            before = tryAngle(best, best.angle - step);
-            after = tryAngle(best, best.angle + step);
-            if (before.correlation > best.correlation && before.correlation >= after.correlation)
-                best = before;
-            else if (after.correlation > best.correlation)
-                best = after;
-            else
+    auto climb = [&](int level, const cv::Mat &image, Pose best, float step, Pose *before, Pose *after) {
+        auto tryAngle = [&](const Pose &from, float a) {
+            if (std::abs(a) > limit + 1e-4f || std::abs(a - pose.angle) > kAngleReach + 1e-4f)
+                return Pose();
+            return correlateAround(level, image, from.x, from.y, a, 1);
+        };
+        // Both sides tried once; then on along the better one, the side it
+        // came from being the pose it leaves.
+        *before = tryAngle(best, best.angle - step);
+        *after = tryAngle(best, best.angle + step);
+        int way = 0;
+        if (before->correlation > best.correlation && before->correlation >= after->correlation)
+            way = -1;
+        else if (after->correlation > best.correlation)
+            way = 1;
+        for (int round = 0; way != 0 && round < 8; ++round) {
+            Pose &ahead = way < 0 ? *before : *after;
+            Pose &behind = way < 0 ? *after : *before;
+            behind = best;
+            best = ahead;
+            ahead = tryAngle(best, best.angle + float(way) * step);
+            if (!(ahead.correlation > best.correlation))
                 break;
         }
+        return best;
+    };
+    Pose before, after;
+    Pose half = correlateAround(1, m_halfSearch, 0.5f * pose.x, 0.5f * pose.y, pose.angle, 1);
+    if (half.correlation > -2.0) {
+        half = climb(1, m_halfSearch, half, 4.0f * kAngleStep, &before, &after);
+        pose.x = 2.0f * half.x;
+        pose.y = 2.0f * half.y;
+        pose.angle = half.angle;
     }
+    Pose best = correlateAround(0, search, pose.x, pose.y, pose.angle, 2);
+    if (!(best.correlation > -2.0))
+        return pose;
+    best = climb(0, search, best, kAngleStep, &before, &after);
     if (before.correlation > -2.0 && after.correlation > -2.0) {
         const float a = best.angle
                         + float(peakOffset(before.correlation, best.correlation, after.correlation)) * kAngleStep;
-        const Pose at = correlateAround(search, best.x, best.y, a, 2);
+        const Pose at = correlateAround(0, search, best.x, best.y, a, 1);
         if (at.correlation > -2.0)
             best = at;
     }
@@ -445,7 +486,7 @@ TemplateLocator::Pose TemplateLocator::refineAngle(const cv::Mat &search, Pose p
 // The correlation at the exact pose, no offset searched.
 double TemplateLocator::correlationAt(const cv::Mat &search, float x, float y, float angle) const
 {
-    const float v = correlations(readBack(search, x, y, angle, 0), 0).at<float>(0, 0);
+    const float v = m_grey[0].correlations(readBack(0, search, x, y, angle, 0), 0).at<float>(0, 0);
     return std::isfinite(v) ? double(v) : -2.0;
 }
 
