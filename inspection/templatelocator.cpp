@@ -333,16 +333,19 @@ cv::Mat TemplateLocator::Grey::correlations(const cv::Mat &back, int reach) cons
     back.convertTo(b, CV_32F);
     const cv::Size size = zeroMean.size();
     cv::Mat sums, squares, b2;
-    if (weights.empty())
-        cv::integral(b, sums, squares, CV_64F, CV_64F);
-    else
+    if (!weights.empty())
         b2 = b.mul(b);
+    else if (reach > 0)
+        cv::integral(b, sums, squares, CV_64F, CV_64F);
     for (int j = 0; j < n; ++j) {
         float *row = out.ptr<float>(j);
         for (int i = 0; i < n; ++i) {
             const cv::Rect w(i, j, size.width, size.height);
             double sb, sbb;
-            if (weights.empty()) {
+            if (weights.empty() && reach == 0) {
+                sb = cv::sum(b)[0];
+                sbb = b.dot(b);
+            } else if (weights.empty()) {
                 auto box = [&](const cv::Mat &in) {
                     return in.at<double>(j + size.height, i + size.width) - in.at<double>(j, i + size.width)
                            - in.at<double>(j + size.height, i) + in.at<double>(j, i);
@@ -430,17 +433,28 @@ TemplateLocator::Pose TemplateLocator::place(const cv::Mat &search, float x, flo
 
 // The angle climbs to the best correlation in steps of 0.4 degrees on the
 // halved images and then of 0.1 at full size (no further than kAngleReach
-// from where it started), the position following within a pixel at every
-// step; the last step's neighbours put the angle at the peak of a parabola.
+// from where it started), turning about the candidate's place, which a
+// turn of a step hardly moves; the last step's neighbours put the angle at
+// the peak of a parabola, where the place is looked around once more.
 TemplateLocator::Pose TemplateLocator::refineAngle(const cv::Mat &search, Pose pose) const
 {
     const float limit = float(std::abs(angleMax));
     auto climb = [&](int level, const cv::Mat &image, Pose best, float step, Pose *before, Pose *after) {
         auto tryAngle = [&](const Pose &from, float a) {
+            Pose q;
             if (std::abs(a) > limit + 1e-4f || std::abs(a - pose.angle) > kAngleReach + 1e-4f)
-                return Pose();
-            return correlateAround(level, image, from.x, from.y, a, 1);
+                return q;
+            if (level == 1)
+                return correlateAround(level, image, from.x, from.y, a, 1);
+            q = from;
+            q.angle = a;
+            q.correlation = correlationAt(level, image, from.x, from.y, a);
+            return q;
         };
+        if (level == 1)
+            best = correlateAround(level, image, best.x, best.y, best.angle, 1);
+        else
+            best.correlation = correlationAt(level, image, best.x, best.y, best.angle);
         // Both sides tried once; then on along the better one, the side it
         // came from being the pose it leaves.
         *before = tryAngle(best, best.angle - step);
@@ -462,9 +476,11 @@ TemplateLocator::Pose TemplateLocator::refineAngle(const cv::Mat &search, Pose p
         return best;
     };
     Pose before, after;
-    Pose half = correlateAround(1, m_halfSearch, 0.5f * pose.x, 0.5f * pose.y, pose.angle, 1);
+    Pose half = pose;
+    half.x *= 0.5f;
+    half.y *= 0.5f;
+    half = climb(1, m_halfSearch, half, 4.0f * kAngleStep, &before, &after);
     if (half.correlation > -2.0) {
-        half = climb(1, m_halfSearch, half, 4.0f * kAngleStep, &before, &after);
         pose.x = 2.0f * half.x;
         pose.y = 2.0f * half.y;
         pose.angle = half.angle;
@@ -473,20 +489,17 @@ TemplateLocator::Pose TemplateLocator::refineAngle(const cv::Mat &search, Pose p
     if (!(best.correlation > -2.0))
         return pose;
     best = climb(0, search, best, kAngleStep, &before, &after);
-    if (before.correlation > -2.0 && after.correlation > -2.0) {
-        const float a = best.angle
-                        + float(peakOffset(before.correlation, best.correlation, after.correlation)) * kAngleStep;
-        const Pose at = correlateAround(0, search, best.x, best.y, a, 1);
-        if (at.correlation > -2.0)
-            best = at;
-    }
-    return best;
+    float a = best.angle;
+    if (before.correlation > -2.0 && after.correlation > -2.0 && best.correlation > -2.0)
+        a += float(peakOffset(before.correlation, best.correlation, after.correlation)) * kAngleStep;
+    const Pose at = correlateAround(0, search, best.x, best.y, a, 1);
+    return at.correlation > -2.0 ? at : best;
 }
 
 // The correlation at the exact pose, no offset searched.
-double TemplateLocator::correlationAt(const cv::Mat &search, float x, float y, float angle) const
+double TemplateLocator::correlationAt(int level, const cv::Mat &image, float x, float y, float angle) const
 {
-    const float v = m_grey[0].correlations(readBack(0, search, x, y, angle, 0), 0).at<float>(0, 0);
+    const float v = m_grey[level].correlations(readBack(level, image, x, y, angle, 0), 0).at<float>(0, 0);
     return std::isfinite(v) ? double(v) : -2.0;
 }
 
@@ -501,13 +514,13 @@ TemplateLocator::Pose TemplateLocator::settleAt(const cv::Mat &search, float x, 
     p.x = x;
     p.y = y;
     p.angle = angle;
-    p.correlation = correlationAt(search, x, y, angle);
+    p.correlation = correlationAt(0, search, x, y, angle);
     if (!(p.correlation > -2.0))
         return p;
     for (int round = 0; round < 4; ++round) {
         bool moved = false;
         for (const cv::Point d : {cv::Point(1, 0), cv::Point(-1, 0), cv::Point(0, 1), cv::Point(0, -1)}) {
-            const double v = correlationAt(search, p.x + float(d.x), p.y + float(d.y), p.angle);
+            const double v = correlationAt(0, search, p.x + float(d.x), p.y + float(d.y), p.angle);
             if (v > p.correlation) {
                 p.correlation = v;
                 p.x += float(d.x);
@@ -515,23 +528,35 @@ TemplateLocator::Pose TemplateLocator::settleAt(const cv::Mat &search, float x, 
                 moved = true;
             }
         }
-        for (float step : {0.05f, 0.0125f}) {
-            for (int k = 0; k < 8; ++k) {
-                bool turned = false;
-                for (float t : {step, -step}) {
-                    const float a = p.angle + t;
-                    if (std::abs(a) > limit + 1e-4f)
-                        continue;
-                    const double v = correlationAt(search, p.x, p.y, a);
-                    if (v > p.correlation) {
-                        p.correlation = v;
-                        p.angle = a;
-                        turned = moved = true;
-                        break;
-                    }
-                }
-                if (!turned)
-                    break;
+        // On along the better side in steps of 0.05 degrees; the last
+        // step's neighbours put the angle at the peak of a parabola.
+        auto tryAngle = [&](float a) {
+            return std::abs(a) > limit + 1e-4f ? -2.0 : correlationAt(0, search, p.x, p.y, a);
+        };
+        const float step = 0.05f;
+        double before = tryAngle(p.angle - step), after = tryAngle(p.angle + step);
+        int way = 0;
+        if (before > p.correlation && before >= after)
+            way = -1;
+        else if (after > p.correlation)
+            way = 1;
+        for (int k = 0; way != 0 && k < 16; ++k) {
+            double &ahead = way < 0 ? before : after;
+            double &behind = way < 0 ? after : before;
+            behind = p.correlation;
+            p.correlation = ahead;
+            p.angle += float(way) * step;
+            moved = true;
+            ahead = tryAngle(p.angle + float(way) * step);
+            if (!(ahead > p.correlation))
+                break;
+        }
+        if (before > -2.0 && after > -2.0) {
+            const float a = p.angle + float(peakOffset(before, p.correlation, after)) * step;
+            const double v = tryAngle(a);
+            if (v > p.correlation) {
+                p.correlation = v;
+                p.angle = a;
             }
         }
         if (!moved)

@@ -60,7 +60,7 @@ private:
     Pose correlateAround(int level, const cv::Mat &image, float x, float y, float angle, int reach) const;
     Pose place(const cv::Mat &search, float x, float y, float angle) const;
     Pose refineAngle(const cv::Mat &search, Pose pose) const;
-    double correlationAt(const cv::Mat &search, float x, float y, float angle) const;
+    double correlationAt(int level, const cv::Mat &image, float x, float y, float angle) const;
     Pose settleAt(const cv::Mat &search, float x, float y, float angle) const;
     // The finest level's edge points moved onto the ridge of the template's
     // gradient magnitude (sub-pixel), with their unit gradients; the chosen
