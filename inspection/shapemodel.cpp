@@ -710,6 +710,8 @@ std::vector<ShapeMatch> ShapeModel::matchRotatedCandidates(const cv::Mat &image,
         const int R = modelRadius(model, i);
         const int nc = int(candidates.size());
         std::vector<ShapeGradientField> fields(static_cast<size_t>(nc));
+        std::vector<int> fieldOf(static_cast<size_t>(nc));
+        std::vector<cv::Rect> areas(static_cast<size_t>(nc));
         std::vector<cv::Rect> windows(static_cast<size_t>(nc));
         std::vector<float> starts(static_cast<size_t>(nc));
         std::vector<int> counts(static_cast<size_t>(nc));
@@ -718,7 +720,7 @@ std::vector<ShapeMatch> ShapeModel::matchRotatedCandidates(const cv::Mat &image,
             windows[size_t(c)] = levelWindow(img, model.cols[size_t(i)], model.rows[size_t(i)], false,
                                              candidates[size_t(c)].x, candidates[size_t(c)].y, kRefineReach);
             const cv::Rect &w = windows[size_t(c)];
-            fields[size_t(c)].build(img, cv::Rect(w.x - R, w.y - R, w.width + 2 * R, w.height + 2 * R));
+            areas[size_t(c)] = cv::Rect(w.x - R, w.y - R, w.width + 2 * R, w.height + 2 * R);
             const float start = candidates[size_t(c)].angle - 2.0f * coarse;
             const float end = candidates[size_t(c)].angle + 2.0f * coarse;
             // k = 0 .. trunc((end - start) / step)
@@ -727,6 +729,23 @@ std::vector<ShapeMatch> ShapeModel::matchRotatedCandidates(const cv::Mat &image,
             counts[size_t(c)] = last >= 0 ? last + 1 : 0;
             count = std::max(count, counts[size_t(c)]);
         }
+        // Candidates near each other read one field: a pixel's gradient is
+        // the same whatever area it is built for, and the candidates of a
+        // small window overlap almost wholly. Far apart ones keep their own.
+        {
+            cv::Rect all;
+            double apart = 0.0;
+            for (const cv::Rect &a : areas) {
+                all = all.empty() ? a : (all | a);
+                apart += double(a.area());
+            }
+            const bool shared = double(all.area()) <= apart;
+            for (int c = 0; c < nc; ++c) {
+                fieldOf[size_t(c)] = shared ? 0 : c;
+                if (!shared || c == 0)
+                    fields[size_t(c)].build(img, shared ? all : areas[size_t(c)]);
+            }
+        }
         std::vector<ShapeCandidate> results(static_cast<size_t>(nc * count));
         auto doPairs = [&](const cv::Range &r) {
             for (int t = r.start; t < r.end; ++t) {
@@ -734,7 +753,8 @@ std::vector<ShapeMatch> ShapeModel::matchRotatedCandidates(const cv::Mat &image,
                 if (k >= counts[size_t(c)])
                     continue;
                 const float a = starts[size_t(c)] + float(k) * step;
-                results[size_t(t)] = scoreWindow(rotatedPoints(model, i, a), fields[size_t(c)], windows[size_t(c)],
+                results[size_t(t)] = scoreWindow(rotatedPoints(model, i, a), fields[size_t(fieldOf[size_t(c)])],
+                                                 windows[size_t(c)],
                                                  false, 0.0f, false, nullptr);
             }
         };
