@@ -23,11 +23,14 @@ const double kPlacedMargin = 0.1;
 // pictures the edge search's angle is a degree or two off.
 const float kAngleReach = 3.0f;
 const float kAngleStep = 0.1f;
+// Candidates whose correlation after the turn on the halved images is this
+// much below the best one's are not turned at full size.
+const double kTurnedMargin = 0.05;
 // Up to this reach (pixels each way) offsets are correlated one by one.
 const int kDirectReach = 4;
 // How far (full-size pixels each way) a placement found on the halved
 // images is looked around at full size.
-const int kPlaceFinish = 2;
+const int kPlaceFinish = 1;
 
 // Offset of a parabola's peak through three samples, within half a step.
 double peakOffset(double before, double at, double after)
@@ -60,6 +63,7 @@ bool TemplateLocator::init(const cv::Mat &templ, double similarityPercent, int a
     m_searchPyramid.clear();
     m_grey[0] = Grey();
     m_grey[1] = Grey();
+    m_grey[2] = Grey();
     m_halfSearch.release();
     m_edgeX.clear();
     m_edgeY.clear();
@@ -109,6 +113,12 @@ bool TemplateLocator::init(const cv::Mat &templ, double similarityPercent, int a
             cv::threshold(halfMask, halfMask, 127, 255, cv::THRESH_BINARY);
         }
         m_grey[1].prepare(halfTemplate, halfMask);
+        cv::Mat sparseTemplate, sparseMask;
+        cv::resize(templ, sparseTemplate, cv::Size((templ.cols + 1) / 2, (templ.rows + 1) / 2), 0, 0,
+                   cv::INTER_NEAREST);
+        if (!greyMask.empty())
+            cv::resize(greyMask, sparseMask, sparseTemplate.size(), 0, 0, cv::INTER_NEAREST);
+        m_grey[2].prepare(sparseTemplate, sparseMask);
         ShapeModel::create(t, mask.clone(), shapeModel);
         buildEdgePoints(t);
     } else {
@@ -213,18 +223,28 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
                 placed.push_back(q);
                 placedTop = std::max(placedTop, q.correlation);
             }
-            // Those near the best turned by the grey values, and placed
-            // again at the new angle when that moves them by more than a
-            // pixel (the turn's own search follows them within one).
-            Pose best;
+            // Those near the best turned by the grey values on the halved
+            // images, those still near the best then at full size, and
+            // placed again at the new angle when that moves them by more
+            // than a pixel (the turn's own search follows them within one).
+            std::vector<Pose> turned;
+            double turnedTop = -2.0;
             for (const Pose &q0 : placed) {
                 if (q0.correlation < placedTop - kPlacedMargin)
                     continue;
-                Pose q = refineAngle(search, q0);
+                turned.push_back(turnHalved(q0));
+                turned.back().origin = q0.angle;
+                turnedTop = std::max(turnedTop, turned.back().correlation);
+            }
+            Pose best;
+            for (const Pose &h : turned) {
+                if (h.correlation < turnedTop - kTurnedMargin)
+                    continue;
+                Pose q = turnFull(search, h, h.origin);
                 const Pose again = place(search, q.x, q.y, q.angle);
                 if (again.correlation > q.correlation + 1e-6
                     && (std::abs(again.x - q.x) > 1.0f || std::abs(again.y - q.y) > 1.0f))
-                    q = refineAngle(search, again);
+                    q = turnFull(search, turnHalved(again), again.angle);
                 if (q.correlation > best.correlation)
                     best = q;
             }
@@ -285,8 +305,12 @@ cv::Mat TemplateLocator::readBack(int level, const cv::Mat &image, float x, floa
 {
     const cv::Mat &t = m_grey[level].templ;
     const double r = double(angle) * CV_PI / 180.0, c = std::cos(r), s = std::sin(r);
-    const double hx = double(t.cols / 2 + reach), hy = double(t.rows / 2 + reach);
-    const cv::Mat m = (cv::Mat_<double>(2, 3) << c, -s, x - c * hx + s * hy, s, c, y - s * hx - c * hy);
+    // Level 2 reads every other pixel of the full-size frame.
+    const double k = level == 2 ? 2.0 : 1.0;
+    const cv::Mat &full = level == 2 ? m_grey[0].templ : t;
+    const double hx = double(full.cols / 2) + k * reach, hy = double(full.rows / 2) + k * reach;
+    const cv::Mat m = (cv::Mat_<double>(2, 3) << k * c, -k * s, x - c * hx + s * hy, k * s, k * c,
+                       y - s * hx - c * hy);
     cv::Mat back;
     // Beyond the search image a flat grey: repeating its border would draw
     // edges along it that a template's edge then matches.
@@ -431,64 +455,75 @@ TemplateLocator::Pose TemplateLocator::place(const cv::Mat &search, float x, flo
     return correlateAround(0, search, 2.0f * half.x, 2.0f * half.y, angle, kPlaceFinish);
 }
 
-// The angle climbs to the best correlation in steps of 0.4 degrees on the
-// halved images and then of 0.1 at full size (no further than kAngleReach
-// from where it started), turning about the candidate's place, which a
-// turn of a step hardly moves; the last step's neighbours put the angle at
-// the peak of a parabola, where the place is looked around once more.
-TemplateLocator::Pose TemplateLocator::refineAngle(const cv::Mat &search, Pose pose) const
+// The angle climbs to the best correlation (no further than kAngleReach
+// from origin, never beyond the range), turning about the pose's place,
+// which a turn of a step hardly moves: both sides tried once, then on along
+// the better one. before and after are the last step's neighbours.
+TemplateLocator::Pose TemplateLocator::climbAngle(int level, const cv::Mat &image, Pose best, float step,
+                                                  float origin, Pose *before, Pose *after) const
 {
     const float limit = float(std::abs(angleMax));
-    auto climb = [&](int level, const cv::Mat &image, Pose best, float step, Pose *before, Pose *after) {
-        auto tryAngle = [&](const Pose &from, float a) {
-            Pose q;
-            if (std::abs(a) > limit + 1e-4f || std::abs(a - pose.angle) > kAngleReach + 1e-4f)
-                return q;
-            if (level == 1)
-                return correlateAround(level, image, from.x, from.y, a, 1);
-            q = from;
-            q.angle = a;
-            q.correlation = correlationAt(level, image, from.x, from.y, a);
+    auto tryAngle = [&](const Pose &from, float a) {
+        Pose q;
+        if (std::abs(a) > limit + 1e-4f || std::abs(a - origin) > kAngleReach + 1e-4f)
             return q;
-        };
+        // The halved images' coarse steps let the place follow within a pixel.
         if (level == 1)
-            best = correlateAround(level, image, best.x, best.y, best.angle, 1);
-        else
-            best.correlation = correlationAt(level, image, best.x, best.y, best.angle);
-        // Both sides tried once; then on along the better one, the side it
-        // came from being the pose it leaves.
-        *before = tryAngle(best, best.angle - step);
-        *after = tryAngle(best, best.angle + step);
-        int way = 0;
-        if (before->correlation > best.correlation && before->correlation >= after->correlation)
-            way = -1;
-        else if (after->correlation > best.correlation)
-            way = 1;
-        for (int round = 0; way != 0 && round < 8; ++round) {
-            Pose &ahead = way < 0 ? *before : *after;
-            Pose &behind = way < 0 ? *after : *before;
-            behind = best;
-            best = ahead;
-            ahead = tryAngle(best, best.angle + float(way) * step);
-            if (!(ahead.correlation > best.correlation))
-                break;
-        }
-        return best;
+            return correlateAround(level, image, from.x, from.y, a, 1);
+        q = from;
+        q.angle = a;
+        q.correlation = correlationAt(2, image, from.x, from.y, a);
+        return q;
     };
+    if (level == 1)
+        best = correlateAround(level, image, best.x, best.y, best.angle, 1);
+    else
+        best.correlation = correlationAt(2, image, best.x, best.y, best.angle);
+    *before = tryAngle(best, best.angle - step);
+    *after = tryAngle(best, best.angle + step);
+    int way = 0;
+    if (before->correlation > best.correlation && before->correlation >= after->correlation)
+        way = -1;
+    else if (after->correlation > best.correlation)
+        way = 1;
+    for (int round = 0; way != 0 && round < 8; ++round) {
+        Pose &ahead = way < 0 ? *before : *after;
+        Pose &behind = way < 0 ? *after : *before;
+        behind = best;
+        best = ahead;
+        ahead = tryAngle(best, best.angle + float(way) * step);
+        if (!(ahead.correlation > best.correlation))
+            break;
+    }
+    return best;
+}
+
+// A placed candidate turned in steps of 0.4 degrees on the halved images:
+// full-size place and angle, the halved images' correlation.
+TemplateLocator::Pose TemplateLocator::turnHalved(Pose pose) const
+{
     Pose before, after;
     Pose half = pose;
     half.x *= 0.5f;
     half.y *= 0.5f;
-    half = climb(1, m_halfSearch, half, 4.0f * kAngleStep, &before, &after);
-    if (half.correlation > -2.0) {
-        pose.x = 2.0f * half.x;
-        pose.y = 2.0f * half.y;
-        pose.angle = half.angle;
-    }
+    half = climbAngle(1, m_halfSearch, half, 4.0f * kAngleStep, pose.angle, &before, &after);
+    if (!(half.correlation > -2.0))
+        return pose;
+    half.x *= 2.0f;
+    half.y *= 2.0f;
+    return half;
+}
+
+// Then in steps of 0.1 at full size; the last step's neighbours put the
+// angle at the peak of a parabola, where the place is looked around once
+// more.
+TemplateLocator::Pose TemplateLocator::turnFull(const cv::Mat &search, Pose pose, float origin) const
+{
+    Pose before, after;
     Pose best = correlateAround(0, search, pose.x, pose.y, pose.angle, 2);
     if (!(best.correlation > -2.0))
         return pose;
-    best = climb(0, search, best, kAngleStep, &before, &after);
+    best = climbAngle(0, search, best, kAngleStep, origin, &before, &after);
     float a = best.angle;
     if (before.correlation > -2.0 && after.correlation > -2.0 && best.correlation > -2.0)
         a += float(peakOffset(before.correlation, best.correlation, after.correlation)) * kAngleStep;

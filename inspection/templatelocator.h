@@ -44,8 +44,9 @@ private:
     struct Pose {
         float x = 0.0f, y = 0.0f, angle = 0.0f;
         double correlation = -2.0;
+        float origin = 0.0f;  // the angle a turn started from
     };
-    // The template's grey values at full size (0) and halved (1).
+    // The template's grey values at one level.
     struct Grey {
         cv::Mat templ;     // CV_8UC1
         cv::Mat mask;      // empty when every pixel counts
@@ -59,7 +60,10 @@ private:
     cv::Mat readBack(int level, const cv::Mat &image, float x, float y, float angle, int reach) const;
     Pose correlateAround(int level, const cv::Mat &image, float x, float y, float angle, int reach) const;
     Pose place(const cv::Mat &search, float x, float y, float angle) const;
-    Pose refineAngle(const cv::Mat &search, Pose pose) const;
+    Pose climbAngle(int level, const cv::Mat &image, Pose best, float step, float origin, Pose *before,
+                    Pose *after) const;
+    Pose turnHalved(Pose pose) const;
+    Pose turnFull(const cv::Mat &search, Pose pose, float origin) const;
     double correlationAt(int level, const cv::Mat &image, float x, float y, float angle) const;
     Pose settleAt(const cv::Mat &search, float x, float y, float angle) const;
     // The finest level's edge points moved onto the ridge of the template's
@@ -69,7 +73,9 @@ private:
     void refineRotated(const cv::Mat &search, float *x, float *y, float *angle) const;
 
     std::vector<cv::Mat> m_searchPyramid;
-    Grey m_grey[2];        // mode 4; the template as taught (not median-filtered)
+    // Mode 4; the template as taught (not median-filtered): full size,
+    // halved, and every other pixel of the full size (a cheaper exact pose).
+    Grey m_grey[3];
     cv::Mat m_halfSearch;  // per locate
     double m_fill = 0.0;   // grey beyond the search image, per locate
     std::vector<float> m_edgeX, m_edgeY, m_edgeGX, m_edgeGY;
