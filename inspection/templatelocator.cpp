@@ -202,7 +202,10 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
         if (shapeModel.levels > 0 && !search.empty() && search.type() == CV_8UC1) {
             m_fill = cv::mean(search)[0];
             cv::pyrDown(search, m_halfSearch);
-            const std::vector<ShapeMatch> candidates = ShapeModel::matchRotatedCandidates(search, shapeModel, p);
+            // The edge search's candidates stop one level above the finest:
+            // the grey values place and turn them finer than its last level
+            // would; only the edge best is taken down to it.
+            const std::vector<ShapeMatch> candidates = ShapeModel::matchRotatedCandidates(search, shapeModel, p, 1);
             float top = 0.0f;
             for (const ShapeMatch &c : candidates)
                 top = std::max(top, c.score);
@@ -213,7 +216,8 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
             for (const ShapeMatch &c : candidates) {
                 if (c.score < p.minScore || c.score < kCandidateShare * top)
                     continue;
-                const Pose q = place(search, c.position.x, c.position.y, c.angle);
+                const float k = float(1 << c.level);
+                const Pose q = place(search, k * c.position.x, k * c.position.y, c.angle);
                 bool seen = false;
                 for (const Pose &t : placed)
                     seen = seen || (std::abs(t.x - q.x) <= 1.0f && std::abs(t.y - q.y) <= 1.0f
@@ -259,7 +263,8 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
                 for (const ShapeMatch &c : candidates)
                     if (!edgeBest || c.score > edgeBest->score)
                         edgeBest = &c;
-                float ex = edgeBest->position.x, ey = edgeBest->position.y, ea = edgeBest->angle;
+                const ShapeMatch finest = ShapeModel::refineRotatedCandidate(search, shapeModel, p, *edgeBest);
+                float ex = finest.position.x, ey = finest.position.y, ea = finest.angle;
                 refineRotated(search, &ex, &ey, &ea);
                 Pose answer;
                 answer.x = std::round(ex);
