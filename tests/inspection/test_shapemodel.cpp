@@ -507,6 +507,42 @@ private slots:
         QVERIFY(std::abs(p.x - 137) <= 1 && std::abs(p.y - 96) <= 1);
     }
 
+    // Candidates stopped one level above the finest and then taken down
+    // one by one are the full search's, each in its place; the first level
+    // they stop at is reported with them.
+    void stoppedCandidatesRefineAlike_data() { rotatedEqualsLiteral_data(); }
+
+    void stoppedCandidatesRefineAlike()
+    {
+        QFETCH(int, tw);
+        QFETCH(int, th);
+        QFETCH(float, rotation);
+        QFETCH(float, range);
+        const cv::Mat world = scene(260, 200, uint64(tw + 1000 * th));
+        const cv::Point2f centre(130, 100);
+        cv::Mat t = world(cv::Rect(130 - tw / 2, 100 - th / 2, tw, th)).clone();
+        const cv::Mat search = rotatedShifted(world, centre, rotation, cv::Point2f(7, -4));
+        ShapeModel m;
+        ShapeModel::create(t, cv::Mat(), m);
+        QVERIFY(m.levels >= 2);
+        ShapeSearchParameters prm;
+        prm.angleStart = -range;
+        prm.angleEnd = range;
+        prm.angleStep = 0.1f;
+        const std::vector<ShapeMatch> whole = ShapeModel::matchRotatedCandidates(search, m, prm);
+        const std::vector<ShapeMatch> stopped = ShapeModel::matchRotatedCandidates(search, m, prm, 1);
+        QCOMPARE(stopped.size(), whole.size());
+        for (size_t k = 0; k < whole.size(); ++k) {
+            QCOMPARE(whole[k].level, 0);
+            QCOMPARE(stopped[k].level, 1);
+            const ShapeMatch down = ShapeModel::refineRotatedCandidate(search, m, prm, stopped[k]);
+            QCOMPARE(down.level, 0);
+            QCOMPARE(down.position, whole[k].position);
+            QCOMPARE(down.angle, whole[k].angle);
+            QCOMPARE(down.score, whole[k].score);
+        }
+    }
+
     // Below the top level the edges are OpenCV's Canny with the L1 norm,
     // the finest level at thresholds 133.3 and 200.
     void finestLevelIsCannyL1()
