@@ -32,6 +32,19 @@ const int kDirectReach = 4;
 // images is looked around at full size.
 const int kPlaceFinish = 1;
 
+// Pixel (2u, 2v) of an 8-bit image at (u, v).
+cv::Mat everyOtherPixel(const cv::Mat &m)
+{
+    cv::Mat out((m.rows + 1) / 2, (m.cols + 1) / 2, CV_8UC1);
+    for (int v = 0; v < out.rows; ++v) {
+        const uchar *from = m.ptr<uchar>(2 * v);
+        uchar *to = out.ptr<uchar>(v);
+        for (int u = 0; u < out.cols; ++u)
+            to[u] = from[2 * u];
+    }
+    return out;
+}
+
 // Offset of a parabola's peak through three samples, within half a step.
 double peakOffset(double before, double at, double after)
 {
@@ -113,12 +126,7 @@ bool TemplateLocator::init(const cv::Mat &templ, double similarityPercent, int a
             cv::threshold(halfMask, halfMask, 127, 255, cv::THRESH_BINARY);
         }
         m_grey[1].prepare(halfTemplate, halfMask);
-        cv::Mat sparseTemplate, sparseMask;
-        cv::resize(templ, sparseTemplate, cv::Size((templ.cols + 1) / 2, (templ.rows + 1) / 2), 0, 0,
-                   cv::INTER_NEAREST);
-        if (!greyMask.empty())
-            cv::resize(greyMask, sparseMask, sparseTemplate.size(), 0, 0, cv::INTER_NEAREST);
-        m_grey[2].prepare(sparseTemplate, sparseMask);
+        m_grey[2].prepare(everyOtherPixel(templ), greyMask.empty() ? cv::Mat() : everyOtherPixel(greyMask));
         ShapeModel::create(t, mask.clone(), shapeModel);
         buildEdgePoints(t);
     } else {
