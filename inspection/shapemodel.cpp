@@ -368,6 +368,80 @@ bool usableImage(const cv::Mat &image)
     return !image.empty() && image.type() == CV_8UC1;
 }
 
+// Each candidate refined on level i from its doubled position on level
+// i + 1: 9 x 9 positions around it and the angles within two coarser steps
+// of its angle.
+void refineLevel(const cv::Mat &img, const ShapeModel &model, int i, const ShapeSearchParameters &params,
+                 std::vector<RotatedCandidate> &candidates)
+{
+    const float step = params.angleStep * float(1 << i);
+    const float coarse = params.angleStep * float(1 << (i + 1));
+    const int R = modelRadius(model, i);
+    const int nc = int(candidates.size());
+    std::vector<ShapeGradientField> fields(static_cast<size_t>(nc));
+    std::vector<int> fieldOf(static_cast<size_t>(nc));
+    std::vector<cv::Rect> areas(static_cast<size_t>(nc));
+    std::vector<cv::Rect> windows(static_cast<size_t>(nc));
+    std::vector<float> starts(static_cast<size_t>(nc));
+    std::vector<int> counts(static_cast<size_t>(nc));
+    int count = 0;  // angles per candidate, at most
+    for (int c = 0; c < nc; ++c) {
+        windows[size_t(c)] = levelWindow(img, model.cols[size_t(i)], model.rows[size_t(i)], false,
+                                         candidates[size_t(c)].x, candidates[size_t(c)].y, kRefineReach);
+        const cv::Rect &w = windows[size_t(c)];
+        areas[size_t(c)] = cv::Rect(w.x - R, w.y - R, w.width + 2 * R, w.height + 2 * R);
+        const float start = candidates[size_t(c)].angle - 2.0f * coarse;
+        const float end = candidates[size_t(c)].angle + 2.0f * coarse;
+        // k = 0 .. trunc((end - start) / step)
+        const int last = int((end - start) / step);
+        starts[size_t(c)] = start;
+        counts[size_t(c)] = last >= 0 ? last + 1 : 0;
+        count = std::max(count, counts[size_t(c)]);
+    }
+    // Candidates near each other read one field: a pixel's gradient is
+    // the same whatever area it is built for, and the candidates of a
+    // small window overlap almost wholly. Far apart ones keep their own.
+    {
+        cv::Rect all;
+        double apart = 0.0;
+        for (const cv::Rect &a : areas) {
+            all = all.empty() ? a : (all | a);
+            apart += double(a.area());
+        }
+        const bool shared = double(all.area()) <= apart;
+        for (int c = 0; c < nc; ++c) {
+            fieldOf[size_t(c)] = shared ? 0 : c;
+            if (!shared || c == 0)
+                fields[size_t(c)].build(img, shared ? all : areas[size_t(c)]);
+        }
+    }
+    std::vector<ShapeCandidate> results(static_cast<size_t>(nc * count));
+    auto doPairs = [&](const cv::Range &r) {
+        for (int t = r.start; t < r.end; ++t) {
+            const int c = t / count, k = t % count;
+            if (k >= counts[size_t(c)])
+                continue;
+            const float a = starts[size_t(c)] + float(k) * step;
+            results[size_t(t)] = scoreWindow(rotatedPoints(model, i, a), fields[size_t(fieldOf[size_t(c)])],
+                                             windows[size_t(c)],
+                                             false, 0.0f, false, nullptr);
+        }
+    };
+    if (nc * count > 1)
+        cv::parallel_for_(cv::Range(0, nc * count), doPairs);
+    else
+        doPairs(cv::Range(0, nc * count));
+    for (int c = 0; c < nc; ++c) {
+        RotatedCandidate best{0, 0, 0.0f, 0.0f};  // the first angle strictly above 0 and the rest wins
+        for (int k = 0; k < counts[size_t(c)]; ++k) {
+            const ShapeCandidate &r = results[size_t(c * count + k)];
+            if (r.score > best.score)
+                best = RotatedCandidate{r.x, r.y, starts[size_t(c)] + float(k) * step, r.score};
+        }
+        candidates[size_t(c)] = best;
+    }
+}
+
 } // namespace
 
 // ---- gradients, edges, halving ---------------------------------------------
@@ -663,13 +737,14 @@ void ShapeModel::match(const cv::Mat &image, const ShapeModel &model, ShapeSearc
 }
 
 std::vector<ShapeMatch> ShapeModel::matchRotatedCandidates(const cv::Mat &image, const ShapeModel &model,
-                                                           ShapeSearchParameters params)
+                                                           ShapeSearchParameters params, int finest)
 {
     std::vector<ShapeMatch> out;
     if (model.levels <= 0 || !usableImage(image) || !(params.angleStep > 0.0f))
         return out;
     const int L = searchLevels(model);
     const std::vector<cv::Mat> pyr = searchPyramid(image, L);
+    finest = std::max(0, finest);
 
     // The top level: every angle's best position over the whole window.
     const int top = L - 1;
@@ -701,61 +776,25 @@ std::vector<ShapeMatch> ShapeModel::matchRotatedCandidates(const cv::Mat &image,
     }
     std::vector<RotatedCandidate> candidates = topCandidates(perAngle, topStep);
 
-    // Each candidate refined level by level: 5 x 5 positions around its
-    // doubled position and the angles within two coarser steps of its angle.
-    for (int i = top - 1; i >= 0; --i) {
-        const cv::Mat &img = pyr[size_t(i)];
-        const float step = params.angleStep * float(1 << i);
-        const float coarse = params.angleStep * float(1 << (i + 1));
-        const int R = modelRadius(model, i);
-        const int nc = int(candidates.size());
-        std::vector<ShapeGradientField> fields(static_cast<size_t>(nc));
-        std::vector<cv::Rect> windows(static_cast<size_t>(nc));
-        std::vector<float> starts(static_cast<size_t>(nc));
-        std::vector<int> counts(static_cast<size_t>(nc));
-        int count = 0;  // angles per candidate, at most
-        for (int c = 0; c < nc; ++c) {
-            windows[size_t(c)] = levelWindow(img, model.cols[size_t(i)], model.rows[size_t(i)], false,
-                                             candidates[size_t(c)].x, candidates[size_t(c)].y, kRefineReach);
-            const cv::Rect &w = windows[size_t(c)];
-            fields[size_t(c)].build(img, cv::Rect(w.x - R, w.y - R, w.width + 2 * R, w.height + 2 * R));
-            const float start = candidates[size_t(c)].angle - 2.0f * coarse;
-            const float end = candidates[size_t(c)].angle + 2.0f * coarse;
-            // k = 0 .. trunc((end - start) / step)
-            const int last = int((end - start) / step);
-            starts[size_t(c)] = start;
-            counts[size_t(c)] = last >= 0 ? last + 1 : 0;
-            count = std::max(count, counts[size_t(c)]);
-        }
-        std::vector<ShapeCandidate> results(static_cast<size_t>(nc * count));
-        auto doPairs = [&](const cv::Range &r) {
-            for (int t = r.start; t < r.end; ++t) {
-                const int c = t / count, k = t % count;
-                if (k >= counts[size_t(c)])
-                    continue;
-                const float a = starts[size_t(c)] + float(k) * step;
-                results[size_t(t)] = scoreWindow(rotatedPoints(model, i, a), fields[size_t(c)], windows[size_t(c)],
-                                                 false, 0.0f, false, nullptr);
-            }
-        };
-        if (nc * count > 1)
-            cv::parallel_for_(cv::Range(0, nc * count), doPairs);
-        else
-            doPairs(cv::Range(0, nc * count));
-        for (int c = 0; c < nc; ++c) {
-            RotatedCandidate best{0, 0, 0.0f, 0.0f};  // the first angle strictly above 0 and the rest wins
-            for (int k = 0; k < counts[size_t(c)]; ++k) {
-                const ShapeCandidate &r = results[size_t(c * count + k)];
-                if (r.score > best.score)
-                    best = RotatedCandidate{r.x, r.y, starts[size_t(c)] + float(k) * step, r.score};
-            }
-            candidates[size_t(c)] = best;
-        }
-    }
+    for (int i = top - 1; i >= finest; --i)
+        refineLevel(pyr[size_t(i)], model, i, params, candidates);
 
     for (const RotatedCandidate &c : candidates)
-        out.push_back(ShapeMatch{cv::Point2f(float(c.x), float(c.y)), c.angle, c.score});
+        out.push_back(ShapeMatch{cv::Point2f(float(c.x), float(c.y)), c.angle, c.score, std::min(finest, top)});
     return out;
+}
+
+ShapeMatch ShapeModel::refineRotatedCandidate(const cv::Mat &image, const ShapeModel &model,
+                                              ShapeSearchParameters params, const ShapeMatch &candidate)
+{
+    if (candidate.level <= 0 || model.levels <= 0 || !usableImage(image))
+        return candidate;
+    const std::vector<cv::Mat> pyr = searchPyramid(image, candidate.level);
+    std::vector<RotatedCandidate> one{RotatedCandidate{int(candidate.position.x), int(candidate.position.y),
+                                                       candidate.angle, candidate.score}};
+    for (int i = candidate.level - 1; i >= 0; --i)
+        refineLevel(pyr[size_t(i)], model, i, params, one);
+    return ShapeMatch{cv::Point2f(float(one[0].x), float(one[0].y)), one[0].angle, one[0].score, 0};
 }
 
 void ShapeModel::matchRotated(const cv::Mat &image, const ShapeModel &model, ShapeSearchParameters params,

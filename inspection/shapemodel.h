@@ -28,6 +28,7 @@ struct ShapeMatch {
     cv::Point2f position;  // template centre in the image
     float angle = 0.0f;
     float score = 0.0f;
+    int level = 0;  // the pyramid level of position's coordinates
 };
 
 class ShapeModel
@@ -62,8 +63,14 @@ public:
                              cv::Point2f *position, float *angle, float *score);
     // The rotated search's candidates refined to the finest level, the one
     // the coarsest level ranked first first; matchRotated reports the best.
+    // Stopped at level finest (or the top level when that is coarser),
+    // the candidates' positions are that level's.
     static std::vector<ShapeMatch> matchRotatedCandidates(const cv::Mat &image, const ShapeModel &model,
-                                                          ShapeSearchParameters params);
+                                                          ShapeSearchParameters params, int finest = 0);
+    // One such candidate refined on down to the finest level, as the
+    // search would have.
+    static ShapeMatch refineRotatedCandidate(const cv::Mat &image, const ShapeModel &model,
+                                             ShapeSearchParameters params, const ShapeMatch &candidate);
     // The finest level's score of one pose (rotated integer offsets).
     static float scoreAt(const cv::Mat &image, const ShapeModel &model, cv::Point position, float angle);
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -22,6 +23,27 @@ const double kPlacedMargin = 0.1;
 // pictures the edge search's angle is a degree or two off.
 const float kAngleReach = 3.0f;
 const float kAngleStep = 0.1f;
+// Candidates whose correlation after the turn on the halved images is this
+// much below the best one's are not turned at full size.
+const double kTurnedMargin = 0.05;
+// Up to this reach (pixels each way) offsets are correlated one by one.
+const int kDirectReach = 4;
+// How far (full-size pixels each way) a placement found on the halved
+// images is looked around at full size.
+const int kPlaceFinish = 1;
+
+// Pixel (2u, 2v) of an 8-bit image at (u, v).
+cv::Mat everyOtherPixel(const cv::Mat &m)
+{
+    cv::Mat out((m.rows + 1) / 2, (m.cols + 1) / 2, CV_8UC1);
+    for (int v = 0; v < out.rows; ++v) {
+        const uchar *from = m.ptr<uchar>(2 * v);
+        uchar *to = out.ptr<uchar>(v);
+        for (int u = 0; u < out.cols; ++u)
+            to[u] = from[2 * u];
+    }
+    return out;
+}
 
 // Offset of a parabola's peak through three samples, within half a step.
 double peakOffset(double before, double at, double after)
@@ -52,8 +74,10 @@ bool TemplateLocator::init(const cv::Mat &templ, double similarityPercent, int a
 {
     templatePyramid.clear();
     m_searchPyramid.clear();
-    m_template.release();
-    m_templateMask.release();
+    m_grey[0] = Grey();
+    m_grey[1] = Grey();
+    m_grey[2] = Grey();
+    m_halfSearch.release();
     m_edgeX.clear();
     m_edgeY.clear();
     m_edgeGX.clear();
@@ -90,10 +114,19 @@ bool TemplateLocator::init(const cv::Mat &templ, double similarityPercent, int a
     } else if (range) {
         mode = 4;
         cv::Mat t = templ.clone();
-        m_template = templ.clone();
+        cv::Mat greyMask;
         if (!mask.empty() && mask.size() == templ.size() && mask.type() == CV_8UC1
             && cv::countNonZero(mask) < mask.rows * mask.cols)
-            m_templateMask = mask.clone();
+            greyMask = mask.clone();
+        m_grey[0].prepare(templ.clone(), greyMask);
+        cv::Mat halfTemplate, halfMask;
+        cv::pyrDown(templ, halfTemplate);
+        if (!greyMask.empty()) {
+            cv::pyrDown(greyMask, halfMask);
+            cv::threshold(halfMask, halfMask, 127, 255, cv::THRESH_BINARY);
+        }
+        m_grey[1].prepare(halfTemplate, halfMask);
+        m_grey[2].prepare(everyOtherPixel(templ), greyMask.empty() ? cv::Mat() : everyOtherPixel(greyMask));
         ShapeModel::create(t, mask.clone(), shapeModel);
         buildEdgePoints(t);
     } else {
@@ -175,7 +208,12 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
         float a = 0.0f;
         bool found = false;
         if (shapeModel.levels > 0 && !search.empty() && search.type() == CV_8UC1) {
-            const std::vector<ShapeMatch> candidates = ShapeModel::matchRotatedCandidates(search, shapeModel, p);
+            m_fill = cv::mean(search)[0];
+            cv::pyrDown(search, m_halfSearch);
+            // The edge search's candidates stop one level above the finest:
+            // the grey values place and turn them finer than its last level
+            // would; only the edge best is taken down to it.
+            const std::vector<ShapeMatch> candidates = ShapeModel::matchRotatedCandidates(search, shapeModel, p, 1);
             float top = 0.0f;
             for (const ShapeMatch &c : candidates)
                 top = std::max(top, c.score);
@@ -186,7 +224,8 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
             for (const ShapeMatch &c : candidates) {
                 if (c.score < p.minScore || c.score < kCandidateShare * top)
                     continue;
-                const Pose q = correlateAround(search, c.position.x, c.position.y, c.angle, kCorrelationReach);
+                const float k = float(1 << c.level);
+                const Pose q = place(search, k * c.position.x, k * c.position.y, c.angle);
                 bool seen = false;
                 for (const Pose &t : placed)
                     seen = seen || (std::abs(t.x - q.x) <= 1.0f && std::abs(t.y - q.y) <= 1.0f
@@ -196,16 +235,28 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
                 placed.push_back(q);
                 placedTop = std::max(placedTop, q.correlation);
             }
-            // Those near the best turned by the grey values, and placed
-            // again at the new angle when that moved them.
-            Pose best;
+            // Those near the best turned by the grey values on the halved
+            // images, those still near the best then at full size, and
+            // placed again at the new angle when that moves them by more
+            // than a pixel (the turn's own search follows them within one).
+            std::vector<Pose> turned;
+            double turnedTop = -2.0;
             for (const Pose &q0 : placed) {
                 if (q0.correlation < placedTop - kPlacedMargin)
                     continue;
-                Pose q = refineAngle(search, q0);
-                const Pose again = correlateAround(search, q.x, q.y, q.angle, kCorrelationReach);
-                if (again.correlation > q.correlation + 1e-6)
-                    q = refineAngle(search, again);
+                turned.push_back(turnHalved(q0));
+                turned.back().origin = q0.angle;
+                turnedTop = std::max(turnedTop, turned.back().correlation);
+            }
+            Pose best;
+            for (const Pose &h : turned) {
+                if (h.correlation < turnedTop - kTurnedMargin)
+                    continue;
+                Pose q = turnFull(search, h, h.origin);
+                const Pose again = place(search, q.x, q.y, q.angle);
+                if (again.correlation > q.correlation + 1e-6
+                    && (std::abs(again.x - q.x) > 1.0f || std::abs(again.y - q.y) > 1.0f))
+                    q = turnFull(search, turnHalved(again), again.angle);
                 if (q.correlation > best.correlation)
                     best = q;
             }
@@ -220,7 +271,8 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
                 for (const ShapeMatch &c : candidates)
                     if (!edgeBest || c.score > edgeBest->score)
                         edgeBest = &c;
-                float ex = edgeBest->position.x, ey = edgeBest->position.y, ea = edgeBest->angle;
+                const ShapeMatch finest = ShapeModel::refineRotatedCandidate(search, shapeModel, p, *edgeBest);
+                float ex = finest.position.x, ey = finest.position.y, ea = finest.angle;
                 refineRotated(search, &ex, &ey, &ea);
                 Pose answer;
                 answer.x = std::round(ex);
@@ -259,28 +311,118 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
     }
 }
 
-// The search image read back turned by -angle about (x, y), a margin of
-// reach around the template's size, correlated with the template: the best
-// offset (sub-pixel, in the turned frame) taken back to search coordinates.
-// Offsets that put the centre where the template would leave the search
-// image are not taken.
-TemplateLocator::Pose TemplateLocator::correlateAround(const cv::Mat &search, float x, float y, float angle,
-                                                       int reach) const
+// The image read back turned by -angle about (x, y), a margin of reach
+// around the level's template: element (i, j) of the turned frame lies at
+// offset (i - reach, j - reach) from the template's place.
+cv::Mat TemplateLocator::readBack(int level, const cv::Mat &image, float x, float y, float angle, int reach) const
 {
-    Pose out;
-    if (m_template.empty())
-        return out;
+    const cv::Mat &t = m_grey[level].templ;
     const double r = double(angle) * CV_PI / 180.0, c = std::cos(r), s = std::sin(r);
-    const double hx = double(m_template.cols / 2 + reach), hy = double(m_template.rows / 2 + reach);
-    const cv::Mat m = (cv::Mat_<double>(2, 3) << c, -s, x - c * hx + s * hy, s, c, y - s * hx - c * hy);
-    cv::Mat back, result;
+    // Level 2 reads every other pixel of the full-size frame.
+    const double k = level == 2 ? 2.0 : 1.0;
+    const cv::Mat &full = level == 2 ? m_grey[0].templ : t;
+    const double hx = double(full.cols / 2) + k * reach, hy = double(full.rows / 2) + k * reach;
+    const cv::Mat m = (cv::Mat_<double>(2, 3) << k * c, -k * s, x - c * hx + s * hy, k * s, k * c,
+                       y - s * hx - c * hy);
+    cv::Mat back;
     // Beyond the search image a flat grey: repeating its border would draw
     // edges along it that a template's edge then matches.
-    cv::warpAffine(search, back, m, cv::Size(m_template.cols + 2 * reach, m_template.rows + 2 * reach),
-                   cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::mean(search));
-    cv::matchTemplate(back, m_template, result, cv::TM_CCOEFF_NORMED, m_templateMask);
-    const float lowX = float(m_template.cols / 2), highX = float(search.cols - m_template.cols / 2);
-    const float lowY = float(m_template.rows / 2), highY = float(search.rows - m_template.rows / 2);
+    cv::warpAffine(image, back, m, cv::Size(t.cols + 2 * reach, t.rows + 2 * reach),
+                   cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::Scalar(m_fill));
+    return back;
+}
+
+// The template's zero-mean grey values (over the mask, 0 outside it) and
+// their energy, for correlating a few offsets directly: matchTemplate's
+// transforms cost far more than a handful of dot products.
+void TemplateLocator::Grey::prepare(const cv::Mat &t8, const cv::Mat &m)
+{
+    templ = t8;
+    mask = m;
+    cv::Mat t;
+    templ.convertTo(t, CV_32F);
+    if (!mask.empty()) {
+        weights = cv::Mat::zeros(t.size(), CV_32F);
+        weights.setTo(1.0f, mask);
+        count = double(cv::countNonZero(mask));
+    } else {
+        count = double(t.total());
+    }
+    if (!(count > 0.0))
+        return;
+    t -= cv::mean(t, mask)[0];
+    if (!weights.empty())
+        t = t.mul(weights);
+    zeroMean = t;
+    energy = t.dot(t);
+}
+
+// Correlation coefficients (over the mask) of the template with every
+// template-sized window of back, which is (template + 2 reach) large; NaN
+// where the window or the template is flat.
+cv::Mat TemplateLocator::Grey::correlations(const cv::Mat &back, int reach) const
+{
+    const int n = 2 * reach + 1;
+    cv::Mat out(n, n, CV_32F, cv::Scalar(std::numeric_limits<float>::quiet_NaN()));
+    if (zeroMean.empty() || !(energy > 0.0))
+        return out;
+    cv::Mat b;
+    back.convertTo(b, CV_32F);
+    const cv::Size size = zeroMean.size();
+    cv::Mat sums, squares, b2;
+    if (!weights.empty())
+        b2 = b.mul(b);
+    else if (reach > 0)
+        cv::integral(b, sums, squares, CV_64F, CV_64F);
+    for (int j = 0; j < n; ++j) {
+        float *row = out.ptr<float>(j);
+        for (int i = 0; i < n; ++i) {
+            const cv::Rect w(i, j, size.width, size.height);
+            double sb, sbb;
+            if (weights.empty() && reach == 0) {
+                sb = cv::sum(b)[0];
+                sbb = b.dot(b);
+            } else if (weights.empty()) {
+                auto box = [&](const cv::Mat &in) {
+                    return in.at<double>(j + size.height, i + size.width) - in.at<double>(j, i + size.width)
+                           - in.at<double>(j + size.height, i) + in.at<double>(j, i);
+                };
+                sb = box(sums);
+                sbb = box(squares);
+            } else {
+                sb = weights.dot(b(w));
+                sbb = weights.dot(b2(w));
+            }
+            const double variance = sbb - sb * sb / count;
+            if (!(variance > 1e-6 * count))
+                continue;
+            row[i] = float(zeroMean.dot(b(w)) / std::sqrt(energy * variance));
+        }
+    }
+    return out;
+}
+
+// The level's image read back around (x, y, level coordinates) at the
+// angle, correlated with its template: the best offset (sub-pixel, in the
+// turned frame) taken back to level coordinates. Offsets that put the
+// centre where the template would leave the image are not taken. A wide
+// reach is left to matchTemplate, a narrow one correlated directly.
+TemplateLocator::Pose TemplateLocator::correlateAround(int level, const cv::Mat &image, float x, float y,
+                                                       float angle, int reach) const
+{
+    Pose out;
+    const Grey &g = m_grey[level];
+    if (g.templ.empty())
+        return out;
+    const double r = double(angle) * CV_PI / 180.0, c = std::cos(r), s = std::sin(r);
+    const cv::Mat back = readBack(level, image, x, y, angle, reach);
+    cv::Mat result;
+    if (reach > kDirectReach)
+        cv::matchTemplate(back, g.templ, result, cv::TM_CCOEFF_NORMED, g.mask);
+    else
+        result = g.correlations(back, reach);
+    const float lowX = float(g.templ.cols / 2), highX = float(image.cols - g.templ.cols / 2);
+    const float lowY = float(g.templ.rows / 2), highY = float(image.rows - g.templ.rows / 2);
     int bi = -1, bj = -1;
     float bestValue = -2.0f;
     for (int j = 0; j < result.rows; ++j) {
@@ -315,55 +457,97 @@ TemplateLocator::Pose TemplateLocator::correlateAround(const cv::Mat &search, fl
     return out;
 }
 
-// The angle climbs to the best correlation in steps of 0.4 and then 0.1
-// degrees (no further than kAngleReach from where it started), the
-// position following within two pixels at every step; the last step's
-// neighbours put the angle at the peak of a parabola.
-TemplateLocator::Pose TemplateLocator::refineAngle(const cv::Mat &search, Pose pose) const
+// A candidate placed by the grey values at its angle: over the whole
+// reach on the halved images, where the correlation is a quarter of the
+// work, then to the pixel at full size.
+TemplateLocator::Pose TemplateLocator::place(const cv::Mat &search, float x, float y, float angle) const
 {
-    Pose best = correlateAround(search, pose.x, pose.y, pose.angle, 2);
-    if (!(best.correlation > -2.0))
-        return pose;
+    const Pose half = correlateAround(1, m_halfSearch, 0.5f * x, 0.5f * y, angle, kCorrelationReach / 2);
+    if (!(half.correlation > -2.0))
+        return half;
+    return correlateAround(0, search, 2.0f * half.x, 2.0f * half.y, angle, kPlaceFinish);
+}
+
+// The angle climbs to the best correlation (no further than kAngleReach
+// from origin, never beyond the range), turning about the pose's place,
+// which a turn of a step hardly moves: both sides tried once, then on along
+// the better one. before and after are the last step's neighbours.
+TemplateLocator::Pose TemplateLocator::climbAngle(int level, const cv::Mat &image, Pose best, float step,
+                                                  float origin, Pose *before, Pose *after) const
+{
     const float limit = float(std::abs(angleMax));
     auto tryAngle = [&](const Pose &from, float a) {
-        if (std::abs(a) > limit + 1e-4f || std::abs(a - pose.angle) > kAngleReach + 1e-4f)
-            return Pose();
-        return correlateAround(search, from.x, from.y, a, 2);
+        Pose q;
+        if (std::abs(a) > limit + 1e-4f || std::abs(a - origin) > kAngleReach + 1e-4f)
+            return q;
+        // The halved images' coarse steps let the place follow within a pixel.
+        if (level == 1)
+            return correlateAround(level, image, from.x, from.y, a, 1);
+        q = from;
+        q.angle = a;
+        q.correlation = correlationAt(2, image, from.x, from.y, a);
+        return q;
     };
-    Pose before, after;
-    for (float step : {4.0f * kAngleStep, kAngleStep}) {
-        for (int round = 0; round < 8; ++round) {
-            before = tryAngle(best, best.angle - step);
-            after = tryAngle(best, best.angle + step);
-            if (before.correlation > best.correlation && before.correlation >= after.correlation)
-                best = before;
-            else if (after.correlation > best.correlation)
-                best = after;
-            else
-                break;
-        }
-    }
-    if (before.correlation > -2.0 && after.correlation > -2.0) {
-        const float a = best.angle
-                        + float(peakOffset(before.correlation, best.correlation, after.correlation)) * kAngleStep;
-        const Pose at = correlateAround(search, best.x, best.y, a, 2);
-        if (at.correlation > -2.0)
-            best = at;
+    if (level == 1)
+        best = correlateAround(level, image, best.x, best.y, best.angle, 1);
+    else
+        best.correlation = correlationAt(2, image, best.x, best.y, best.angle);
+    *before = tryAngle(best, best.angle - step);
+    *after = tryAngle(best, best.angle + step);
+    int way = 0;
+    if (before->correlation > best.correlation && before->correlation >= after->correlation)
+        way = -1;
+    else if (after->correlation > best.correlation)
+        way = 1;
+    for (int round = 0; way != 0 && round < 8; ++round) {
+        Pose &ahead = way < 0 ? *before : *after;
+        Pose &behind = way < 0 ? *after : *before;
+        behind = best;
+        best = ahead;
+        ahead = tryAngle(best, best.angle + float(way) * step);
+        if (!(ahead.correlation > best.correlation))
+            break;
     }
     return best;
 }
 
-// The correlation at the exact pose, no offset searched.
-double TemplateLocator::correlationAt(const cv::Mat &search, float x, float y, float angle) const
+// A placed candidate turned in steps of 0.4 degrees on the halved images:
+// full-size place and angle, the halved images' correlation.
+TemplateLocator::Pose TemplateLocator::turnHalved(Pose pose) const
 {
-    const double r = double(angle) * CV_PI / 180.0, c = std::cos(r), s = std::sin(r);
-    const double hx = double(m_template.cols / 2), hy = double(m_template.rows / 2);
-    const cv::Mat m = (cv::Mat_<double>(2, 3) << c, -s, x - c * hx + s * hy, s, c, y - s * hx - c * hy);
-    cv::Mat back, result;
-    cv::warpAffine(search, back, m, m_template.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT,
-                   cv::mean(search));
-    cv::matchTemplate(back, m_template, result, cv::TM_CCOEFF_NORMED, m_templateMask);
-    const float v = result.at<float>(0, 0);
+    Pose before, after;
+    Pose half = pose;
+    half.x *= 0.5f;
+    half.y *= 0.5f;
+    half = climbAngle(1, m_halfSearch, half, 4.0f * kAngleStep, pose.angle, &before, &after);
+    if (!(half.correlation > -2.0))
+        return pose;
+    half.x *= 2.0f;
+    half.y *= 2.0f;
+    return half;
+}
+
+// Then in steps of 0.1 at full size; the last step's neighbours put the
+// angle at the peak of a parabola, where the place is looked around once
+// more.
+TemplateLocator::Pose TemplateLocator::turnFull(const cv::Mat &search, Pose pose, float origin) const
+{
+    Pose before, after;
+    Pose best = correlateAround(0, search, pose.x, pose.y, pose.angle, 2);
+    if (!(best.correlation > -2.0))
+        return pose;
+    best = climbAngle(0, search, best, kAngleStep, origin, &before, &after);
+    float a = best.angle;
+    if (before.correlation > -2.0 && after.correlation > -2.0 && best.correlation > -2.0)
+        a += float(peakOffset(before.correlation, best.correlation, after.correlation)) * kAngleStep;
+    const Pose at = correlateAround(0, search, best.x, best.y, a, 1);
+    return at.correlation > -2.0 ? at : best;
+}
+
+// The correlation at the exact pose, no offset searched.
+double TemplateLocator::correlationAt(int level, const cv::Mat &image, float x, float y, float angle) const
+{
+    const float v = m_grey[level].correlations(readBack(level, image, x, y, angle, 0), 0).at<float>(0, 0);
     return std::isfinite(v) ? double(v) : -2.0;
 }
 
@@ -378,13 +562,13 @@ TemplateLocator::Pose TemplateLocator::settleAt(const cv::Mat &search, float x, 
     p.x = x;
     p.y = y;
     p.angle = angle;
-    p.correlation = correlationAt(search, x, y, angle);
+    p.correlation = correlationAt(0, search, x, y, angle);
     if (!(p.correlation > -2.0))
         return p;
     for (int round = 0; round < 4; ++round) {
         bool moved = false;
         for (const cv::Point d : {cv::Point(1, 0), cv::Point(-1, 0), cv::Point(0, 1), cv::Point(0, -1)}) {
-            const double v = correlationAt(search, p.x + float(d.x), p.y + float(d.y), p.angle);
+            const double v = correlationAt(0, search, p.x + float(d.x), p.y + float(d.y), p.angle);
             if (v > p.correlation) {
                 p.correlation = v;
                 p.x += float(d.x);
@@ -392,23 +576,35 @@ TemplateLocator::Pose TemplateLocator::settleAt(const cv::Mat &search, float x, 
                 moved = true;
             }
         }
-        for (float step : {0.05f, 0.0125f}) {
-            for (int k = 0; k < 8; ++k) {
-                bool turned = false;
-                for (float t : {step, -step}) {
-                    const float a = p.angle + t;
-                    if (std::abs(a) > limit + 1e-4f)
-                        continue;
-                    const double v = correlationAt(search, p.x, p.y, a);
-                    if (v > p.correlation) {
-                        p.correlation = v;
-                        p.angle = a;
-                        turned = moved = true;
-                        break;
-                    }
-                }
-                if (!turned)
-                    break;
+        // On along the better side in steps of 0.05 degrees; the last
+        // step's neighbours put the angle at the peak of a parabola.
+        auto tryAngle = [&](float a) {
+            return std::abs(a) > limit + 1e-4f ? -2.0 : correlationAt(0, search, p.x, p.y, a);
+        };
+        const float step = 0.05f;
+        double before = tryAngle(p.angle - step), after = tryAngle(p.angle + step);
+        int way = 0;
+        if (before > p.correlation && before >= after)
+            way = -1;
+        else if (after > p.correlation)
+            way = 1;
+        for (int k = 0; way != 0 && k < 16; ++k) {
+            double &ahead = way < 0 ? before : after;
+            double &behind = way < 0 ? after : before;
+            behind = p.correlation;
+            p.correlation = ahead;
+            p.angle += float(way) * step;
+            moved = true;
+            ahead = tryAngle(p.angle + float(way) * step);
+            if (!(ahead > p.correlation))
+                break;
+        }
+        if (before > -2.0 && after > -2.0) {
+            const float a = p.angle + float(peakOffset(before, p.correlation, after)) * step;
+            const double v = tryAngle(a);
+            if (v > p.correlation) {
+                p.correlation = v;
+                p.angle = a;
             }
         }
         if (!moved)

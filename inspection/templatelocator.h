@@ -44,10 +44,27 @@ private:
     struct Pose {
         float x = 0.0f, y = 0.0f, angle = 0.0f;
         double correlation = -2.0;
+        float origin = 0.0f;  // the angle a turn started from
     };
-    Pose correlateAround(const cv::Mat &search, float x, float y, float angle, int reach) const;
-    Pose refineAngle(const cv::Mat &search, Pose pose) const;
-    double correlationAt(const cv::Mat &search, float x, float y, float angle) const;
+    // The template's grey values at one level.
+    struct Grey {
+        cv::Mat templ;     // CV_8UC1
+        cv::Mat mask;      // empty when every pixel counts
+        cv::Mat zeroMean;  // CV_32F, 0 outside the mask
+        cv::Mat weights;   // CV_32F 1 / 0; empty without a mask
+        double energy = 0.0;
+        double count = 0.0;
+        void prepare(const cv::Mat &templ, const cv::Mat &mask);
+        cv::Mat correlations(const cv::Mat &back, int reach) const;
+    };
+    cv::Mat readBack(int level, const cv::Mat &image, float x, float y, float angle, int reach) const;
+    Pose correlateAround(int level, const cv::Mat &image, float x, float y, float angle, int reach) const;
+    Pose place(const cv::Mat &search, float x, float y, float angle) const;
+    Pose climbAngle(int level, const cv::Mat &image, Pose best, float step, float origin, Pose *before,
+                    Pose *after) const;
+    Pose turnHalved(Pose pose) const;
+    Pose turnFull(const cv::Mat &search, Pose pose, float origin) const;
+    double correlationAt(int level, const cv::Mat &image, float x, float y, float angle) const;
     Pose settleAt(const cv::Mat &search, float x, float y, float angle) const;
     // The finest level's edge points moved onto the ridge of the template's
     // gradient magnitude (sub-pixel), with their unit gradients; the chosen
@@ -56,7 +73,10 @@ private:
     void refineRotated(const cv::Mat &search, float *x, float *y, float *angle) const;
 
     std::vector<cv::Mat> m_searchPyramid;
-    cv::Mat m_template;      // mode 4: as taught (not median-filtered)
-    cv::Mat m_templateMask;  // mode 4: empty when every pixel counts
+    // Mode 4; the template as taught (not median-filtered): full size,
+    // halved, and every other pixel of the full size (a cheaper exact pose).
+    Grey m_grey[3];
+    cv::Mat m_halfSearch;  // per locate
+    double m_fill = 0.0;   // grey beyond the search image, per locate
     std::vector<float> m_edgeX, m_edgeY, m_edgeGX, m_edgeGY;
 };

@@ -212,6 +212,31 @@ Best literalMatchRotated(const cv::Mat &image, const ShapeModel &m, ShapeSearchP
     return best;
 }
 
+// The scene of a rotatedEqualsLiteral_data row: the world turned by the
+// row's rotation and shifted by (7, -4), the model of the template at
+// its centre and the search over the row's range.
+struct RotatedScene {
+    cv::Mat search;
+    ShapeModel model;
+    ShapeSearchParameters parameters;
+};
+RotatedScene rotatedScene()
+{
+    QFETCH(int, tw);
+    QFETCH(int, th);
+    QFETCH(float, rotation);
+    QFETCH(float, range);
+    const cv::Mat world = scene(260, 200, uint64(tw + 1000 * th));
+    RotatedScene r;
+    cv::Mat t = world(cv::Rect(130 - tw / 2, 100 - th / 2, tw, th)).clone();
+    r.search = rotatedShifted(world, cv::Point2f(130, 100), rotation, cv::Point2f(7, -4));
+    ShapeModel::create(t, cv::Mat(), r.model);
+    r.parameters.angleStart = -range;
+    r.parameters.angleEnd = range;
+    r.parameters.angleStep = 0.1f;
+    return r;
+}
+
 } // namespace
 
 class TestShapeModel : public QObject
@@ -480,20 +505,11 @@ private slots:
 
     void rotatedEqualsLiteral()
     {
-        QFETCH(int, tw);
-        QFETCH(int, th);
         QFETCH(float, rotation);
-        QFETCH(float, range);
-        const cv::Mat world = scene(260, 200, uint64(tw + 1000 * th));
-        const cv::Point2f centre(130, 100);
-        cv::Mat t = world(cv::Rect(130 - tw / 2, 100 - th / 2, tw, th)).clone();
-        const cv::Mat search = rotatedShifted(world, centre, rotation, cv::Point2f(7, -4));
-        ShapeModel m;
-        ShapeModel::create(t, cv::Mat(), m);
-        ShapeSearchParameters prm;
-        prm.angleStart = -range;
-        prm.angleEnd = range;
-        prm.angleStep = 0.1f;
+        const RotatedScene r = rotatedScene();
+        const cv::Mat &search = r.search;
+        const ShapeModel &m = r.model;
+        const ShapeSearchParameters &prm = r.parameters;
         cv::Point2f p;
         float a, s;
         ShapeModel::matchRotated(search, m, prm, &p, &a, &s);
@@ -505,6 +521,32 @@ private slots:
         // integer offsets of a small template allow).
         QVERIFY2(std::abs(a - rotation) <= 1.0f, qPrintable(QString::number(a)));
         QVERIFY(std::abs(p.x - 137) <= 1 && std::abs(p.y - 96) <= 1);
+    }
+
+    // Candidates stopped one level above the finest and then taken down
+    // one by one are the full search's, each in its place; the first level
+    // they stop at is reported with them.
+    void stoppedCandidatesRefineAlike_data() { rotatedEqualsLiteral_data(); }
+
+    void stoppedCandidatesRefineAlike()
+    {
+        const RotatedScene r = rotatedScene();
+        const cv::Mat &search = r.search;
+        const ShapeModel &m = r.model;
+        const ShapeSearchParameters &prm = r.parameters;
+        QVERIFY(m.levels >= 2);
+        const std::vector<ShapeMatch> whole = ShapeModel::matchRotatedCandidates(search, m, prm);
+        const std::vector<ShapeMatch> stopped = ShapeModel::matchRotatedCandidates(search, m, prm, 1);
+        QCOMPARE(stopped.size(), whole.size());
+        for (size_t k = 0; k < whole.size(); ++k) {
+            QCOMPARE(whole[k].level, 0);
+            QCOMPARE(stopped[k].level, 1);
+            const ShapeMatch down = ShapeModel::refineRotatedCandidate(search, m, prm, stopped[k]);
+            QCOMPARE(down.level, 0);
+            QCOMPARE(down.position, whole[k].position);
+            QCOMPARE(down.angle, whole[k].angle);
+            QCOMPARE(down.score, whole[k].score);
+        }
     }
 
     // Below the top level the edges are OpenCV's Canny with the L1 norm,
