@@ -88,6 +88,8 @@ CalendarWidget::CalendarWidget(QWidget *parent)
     if (nextButton)
         nextButton->setObjectName(QStringLiteral("nextBtn"));
     connect(this, &QCalendarWidget::clicked, this, &CalendarWidget::setDate);
+    // A date the program selects on the page shown moves no page.
+    connect(this, &QCalendarWidget::selectionChanged, this, &CalendarWidget::setDate);
     connect(this, &QCalendarWidget::currentPageChanged, this, &CalendarWidget::setNextDate);
 
     // Weekends look like weekdays.

@@ -103,6 +103,25 @@ private slots:
             QCOMPARE(calendar.locale().dayName(Qt::Sunday, QLocale::ShortFormat), sunday);
     }
 
+    // The title shows the day selected, also one the program selects on
+    // the page already shown (the range dialog presets yesterday).
+    void titleShowsTheSelectedDay_data()
+    {
+        QTest::addColumn<QDate>("day");
+        const QDate today = QDate::currentDate();
+        QTest::newRow("first of this month") << QDate(today.year(), today.month(), 1);
+        QTest::newRow("last of this month") << QDate(today.year(), today.month(), today.daysInMonth());
+        QTest::newRow("another month") << today.addMonths(-2);
+    }
+    void titleShowsTheSelectedDay()
+    {
+        QFETCH(QDate, day);
+        CalendarWidget calendar;
+        calendar.setSelectedDate(day);
+        QCOMPARE(calendar.shownDate, day);
+        QCOMPARE(calendar.dateLabel->text(), day.toString(QStringLiteral("yyyy年MM月dd日")));
+    }
+
     // A date-range dialog below a strip near the right edge of the screen
     // is moved left so that its last column, OK and close stay on it.
     void dialogStaysOnScreen_data()
