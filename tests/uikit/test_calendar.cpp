@@ -98,6 +98,13 @@ private slots:
         });
         initUikitResources();
         CalendarWidget calendar;
+        // The grid marks the day selected, whatever the week's first day of
+        // the language.
+        auto *view = calendar.findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+        QVERIFY(view && view->selectionModel());
+        const QModelIndexList marked = view->selectionModel()->selectedIndexes();
+        QCOMPARE(marked.size(), 1);
+        QCOMPARE(marked.first().data().toInt(), calendar.selectedDate().day());
         calendar.setSelectedDate(QDate(2026, 12, 17));
         QCOMPARE(calendar.dateLabel->text(), title);
         if (!sunday.isEmpty())
@@ -121,31 +128,6 @@ private slots:
         calendar.setSelectedDate(day);
         QCOMPARE(calendar.shownDate, day);
         QCOMPARE(calendar.dateLabel->text(), day.toString(QStringLiteral("yyyy年MM月dd日")));
-    }
-
-    // The day marked on the grid is the day selected, whatever the week's
-    // first day of the screens' language.
-    void gridMarksTheSelectedDay_data()
-    {
-        QTest::addColumn<int>("language");
-        QTest::newRow("en") << 1;
-        QTest::newRow("zh") << 0;
-    }
-    void gridMarksTheSelectedDay()
-    {
-        QFETCH(int, language);
-        g_languageIndex = language;
-        auto restore = qScopeGuard([] {
-            g_languageIndex = 0;
-            initUikitResources();
-        });
-        initUikitResources();
-        CalendarWidget calendar;
-        auto *view = calendar.findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
-        QVERIFY(view && view->selectionModel());
-        const QModelIndexList marked = view->selectionModel()->selectedIndexes();
-        QCOMPARE(marked.size(), 1);
-        QCOMPARE(marked.first().data().toInt(), calendar.selectedDate().day());
     }
 
     // A date-range dialog below a strip near the right edge of the screen
