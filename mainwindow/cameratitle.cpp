@@ -35,7 +35,7 @@ const char kResultNgStyle[] =
 // A skip is neither verdict: the skip wording in the yellow of the skipped
 // table rows, in a font that fits its longer text.
 const char kResultSkippedStyle[] =
-    "QLabel#_lab_result{color:#353D45;background-color:yellow;font-size:30px;text-align:center;}";
+    "QLabel#_lab_result{color:#353D45;background-color:yellow;font-size:30px;padding:0px 8px;text-align:center;}";
 } // namespace
 
 CameraWgt_DataWidget_Title::CameraWgt_DataWidget_Title(QWidget *parent)
