@@ -24,6 +24,18 @@ IOWidget_Item::IOWidget_Item(int index, bool isInput, QWidget *parent)
         "outline:0px;border:none;font-size:20px;color:white;background-color:transparent;"));
 }
 
+QFont IOWidget_Item::captionFont()
+{
+    QFont font(QStringLiteral("SimHei"));
+    font.setPointSize(10);
+    return font;
+}
+
+QRect IOWidget_Item::captionRect()
+{
+    return QRect(0, 40, 60, 20);
+}
+
 void IOWidget_Item::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
@@ -42,11 +54,9 @@ void IOWidget_Item::paintEvent(QPaintEvent *event)
         painter.setPen(colour);
         painter.setBrush(colour);
         painter.drawEllipse(QRect(12, 0, 36, 36));
-        QFont font(QStringLiteral("SimHei"));
-        font.setPointSize(10);
-        painter.setFont(font);
+        painter.setFont(captionFont());
         painter.setPen(Qt::white);
-        painter.drawText(QRect(0, 40, 60, 20), Qt::AlignCenter, text());
+        painter.drawText(captionRect(), Qt::AlignCenter, text());
     }
     QWidget::paintEvent(event);
 }

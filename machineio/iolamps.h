@@ -20,6 +20,10 @@ public:
     bool isInput;
     int index;
 
+    // The caption is painted below the disc, in this font and box.
+    static QFont captionFont();
+    static QRect captionRect();
+
 protected:
     // Plain widget handling: the lamp is never pressed and never clicked.
     void mousePressEvent(QMouseEvent *event) override;

@@ -1,5 +1,6 @@
 #include "mainwindow/cameratitle.h"
 
+#include "app/messagetable.h"
 #include "app/params/sysparams.h"
 #include "mainwindow/camerawgtbox.h"
 #include "mainwindow/cammerwidget.h"
@@ -31,6 +32,10 @@ const char kResultOkStyle[] =
     "QLabel#_lab_result{color:white;background-color:#4CAF50;font-size:45px;text-align:center;}";
 const char kResultNgStyle[] =
     "QLabel#_lab_result{color:white;background-color:#F44336;font-size:45px;text-align:center;}";
+// A skip is neither verdict: the skip wording in the yellow of the skipped
+// table rows, in a font that fits its longer text.
+const char kResultSkippedStyle[] =
+    "QLabel#_lab_result{color:#353D45;background-color:yellow;font-size:30px;padding:0px 8px;text-align:center;}";
 } // namespace
 
 CameraWgt_DataWidget_Title::CameraWgt_DataWidget_Title(QWidget *parent)
@@ -226,11 +231,18 @@ void CameraWgt_DataWidget_Title_Normal::refresh()
                           + blank + toColorText(white, tr("总数 "))
                           + toColorText(cyan, QString::number(state.cameraTotal(cameraIndex))) + blank);
 
-    // Only a change of the camera's verdict touches the field; the first
-    // refresh always fills it (a view NG before it would leave it empty).
-    if (!resultShown || resultLabel->property("isok").toBool() != view->cameraOk) {
+    // Only a change of the camera's verdict or skip touches the field; the
+    // first refresh always fills it (a view NG before it would leave it empty).
+    const bool skipped = view->resultSkipped();
+    if (!resultShown || resultLabel->property("isok").toBool() != view->cameraOk || skipped != skipShown) {
         resultShown = true;
-        if (view->cameraOk) {
+        skipShown = skipped;
+        if (skipped) {
+            // The reset a skip makes leaves the verdict OK; the field must not say so.
+            resultLabel->setStyleSheet(QString::fromLatin1(kResultSkippedStyle));
+            resultLabel->setText(messageText(MSG_DONT_DETECT_THIS_MOLD));
+            resultLabel->setProperty("isok", view->cameraOk);
+        } else if (view->cameraOk) {
             resultLabel->setStyleSheet(QString::fromLatin1(kResultOkStyle));
             resultLabel->setText(QStringLiteral("OK"));
             resultLabel->setProperty("isok", true);

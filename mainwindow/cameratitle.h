@@ -62,6 +62,8 @@ public:
     QLabel *resultLabel = nullptr;
     // The field has shown a verdict since construction.
     bool resultShown = false;
+    // The field shows the skip wording rather than a verdict.
+    bool skipShown = false;
 
     void refresh() override;
     QString styleSheet() const override;

@@ -157,6 +157,8 @@ public:
     void restoreHeldResults();
     // The region's result was skipped rather than judged.
     bool regionSkipped(int group) const { return heldGroup == group && heldSkipped; }
+    // The camera's last result was skipped rather than judged.
+    bool resultSkipped() const { return heldGroup >= 0 && heldSkipped; }
 
     int framesGrabbed = 0;
     qint64 lastFrameTime = 0;

@@ -72,6 +72,10 @@ CalendarWidget::CalendarWidget(QWidget *parent)
     : QCalendarWidget(parent)
 {
     initUikitResources();
+    // Sunday first before any locale: a locale that moves the first day
+    // moves the grid's columns but leaves the selection's mark in its old
+    // cell, a day off.
+    setFirstDayOfWeek(Qt::Sunday);
     // Day and month names in the screens' language rather than the
     // computer's.
     if (g_languageIndex == 1)
@@ -88,6 +92,8 @@ CalendarWidget::CalendarWidget(QWidget *parent)
     if (nextButton)
         nextButton->setObjectName(QStringLiteral("nextBtn"));
     connect(this, &QCalendarWidget::clicked, this, &CalendarWidget::setDate);
+    // A date the program selects on the page shown moves no page.
+    connect(this, &QCalendarWidget::selectionChanged, this, &CalendarWidget::setDate);
     connect(this, &QCalendarWidget::currentPageChanged, this, &CalendarWidget::setNextDate);
 
     // Weekends look like weekdays.

@@ -10,6 +10,7 @@
 #include "machineio/publish/communicatemanager.h"
 #include "machineio/publish/iot2bean.h"
 #include "mainwindow/camerareportform.h"
+#include "mainwindow/cameratitle.h"
 #include "mainwindow/cammerwidget.h"
 #include "mainwindow/camerawgtbox.h"
 #include "mainwindow/drawroiwidget.h"
@@ -18,6 +19,8 @@
 #include "tests/mainwindow/monitorfixture.h"
 #include "uikit/buttons.h"
 #include "uikit/messagebox.h"
+
+#include <QLabel>
 
 
 namespace {
@@ -179,6 +182,16 @@ class ReviewActionsTest : public QObject
             out << form->model->data(form->model->index(r, 5)).toString() + QLatin1Char(' ')
                        + form->model->data(form->model->index(r, 4)).toString();
         return out;
+    }
+
+    // The result field of camera c's title, as the title's refresh leaves it.
+    QString shownVerdict(int c)
+    {
+        auto *title = w()->cameraBox->panel(c)->findChild<CameraWgt_DataWidget_Title_Normal *>();
+        if (!title)
+            return QStringLiteral("no title");
+        title->refresh();
+        return title->resultLabel->text();
     }
 
     static void teachRegions()
@@ -438,6 +451,7 @@ private slots:
             measured[c] = view(c)->roiValues[50];
             QVERIFY(measured[c] > kDarkArea);
             QCOMPARE(shownResults(c), QStringList{QStringLiteral("NG %1").arg(measured[c])});
+            QCOMPARE(shownVerdict(c), QStringLiteral("NG"));
         }
 
         const auto boxes = BoxAnswers::start();
@@ -451,6 +465,7 @@ private slots:
             const QString result = skipped[c] ? word : QStringLiteral("NG");
             QCOMPARE(shownResults(c), QStringList{QStringLiteral("%1 %2").arg(result).arg(measured[c])});
             QCOMPARE(view(c)->regionSkipped(1), bool(skipped[c]));
+            QCOMPARE(shownVerdict(c), result);
         }
 
         // The next mould: each camera's own results.
@@ -460,6 +475,7 @@ private slots:
             QVERIFY(view(c)->cameraOk);
             QVERIFY(!view(c)->regionSkipped(1));
             QCOMPARE(shownResults(c), QStringList{QStringLiteral("OK %1").arg(view(c)->roiValues[50])});
+            QCOMPARE(shownVerdict(c), QStringLiteral("OK"));
         }
     }
 

@@ -9,6 +9,7 @@
 #include "inspection/cammersingleton.h"
 #include "inspection/regionchecks.h"
 #include "inspection/roishapes.h"
+#include "machineio/iolamps.h"
 #include "mainwindow/cammerwidget.h"
 #include "records/mcustomplot.h"
 #include "records/statisticswidget.h"
@@ -207,6 +208,8 @@ public:
                 continue;
             if (auto *l = qobject_cast<QLabel *>(w))
                 label(l);
+            else if (auto *lamp = qobject_cast<IOWidget_Item *>(w))
+                painted(lamp);
             else if (auto *b = qobject_cast<QAbstractButton *>(w))
                 button(b);
             else if (auto *c = qobject_cast<QComboBox *>(w))
@@ -218,6 +221,14 @@ public:
             else if (auto *s = qobject_cast<Slider *>(w))
                 slider(s);
         }
+    }
+
+    // An I/O lamp paints its caption itself, below the disc.
+    void painted(IOWidget_Item *lamp)
+    {
+        english(nameOf(lamp), lamp->text());
+        wide(nameOf(lamp), lamp->text(), QFontMetrics(IOWidget_Item::captionFont()).horizontalAdvance(lamp->text()),
+             IOWidget_Item::captionRect().width());
     }
 
     // The paged screen's own captions: inside their boxes and the screen,
@@ -298,6 +309,23 @@ class EnglishScreensTest : public QObject
         set.shapes[g].removeLast();
         set.regionCount[g] = n;
         delete shape;
+        return checker.problems;
+    }
+
+    // The main screen while monitoring: camera titles, tables and the side
+    // menu; `skipped` shows the first camera's result as skipped.
+    QStringList mainScreen(bool skipped)
+    {
+        w()->SetShowMode(0);
+        CammerWidget *view = w()->cameraViews[0];
+        if (skipped)
+            view->holdResults(1, true);
+        w()->refreshTitles();
+        QCoreApplication::processEvents();
+        Checker checker;
+        checker.screen(w());
+        view->dropHeldResults();
+        w()->refreshTitles();
         return checker.problems;
     }
 
@@ -386,6 +414,8 @@ private slots:
             if (RegionChecks::regionCheck(c.check).hasSecondPage())
                 QTest::addRow("region panel, %s, page 2", c.name) << "region" << c.check << true;
         }
+        QTest::newRow("main screen") << "main" << 0 << false;
+        QTest::newRow("main screen, a camera skipped") << "main" << 1 << false;
         QTest::newRow("statistics dialog") << "statistics" << 0 << false;
         QTest::newRow("statistics date picker") << "date picker" << 0 << false;
         QTest::newRow("temperature chart") << "chart" << 0 << false;
@@ -405,6 +435,8 @@ private slots:
         QStringList problems;
         if (screen == QLatin1String("region")) {
             problems = regionPanel(check, secondPage);
+        } else if (screen == QLatin1String("main")) {
+            problems = mainScreen(check == 1);
         } else if (screen == QLatin1String("paged")) {
             problems = pagedScreen(check);
         } else if (screen == QLatin1String("statistics") || screen == QLatin1String("date picker")) {

@@ -21,6 +21,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QToolButton>
 
 namespace {
@@ -97,10 +98,36 @@ private slots:
         });
         initUikitResources();
         CalendarWidget calendar;
+        // The grid marks the day selected, whatever the week's first day of
+        // the language.
+        auto *view = calendar.findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+        QVERIFY(view && view->selectionModel());
+        const QModelIndexList marked = view->selectionModel()->selectedIndexes();
+        QCOMPARE(marked.size(), 1);
+        QCOMPARE(marked.first().data().toInt(), calendar.selectedDate().day());
         calendar.setSelectedDate(QDate(2026, 12, 17));
         QCOMPARE(calendar.dateLabel->text(), title);
         if (!sunday.isEmpty())
             QCOMPARE(calendar.locale().dayName(Qt::Sunday, QLocale::ShortFormat), sunday);
+    }
+
+    // The title shows the day selected, also one the program selects on
+    // the page already shown (the range dialog presets yesterday).
+    void titleShowsTheSelectedDay_data()
+    {
+        QTest::addColumn<QDate>("day");
+        const QDate today = QDate::currentDate();
+        QTest::newRow("first of this month") << QDate(today.year(), today.month(), 1);
+        QTest::newRow("last of this month") << QDate(today.year(), today.month(), today.daysInMonth());
+        QTest::newRow("another month") << today.addMonths(-2);
+    }
+    void titleShowsTheSelectedDay()
+    {
+        QFETCH(QDate, day);
+        CalendarWidget calendar;
+        calendar.setSelectedDate(day);
+        QCOMPARE(calendar.shownDate, day);
+        QCOMPARE(calendar.dateLabel->text(), day.toString(QStringLiteral("yyyy年MM月dd日")));
     }
 
     // A date-range dialog below a strip near the right edge of the screen
