@@ -78,8 +78,14 @@ CalendarWidget::CalendarWidget(QWidget *parent)
     setFirstDayOfWeek(Qt::Sunday);
     // Day and month names in the screens' language rather than the
     // computer's.
-    if (g_languageIndex == 1)
-        setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    static const QLocale::Language kLanguages[] = {QLocale::Chinese, QLocale::English, QLocale::Chinese,
+                                                  QLocale::Japanese};
+    static const QLocale::Script kScripts[] = {QLocale::SimplifiedChineseScript, QLocale::LatinScript,
+                                              QLocale::TraditionalChineseScript, QLocale::JapaneseScript};
+    static const QLocale::Country kCountries[] = {QLocale::China, QLocale::UnitedStates, QLocale::Taiwan,
+                                                 QLocale::Japan};
+    const int language = g_languageIndex >= 0 && g_languageIndex <= 3 ? g_languageIndex : 0;
+    setLocale(QLocale(kLanguages[language], kScripts[language], kCountries[language]));
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     setFirstDayOfWeek(Qt::Sunday);
     setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);

@@ -84,7 +84,8 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("sunday");
         QTest::newRow("en") << 1 << "December 17, 2026" << "Sun";
-        QTest::newRow("zh") << 0 << "2026年12月17日" << QString();
+        QTest::newRow("zh") << 0 << "2026年12月17日" << QStringLiteral("周日");
+        QTest::newRow("ja") << 3 << "2026年12月17日" << QStringLiteral("日");
     }
     void titleFollowsLanguage()
     {
