@@ -755,7 +755,12 @@ private slots:
         // The pulse ends; the clamp and the alarm stay.
         QVERIFY(QTest::qWaitFor([this] { return !w()->cycle->outNgTimer->isActive(); }, 3000));
         QVERIFY(monitor.waitForOutputs([](int word) { return activeSet(word) == 0b101; }));
-        QVERIFY(inOrder(boardSequence(mark), {0b11, 0b01, 0b101101, 0b101}));
+        {
+            QStringList shown;
+            for (int set : boardSequence(mark))
+                shown << QString::number(set, 2);
+            QVERIFY2(inOrder(boardSequence(mark), {0b11, 0b01, 0b101101, 0b101}), qPrintable(shown.join(QLatin1Char(' '))));
+        }
         QTest::qWait(300);
         QCOMPARE(activeNow(), 0b101);
         QCOMPARE(countFile(), countBefore);
