@@ -26,33 +26,43 @@ QDateTime pictureTime(const QFileInfo &file)
 
 } // namespace
 
+QFileInfoList picturesNewestFirst(const QString &folder)
+{
+    struct Picture {
+        QDateTime time;
+        bool ahead;
+        QFileInfo file;
+    };
+    const QDateTime now = QDateTime::currentDateTime();
+    std::vector<Picture> pictures;
+    for (const QFileInfo &file : QDir(folder).entryInfoList({QStringLiteral("*.jpg")}, QDir::Files)) {
+        const QDateTime t = pictureTime(file);
+        pictures.push_back({t, t > now, file});
+    }
+    // Those stamped after now count as the oldest of all.
+    std::sort(pictures.begin(), pictures.end(), [](const Picture &a, const Picture &b) {
+        if (a.ahead != b.ahead)
+            return b.ahead;
+        if (a.time != b.time)
+            return a.ahead ? a.time < b.time : a.time > b.time;
+        return a.file.fileName() > b.file.fileName();
+    });
+    QFileInfoList sorted;
+    sorted.reserve(int(pictures.size()));
+    for (const Picture &p : pictures)
+        sorted << p.file;
+    return sorted;
+}
+
 void pruneJpegFolder(const QString &folder, int keep)
 {
     QDir dir(folder);
     // Only this thread writes here: a temporary file now is one a kill left.
     for (const QFileInfo &left : dir.entryInfoList({QStringLiteral("*.jpg.tmp")}, QDir::Files))
         QFile::remove(left.absoluteFilePath());
-    struct Picture {
-        QDateTime time;
-        bool ahead;
-        QString path;
-    };
-    const QDateTime now = QDateTime::currentDateTime();
-    std::vector<Picture> pictures;
-    for (const QFileInfo &file : dir.entryInfoList({QStringLiteral("*.jpg")}, QDir::Files)) {
-        const QDateTime t = pictureTime(file);
-        pictures.push_back({t, t > now, file.absoluteFilePath()});
-    }
-    // Newest first; those stamped after now count as the oldest of all.
-    std::sort(pictures.begin(), pictures.end(), [](const Picture &a, const Picture &b) {
-        if (a.ahead != b.ahead)
-            return b.ahead;
-        if (a.time != b.time)
-            return a.ahead ? a.time < b.time : a.time > b.time;
-        return a.path > b.path;
-    });
-    for (size_t i = size_t(qMax(0, keep - 1)); i < pictures.size(); ++i)
-        QFile::remove(pictures[i].path);
+    const QFileInfoList pictures = picturesNewestFirst(folder);
+    for (int i = qMax(0, keep - 1); i < pictures.size(); ++i)
+        QFile::remove(pictures.at(i).absoluteFilePath());
 }
 
 bool writeJpegWhole(const QImage &image, const QString &path, QString *error)

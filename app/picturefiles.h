@@ -2,6 +2,7 @@
 // The result pictures on disk: each written whole or not at all, and the
 // picture folders kept at their keep counts.
 
+#include <QFileInfoList>
 #include <QImage>
 #include <QString>
 
@@ -15,6 +16,11 @@ extern const QString kPictureTimeFormat;
 // since) go first, so the newest written is never the one removed. A
 // temporary file a failed write left behind goes too.
 void pruneJpegFolder(const QString &folder, int keep);
+
+// The "*.jpg" pictures of folder, newest first in the order pruning keeps
+// them (by the time in their names, not the file times, which a clock set
+// back leaves out of order).
+QFileInfoList picturesNewestFirst(const QString &folder);
 
 // Encodes image as JPEG (default quality) and puts it at path whole: written
 // to a temporary name beside it and renamed when complete, so a failed write

@@ -55,13 +55,17 @@ ServiceStop::ServiceStop(QObject *parent)
     action.sa_flags = SA_RESTART;
     for (int s : kStopSignals)
         ::sigaction(s, &action, nullptr);
+    // A file-size limit (a full disk, or one set by whoever starts the
+    // monitor) then only fails the write, which is logged; by default its
+    // signal would end the process in the middle of a cycle.
+    ::signal(SIGXFSZ, SIG_IGN);
 }
 
 ServiceStop::~ServiceStop()
 {
     if (!m_notifier)
         return;
-    for (int s : kStopSignals)
+    for (int s : {SIGTERM, SIGINT, SIGXFSZ})
         ::signal(s, SIG_DFL);
     g_writeFd = -1;
     delete m_notifier;

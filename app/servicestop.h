@@ -14,9 +14,11 @@ class ServiceStop : public QObject
 {
     Q_OBJECT
 public:
-    // Takes SIGTERM and SIGINT for the whole process; one object at a time.
+    // Takes SIGTERM and SIGINT for the whole process, and ignores SIGXFSZ
+    // so that a file-size limit fails writes instead of ending the program;
+    // one object at a time.
     explicit ServiceStop(QObject *parent = nullptr);
-    // Gives both signals back to their default action.
+    // Gives the three signals back to their default action.
     ~ServiceStop() override;
 
     bool isValid() const { return m_notifier != nullptr; }

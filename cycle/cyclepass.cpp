@@ -99,12 +99,25 @@ void MouldCycle::pass()
                 holdOpening(i);
             continue;
         }
-        if (checkInputTimers[i]->isActive())
+        if (p->debounceTime == 0) {
             checkInputTimers[i]->stop();
-        if (p->debounceTime == 0)
             inputTriggered[i] = true;
+            continue;
+        }
+        // The debounce counts from when the board reported the activation,
+        // not from this pass; a debounce still running keeps its start, so
+        // every activation since counts.
+        if (!checkInputTimers[i]->isActive()) {
+            m_debounceFrom[i] = m_port->InputEdgeTime(i);
+            m_debounceMs[i] = p->debounceTime * 100;
+        }
+        checkInputTimers[i]->stop();
+        // A port without sample times can only tell the level when the
+        // time is over.
+        if (m_debounceFrom[i] < 0)
+            checkInputTimers[i]->start(m_debounceMs[i]);
         else
-            checkInputTimers[i]->start(p->debounceTime * 100);
+            judgeDebounce(i);
     }
 
     for (int c = 0; c < cameras; ++c)
@@ -437,7 +450,25 @@ void MouldCycle::recoverStalledCameras()
 void MouldCycle::inputSettled(int index)
 {
     checkInputTimers[index]->stop();
-    inputTriggered[index] = m_port->GetIO(false, index);
+    judgeDebounce(index);
+}
+
+void MouldCycle::judgeDebounce(int index)
+{
+    int left = 0;
+    switch (m_port->CheckInputHeld(index, m_debounceFrom[index], m_debounceMs[index], &left)) {
+    case InputHold::Held:
+        inputTriggered[index] = true;
+        break;
+    case InputHold::Released:
+        inputTriggered[index] = false;
+        break;
+    case InputHold::Open:
+        // Until the board's samples cover the whole time (a line that is
+        // down leaves it open).
+        checkInputTimers[index]->start(qBound(10, left, qMax(10, m_debounceMs[index])));
+        break;
+    }
 }
 
 void MouldCycle::manualCapture(int group)

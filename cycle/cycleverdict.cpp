@@ -634,7 +634,10 @@ void MouldCycle::cameraLost()
     whiteBalanceRound = 0;
     output(0, true);
     apply();
-    m_host->cycleMessage(CycleMessage::CameraLost, true);
+    // Told once a loss: shown again every pass, the box would come back
+    // in front of whatever the operator opened.
+    if (camerasOk)
+        m_host->cycleMessage(CycleMessage::CameraLost, true);
     if (inCheckTimer)
         inCheckTimer->stop();
     if (runTimer)

@@ -112,7 +112,9 @@ public:
     // the group is evaluated on every camera and judged. Inside a running
     // pass only the pass itself may call it.
     void groupTimerUp(int k);
-    // The input's debounce ran out: triggered if it is still active.
+    // The input's debounce ran out: triggered if the board's samples show
+    // it active for the whole time, judged again later while they do not
+    // reach that far yet.
     void inputSettled(int index);
     // The operator's manual capture of group g, judged by the next pass but
     // not counted. Ignored while stopped; refused (with the message) for
@@ -288,6 +290,7 @@ private:
     // opening (the timer ticks on); past the bound the cameras stall.
     bool awaitNewFrames(int k);
     void stallCameras(unsigned cameras);
+    void judgeDebounce(int index);
     void recoverStalledCameras();
     qint64 clockMs() const;
     bool recheckFramesFresh() const;
@@ -323,4 +326,8 @@ private:
     int m_openingFrames[8] = {};
     qint64 m_openedAt = 0;
     Clock m_clock;
+    // Each input's running debounce: from when (the port's sample clock)
+    // and for how long.
+    qint64 m_debounceFrom[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int m_debounceMs[8] = {};
 };

@@ -1,6 +1,7 @@
 #include "machineio/controlport.h"
 
 #include "app/appglobals.h"
+#include "app/monotonic.h"
 #include "app/params/sysparams.h"
 #include "machineio/ioboardlink.h"
 #include "machineio/iothread.h"
@@ -17,12 +18,20 @@ int32_t g_sharedOutputWord = 0;
 int32_t g_sharedInputWord = 0;
 int32_t g_sharedInputRises = 0;
 int32_t g_sharedInputFalls = 0;
+qint64 g_sharedInputSampledAt = 0;
+QVector<ControlPort::Sample> g_sharedInputChanges;
 int32_t g_signalledOutputWord = 0;
 bool g_input1Released = false;
 
 namespace {
 
 constexpr int kChannels = 10;
+// Changes the I/O thread keeps for a GUI thread that does not take them
+// (a flapping input sampled every few ms fills this in a second or more).
+constexpr int kMaxSharedChanges = 512;
+// The history a debounce can look back on.
+constexpr int kMaxHistory = 1024;
+constexpr qint64 kHistoryMs = 60000;
 
 bool bitOf(int32_t word, int bit)
 {
@@ -47,25 +56,40 @@ bool standardMachine()
 
 } // namespace
 
-bool publishInputWord(int32_t input)
+bool publishInputWord(int32_t input, qint64 atMs)
 {
+    if (atMs < 0)
+        atMs = monotonicMs();
     QMutexLocker lock(g_ioMutex);
     const int32_t previous = g_sharedInputWord;
     g_sharedInputWord = input;
     g_sharedInputRises |= input & ~previous;
     g_sharedInputFalls |= previous & ~input;
-    return input != previous;
+    g_sharedInputSampledAt = atMs;
+    if (input == previous)
+        return false;
+    // The latches above still tell the edges of changes dropped here.
+    if (g_sharedInputChanges.size() >= kMaxSharedChanges)
+        g_sharedInputChanges.removeFirst();
+    g_sharedInputChanges.append({atMs, input});
+    return true;
 }
 
 ControlPort::ControlPort()
     : QObject(nullptr)
 {
+    for (int i = 0; i < kChannels; ++i)
+        m_activationAt[i] = m_edgeAt[i] = -1;
     port = openIOBoardPort();
     ResetOutputs();
     {
         QMutexLocker lock(g_ioMutex);
         g_sharedOutputWord = outputWord;
         g_sharedInputRises = g_sharedInputFalls = 0;
+        g_sharedInputChanges.clear();
+        g_sharedInputChanges.reserve(kMaxSharedChanges);
+        m_historyBase = g_sharedInputWord;
+        m_sampledAt = g_sharedInputSampledAt;
     }
     if (outputWord != g_signalledOutputWord) {
         g_signalledOutputWord = outputWord;
@@ -140,6 +164,7 @@ bool ControlPort::CheckInputEdge(int index)
     int32_t falls;
     {
         QMutexLocker lock(g_ioMutex);
+        takeSamples();
         inputWord = g_sharedInputWord;
         rises = std::exchange(g_sharedInputRises, 0);
         falls = std::exchange(g_sharedInputFalls, 0);
@@ -182,7 +207,92 @@ bool ControlPort::CheckInputEdge(int index)
     }
 
     lastInputLevel[index] = raw;
+    if (edge) {
+        // An edge from a level change the history does not hold counts from
+        // the latest report.
+        m_edgeAt[index] = m_activationAt[index] >= 0 ? m_activationAt[index] : m_sampledAt;
+        m_activationAt[index] = -1;
+    }
     return edge;
+}
+
+bool ControlPort::activeIn(int32_t word, int index) const
+{
+    const int spare = g_liveParams->spareInputFunction;
+    if (spare >= 1 && spare <= 3 && index == spare - 1)
+        word = bitOf(word, 3) ? (word | (1 << index)) : (word & ~(1 << index));
+    return bitOf(word, index) != inverted(index);
+}
+
+void ControlPort::takeSamples()
+{
+    m_sampledAt = g_sharedInputSampledAt;
+    for (const Sample &s : qAsConst(g_sharedInputChanges)) {
+        const int32_t before = m_history.isEmpty() ? m_historyBase : m_history.constLast().word;
+        for (int i = 0; i < kChannels; ++i)
+            if (m_activationAt[i] < 0 && activeIn(s.word, i) && !activeIn(before, i))
+                m_activationAt[i] = s.atMs;
+        m_history.append(s);
+    }
+    g_sharedInputChanges.clear();
+    int drop = qMax(0, m_history.size() - kMaxHistory);
+    while (drop < m_history.size() - 1 && m_history.at(drop).atMs < m_sampledAt - kHistoryMs)
+        ++drop;
+    if (drop > 0) {
+        m_historyBase = m_history.at(drop - 1).word;
+        m_history.remove(0, drop);
+    }
+}
+
+int32_t ControlPort::wordAt(qint64 atMs) const
+{
+    int32_t word = m_historyBase;
+    for (const Sample &s : m_history) {
+        if (s.atMs > atMs)
+            break;
+        word = s.word;
+    }
+    return word;
+}
+
+qint64 ControlPort::InputEdgeTime(int index) const
+{
+    return index >= 0 && index < kChannels ? m_edgeAt[index] : -1;
+}
+
+InputHold ControlPort::CheckInputHeld(int index, qint64 sinceMs, int holdMs, int *leftMs)
+{
+    if (index < 0 || index >= kChannels)
+        return InputHold::Released;
+    {
+        QMutexLocker lock(g_ioMutex);
+        takeSamples();
+    }
+    if (sinceMs < 0)
+        sinceMs = m_sampledAt;
+    // Every activation from sinceMs on counts: one that lasted the whole
+    // time is enough, whatever came before or after it.
+    qint64 runStart = activeIn(wordAt(sinceMs), index) ? sinceMs : -1;
+    for (const Sample &s : qAsConst(m_history)) {
+        if (s.atMs <= sinceMs)
+            continue;
+        const bool active = activeIn(s.word, index);
+        if (active && runStart < 0) {
+            runStart = s.atMs;
+        } else if (!active && runStart >= 0) {
+            if (s.atMs - runStart >= holdMs)
+                return InputHold::Held;
+            runStart = -1;
+        }
+    }
+    if (runStart < 0)
+        return InputHold::Released;
+    const qint64 seen = m_sampledAt - runStart;
+    if (seen >= holdMs)
+        return InputHold::Held;
+    if (leftMs)
+        *leftMs = int(holdMs - seen);
+    return InputHold::Open;
 }
 
 void ControlPort::Heartbeat()

@@ -8,6 +8,7 @@
 #include "machineio/machineport.h"
 
 #include <QObject>
+#include <QVector>
 
 #include <cstdint>
 
@@ -37,6 +38,10 @@ public:
     // true when input index became active since the last call for it, even
     // if it is inactive again by now. Each edge is reported once.
     bool CheckInputEdge(int index) override;
+    // The debounce judged on the I/O thread's samples and their times, so
+    // that a pass run late neither loses an opening nor takes a glitch.
+    qint64 InputEdgeTime(int index) const override;
+    InputHold CheckInputHeld(int index, qint64 sinceMs, int holdMs, int *leftMs) override;
     // The GUI thread's sign of life for the I/O thread's watchdog.
     void Heartbeat() override;
     // Starts the I/O thread; its input changes reach the Run() slot of the
@@ -61,12 +66,36 @@ signals:
     // The published output word changed.
     void sigIOChange();
 
+public:
+    // One change of the board's input word, at the I/O thread's monotonic
+    // time.
+    struct Sample {
+        qint64 atMs;
+        int32_t word;
+    };
+
 private:
     void setBit(int bit, bool level);
+    // Takes the I/O thread's changes into the history; call with g_ioMutex
+    // held.
+    void takeSamples();
+    // Input index active in a raw word (spare channel and inversion applied).
+    bool activeIn(int32_t word, int index) const;
+    // The raw word in force at a time, as far as the history reaches.
+    int32_t wordAt(qint64 atMs) const;
     // Bit i: input i became active (m_activations) or the safety door went
     // inactive (bit 1 of m_releases) since the last call that reported it.
     int32_t m_activations = 0;
     int32_t m_releases = 0;
+    // Recent changes, oldest first, and the word before the first of them.
+    QVector<Sample> m_history;
+    int32_t m_historyBase = 0;
+    // The I/O thread's time of its latest report.
+    qint64 m_sampledAt = 0;
+    // Start of input i's first activation not yet reported by
+    // CheckInputEdge, and of the one the last edge reported (-1: none).
+    qint64 m_activationAt[10];
+    qint64 m_edgeAt[10];
 };
 
 extern ControlPort *g_controlPort;
@@ -78,10 +107,16 @@ extern int32_t g_sharedInputWord;
 // last took them.
 extern int32_t g_sharedInputRises;
 extern int32_t g_sharedInputFalls;
+// The I/O thread's time of its latest report, and the changes of the input
+// word since ControlPort last took them (the oldest are dropped when it has
+// not taken them for long).
+extern qint64 g_sharedInputSampledAt;
+extern QVector<ControlPort::Sample> g_sharedInputChanges;
 // The I/O thread's side: the board's input word becomes the shared one and
 // its edges are latched, so a pulse that comes and goes before the main
-// loop looks is still seen. True when the word changed.
-bool publishInputWord(int32_t input);
+// loop looks is still seen; each change is kept with the time of the report
+// (monotonic ms; -1 for now). True when the word changed.
+bool publishInputWord(int32_t input, qint64 atMs = -1);
 // The output word last signalled by ControlPort (GUI thread only).
 extern int32_t g_signalledOutputWord;
 // Set when the safety door (input 1) is released on a standard machine;

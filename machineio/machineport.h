@@ -3,6 +3,15 @@
 // board link (ControlPort) is the one in the monitor; tests put a recording
 // stand-in in its place.
 
+#include <QtGlobal>
+
+// How an input fared over its debounce, judged on the board's samples.
+enum class InputHold {
+    Held,     // an activation stayed active for the whole debounce time
+    Released, // every activation since ended sooner
+    Open,     // still active, but not yet for the whole time
+};
+
 class MachinePort
 {
 public:
@@ -17,6 +26,24 @@ public:
     virtual bool GetIO(bool isOutput, int index) const = 0;
     // True when input index became active since the last call for it.
     virtual bool CheckInputEdge(int index) = 0;
+    // When (monotonic ms, the sampling thread's clock) the activation that
+    // the last edge of input index reported began; -1 for a port that keeps
+    // no sample times.
+    virtual qint64 InputEdgeTime(int index) const
+    {
+        Q_UNUSED(index);
+        return -1;
+    }
+    // Whether input index stayed active for holdMs from its activation at
+    // sinceMs on. Open sets *leftMs to the time it still has to stay. A port
+    // without sample times can only tell the level now.
+    virtual InputHold CheckInputHeld(int index, qint64 sinceMs, int holdMs, int *leftMs)
+    {
+        Q_UNUSED(sinceMs);
+        Q_UNUSED(holdMs);
+        Q_UNUSED(leftMs);
+        return GetIO(false, index) ? InputHold::Held : InputHold::Released;
+    }
     // The cycle's sign of life for the board's watchdog.
     virtual void Heartbeat() = 0;
 };

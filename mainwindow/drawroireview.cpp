@@ -8,6 +8,7 @@
 #include "app/messagetable.h"
 #include "app/params/parametermanager.h"
 #include "app/params/sysparams.h"
+#include "app/picturefiles.h"
 #include "app/picturesize.h"
 #include "inspection/cammerdetector.h"
 #include "inspection/cammersingleton.h"
@@ -220,8 +221,7 @@ void DrawROIWidget::LoadPic()
     recordGroup = w->editDetect >= 0 && w->editDetect < g_detectGroupCount ? w->editDetect : 0;
     const int kind = recordKind == 1 ? 1 : 0;
     QDir dir = w->alarmDirs[std::min(recordCamera, 7)][std::min(recordGroup, 7)][kind];
-    const QFileInfoList entries =
-        dir.entryInfoList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Time);
+    const QFileInfoList entries = picturesNewestFirst(dir.absolutePath());
     recordCount = entries.size();
     if (recordCount > 0) {
         recordIndex = std::clamp(recordIndex, 0, recordCount - 1);

@@ -2,6 +2,7 @@
 
 #include "app/appglobals.h"
 #include "app/params/sysparams.h"
+#include "app/picturefiles.h"
 #include "mainwindow/mainscreenstate.h"
 
 #include <QButtonGroup>
@@ -199,7 +200,10 @@ QStringList ImagePickForm_Source::listRecordImages(bool ok) const
                           .arg(camera + 1)
                           .arg(detect + 1)
                           .arg(ok ? QStringLiteral("OK") : QStringLiteral("NG")));
-    return folder.entryList({QStringLiteral("*.jpg")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Time);
+    QStringList names;
+    for (const QFileInfo &file : picturesNewestFirst(folder.absolutePath()))
+        names << file.fileName();
+    return names;
 }
 
 ImagePickForm_List::ImagePickForm_List(QWidget *parent)

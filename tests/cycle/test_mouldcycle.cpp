@@ -1447,6 +1447,10 @@ private slots:
         QCOMPARE(b.host.cyclesStarted, 0);
         QCOMPARE(b.cycle.runTimer->interval(), 500);
         QCOMPARE(b.port.heartbeats, 1);
+        // Told once while it stays lost.
+        b.cycle.pass();
+        QCOMPARE(b.host.messages, QStringList{"+lost"});
+        QCOMPARE(b.port.heartbeats, 2);
 
         b.cameras.lost[1] = false;
         b.cycle.pass();

@@ -143,6 +143,70 @@ private slots:
             QCOMPARE(g_sharedOutputWord, port.outputWord);
     }
 
+    // The debounce on the I/O thread's samples: P<hex>@<ms> is a report the
+    // thread read at that time, E<i> checks input i for an edge, H<i>:<ms>
+    // judges it over that debounce from its last edge (H held, R released,
+    // O<ms> open with the time still to go).
+    void debounceOnTheThreadsSamples_data()
+    {
+        QTest::addColumn<int>("invert");
+        QTest::addColumn<int>("spareIn");
+        QTest::addColumn<QString>("ops");
+        QTest::addColumn<QString>("verdicts");
+
+        QTest::newRow("a pulse over the time, gone before the look") << 0 << 0 << "P1@1000 P1@1300 P0@1600 E0 H0:500" << "1H";
+        QTest::newRow("a glitch shorter than the time") << 0 << 0 << "P1@1000 P0@1200 P0@1900 E0 H0:500" << "1R";
+        QTest::newRow("still active, sampled long enough") << 0 << 0 << "P1@1000 P1@1500 E0 H0:500" << "1H";
+        QTest::newRow("still active, not sampled long enough yet") << 0 << 0 << "P1@1000 P1@1200 E0 H0:500 P1@1400 H0:500 P1@1500 H0:500" << "1O300O100H";
+        QTest::newRow("a glitch, then an opening, both before the look") << 0 << 0 << "P1@1000 P0@1100 P1@1200 P0@1800 E0 H0:500" << "1H";
+        QTest::newRow("an opening, then a glitch") << 0 << 0 << "P1@1000 P0@1600 P1@1700 P0@1750 E0 H0:500" << "1H";
+        QTest::newRow("an earlier opening already reported does not count") << 0 << 0 << "P1@1000 P0@2000 E0 P1@3000 P0@3100 E0 H0:500" << "11R";
+        QTest::newRow("other inputs do not cut the run") << 0 << 0 << "P1@1000 P5@1100 P1@1200 P0@1600 E0 H0:500" << "1H";
+        QTest::newRow("an inverted input is active at level 0") << 0x1 << 0 << "P1@1000 P0@1100 P1@1700 E0 H0:500" << "1H";
+        QTest::newRow("an inverted input's short drop") << 0x1 << 0 << "P1@1000 P0@1100 P1@1300 E0 H0:500" << "1R";
+        QTest::newRow("the spare channel stands for input 0") << 0 << 1 << "P8@1000 P0@1600 E0 H0:500" << "1H";
+        QTest::newRow("the spare channel's glitch") << 0 << 1 << "P8@1000 P0@1100 E0 H0:500" << "1R";
+    }
+
+    void debounceOnTheThreadsSamples()
+    {
+        QFETCH(int, invert);
+        QFETCH(int, spareIn);
+        QFETCH(QString, ops);
+        QFETCH(QString, verdicts);
+
+        std::memset(&params, 0, sizeof params);
+        for (int i = 0; i < 9; ++i)
+            params.inputInvert[i] = (invert >> i) & 1;
+        params.spareInputFunction = spareIn;
+        g_liveParams = &params;
+        g_sharedInputWord = 0;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot open serial port"));
+        ControlPort port;
+
+        QString seen;
+        for (const QString &op : ops.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QStringList parts = op.mid(1).split(QRegularExpression("[@:]"));
+            const int n = parts.value(0).toInt(nullptr, 16);
+            const int value = parts.value(1).toInt();
+            switch (op.at(0).toLatin1()) {
+            case 'P': publishInputWord(n, value); break;
+            case 'E': seen += port.CheckInputEdge(n) ? QLatin1Char('1') : QLatin1Char('0'); break;
+            case 'H': {
+                int left = -1;
+                switch (port.CheckInputHeld(n, port.InputEdgeTime(n), value, &left)) {
+                case InputHold::Held: seen += QLatin1Char('H'); break;
+                case InputHold::Released: seen += QLatin1Char('R'); break;
+                case InputHold::Open: seen += QLatin1Char('O') + QString::number(left); break;
+                }
+                break;
+            }
+            default: QFAIL(qPrintable(op));
+            }
+        }
+        QCOMPARE(seen, verdicts);
+    }
+
     void constructionPublishesTheIdleWord()
     {
         std::memset(&params, 0, sizeof params);

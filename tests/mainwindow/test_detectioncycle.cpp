@@ -37,6 +37,9 @@
 
 #include <cstring>
 
+// Input words a board reports, each held for that many ms.
+using BoardReports = QList<QPair<int, int>>;
+
 namespace {
 
 // Counts the evaluations of each camera and group on their way to the
@@ -481,6 +484,27 @@ class DetectionCycleTest : public QObject
         w()->modbusServer->setReadRegister(1, 0);
     }
 
+    // Holds the GUI thread until the I/O thread has published word.
+    static bool waitForSharedWord(int word)
+    {
+        for (int i = 0; i < 600; ++i) {
+            {
+                QMutexLocker lock(g_ioMutex);
+                if (g_sharedInputWord == word)
+                    return true;
+            }
+            QThread::msleep(5);
+        }
+        return false;
+    }
+
+    // Lets n more passes run.
+    void passes(int n)
+    {
+        const int from = w()->cycle->whiteBalanceRound;
+        QVERIFY(QTest::qWaitFor([this, from, n] { return w()->cycle->whiteBalanceRound >= from + n; }, 5000));
+    }
+
     // Input `index` goes active on the board (after being seen inactive).
     void press(int index)
     {
@@ -731,7 +755,12 @@ private slots:
         // The pulse ends; the clamp and the alarm stay.
         QVERIFY(QTest::qWaitFor([this] { return !w()->cycle->outNgTimer->isActive(); }, 3000));
         QVERIFY(monitor.waitForOutputs([](int word) { return activeSet(word) == 0b101; }));
-        QVERIFY(inOrder(boardSequence(mark), {0b11, 0b01, 0b101101, 0b101}));
+        {
+            QStringList shown;
+            for (int set : boardSequence(mark))
+                shown << QString::number(set, 2);
+            QVERIFY2(inOrder(boardSequence(mark), {0b11, 0b01, 0b101101, 0b101}), qPrintable(shown.join(QLatin1Char(' '))));
+        }
         QTest::qWait(300);
         QCOMPARE(activeNow(), 0b101);
         QCOMPARE(countFile(), countBefore);
@@ -856,21 +885,10 @@ private slots:
         showPicture(0);
         g_liveParams->triggerDelay[0] = 20;
         g_liveParams->triggerDelay[1] = 30;
-        const auto waitForWord = [](int word) {
-            for (int i = 0; i < 600; ++i) {
-                {
-                    QMutexLocker lock(g_ioMutex);
-                    if (g_sharedInputWord == word)
-                        return true;
-                }
-                QThread::msleep(5);
-            }
-            return false;
-        };
         monitor.board.send(BoardSimulator::inputReport(0x001));
-        QVERIFY(waitForWord(0x001));
+        QVERIFY(waitForSharedWord(0x001));
         monitor.board.send(BoardSimulator::inputReport(0x000));
-        QVERIFY(waitForWord(0x000));
+        QVERIFY(waitForSharedWord(0x000));
 
         QVERIFY(QTest::qWaitFor([this] { return w()->cycle->groupTimers[0]->isActive(); }, 3000));
         QTest::qWait(250);
@@ -878,35 +896,74 @@ private slots:
         QCOMPARE(w()->cycle->heldOpening, -1);
     }
 
-    // Debounce 5: the level 500 ms after the edge decides.
-    void debounceTakesTheLevelAtItsEnd_data()
+    // Debounce 5: the input must stay active for 500 ms after the edge as
+    // the I/O thread samples it; released sooner, nothing starts.
+    void debounceNeedsTheWholeTime_data()
     {
         QTest::addColumn<bool>("held");
         QTest::newRow("still active") << true;
         QTest::newRow("released before the end") << false;
     }
-    void debounceTakesTheLevelAtItsEnd()
+    void debounceNeedsTheWholeTime()
     {
         QFETCH(bool, held);
         idle();
         showPicture(0);
         g_liveParams->debounceTime = 5;
+        g_liveParams->triggerDelay[0] = 20;
         const qint64 before = w()->cycle->roundStartTime;
         press(0);
         QVERIFY(QTest::qWaitFor([this] { return w()->cycle->checkInputTimers[0]->isActive(); }, 3000));
-        w()->cycle->checkInputTimers[0]->stop();
-        g_liveParams->debounceTime = 0;
-        QCOMPARE(w()->cycle->checkInputTimers[0]->interval(), 500);
+        QVERIFY(w()->cycle->checkInputTimers[0]->interval() <= 500);
         QVERIFY(!w()->cycle->inputTriggered[0]);
-        if (!held) {
+        if (!held)
             monitor.board.inputs = 0;
-            QVERIFY(QTest::qWaitFor([] { return !g_controlPort->GetIO(false, 0); }, 3000));
-        }
-        w()->TimerCheckInput0();
-        QCOMPARE(w()->cycle->inputTriggered[0], held);
-        w()->Run();
+        QVERIFY(QTest::qWaitFor([this] { return !w()->cycle->checkInputTimers[0]->isActive(); }, 3000));
+        if (held)
+            QVERIFY(QTest::qWaitFor([this] { return w()->cycle->groupTimers[0]->isActive(); }, 3000));
+        else
+            passes(2);
+        g_liveParams->debounceTime = 0;
         QCOMPARE(w()->cycle->roundStartTime != before, held);
         QCOMPARE(w()->cycle->groupTimers[0]->isActive(), held);
+    }
+
+    // Debounce 5 while the GUI thread is held past the end of what the
+    // board reports: the debounce is judged on the I/O thread's samples, so
+    // an opening that lasted long enough starts its cycle however late the
+    // pass comes, and a glitch still starts none.
+    void debounceWhileTheGuiThreadIsHeld_data()
+    {
+        // Input words the board reports, each followed by that many ms.
+        QTest::addColumn<BoardReports>("reports");
+        QTest::addColumn<bool>("cycle");
+        using R = BoardReports;
+        QTest::newRow("an opening over before the pass") << R{{1, 700}, {0, 0}} << true;
+        QTest::newRow("a glitch") << R{{1, 150}, {0, 0}} << false;
+        QTest::newRow("a glitch, then an opening") << R{{1, 100}, {0, 100}, {1, 700}, {0, 0}} << true;
+    }
+    void debounceWhileTheGuiThreadIsHeld()
+    {
+        QFETCH(BoardReports, reports);
+        QFETCH(bool, cycle);
+        idle();
+        showPicture(0);
+        g_liveParams->debounceTime = 5;
+        g_liveParams->triggerDelay[0] = 20;
+        const qint64 before = w()->cycle->roundStartTime;
+        for (const auto &report : reports) {
+            monitor.board.send(BoardSimulator::inputReport(report.first));
+            QVERIFY(waitForSharedWord(report.first));
+            QThread::msleep(unsigned(report.second));
+        }
+        if (cycle)
+            QVERIFY(QTest::qWaitFor([this] { return w()->cycle->groupTimers[0]->isActive(); }, 3000));
+        else
+            passes(3);
+        g_liveParams->debounceTime = 0;
+        QCOMPARE(w()->cycle->roundStartTime != before, cycle);
+        QVERIFY(!w()->cycle->checkInputTimers[0]->isActive());
+        QVERIFY(!w()->cycle->inputTriggered[0]);
     }
 
     // A lost camera: the clamp is withheld, the warning stays, passes come

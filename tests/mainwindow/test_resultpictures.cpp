@@ -7,12 +7,14 @@
 #include "app/messagetable.h"
 #include "app/params/parametermanager.h"
 #include "app/params/sysparams.h"
+#include "app/picturefiles.h"
 #include "inspection/cammersingleton.h"
 #include "inspection/roishapes.h"
 #include "machineio/publish/communicatemanager.h"
 #include "machineio/publish/iot2bean.h"
 #include "machineio/publish/publishreactor.h"
 #include "mainwindow/cammerwidget.h"
+#include "mainwindow/imagepickform.h"
 #include "mainwindow/mojuwizard.h"
 #include "mainwindow/savefialimagethread.h"
 #include "tests/common/testsupport.h"
@@ -969,6 +971,34 @@ private slots:
         QCOMPARE(fresh, (QStringList{"1", "2", "3"}));
         QCOMPARE(files.size(), 5);
         QVERIFY(!QFile::exists(folder + QStringLiteral("/left.jpg.tmp")));
+    }
+
+    // The image picker (and the NG review, through the same order) lists
+    // the saved pictures newest first by the time in their names: after the
+    // clock was set back the file times say otherwise, and a picture
+    // stamped ahead of now is the oldest.
+    void pictureListNewestByTheirNames()
+    {
+        makeFolders();
+        const QString folder = m_window->alarmDirs[0][0][0].path();
+        const QDateTime ahead = QDateTime::currentDateTime().addDays(1);
+        const QStringList names{"1_2024-01-01_10.00.02.jpg", "1_2024-01-01_10.00.01.jpg", "1_2024-01-01_10.00.00.jpg",
+                                "2_" + ahead.toString(QStringLiteral("yyyy-MM-dd_hh.mm.ss")) + ".jpg"};
+        for (int i = 0; i < names.size(); ++i) {
+            const QString path = folder + QLatin1Char('/') + names.at(i);
+            TestSupport::writeFile(path, "picture");
+            // The file times run the other way: the newest named is the
+            // oldest file.
+            const time_t stamp = time_t(ahead.addSecs(i == 3 ? 10 : -3600 * (3 - i)).toSecsSinceEpoch());
+            utimbuf times{stamp, stamp};
+            QCOMPARE(utime(QFile::encodeName(path).constData(), &times), 0);
+        }
+        ImagePickForm_Source picker;
+        QCOMPARE(picker.listRecordImages(false), names);
+        QStringList reviewOrder;
+        for (const QFileInfo &file : picturesNewestFirst(folder))
+            reviewOrder << file.fileName();
+        QCOMPARE(reviewOrder, names);
     }
 
     void redetectedPairStaysInTheNgFolder()

@@ -14,6 +14,7 @@
 #include <QTcpSocket>
 
 #include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -126,6 +127,28 @@ private slots:
         QVERIFY(sentAfter);
         QVERIFY(QFile::exists(folder + QStringLiteral("/count.txt")));
         QDir(folder).removeRecursively();
+    }
+
+    // Past a file-size limit (as a full disk sets one) a write fails and
+    // the program goes on; the limit's signal would have ended it.
+    void fileSizeLimitFailsTheWriteOnly()
+    {
+        ServiceStop stop;
+        QVERIFY(stop.isValid());
+        rlimit old{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const rlimit limit{4096, old.rlim_max};
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        qint64 written = 0;
+        {
+            QFile file(QStringLiteral("big.bin"));
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            written = file.write(QByteArray(16384, 'x'));
+            file.close();
+        }
+        setrlimit(RLIMIT_FSIZE, &old);
+        QVERIFY(QFileInfo(QStringLiteral("big.bin")).size() <= 4096);
+        QVERIFY(written < 16384);
     }
 
     // SIGTERM in the NG review of a cavity NG: the review ends as NG.
