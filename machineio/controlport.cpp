@@ -7,11 +7,14 @@
 #include "machineio/iothread.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QSerialPort>
 #include <QThread>
 
 #include <utility>
+
+#include <termios.h>
 
 ControlPort *g_controlPort = nullptr;
 int32_t g_sharedOutputWord = 0;
@@ -328,7 +331,15 @@ void ControlPort::stopIOThread()
     // The thread hands the port back when it ends.
     if (!port || !port->isOpen() || port->thread() != QThread::currentThread())
         return;
-    if (!sendIOBoardFrame(port, IOBoard::kSetOutputs, uint16_t(outputWord)) || !port->waitForBytesWritten(500))
-        if (port->bytesToWrite() > 0)
-            qWarning().noquote() << "io board: the last output word could not be sent:" << port->errorString();
+    // The thread may have left frames unsent, one of them with an older
+    // word; everything goes out before the program ends, this word last, and
+    // the driver is drained so that an exit cannot drop it.
+    bool sent = sendIOBoardFrame(port, IOBoard::kSetOutputs, uint16_t(outputWord));
+    QElapsedTimer waited;
+    waited.start();
+    while (sent && port->bytesToWrite() > 0 && waited.elapsed() < 1000)
+        sent = port->waitForBytesWritten(int(1000 - waited.elapsed()));
+    sent = sent && port->bytesToWrite() == 0 && ::tcdrain(int(port->handle())) == 0;
+    if (!sent)
+        qWarning().noquote() << "io board: the last output word could not be sent:" << port->errorString();
 }
