@@ -271,6 +271,22 @@ QString archiveDayDatabase(const QString &path, const QString &folder, const QSt
     return moveDatabaseFile(path, target, error) ? target : QString();
 }
 
+bool archiveNameParts(const QString &fileName, QString *day, int *number)
+{
+    if (!fileName.endsWith(QLatin1String(".db")))
+        return false;
+    const QString base = fileName.left(fileName.size() - 3);
+    const int underscore = base.indexOf(QLatin1Char('_'));
+    *day = underscore < 0 ? base : base.left(underscore);
+    *number = 1;
+    if (underscore < 0)
+        return true;
+    const QString suffix = base.mid(underscore + 1);
+    bool ok = false;
+    *number = suffix.toInt(&ok);
+    return ok && *number >= 2 && suffix == QString::number(*number);
+}
+
 QString setAsideBrokenDatabase(const QString &path, const QString &requiredTable)
 {
     QString why;

@@ -35,6 +35,9 @@ bool moveDatabaseFile(const QString &path, const QString &target, QString *error
 // "<day>_3.db" ... when that name is taken (a clock set back brings a day
 // twice). The new path; empty, with the reason in error, on failure.
 QString archiveDayDatabase(const QString &path, const QString &folder, const QString &day, QString *error);
+// The day and the number (1 for "<day>.db") of a file name
+// archiveDayDatabase gives; false for any other name.
+bool archiveNameParts(const QString &fileName, QString *day, int *number);
 
 // Renames path (and a journal beside it) to "<path>.bad-<yyyyMMdd-hhmmss>"
 // so it is kept for inspection; returns the new name, empty on failure.

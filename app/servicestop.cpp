@@ -65,8 +65,9 @@ ServiceStop::~ServiceStop()
 {
     if (!m_notifier)
         return;
-    for (int s : {SIGTERM, SIGINT, SIGXFSZ})
+    for (int s : kStopSignals)
         ::signal(s, SIG_DFL);
+    ::signal(SIGXFSZ, SIG_DFL);
     g_writeFd = -1;
     delete m_notifier;
     ::close(m_fds[0]);

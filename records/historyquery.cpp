@@ -4,6 +4,8 @@
 
 #include "records/recordclock.h"
 
+#include "app/filesafety.h"
+
 #include <QByteArray>
 #include <QDebug>
 #include <QDir>
@@ -339,18 +341,10 @@ QHash<QString, QStringList> archivesByDay()
         QDir(kArchiveFolder).entryList({QStringLiteral("*.db")}, QDir::Files | QDir::CaseSensitive);
     for (const QString &name : names) {
         // Looked up by the day's text, so other names are never asked for.
-        const QString base = name.left(name.size() - 3);
-        const int underscore = base.indexOf(QLatin1Char('_'));
-        const QString day = underscore < 0 ? base : base.left(underscore);
+        QString day;
         int number = 1;
-        if (underscore >= 0) {
-            const QString suffix = base.mid(underscore + 1);
-            bool ok = false;
-            number = suffix.toInt(&ok);
-            // Only the names the archive roll gives.
-            if (!ok || number < 2 || suffix != QString::number(number))
-                continue;
-        }
+        if (!archiveNameParts(name, &day, &number))
+            continue;
         found.append({day, number, name});
     }
     std::stable_sort(found.begin(), found.end(),
