@@ -207,10 +207,10 @@ ApplyResult applyWorkingParams(QWidget *boxParent, ApplyForm form)
 
     // 6 to 8.
     const QString log = paramChangeLog(before, after, form);
-    int sideSelector = window ? window->cycle->sideSelector : 0;
+    int sideSelector = window ? window->cycle->sideSelector() : 0;
     deriveApplyWords(W, &sideSelector);
     if (window) {
-        window->cycle->sideSelector = sideSelector;
+        window->cycle->setSideSelector(sideSelector);
         window->InsertRecord(log);
     } else {
         qInfo().noquote() << "settings applied without a main window:" << log;

@@ -301,7 +301,7 @@ void zeroCounters(const QString &recordText, bool publishNow)
 {
     if (!g_mainWindow)
         return;
-    g_mainWindow->cycle->counters.clear();
+    g_mainWindow->cycle->setCounters(ProductionCounters());
     if (publishNow)
         g_mainWindow->PublishCounters();
     g_mainWindow->InsertRecord(recordText);
