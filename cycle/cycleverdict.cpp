@@ -94,6 +94,14 @@ void MouldCycle::areaCheckEnded()
     m_rebuildReferences = true;
 }
 
+void MouldCycle::endAreaCheck()
+{
+    if (!m_areaCheckPending)
+        return;
+    m_areaCheckPending = 0;
+    areaCheckEnded();
+}
+
 void MouldCycle::areaCheckStarted()
 {
     m_areaCheckPending = 1;

@@ -95,6 +95,8 @@ public:
     // waits, detecting again, the verdict of the re-sampled evaluation
     // without counting, and every reference rebuilt when its display ends.
     void areaCheckEnded();
+    // The editing panel closed: an area check it held ends as above.
+    void endAreaCheck();
     // The area check after re-sampling begins: the clamp stays withheld
     // until the operator ends it, so the input time-out is stopped.
     void areaCheckStarted();
@@ -244,7 +246,6 @@ public:
     int currentDetect() const { return m_currentDetect; }
     void setCurrentDetect(int group) { m_currentDetect = group; }
     int shownDetect() const { return m_shownDetect; }
-    void setShownDetect(int group) { m_shownDetect = group; }
     // Station of machine types 1 and 2: 1 first (groups 0, 1), 0 second.
     int sideSelector() const { return m_sideSelector; }
     void setSideSelector(int side) { m_sideSelector = side; }
@@ -252,56 +253,37 @@ public:
     // Bit c set: camera c still has to evaluate the product (k 0) or the
     // cavity (k 1) group of the running cycle.
     int pendingCameras(int k) const { return m_pendingCameras[k & 1]; }
-    void setPendingCameras(int k, int cameras) { m_pendingCameras[k & 1] = cameras; }
     // Remaining delay of group k in seconds.
     float groupCountdown(int k) const { return m_groupCountdown[k & 7]; }
-    void setGroupCountdown(int k, float seconds) { m_groupCountdown[k & 7] = seconds; }
     // Sum of the delays of the groups started in a row (product, then
     // cavity) on a standard machine.
     int delayAccumulator() const { return m_delayAccumulator; }
-    void setDelayAccumulator(int tenths) { m_delayAccumulator = tenths; }
     // Group of a pending manual capture; the group count means none.
     int manualDetect() const { return m_manualDetect; }
-    void setManualDetect(int group) { m_manualDetect = group; }
     // The evaluation running is a manual capture's (no machine cycle).
     bool manualCaptureRound() const { return m_manualCaptureRound; }
-    void setManualCaptureRound(bool on) { m_manualCaptureRound = on; }
     // Group started without its trigger input on the next pass, -1 none.
     int forcedGroup() const { return m_forcedGroup; }
-    void setForcedGroup(int group) { m_forcedGroup = group; }
     // Input position treated as triggered on the next pass, -1 none.
     int forcedInput() const { return m_forcedInput; }
-    void setForcedInput(int pos) { m_forcedInput = pos; }
     // Input i triggered (its debounce passed), for the next pass.
     bool inputTriggered(int i) const { return m_inputTriggered[i & 7]; }
-    void setInputTriggered(int i, bool on) { m_inputTriggered[i & 7] = on; }
     // Input position of a mould opening seen while a group delay ran, -1
     // none: the clamp stays withheld until a cycle of its own inspects it.
     int heldOpening() const { return m_heldOpening; }
-    void setHeldOpening(int pos) { m_heldOpening = pos; }
     // The safety door's evaluation is running.
     int safetyDoorTriggered() const { return m_safetyDoorTriggered; }
-    void setSafetyDoorTriggered(int on) { m_safetyDoorTriggered = on; }
 
     // Output slot s (0..9) of an NG region of the running cycle.
     bool regionOutput(int slot) const { return slot >= 0 && slot < 10 && m_regionOutputs[slot]; }
-    void setRegionOutput(int slot, bool on)
-    {
-        if (slot >= 0 && slot < 10)
-            m_regionOutputs[slot] = on;
-    }
     // Automatic re-checks left for the product (k 0) and cavity (k 1) group.
     int recheckLeft(int k) const { return m_recheckLeft[k & 1]; }
-    void setRecheckLeft(int k, int left) { m_recheckLeft[k & 1] = left; }
     int autoRecheck() const { return m_autoRecheck; }
-    void setAutoRecheck(int on) { m_autoRecheck = on; }
     // Re-checks asked for in the open NG review.
     int recheckCount() const { return m_recheckCount; }
-    void setRecheckCount(int count) { m_recheckCount = count; }
     // A re-check of NG review waits for a frame of every camera taken after
     // it was asked for.
     bool recheckWaiting() const { return m_recheckWaiting; }
-    void setRecheckWaiting(bool on) { m_recheckWaiting = on; }
     // A re-check of NG review is evaluating: its cycle was counted NG at the
     // stop, so its results must not replace the cycle's in the day's results.
     bool reviewRecheckRound() const { return m_reviewRecheckRound; }
@@ -317,38 +299,62 @@ public:
     // Temperature values of the last evaluation (two registers each).
     const QVector<int> &cycleTemperatures() const { return m_cycleTemperatures; }
     void addTemperature(int value) { m_cycleTemperatures.append(value); }
-    void clearTemperatures() { m_cycleTemperatures.clear(); }
 
     // Off: the cameras of a group are evaluated one after the other.
     bool parallelEvaluation() const { return m_parallelEvaluation; }
-    void setParallelEvaluation(bool on) { m_parallelEvaluation = on; }
     // Passes since the start or the last camera loss (one white balance
     // about 5 s after either).
     int whiteBalanceRound() const { return m_whiteBalanceRound; }
-    void setWhiteBalanceRound(int passes) { m_whiteBalanceRound = passes; }
     bool camerasOk() const { return m_camerasOk; }
     // Bit c: streaming camera c delivered no frame within the bound after
     // the opening; it counts as lost until a new frame comes.
     unsigned stalledCameras() const { return m_stalledCameras; }
     bool inputTimeoutShown() const { return m_inputTimeoutShown; }
-    void setInputTimeoutShown(bool on) { m_inputTimeoutShown = on; }
     // Re-sampling: the area check holds the clamp until the operator ends
     // it; then every group's references are rebuilt once.
     int areaCheckPending() const { return m_areaCheckPending; }
-    void setAreaCheckPending(int on) { m_areaCheckPending = on; }
     bool rebuildReferences() const { return m_rebuildReferences; }
-    void setRebuildReferences(bool on) { m_rebuildReferences = on; }
     // The cavity templates were updated by the last OK cycle.
     bool autoUpdateGroup() const { return m_autoUpdateGroup; }
-    void setAutoUpdateGroup(bool on) { m_autoUpdateGroup = on; }
 
     // Tenths of a second between the last two cycle starts.
     int cycleTime() const { return m_cycleTime; }
-    void setCycleTime(int tenths) { m_cycleTime = tenths; }
     // Start of the last cycle in tenths of a second on the monotonic clock
     // (nowTenths).
     qint64 roundStartTime() const { return m_roundStartTime; }
     static qint64 nowTenths();
+
+    // The state a test case starts from (the program tells the cycle none
+    // of these).
+    void setShownDetect(int group) { m_shownDetect = group; }
+    void setPendingCameras(int k, int cameras) { m_pendingCameras[k & 1] = cameras; }
+    void setGroupCountdown(int k, float seconds) { m_groupCountdown[k & 7] = seconds; }
+    void setDelayAccumulator(int tenths) { m_delayAccumulator = tenths; }
+    void setManualDetect(int group) { m_manualDetect = group; }
+    void setManualCaptureRound(bool on) { m_manualCaptureRound = on; }
+    void setForcedGroup(int group) { m_forcedGroup = group; }
+    void setForcedInput(int pos) { m_forcedInput = pos; }
+    void setInputTriggered(int i, bool on) { m_inputTriggered[i & 7] = on; }
+    void setHeldOpening(int pos) { m_heldOpening = pos; }
+    void setSafetyDoorTriggered(int on) { m_safetyDoorTriggered = on; }
+    void setRegionOutput(int slot, bool on)
+    {
+        if (slot >= 0 && slot < 10)
+            m_regionOutputs[slot] = on;
+    }
+    void setRecheckLeft(int k, int left) { m_recheckLeft[k & 1] = left; }
+    void setAutoRecheck(int on) { m_autoRecheck = on; }
+    void setRecheckCount(int count) { m_recheckCount = count; }
+    void setRecheckWaiting(bool on) { m_recheckWaiting = on; }
+    void setParallelEvaluation(bool on) { m_parallelEvaluation = on; }
+    void setWhiteBalanceRound(int passes) { m_whiteBalanceRound = passes; }
+    void setInputTimeoutShown(bool on) { m_inputTimeoutShown = on; }
+    void setAreaCheckPending(int on) { m_areaCheckPending = on; }
+    void setRebuildReferences(bool on) { m_rebuildReferences = on; }
+    void setAutoUpdateGroup(bool on) { m_autoUpdateGroup = on; }
+    void setCycleTime(int tenths) { m_cycleTime = tenths; }
+    void clearTemperatures() { m_cycleTemperatures.clear(); }
+
 private:
     // The state behind the getters above; the cameras NG in the running
     // machine cycle.

@@ -476,10 +476,7 @@ void DrawROIWidget::SlotReturn()
             v->update();
         });
         // The area check after re-sampling ends here.
-        if (g_mainWindow->cycle->areaCheckPending()) {
-            g_mainWindow->cycle->setAreaCheckPending(0);
-            w->cycle->areaCheckEnded();
-        }
+        g_mainWindow->cycle->endAreaCheck();
     }
     forEachView([](CammerWidget *v) { v->UpdateMeasureObjects(); });
     w->setZoomSliderVisible(false);
