@@ -184,7 +184,7 @@ class TestFieldTable : public QObject
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
+        loadMessageTable();
         QVERIFY(TestSupport::copyFactoryDatabases());
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("factory"));

@@ -45,7 +45,7 @@ class TestMaintenance : public QObject
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
+        loadMessageTable();
         g_languageIndex = 0;
         initSysParamDefaults(&m_live);
         initSysParamDefaults(&m_working);

@@ -115,7 +115,7 @@ class SettingsPagesTest : public QObject
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
+        loadMessageTable();
         initSysParamDefaults(&m_working);
         g_workingParams = &m_working;
         g_languageIndex = 0;
