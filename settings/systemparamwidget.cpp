@@ -4,6 +4,7 @@
 #include "mainwindow/mojuwizard.h"
 #include "settings/settingsflows.h"
 #include "settings/systemparamdialog.h"
+#include "settings/systemfields.h"
 #include "uikit/messagebox.h"
 #include "app/params/sysparams.h"
 #include "settings/pagestyle.h"
@@ -85,21 +86,8 @@ SystemParamWidget::SystemParamWidget(QWidget *parent)
     for (int i = 0; i < languages.size(); ++i)
         languageList->addItem(languages[i], i);
     styleList(languageList);
-    m_fields.bind({
-        {productDelayBox, PARAM_WORD(triggerDelay[0])},
-        {cavityDelayBox, PARAM_WORD(triggerDelay[1])},
-        {firstDelayBox, PARAM_WORD(firstDelay)},
-        {secondDelayBox, PARAM_WORD(secondDelay)},
-        {cavityRecheckBox, PARAM_WORD(cavityRecheckCount)},
-        {filterSizeBox, PARAM_WORD(filterSize)},
-        {alarmAreaBox, PARAM_WORD(alarmArea)},
-        {productDetectBox, PARAM_WORD(productDetectEnabled)},
-        {semiAutoBox, PARAM_WORD(semiAuto)},
-        {motionCorrectionBox, PARAM_WORD(motionCorrection)},
-        {syncCavityBox, PARAM_WORD(syncCavityWithProduct)},
-        {passwordBox, PARAM_WORD(passwordEnabled)},
-        {templateUpdateBox, PARAM_WORD(templateAutoUpdate)},
-    });
+    bindSystemFields(m_fields, *this);
+    m_fields.bind({{firstDelayBox, PARAM_WORD(firstDelay)}, {secondDelayBox, PARAM_WORD(secondDelay)}});
 
     powerButton = new ColorButton(tr("关闭电源"), this, 1);
     powerButton->setFixedSize(150, 50);

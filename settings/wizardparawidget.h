@@ -6,7 +6,7 @@
 // control into the working record and applies it. The main window builds
 // it hidden at start-up; only the hardware summary's confirm shows it.
 
-#include "settings/fieldbinding.h"
+#include "settings/iofields.h"
 #include "settings/settingsflows.h"
 
 #include <QColor>
@@ -80,13 +80,13 @@ public:
     // Page 0.
     EditBox *productDelayBox = nullptr;
     EditBox *cavityDelayBox = nullptr;
-    EditBox *recheckBox = nullptr;
+    EditBox *cavityRecheckBox = nullptr;
     EditBox *filterSizeBox = nullptr;
     EditBox *alarmAreaBox = nullptr;
     CheckBox *productDetectBox = nullptr;
     CheckBox *semiAutoBox = nullptr;
     CheckBox *motionCorrectionBox = nullptr;
-    CheckBox *sameParamsBox = nullptr;
+    CheckBox *syncCavityBox = nullptr;
     CheckBox *passwordBox = nullptr;
     CheckBox *templateUpdateBox = nullptr;
     ColorButton *resetCountButton = nullptr;
@@ -129,19 +129,15 @@ public:
     EditBox *inputTimeoutBox = nullptr;
     EditBox *ejectorPulseBox = nullptr;
     EditBox *clampPulseBox = nullptr;
-    EditBox *preCutBox = nullptr;
+    EditBox *preCutClampBox = nullptr;
     EditBox *debounceBox = nullptr;
     EditBox *alarmDurationBox = nullptr;
     ComboBox *spareInputList = nullptr;
     ComboBox *spareOutputList = nullptr;
-    ComboBox *initialStateLists[4] = {};
-    // In the reading order of accept: cut ejector when clamping, stop
-    // clamping, no ejector control, ejector pulse on NG, timed clamp cut,
-    // timed ejector cut, door clears alarm, door triggers detection, OK/NG
-    // pulses, cut ejector on product alarm, cut clamp on cavity alarm,
-    // temperature alarm without stop.
-    CheckBox *ioBoxes[12] = {};
-    ComboBox *comPortList = nullptr;
+    ComboBox *idleLevelLists[4] = {};
+    // By IoFields::Switch; no separate detection signals switch here.
+    CheckBox *switchBoxes[IoFields::SwitchCount] = {};
+    ComboBox *portList = nullptr;
     ComboBox *machineTypeList = nullptr;
     ComboBox *stationList = nullptr;
 
