@@ -1,7 +1,6 @@
 #include "settings/systemparamwidget.h"
 
 #include "app/messagetable.h"
-#include "mainwindow/mojuwizard.h"
 #include "settings/settingsflows.h"
 #include "settings/systemparamdialog.h"
 #include "settings/systemfields.h"
@@ -57,8 +56,9 @@ CheckBox *switchBox(QWidget *parent, const QString &text)
 
 } // namespace
 
-SystemParamWidget::SystemParamWidget(QWidget *parent)
+SystemParamWidget::SystemParamWidget(SettingsHost *host, QWidget *parent)
     : TabParamWidget(parent)
+    , m_host(host)
     , m_dialog(qobject_cast<SystemParamDialog *>(parent))
 {
     setObjectName(QStringLiteral("systemWgt"));
@@ -160,7 +160,7 @@ void SystemParamWidget::resetCounters()
     box.setText(tr("确定要清零计数吗？"));
     if (box.exec() != 1)
         return;
-    SettingsFlows::zeroCounters(tr("检测计数已被清零"), true);
+    SettingsFlows::zeroCounters(m_host, tr("检测计数已被清零"), true);
 }
 
 void SystemParamWidget::changeLanguage(int index)
@@ -172,7 +172,7 @@ void SystemParamWidget::changeLanguage(int index)
         box.setText(text);
         return box.exec() == 1;
     };
-    SettingsFlows::switchLanguage(index, ask, [this] {
+    SettingsFlows::switchLanguage(m_host, index, ask, [this] {
         if (m_dialog)
             m_dialog->acceptDialog();
     });

@@ -8,7 +8,7 @@
 #include "app/messagetable.h"
 #include "app/params/sysparams.h"
 #include "machineio/iowidget.h"
-#include "mainwindow/mojuwizard.h"
+#include "mainwindow/settingshost.h"
 #include "settings/advancedfields.h"
 #include "settings/iofields.h"
 #include "settings/paramgroups.h"
@@ -117,8 +117,9 @@ void fitCaption(CheckBox *box)
 
 } // namespace
 
-WizardParaWidget::WizardParaWidget(QWidget *parent)
+WizardParaWidget::WizardParaWidget(SettingsHost *host, QWidget *parent)
     : QWidget(parent)
+    , m_host(host)
 {
     initSettingsResources();
     setObjectName(QStringLiteral("wizardParaWidget"));
@@ -126,7 +127,7 @@ WizardParaWidget::WizardParaWidget(QWidget *parent)
     // the centre would put the serial text and the day list off the screen.
     setGeometry(qMax(0, g_screenWidth / 2 - 900), qMax(0, g_screenHeight / 2 - 475), 1800, 950);
     setFont(kFont);
-    m_lensOptimizationAtStart = g_lensOptimization != 0;
+    m_lensOptimizationAtStart = !m_host || m_host->lensOptimizedAtStart();
 
     buildCommonPage();
     buildCameraPage();
@@ -651,7 +652,7 @@ void WizardParaWidget::loadFromWorking()
             b6(distanceBox), b7(temperatureRangeBox), b8(autoShadingBox), b9(languageList);
         m_fields.load(*w, c);
         setListIndex(languageList, g_languageIndex);
-        saveRawFramesBox->setCheckedState(g_mainWindow && g_mainWindow->saveRawFrames);
+        saveRawFramesBox->setCheckedState(m_host && m_host->savesRawFrames());
     }
 
     // Each index change puts the group's name into the name field.
@@ -818,8 +819,8 @@ void WizardParaWidget::paintEvent(QPaintEvent *)
 
 void installPagedSettingsScreen()
 {
-    MoJuWizard::setPagedScreenFactory([](MoJuWizard *window) {
-        auto *screen = new WizardParaWidget(window);
-        return MoJuWizard::PagedScreen{screen, screen->ioPage};
+    SettingsHost::setPagedScreenFactory([](SettingsHost *host) {
+        auto *screen = new WizardParaWidget(host, host->hostWidget());
+        return SettingsHost::PagedScreen{screen, screen->ioPage};
     });
 }

@@ -30,6 +30,7 @@ class QListWidgetItem;
 class QSqlTableModel;
 class QTableView;
 class QTimer;
+class SettingsHost;
 
 class WizardParaWidget : public QWidget
 {
@@ -37,7 +38,8 @@ class WizardParaWidget : public QWidget
 public:
     enum Page { CommonPage = 0, CameraPage = 1, NetworkPage = 2, IoPage = 3, AdvancedPage = 4, RecordPage = 5 };
 
-    explicit WizardParaWidget(QWidget *parent = nullptr);
+    // host: the main window, or null without one.
+    WizardParaWidget(SettingsHost *host, QWidget *parent);
     ~WizardParaWidget() override;
 
     // Every control from the working record (on each show).
@@ -265,6 +267,7 @@ private:
     void closeKeypad();
     SettingsFlows::GroupForm groupForm();
 
+    SettingsHost *m_host = nullptr;
     QList<QWidget *> m_pages[6];
     FieldBindings m_fields;
     // Lens optimisation on when the main window was built (the version

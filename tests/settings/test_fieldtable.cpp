@@ -64,10 +64,10 @@ struct Front {
 };
 
 struct DialogFront : Front {
-    SystemParamWidget system;
-    CameraParamWidget camera;
+    SystemParamWidget system{nullptr};
+    CameraParamWidget camera{nullptr};
     InputOutputParamWidget io;
-    AdvanceParamWidget advanced;
+    AdvanceParamWidget advanced{nullptr};
 
     QList<QPair<unsigned, FieldBindings::Binding>> bindings() override
     {
@@ -96,7 +96,7 @@ struct DialogFront : Front {
 };
 
 struct PagedFront : Front {
-    WizardParaWidget screen;
+    WizardParaWidget screen{nullptr, nullptr};
 
     QList<QPair<unsigned, FieldBindings::Binding>> bindings() override
     {

@@ -176,7 +176,7 @@ class PagedScreenTest : public QObject
     }
 
     // A window of its own: the main window stays hidden in these tests.
-    std::unique_ptr<WizardParaWidget> screen() { return std::make_unique<WizardParaWidget>(nullptr); }
+    std::unique_ptr<WizardParaWidget> screen() { return std::make_unique<WizardParaWidget>(m_window, nullptr); }
 
     void clearCalls()
     {
@@ -815,7 +815,7 @@ private slots:
         if (open == "names")
             names.show();
         int settingsOpened = 0;
-        MoJuWizard::setSettingsDialogRunner([&settingsOpened](MoJuWizard *) { ++settingsOpened; });
+        MoJuWizard::setSettingsDialogRunner([&settingsOpened](SettingsHost *) { ++settingsOpened; });
         m_window->selectedCamera = 0;
         m_window->SlotReturn();
         QCOMPARE(m_window->selectedCamera == g_cameraCount, returnRuns);
@@ -860,7 +860,7 @@ private slots:
             auto s = screen();
             s->ResetTotal();
         } else {
-            SystemParamWidget page;
+            SystemParamWidget page(m_window);
             page.clearCountButton->click();
         }
         g_languageIndex = 0;
