@@ -6,6 +6,7 @@ list(APPEND SUBSYSTEM_SOURCES
   localclock.cpp
   logmanager.cpp
   messagetable.cpp
+  messages.qrc
   operatorrecordhook.cpp
   picturefiles.cpp
   picturesize.cpp

@@ -75,7 +75,7 @@ int main(int argc, char *argv[])
     g_ioMutex = new QMutex;
     g_alarmImageMutex = new QMutex;
 
-    fillMessageTable();
+    loadMessageTable();
 
     ParameterManager::instance()->loadParams();
     g_liveParams = ParameterManager::instance()->liveParams;

@@ -9,6 +9,7 @@
 #include "inspection/cammersingleton.h"
 #include "inspection/imageutils.h"
 #include "inspection/inspectionsink.h"
+#include "inspection/regionchecks.h"
 #include "inspection/regionpasses.h"
 #include "inspection/roishapes.h"
 
@@ -27,19 +28,20 @@ namespace {
 constexpr int kPerGroup = 50;
 constexpr int kMaxBoxes = 99;
 
-int low16(int v)
+using RegionChecks::Packing;
+using RegionChecks::Word;
+
+// A value of a region word where the check table's slider packs it, so the
+// panel and the judgement read the same bits.
+int slotValue(int kind, Word word, bool secondPage, int stored)
 {
-    return int(int16_t(uint16_t(uint32_t(v) & 0xFFFFu)));
+    return RegionChecks::unpack(RegionChecks::regionCheck(kind).slot(word, secondPage).packing, stored);
 }
 
-int lowByte(int v)
+// The grey level a whole-word limit stands for in a window: its low byte.
+int greyOf(int limit)
 {
-    return int(uint32_t(v) & 0xFFu);
-}
-
-int secondByte(int v)
-{
-    return int((uint32_t(v) >> 8) & 0xFFu);
+    return RegionChecks::unpack(Packing::LowByte, limit);
 }
 
 // The opening size of a kind (below 1 taken as 1).
@@ -68,16 +70,19 @@ void windowTable(uint8_t table[256], int low, int high)
 void windowRange(int kind, int paramA, int lowerLimit, int *lo, int *hi)
 {
     switch (kind) {
-    case FUNC_BLOB:
-        *lo = std::min(lowByte(paramA), secondByte(paramA));
-        *hi = std::max(lowByte(paramA), secondByte(paramA));
+    case FUNC_BLOB: {
+        const int first = slotValue(kind, RegionChecks::WordParamA, false, paramA);
+        const int second = slotValue(kind, RegionChecks::WordParamA, true, paramA);
+        *lo = std::min(first, second);
+        *hi = std::max(first, second);
         break;
+    }
     case FUNC_BLACK_AREA:
         *lo = 0;
-        *hi = lowByte(lowerLimit);
+        *hi = greyOf(lowerLimit);
         break;
     default:
-        *lo = lowByte(lowerLimit);
+        *lo = greyOf(lowerLimit);
         *hi = 255;
         break;
     }
@@ -413,7 +418,7 @@ void CammerDetector::inspectGroup(int g)
                 int value = int(answer.value(QStringLiteral("value")).toDouble());
                 // The simulated camera measures nothing: the offset is the test temperature.
                 if (view->isSimulated)
-                    value += int(int16_t(uint16_t(uint32_t(P) >> 16)));
+                    value += slotValue(kind, RegionChecks::WordParamA, true, P);
                 view->roiValues[G] = value;
                 sink->addTemperatureValue(value);
                 findings[0] = -1;
@@ -511,9 +516,12 @@ void CammerDetector::inspectGroup(int g)
                 view->roiValues[G] = int(score);
                 ng = view->roiValues[G] < Lo;
                 break;
-            case FUNC_TEMPERATURE:
-                ng = measured < std::min(low16(Lo), low16(Up)) || measured > std::max(low16(Lo), low16(Up));
+            case FUNC_TEMPERATURE: {
+                const int low = slotValue(kind, RegionChecks::WordLower, false, Lo);
+                const int high = slotValue(kind, RegionChecks::WordUpper, false, Up);
+                ng = measured < std::min(low, high) || measured > std::max(low, high);
                 break;
+            }
             default:
                 ng = p.templateIsNgImage ? measured < limit : measured > limit;
                 break;
@@ -532,12 +540,20 @@ void CammerDetector::inspectGroup(int g)
             const int v = view->roiValues[G];
             QList<int> detail;
             switch (kind) {
-            case FUNC_BLOB: detail = {kind, v, Lo, Up, lowByte(P), secondByte(P)}; break;
+            case FUNC_BLOB:
+                detail = {kind, v, Lo, Up, slotValue(kind, RegionChecks::WordParamA, false, P),
+                          slotValue(kind, RegionChecks::WordParamA, true, P)};
+                break;
             case FUNC_BLACK_AREA:
             case FUNC_WHITE_AREA:
             case FUNC_SIMILARITY:
             case FUNC_WHITE_COUNT: break;
-            case FUNC_TEMPERATURE: detail = {kind, v, low16(Lo), low16(Up), low16(P)}; break;
+            case FUNC_TEMPERATURE:
+                // The records keep the low half of parameter A signed, as the
+                // change log shows it.
+                detail = {kind, v, slotValue(kind, RegionChecks::WordLower, false, Lo),
+                          slotValue(kind, RegionChecks::WordUpper, false, Up), RegionChecks::unpack(Packing::Low16, P)};
+                break;
             default: detail = {kind, v, Lo, limit, P}; break;
             }
             details.append(detail);

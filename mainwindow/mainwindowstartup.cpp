@@ -53,15 +53,15 @@ QString readRecordDay()
     return text;
 }
 
-MoJuWizard::PagedScreenFactory &pagedScreenFactory()
+SettingsHost::PagedScreenFactory &pagedScreenFactory()
 {
-    static MoJuWizard::PagedScreenFactory factory;
+    static SettingsHost::PagedScreenFactory factory;
     return factory;
 }
 
 } // namespace
 
-void MoJuWizard::setPagedScreenFactory(PagedScreenFactory factory)
+void SettingsHost::setPagedScreenFactory(PagedScreenFactory factory)
 {
     pagedScreenFactory() = std::move(factory);
 }

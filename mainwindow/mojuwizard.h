@@ -6,6 +6,7 @@
 
 #include "app/appglobals.h"
 #include "cycle/mouldcycle.h"
+#include "mainwindow/settingshost.h"
 #include "records/operatorrecordstore.h"
 #include "uikit/sharedboxes.h"
 #include "uikit/touchkithost.h"
@@ -34,7 +35,6 @@ class ImagePickForm;
 class Edit;
 class FloatSlider;
 class HardwareConfigurationWidget;
-class IOWidget;
 class MenuBtnWidget;
 class ModbusServer;
 class inputbox;
@@ -46,7 +46,7 @@ class MainScreenState;
 
 typedef QList<int> chg_WriteData_index;
 
-class MoJuWizard : public QWidget, public TouchKitHost, private CycleHost, private CycleCameras, private GroupEvaluator
+class MoJuWizard : public QWidget, public TouchKitHost, public SettingsHost, private CycleHost, private CycleCameras, private GroupEvaluator
 {
     Q_OBJECT
 public:
@@ -120,42 +120,29 @@ public:
     // The field the on-screen keyboards deliver to (null when none).
     Edit *activeEdit = nullptr;
 
-    void InsertRecord(const QString &text);
+    void InsertRecord(const QString &text) override;
     void AddTemperatureValue(int value);
     int CheckOperator();
-    bool CheckAdvancedUser();
+    bool CheckAdvancedUser() override;
 
-    void FLushAll();
+    void FLushAll() override;
     // The end of the program (a service stop, the operator's exit), once:
     // detection stopped with the stopped state's outputs (an open NG review
     // ends as NG: the clamp withheld, the cycle counted, its pictures
     // written), the board sent the last output word, the pictures written,
     // count.txt written, the cameras closed and the databases closed.
     // Returns what was done, for the one log line of the stop.
-    QString shutDown();
+    QString shutDown() override;
 
-    // Runs the settings dialog modally over the working record. The settings
-    // library installs it at start-up (the window cannot include it); without
-    // one the settings button only logs.
-    using SettingsDialogRunner = std::function<void(MoJuWizard *)>;
-    static void setSettingsDialogRunner(SettingsDialogRunner runner);
-    // Builds the paged settings screen as a child of the window; the
-    // settings library installs it before the window is built. The screen
-    // and its multiple-detection I/O page, which the I/O names page edits.
-    struct PagedScreen {
-        QWidget *screen = nullptr;
-        IOWidget *ioPage = nullptr;
-    };
-    using PagedScreenFactory = std::function<PagedScreen(MoJuWizard *)>;
-    static void setPagedScreenFactory(PagedScreenFactory factory);
     // The paged screen and the I/O names page, hidden (start-up step; tools
-    // and tests without the monitor's start-up may call it).
+    // and tests without the monitor's start-up may call it), made by the
+    // factory the settings library installed (SettingsHost).
     void createPagedScreen();
-    void RefreshCameraPanels();
+    void RefreshCameraPanels() override;
     void SetShowMode(int mode);
-    void ApplyFrameRate();
+    void ApplyFrameRate() override;
     void CloseCameras();
-    void PublishCounters();
+    void PublishCounters() override;
     void PublishTemperatures();
     void UpdateReportForms();
     void panBy(int x, int y);
@@ -177,7 +164,7 @@ public slots:
     void SlotDrawHint();
     void TimerLogout();
     void TimerLCD();
-    void ClearRecord();
+    void ClearRecord() override;
     void SlotStartStop();
     void SlotAdjustArea();
     // Re-sampling: every template is taken anew by the next evaluations;
@@ -195,8 +182,25 @@ public slots:
     void SlotReturn();
     void SlotFPS();
     void CountRead();
-    void CountWrite();
+    void CountWrite() override;
     void SlotModbusDataChange(chg_WriteData_index indexes);
+
+private:
+    // What a settings page asks of the window besides the methods above.
+    QWidget *hostWidget() override { return this; }
+    CammerWidget *cameraView(int camera) const override;
+    int shownCamera() const override { return selectedCamera; }
+    void showCamera(int camera) override;
+    bool lensOptimizedAtStart() const override;
+    QDir recordFolder() const override { return recordDir; }
+    QSqlDatabase todaysRecord() const override { return dbRecord; }
+    void endAdvancedAccess() override;
+    void releaseKeyboardField() override;
+    bool savesRawFrames() const override { return saveRawFrames; }
+    void setSavesRawFrames(bool on) override { saveRawFrames = on; }
+    MouldCycle *machineCycle() override { return cycle; }
+    void showCameraOrder() override;
+    void showIoNames() override;
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -130,14 +130,14 @@ void MoJuWizard::SlotStartStop()
 }
 
 namespace {
-MoJuWizard::SettingsDialogRunner &settingsDialogRunner()
+SettingsHost::SettingsDialogRunner &settingsDialogRunner()
 {
-    static MoJuWizard::SettingsDialogRunner runner;
+    static SettingsHost::SettingsDialogRunner runner;
     return runner;
 }
 } // namespace
 
-void MoJuWizard::setSettingsDialogRunner(SettingsDialogRunner runner)
+void SettingsHost::setSettingsDialogRunner(SettingsDialogRunner runner)
 {
     settingsDialogRunner() = std::move(runner);
 }
@@ -147,8 +147,7 @@ void MoJuWizard::SlotSystemPara()
     if (childScreenVisible())
         return;
     // The advanced level is proven again inside the dialog.
-    if (accessLevel == 2)
-        accessLevel = g_liveParams->passwordEnabled ? 1 : 0;
+    endAdvancedAccess();
     if (CheckOperator() == 0 || cycle->showMode() == 2)
         return;
     if (!settingsDialogRunner()) {

@@ -10,4 +10,5 @@ list(APPEND SUBSYSTEM_SOURCES
   verdict.cpp
   windowinspectionsink.cpp
   windowlayout.cpp
+  windowsettingshost.cpp
 )

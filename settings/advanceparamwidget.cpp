@@ -5,7 +5,7 @@
 #include "app/messagetable.h"
 #include "app/params/sysparams.h"
 #include "app/sysutils.h"
-#include "mainwindow/mojuwizard.h"
+#include "mainwindow/settingshost.h"
 #include "settings/advancedfields.h"
 #include "settings/maintenance.h"
 #include "settings/pagestyle.h"
@@ -78,8 +78,9 @@ const ButtonSpec kButtons[] = {
 
 } // namespace
 
-AdvanceParamWidget::AdvanceParamWidget(QWidget *parent)
+AdvanceParamWidget::AdvanceParamWidget(SettingsHost *host, QWidget *parent)
     : TabParamWidget(parent)
+    , m_host(host)
     , m_dialog(qobject_cast<SystemParamDialog *>(parent))
 {
     setObjectName(QStringLiteral("advanceWgt"));
@@ -235,7 +236,7 @@ void AdvanceParamWidget::loadPage()
     if (const SysParams *w = g_workingParams) {
         m_fields.load(*w);
     }
-    saveRawFramesBox->setCheckedState(g_mainWindow && g_mainWindow->saveRawFrames);
+    saveRawFramesBox->setCheckedState(m_host && m_host->savesRawFrames());
 
     groupDir = QDir(ParamGroups::groupsFolder());
     if (!groupDir.exists() && !QDir().mkpath(ParamGroups::groupsFolder()))
@@ -249,8 +250,8 @@ void AdvanceParamWidget::storePage()
     if (SysParams *w = g_workingParams) {
         m_fields.store(w);
     }
-    if (g_mainWindow)
-        g_mainWindow->saveRawFrames = saveRawFramesBox->isChecked();
+    if (m_host)
+        m_host->setSavesRawFrames(saveRawFramesBox->isChecked());
 }
 
 void AdvanceParamWidget::ParaGroupUpdateList()
@@ -314,7 +315,7 @@ void AdvanceParamWidget::SlotParaGroupBackup()
 
 void AdvanceParamWidget::SlotParaGroupRestore()
 {
-    SettingsFlows::restoreGroup(groupForm());
+    SettingsFlows::restoreGroup(m_host, groupForm());
 }
 
 void AdvanceParamWidget::SlotParaGroupDelete()
@@ -350,7 +351,7 @@ void AdvanceParamWidget::SlotUpdateApp()
     form.fontPointSize = 20;
     form.ask = asker();
     form.tell = warner();
-    SettingsFlows::updateFromUsb(form);
+    SettingsFlows::updateFromUsb(m_host, form);
 }
 
 void AdvanceParamWidget::SlotRestoreFactorySet()
@@ -371,15 +372,15 @@ void AdvanceParamWidget::SlotToVerion()
 void AdvanceParamWidget::SlotExit()
 {
     SettingsFlows::exitMonitor(
-        asker(), [this] { applyDialog(); }, [this](const QString &text) { ask(text, 1); });
+        m_host, asker(), [this] { applyDialog(); }, [this](const QString &text) { ask(text, 1); });
 }
 
 void AdvanceParamWidget::SlotModifyTime()
 {
     auto *picker = new modifyTimeWidget(nullptr);
     picker->setAttribute(Qt::WA_DeleteOnClose);
-    const int w = g_mainWindow ? g_mainWindow->width() : g_screenWidth;
-    const int h = g_mainWindow ? g_mainWindow->height() : g_screenHeight;
+    const int w = m_host ? m_host->hostWidget()->width() : g_screenWidth;
+    const int h = m_host ? m_host->hostWidget()->height() : g_screenHeight;
     picker->move((w - picker->width()) / 2, (h - picker->height()) / 2);
     picker->setWindowModality(Qt::WindowModal);
     connect(picker, &modifyTimeWidget::sendModifyTime, this, &AdvanceParamWidget::applyModifiedTime);
@@ -396,7 +397,7 @@ void AdvanceParamWidget::applyModifiedTime(const QDateTime &when)
     if (!ask(messageText(MSG_CONFIRM_MODIFY_TIME_RESTART)))
         return;
     Maintenance::setSystemClock(when);
-    SettingsFlows::finishClockChange([this] {
+    SettingsFlows::finishClockChange(m_host, [this] {
         if (m_dialog)
             m_dialog->acceptDialog();
     });
@@ -404,7 +405,7 @@ void AdvanceParamWidget::applyModifiedTime(const QDateTime &when)
 
 void AdvanceParamWidget::SlotCalibration()
 {
-    SettingsFlows::calibrateTouch();
+    SettingsFlows::calibrateTouch(m_host);
 }
 
 void AdvanceParamWidget::ChangePwd()

@@ -18,13 +18,14 @@ class ColorButton;
 class ComboBox;
 class Edit;
 class EditBox;
+class SettingsHost;
 class SystemParamDialog;
 
 class AdvanceParamWidget : public TabParamWidget
 {
     Q_OBJECT
 public:
-    explicit AdvanceParamWidget(QWidget *parent = nullptr);
+    explicit AdvanceParamWidget(SettingsHost *host, QWidget *parent = nullptr);
 
     void loadPage() override;
     void storePage() override;
@@ -99,5 +100,6 @@ private:
     void applyDialog();
     SettingsFlows::GroupForm groupForm();
 
+    SettingsHost *m_host = nullptr;
     SystemParamDialog *m_dialog = nullptr;
 };

@@ -5,7 +5,7 @@
 #include "app/params/sysparams.h"
 #include "camera/camerainterface.h"
 #include "mainwindow/cammerwidget.h"
-#include "mainwindow/mojuwizard.h"
+#include "mainwindow/settingshost.h"
 #include "mainwindow/widgetchangecamera.h"
 #include "settings/settingsresources.h"
 #include "settings/systemparamdialog.h"
@@ -70,8 +70,9 @@ int32_t (SysParams::*const kValueWords[5])[8] = {
 
 } // namespace
 
-CameraParamWidget::CameraParamWidget(QWidget *parent)
+CameraParamWidget::CameraParamWidget(SettingsHost *host, QWidget *parent)
     : TabParamWidget(parent)
+    , m_host(host)
 {
     static const int once = registerCameraPageResources();
     Q_UNUSED(once);
@@ -80,11 +81,10 @@ CameraParamWidget::CameraParamWidget(QWidget *parent)
     // 1. The page works on one camera, shown alone in the main window.
     cameraIndex = 0;
     simpleDisplay = true;
-    if (g_mainWindow) {
-        if (g_mainWindow->selectedCamera >= g_cameraCount || g_mainWindow->selectedCamera < 0)
-            g_mainWindow->selectedCamera = 0;
-        g_mainWindow->ChangeCammer();
-        cameraIndex = g_mainWindow->selectedCamera;
+    if (m_host) {
+        const int shown = m_host->shownCamera();
+        cameraIndex = shown >= g_cameraCount || shown < 0 ? 0 : shown;
+        m_host->showCamera(cameraIndex);
     }
 
     // 2. Title, enable box and the four buttons.
@@ -258,12 +258,12 @@ CameraParamWidget::CameraParamWidget(QWidget *parent)
             view->ApplyMirror(true);
     });
     // Shading is one word for all cameras, pushed to every one of them.
-    connect(autoShadingBox, &QCheckBox::stateChanged, this, [](int state) {
+    connect(autoShadingBox, &QCheckBox::stateChanged, this, [this](int state) {
         if (!g_workingParams)
             return;
         g_workingParams->autoShading = state;
-        for (int c = 0; g_mainWindow && c < qMin(g_cameraCount, 8); ++c)
-            if (CammerWidget *view = g_mainWindow->cameraViews[c])
+        for (int c = 0; m_host && c < qMin(g_cameraCount, 8); ++c)
+            if (CammerWidget *view = m_host->cameraView(c))
                 view->ApplyWideDynamicRange(true);
     });
     connect(showModeButton, &QPushButton::clicked, this, &CameraParamWidget::SlotChangeShowMode);
@@ -289,9 +289,9 @@ CameraParamWidget::CameraParamWidget(QWidget *parent)
 
 CammerWidget *CameraParamWidget::cameraView() const
 {
-    if (!g_mainWindow || cameraIndex < 0 || cameraIndex >= qMin(g_cameraCount, 8))
+    if (!m_host || cameraIndex < 0 || cameraIndex >= qMin(g_cameraCount, 8))
         return nullptr;
-    return g_mainWindow->cameraViews[cameraIndex];
+    return m_host->cameraView(cameraIndex);
 }
 
 QList<CheckBox *> CameraParamWidget::switchColumn() const
@@ -357,10 +357,8 @@ void CameraParamWidget::switchCamera()
 {
     const int count = qBound(1, g_cameraCount, 8);
     cameraIndex = cameraIndex + 1 >= count ? 0 : cameraIndex + 1;
-    if (g_mainWindow) {
-        g_mainWindow->selectedCamera = cameraIndex;
-        g_mainWindow->ChangeCammer();
-    }
+    if (m_host)
+        m_host->showCamera(cameraIndex);
     setTitle();
     showCameraKind();
     if (!g_workingParams)

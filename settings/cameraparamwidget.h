@@ -14,12 +14,13 @@ class CheckBox;
 class ColorButton;
 class EditBox;
 class QLabel;
+class SettingsHost;
 
 class CameraParamWidget : public TabParamWidget
 {
     Q_OBJECT
 public:
-    explicit CameraParamWidget(QWidget *parent = nullptr);
+    explicit CameraParamWidget(SettingsHost *host, QWidget *parent = nullptr);
 
     void loadPage() override;
     void storePage() override;
@@ -83,6 +84,7 @@ public slots:
     const FieldBindings &fields() const { return m_fields; }
 
 private:
+    SettingsHost *m_host = nullptr;
     FieldBindings m_fields;
     // Labels, ranges and visibility of the value boxes for the camera.
     void showCameraKind();

@@ -88,8 +88,8 @@ InputOutputParamWidget::InputOutputParamWidget(QWidget *parent)
                                  MSG_CUT_CLAMP_ON_MOLD_ALARM};
     for (int i = 0; i < 11; ++i)
         switchBoxes[i] = switchBox(this, messageText(switchTexts[i]));
-    switchBoxes[11] = switchBox(this, tr("检测信号分离"));
-    switchBoxes[12] = switchBox(this, tr("温度检测报警不停机"));
+    switchBoxes[IoFields::SeparateDetectSignals] = switchBox(this, tr("检测信号分离"));
+    switchBoxes[IoFields::TemperatureAlarmNoStop] = switchBox(this, tr("温度检测报警不停机"));
 
     machineTypeList = list(this, {tr("  标准"), tr(" 双色机"), tr(" 转盘机")});
     stationList = list(this, {messageText(MSG_LEFT_MOLD), messageText(MSG_RIGHT_MOLD), messageText(MSG_BOTH_MOLDS)});
@@ -100,38 +100,8 @@ InputOutputParamWidget::InputOutputParamWidget(QWidget *parent)
     connect(machineTypeList, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &InputOutputParamWidget::machineTypeChanged);
 
-    m_fields.bind({
-        {inputTimeoutBox, PARAM_WORD(inputTimeout)},
-        {ejectorPulseBox, PARAM_WORD(ejectorPulse)},
-        {clampPulseBox, PARAM_WORD(clampPulse)},
-        {preCutClampBox, PARAM_WORD(preCutClamp)},
-        {recheckBox, PARAM_WORD(recheckCount)},
-        {debounceBox, PARAM_WORD(debounceTime)},
-        {alarmDurationBox, PARAM_WORD(alarmDuration)},
-        {spareInputList, PARAM_WORD(spareInputFunction)},
-        {spareOutputList, PARAM_WORD(spareOutputFunction)},
-        {idleLevelLists[0], PARAM_WORD(outputInitialState[0])},
-        {idleLevelLists[1], PARAM_WORD(outputInitialState[1])},
-        {idleLevelLists[2], PARAM_WORD(outputInitialState[2])},
-        {idleLevelLists[3], PARAM_WORD(outputInitialState[3])},
-        {idleLevelLists[4], PARAM_WORD(outputInitialState[4])},
-        {switchBoxes[0], PARAM_WORD(stopClampOnStop)},
-        {switchBoxes[1], PARAM_WORD(cutEjectorWhenClamping)},
-        {switchBoxes[2], PARAM_WORD(noEjectorControlInProduct)},
-        {switchBoxes[3], PARAM_WORD(ejectorPulseOnProductNg)},
-        {switchBoxes[4], PARAM_WORD(okNgOutputPulses)},
-        {switchBoxes[5], PARAM_WORD(cutClampAfterCavityOk)},
-        {switchBoxes[6], PARAM_WORD(cutEjectorAfterProductOk)},
-        {switchBoxes[7], PARAM_WORD(safetyDoorTriggersDetect)},
-        {switchBoxes[8], PARAM_WORD(safetyDoorClearsAlarm)},
-        {switchBoxes[9], PARAM_WORD(cutEjectorOnProductAlarm)},
-        {switchBoxes[10], PARAM_WORD(cutClampOnCavityAlarm)},
-        {switchBoxes[11], PARAM_WORD(separateDetectSignals)},
-        {switchBoxes[12], PARAM_WORD(temperatureAlarmNoStop)},
-        {machineTypeList, PARAM_WORD(machineTypeSelected)},
-        {stationList, PARAM_WORD(machineSubMode)},
-        {portList, PARAM_WORD(ioComPort)},
-    });
+    bindIoFields(m_fields, *this);
+    m_fields.bind(recheckBox, PARAM_WORD(recheckCount));
 
     // Left column: the time fields, then the spare channels and idle levels.
     auto *left = new QVBoxLayout;
@@ -177,8 +147,8 @@ InputOutputParamWidget::InputOutputParamWidget(QWidget *parent)
     switches->setHorizontalSpacing(30);
     for (int i = 0; i < 11; ++i)
         switches->addWidget(switchBoxes[i], i, 0);
-    switches->addWidget(switchBoxes[11], 0, 1);
-    switches->addWidget(switchBoxes[12], 1, 1);
+    switches->addWidget(switchBoxes[IoFields::SeparateDetectSignals], 0, 1);
+    switches->addWidget(switchBoxes[IoFields::TemperatureAlarmNoStop], 1, 1);
 
     auto *typeRow = new QHBoxLayout;
     typeRow->setContentsMargins(40, 0, 0, 0);

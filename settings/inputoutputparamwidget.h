@@ -4,7 +4,7 @@
 // machine type with its station and the I/O board's port. Nothing here acts
 // on the machine; the apply step makes the values live.
 
-#include "settings/fieldbinding.h"
+#include "settings/iofields.h"
 #include "settings/tabparamwidget.h"
 
 class CheckBox;
@@ -33,9 +33,9 @@ public:
     // Idle levels of outputs 1, 2, the alarm, 4, and one for outputs 5 to 10.
     ComboBox *idleLevelLists[5] = {};
 
-    // In table order: stop-clamp, cut ejector when clamping, ... cut clamp
-    // on cavity alarm; then the two of the second column.
-    CheckBox *switchBoxes[13] = {};
+    // By IoFields::Switch: the message table's eleven, then the two of the
+    // second column.
+    CheckBox *switchBoxes[IoFields::SwitchCount] = {};
 
     ComboBox *machineTypeList = nullptr;
     ComboBox *stationList = nullptr;   // only for two-colour and turntable machines

@@ -2,7 +2,7 @@
 
 #include "app/commandrunner.h"
 #include "app/params/parametermanager.h"
-#include "mainwindow/mojuwizard.h"
+#include "mainwindow/settingshost.h"
 #include "settings/packagesignature.h"
 #include "settings/paramgroups.h"
 
@@ -30,10 +30,10 @@ void setError(QString *error, const QString &text)
 
 } // namespace
 
-void flushDatabases()
+void flushDatabases(SettingsHost *host)
 {
-    if (g_mainWindow) {
-        g_mainWindow->FLushAll();
+    if (host) {
+        host->FLushAll();
         return;
     }
     ParameterManager::instance()->closeParamDb();

@@ -9,11 +9,13 @@
 
 #include <functional>
 
+class SettingsHost;
+
 namespace Maintenance {
 
 // Closes PARAM.db and the operator record (the main window's flush when
 // there is one).
-void flushDatabases();
+void flushDatabases(SettingsHost *host);
 // Opens PARAM.db again after a flush whose restart did not happen.
 void reopenDatabases();
 

@@ -4,9 +4,10 @@
 #include "app/messagetable.h"
 #include "app/params/parametermanager.h"
 #include "app/params/paramfields.h"
+#include "cycle/mouldcycle.h"
 #include "inspection/cammerdetector.h"
 #include "mainwindow/cammerwidget.h"
-#include "mainwindow/mojuwizard.h"
+#include "mainwindow/settingshost.h"
 #include "uikit/messagebox.h"
 
 #include <QCoreApplication>
@@ -23,13 +24,11 @@ QString tr(const char *text)
     return QCoreApplication::translate("SystemParamDialog", text);
 }
 
-void repaintViews(MoJuWizard *window)
+void repaintViews(CammerWidget *const *views)
 {
-    if (!window)
-        return;
     for (int c = 0; c < g_cameraCount && c < 8; ++c)
-        if (window->cameraViews[c])
-            window->cameraViews[c]->update();
+        if (views[c])
+            views[c]->update();
 }
 
 void showWarning(QWidget *parent, const QString &text)
@@ -152,15 +151,15 @@ void resetCamerasToLive(const SysParams &w, const SysParams &l, CammerWidget *co
     }
 }
 
-ApplyResult applyWorkingParams(QWidget *boxParent, ApplyForm form)
+ApplyResult applyWorkingParams(SettingsHost *window, QWidget *boxParent, ApplyForm form)
 {
     const bool paged = form == ApplyForm::Paged;
     const StepBoxes boxes(boxParent, form);
     SysParams *W = g_workingParams;
     SysParams *L = g_liveParams;
-    MoJuWizard *window = g_mainWindow;
-    CammerWidget *noViews[8] = {};
-    CammerWidget *const *views = window ? window->cameraViews : noViews;
+    CammerWidget *views[8] = {};
+    for (int c = 0; window && c < 8; ++c)
+        views[c] = window->cameraView(c);
     const int cameras = qBound(0, g_cameraCount, 8);
 
     // A refused record leaves the cameras as the live record has them, as a
@@ -172,7 +171,7 @@ ApplyResult applyWorkingParams(QWidget *boxParent, ApplyForm form)
         if (paged)
             return;
         resetCamerasToLive(*W, *L, views, cameras);
-        repaintViews(window);
+        repaintViews(views);
     };
 
     // 1, 2. Refusals.
@@ -193,7 +192,7 @@ ApplyResult applyWorkingParams(QWidget *boxParent, ApplyForm form)
     auto differs = [&](int32_t SysParams::*field) { return before.*field != after.*field; };
 
     if (std::memcmp(W, L, sizeof(SysParams)) == 0) {
-        repaintViews(window);
+        repaintViews(views);
         return ApplyResult::Unchanged;
     }
 
@@ -201,16 +200,16 @@ ApplyResult applyWorkingParams(QWidget *boxParent, ApplyForm form)
     if (!boxes.confirm(messageText(MSG_CONFIRM_SAVE_SYSTEM_PARAMS))) {
         resetCamerasToLive(*W, *L, views, cameras, form);
         std::memcpy(W, L, sizeof(SysParams));
-        repaintViews(window);
+        repaintViews(views);
         return ApplyResult::Declined;
     }
 
     // 6 to 8.
     const QString log = paramChangeLog(before, after, form);
-    int sideSelector = window ? window->cycle->sideSelector() : 0;
+    int sideSelector = window ? window->machineCycle()->sideSelector() : 0;
     deriveApplyWords(W, &sideSelector);
     if (window) {
-        window->cycle->setSideSelector(sideSelector);
+        window->machineCycle()->setSideSelector(sideSelector);
         window->InsertRecord(log);
     } else {
         qInfo().noquote() << "settings applied without a main window:" << log;
@@ -253,7 +252,7 @@ ApplyResult applyWorkingParams(QWidget *boxParent, ApplyForm form)
     // syncCavityWithProduct belongs to region editing, which saves the
     // copied set itself; here the references are retrained.
     if (window)
-        window->cycle->retrainReferences(relocate, stationsChanged || differs(&SysParams::diffMultiple),
+        window->machineCycle()->retrainReferences(relocate, stationsChanged || differs(&SysParams::diffMultiple),
                                          stationsChanged && !locatorDone);
 
     // 12. Notes on what takes effect only at the next start.
@@ -267,6 +266,6 @@ ApplyResult applyWorkingParams(QWidget *boxParent, ApplyForm form)
     if (after.machineTypeSelected != before.machineType)
         boxes.warn(messageText(MSG_NOTE_PARAMS_NEED_RESTART));
 
-    repaintViews(window);
+    repaintViews(views);
     return ApplyResult::Applied;
 }

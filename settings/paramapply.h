@@ -10,6 +10,7 @@
 
 class CammerWidget;
 class QWidget;
+class SettingsHost;
 
 // Which camera words differ between the working and the live record.
 struct CameraChanges {
@@ -65,7 +66,7 @@ enum class ApplyResult {
 };
 
 // The whole step over g_workingParams and g_liveParams, with the main
-// window's views and record. The dialog form asks in boxes of its own,
+// window's views and record (none without a window). The dialog form asks in boxes of its own,
 // parented to boxParent; the paged form asks in the shared g_confirmBox and
 // g_msgBox, has no camera-enable check and leaves the camera panels alone.
-ApplyResult applyWorkingParams(QWidget *boxParent, ApplyForm form = ApplyForm::Dialog);
+ApplyResult applyWorkingParams(SettingsHost *window, QWidget *boxParent, ApplyForm form = ApplyForm::Dialog);

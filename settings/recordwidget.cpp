@@ -18,8 +18,9 @@ const char kDayConnection[] = "recordPageDay";
 
 } // namespace
 
-RecordWidget::RecordWidget(QWidget *parent)
+RecordWidget::RecordWidget(SettingsHost *host, QWidget *parent)
     : TabParamWidget(parent)
+    , m_host(host)
 {
     const QFont font(QStringLiteral("SimHei"), 25);
     table = new QTableView(this);
@@ -63,7 +64,7 @@ void RecordWidget::storePage()
 
 QDir RecordWidget::recordFolder() const
 {
-    return SettingsFlows::recordFolder();
+    return SettingsFlows::recordFolder(m_host);
 }
 
 QStringList RecordWidget::dayNames(const QDir &folder, const QDate &today)
@@ -79,7 +80,7 @@ QStringList RecordWidget::dayNames(const QDir &folder, const QDate &today)
 
 void RecordWidget::showEvent(QShowEvent *event)
 {
-    SettingsFlows::fillDayList(dayList);
+    SettingsFlows::fillDayList(m_host, dayList);
     UpdateRecord(dayList->item(0));
     TabParamWidget::showEvent(event);
 }
@@ -88,7 +89,7 @@ void RecordWidget::UpdateRecord(QListWidgetItem *item)
 {
     table->setModel(nullptr);
     delete model;
-    model = SettingsFlows::openDay(dayList, item, dbList, this, "operator record");
+    model = SettingsFlows::openDay(m_host, dayList, item, dbList, this, "operator record");
     if (!model)
         return;
     table->setModel(model);

@@ -12,12 +12,13 @@ class QListWidget;
 class QListWidgetItem;
 class QSqlTableModel;
 class QTableView;
+class SettingsHost;
 
 class RecordWidget : public TabParamWidget
 {
     Q_OBJECT
 public:
-    explicit RecordWidget(QWidget *parent = nullptr);
+    explicit RecordWidget(SettingsHost *host, QWidget *parent = nullptr);
     ~RecordWidget() override;
 
     void loadPage() override;
@@ -41,4 +42,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    SettingsHost *m_host = nullptr;
 };

@@ -6,7 +6,8 @@
 #include "app/params/parametermanager.h"
 #include "app/params/sysparams.h"
 #include "app/sysutils.h"
-#include "mainwindow/mojuwizard.h"
+#include "cycle/mouldcycle.h"
+#include "mainwindow/settingshost.h"
 #include "settings/maintenance.h"
 #include "settings/paramgroups.h"
 #include "settings/recordwidget.h"
@@ -36,10 +37,10 @@ void saveLiveParams(const char *what)
         qCritical() << what << ": PARAM.db was not written";
 }
 
-void record(const QString &text)
+void record(SettingsHost *host, const QString &text)
 {
-    if (g_mainWindow)
-        g_mainWindow->InsertRecord(text);
+    if (host)
+        host->InsertRecord(text);
 }
 
 QString waitForDrive(const Ask &ask)
@@ -55,7 +56,7 @@ QString waitForDrive(const Ask &ask)
 
 // ---- update package and factory reset ------------------------------------------
 
-void updateFromUsb(const UpdateForm &form)
+void updateFromUsb(SettingsHost *host, const UpdateForm &form)
 {
     const QString drive = waitForDrive(form.ask);
     if (drive.isEmpty())
@@ -84,7 +85,7 @@ void updateFromUsb(const UpdateForm &form)
     }
     QThread::msleep(300);
     // The program keeps running: the databases are opened again at once.
-    Maintenance::flushDatabases();
+    Maintenance::flushDatabases(host);
     Maintenance::reopenDatabases();
 }
 
@@ -145,7 +146,7 @@ void backupGroup(const GroupForm &form)
     qInfo() << "parameter group backed up:" << name;
 }
 
-void restoreGroup(const GroupForm &form)
+void restoreGroup(SettingsHost *host, const GroupForm &form)
 {
     if (form.list->currentIndex() < 0)
         return;
@@ -155,7 +156,7 @@ void restoreGroup(const GroupForm &form)
         return;
     QString error;
     if (!ParamGroups::restoreGroup(QDir::current(), form.folder, name, g_cameraCount, g_detectGroupCount,
-                                   &Maintenance::flushDatabases, &error)) {
+                                   [host] { Maintenance::flushDatabases(host); }, &error)) {
         qWarning().noquote() << "parameter group restore failed:" << error;
         Maintenance::reopenDatabases();
         form.tell(QCoreApplication::translate("SettingsFlows", "参数组恢复失败"));
@@ -164,8 +165,8 @@ void restoreGroup(const GroupForm &form)
     // sysadd.txt is written with the files.
     if (g_liveParams)
         g_liveParams->paramGroupIndex = index;
-    record(messageText(MSG_REC_PARAM_GROUP_RESTORED).arg(name));
-    Maintenance::flushDatabases();
+    record(host, messageText(MSG_REC_PARAM_GROUP_RESTORED).arg(name));
+    Maintenance::flushDatabases(host);
     // The restored files come into force with the new run.
     form.afterRestore();
 }
@@ -258,92 +259,92 @@ void openVersionLibrary(QWidget *button, QWidget *dialogParent,
 
 // ---- exit, clock, language, counters, calibration ------------------------------
 
-void exitMonitor(const Ask &ask, const Step &apply, const Tell &tell)
+void exitMonitor(SettingsHost *host, const Ask &ask, const Step &apply, const Tell &tell)
 {
     if (!ask(messageText(MSG_CONFIRM_EXIT_MONITOR)))
         return;
-    record(messageText(MSG_REC_EXIT_MONITOR_MANUALLY));
+    record(host, messageText(MSG_REC_EXIT_MONITOR_MANUALLY));
     apply();
     saveLiveParams("exit");
     tell(messageText(MSG_CLICK_OK_TO_EXIT));
     // The same orderly end as a service stop: the board keeps the last
     // word it is sent.
-    if (g_mainWindow)
-        qInfo().noquote() << "exit:" << g_mainWindow->shutDown();
+    if (host)
+        qInfo().noquote() << "exit:" << host->shutDown();
     exitAfterDelay(0);
 }
 
-void finishClockChange(const Step &apply)
+void finishClockChange(SettingsHost *host, const Step &apply)
 {
     apply();
     saveLiveParams("clock");
-    record(messageText(MSG_MODIFY_TIME));
+    record(host, messageText(MSG_MODIFY_TIME));
     waitOneSecond();
-    Maintenance::flushDatabases();
+    Maintenance::flushDatabases(host);
     QThread::msleep(1000);
     Maintenance::rebootComputer();
 }
 
-void switchLanguage(int index, const Ask &ask, const Step &apply)
+void switchLanguage(SettingsHost *host, int index, const Ask &ask, const Step &apply)
 {
     if (!ask(messageText(MSG_CONFIRM_SWITCH_LANGUAGE)))
         return;
-    record(messageText(MSG_SWITCH_LANGUAGE_RESTART));
+    record(host, messageText(MSG_SWITCH_LANGUAGE_RESTART));
     g_languageIndex = index;
     apply();
     saveLiveParams("language");
     waitOneSecond();
-    Maintenance::flushDatabases();
+    Maintenance::flushDatabases(host);
     Maintenance::rebootComputer();
 }
 
-void zeroCounters(const QString &recordText, bool publishNow)
+void zeroCounters(SettingsHost *host, const QString &recordText, bool publishNow)
 {
-    if (!g_mainWindow)
+    if (!host)
         return;
-    g_mainWindow->cycle->setCounters(ProductionCounters());
+    host->machineCycle()->setCounters(ProductionCounters());
     if (publishNow)
-        g_mainWindow->PublishCounters();
-    g_mainWindow->InsertRecord(recordText);
-    g_mainWindow->CountWrite();
+        host->PublishCounters();
+    host->InsertRecord(recordText);
+    host->CountWrite();
 }
 
-void calibrateTouch()
+void calibrateTouch(SettingsHost *host)
 {
     runSystemCommand(QStringLiteral("./tsc"), {}, -1);
     QThread::msleep(500);
-    Maintenance::flushDatabases();
+    Maintenance::flushDatabases(host);
     Maintenance::rebootComputer();
 }
 
 // ---- operator record --------------------------------------------------------------
 
-QDir recordFolder()
+QDir recordFolder(const SettingsHost *host)
 {
-    return g_mainWindow ? g_mainWindow->recordDir : QDir(QStringLiteral("./RECORD"));
+    return host ? host->recordFolder() : QDir(QStringLiteral("./RECORD"));
 }
 
-void fillDayList(QListWidget *days)
+void fillDayList(const SettingsHost *host, QListWidget *days)
 {
     days->clear();
-    days->addItems(RecordWidget::dayNames(recordFolder(), QDate::currentDate()));
+    days->addItems(RecordWidget::dayNames(recordFolder(host), QDate::currentDate()));
     days->setCurrentRow(0);
 }
 
-QSqlTableModel *openDay(QListWidget *days, QListWidgetItem *item, QSqlDatabase &archive, QObject *modelParent,
-                        const char *who)
+QSqlTableModel *openDay(const SettingsHost *host, QListWidget *days, QListWidgetItem *item, QSqlDatabase &archive,
+                        QObject *modelParent, const char *who)
 {
     if (!item)
         return nullptr;
     QSqlDatabase db;
     if (days->row(item) == 0) {
-        db = g_mainWindow ? g_mainWindow->dbRecord : QSqlDatabase::database(QStringLiteral("dbRecord"));
+        db = host ? host->todaysRecord() : QSqlDatabase::database(QStringLiteral("dbRecord"));
         // Closed by the day roll: reopened on the new day's file.
         if (db.isValid() && !db.isOpen())
             db.open();
     } else {
         archive.close();
-        archive.setDatabaseName(QStringLiteral("%1//%2.db").arg(recordFolder().absolutePath(), item->text()));
+        archive.setDatabaseName(QStringLiteral("%1//%2.db").arg(recordFolder(host).absolutePath(), item->text()));
         // Only looked at: never create or change an archive.
         archive.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!archive.open()) {

@@ -17,6 +17,7 @@ class QObject;
 class QSqlDatabase;
 class QSqlTableModel;
 class QWidget;
+class SettingsHost;
 
 namespace SettingsFlows {
 
@@ -28,7 +29,7 @@ using Step = std::function<void()>;
 // Writes the live record to PARAM.db; what names the action in the log.
 void saveLiveParams(const char *what);
 // A line in the operator record, when there is a main window.
-void record(const QString &text);
+void record(SettingsHost *host, const QString &text);
 
 // The mounted USB drive, asking MSG_USB_DISK_NOT_FOUND again while none is
 // found; empty when the operator gave up.
@@ -44,7 +45,7 @@ struct UpdateForm {
 };
 // Drive, file dialog, question, then the package is placed in the working
 // folder; the program keeps running with its databases opened again.
-void updateFromUsb(const UpdateForm &form);
+void updateFromUsb(SettingsHost *host, const UpdateForm &form);
 
 // Asks, then places the factory package for the next start.
 void factoryReset(const Ask &ask);
@@ -67,7 +68,7 @@ struct GroupForm {
     bool selectQuietly = false;
 };
 void backupGroup(const GroupForm &form);
-void restoreGroup(const GroupForm &form);
+void restoreGroup(SettingsHost *host, const GroupForm &form);
 void deleteGroup(const GroupForm &form);
 // The group names of the folder, signals blocked; the first is current.
 void fillGroupList(ComboBox *list, const QDir &folder);
@@ -87,29 +88,29 @@ void openVersionLibrary(QWidget *button, QWidget *dialogParent,
 // ---- exit, clock, language, counters, calibration ------------------------------
 
 // Question, record, apply, save, the OK-to-exit box, the window's orderly
-// end (MoJuWizard::shutDown), then the process ends.
-void exitMonitor(const Ask &ask, const Step &apply, const Tell &tell);
+// end (SettingsHost::shutDown), then the process ends.
+void exitMonitor(SettingsHost *host, const Ask &ask, const Step &apply, const Tell &tell);
 // After the clock was set: apply, save, record, then the computer restarts.
-void finishClockChange(const Step &apply);
+void finishClockChange(SettingsHost *host, const Step &apply);
 // Question, record (in the language that was active), switch, apply, save,
 // then the computer restarts.
-void switchLanguage(int index, const Ask &ask, const Step &apply);
+void switchLanguage(SettingsHost *host, int index, const Ask &ask, const Step &apply);
 // Zeroes every counter, publishes them at once when asked to, records
 // recordText and writes count.txt.
-void zeroCounters(const QString &recordText, bool publishNow);
+void zeroCounters(SettingsHost *host, const QString &recordText, bool publishNow);
 // Runs the calibration program, then restarts the computer.
-void calibrateTouch();
+void calibrateTouch(SettingsHost *host);
 
 // ---- operator record --------------------------------------------------------------
 
 // The folder of the day archives: the main window's, else ./RECORD.
-QDir recordFolder();
+QDir recordFolder(const SettingsHost *host);
 // Today and the archived days into the list; the first row is current.
-void fillDayList(QListWidget *days);
+void fillDayList(const SettingsHost *host, QListWidget *days);
 // A model of the item's day, newest first, with the column captions: today
 // from the record connection, an archive read-only through archive. Null
 // when no item or the archive does not open. who prefixes the log lines.
-QSqlTableModel *openDay(QListWidget *days, QListWidgetItem *item, QSqlDatabase &archive, QObject *modelParent,
-                        const char *who);
+QSqlTableModel *openDay(const SettingsHost *host, QListWidget *days, QListWidgetItem *item, QSqlDatabase &archive,
+                        QObject *modelParent, const char *who);
 
 } // namespace SettingsFlows

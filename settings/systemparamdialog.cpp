@@ -6,7 +6,7 @@
 #include "app/params/parametermanager.h"
 #include "app/sysutils.h"
 #include "machineio/publish/communicatemanager.h"
-#include "mainwindow/mojuwizard.h"
+#include "mainwindow/settingshost.h"
 #include "settings/advanceparamwidget.h"
 #include "settings/cameraparamwidget.h"
 #include "settings/inputoutputparamwidget.h"
@@ -29,8 +29,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-SystemParamDialog::SystemParamDialog(QWidget *parent)
+SystemParamDialog::SystemParamDialog(SettingsHost *host, QWidget *parent)
     : CComp_DialogFrame((initSettingsResources(), tr("参数设置")), parent)
+    , m_host(host)
 {
     setFixedSize(1800, 950);
 
@@ -52,8 +53,8 @@ SystemParamDialog::SystemParamDialog(QWidget *parent)
     setWindowFlags((windowFlags() & Qt::WindowType_Mask) | Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
     connect(tabWidget, &QTabWidget::currentChanged, this, &SystemParamDialog::currentTabChanged);
 
-    const int w = g_mainWindow ? g_mainWindow->width() : g_screenWidth;
-    const int h = g_mainWindow ? g_mainWindow->height() : g_screenHeight;
+    const int w = m_host ? m_host->hostWidget()->width() : g_screenWidth;
+    const int h = m_host ? m_host->hostWidget()->height() : g_screenHeight;
     setGeometry(w / 2 - width() / 2, h / 2 - height() / 2, width(), height());
 
     createPages();
@@ -70,12 +71,12 @@ SystemParamDialog::~SystemParamDialog()
 
 void SystemParamDialog::createPages()
 {
-    systemPage = new SystemParamWidget(this);
-    cameraPage = new CameraParamWidget(this);
+    systemPage = new SystemParamWidget(m_host, this);
+    cameraPage = new CameraParamWidget(m_host, this);
     inputOutputPage = new InputOutputParamWidget(this);
     networkPage = new NetworkParamWidget(this);
-    advancedPage = new AdvanceParamWidget(this);
-    recordPage = new RecordWidget(this);
+    advancedPage = new AdvanceParamWidget(m_host, this);
+    recordPage = new RecordWidget(m_host, this);
     pages[SystemTab] = systemPage;
     pages[CameraTab] = cameraPage;
     pages[InputOutputTab] = inputOutputPage;
@@ -115,7 +116,7 @@ void SystemParamDialog::storeAllPages()
 
 void SystemParamDialog::applyParams()
 {
-    applyWorkingParams(this);
+    applyWorkingParams(m_host, this);
 }
 
 void SystemParamDialog::closeKeypads()
@@ -125,10 +126,8 @@ void SystemParamDialog::closeKeypads()
         gpNumKeyPad->close();
         gpNumKeyPad = nullptr;
     }
-    if (g_mainWindow && g_mainWindow->activeEdit && g_mainWindow->activeEdit->hasFocus()) {
-        g_mainWindow->activeEdit->clearFocus();
-        g_mainWindow->activeEdit = nullptr;
-    }
+    if (m_host)
+        m_host->releaseKeyboardField();
 }
 
 void SystemParamDialog::acceptDialog()
@@ -143,8 +142,7 @@ void SystemParamDialog::currentTabChanged(int index)
 {
     // The I/O and advanced pages change what the machine is told and who may
     // do what: only an advanced operator opens them.
-    if ((index == InputOutputTab || index == AdvancedTab) && g_mainWindow
-        && !g_mainWindow->CheckAdvancedUser()) {
+    if ((index == InputOutputTab || index == AdvancedTab) && m_host && !m_host->CheckAdvancedUser()) {
         const QSignalBlocker blocker(tabWidget);
         tabWidget->setCurrentIndex(m_previousTab);
         return;
@@ -189,11 +187,11 @@ void SystemParamDialog::saveAndPowerOff()
     acceptDialog();
     if (!saveSysParams(g_liveParams, ParameterManager::instance()->paramQuery))
         qCritical() << "power off: PARAM.db was not written";
-    if (g_mainWindow)
-        g_mainWindow->InsertRecord(messageText(MSG_REC_POWER_OFF_MANUALLY));
+    if (m_host)
+        m_host->InsertRecord(messageText(MSG_REC_POWER_OFF_MANUALLY));
     waitOneSecond();
-    if (g_mainWindow)
-        g_mainWindow->FLushAll();
+    if (m_host)
+        m_host->FLushAll();
     box.setText(messageText(MSG_CONFIRM_RESTART_SYSTEM));
     const bool restart = box.exec() == 1;
     // The program does not end itself: the operating system ends it.
@@ -206,8 +204,8 @@ void SystemParamDialog::saveAndPowerOff()
 
 void installSettingsDialog()
 {
-    MoJuWizard::setSettingsDialogRunner([](MoJuWizard *) {
-        SystemParamDialog dialog(nullptr);
+    SettingsHost::setSettingsDialogRunner([](SettingsHost *host) {
+        SystemParamDialog dialog(host, nullptr);
         dialog.exec();
     });
 }

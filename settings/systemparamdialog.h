@@ -13,6 +13,7 @@ class QLabel;
 class QTabWidget;
 class RecordWidget;
 class SystemParamWidget;
+class SettingsHost;
 class TabParamWidget;
 
 class SystemParamDialog : public CComp_DialogFrame
@@ -22,7 +23,8 @@ public:
     // Tabs that only an advanced operator may open.
     enum Tab { SystemTab, CameraTab, InputOutputTab, NetworkTab, AdvancedTab, RecordTab, TabCount };
 
-    explicit SystemParamDialog(QWidget *parent = nullptr);
+    // host: the main window, or null without one.
+    SystemParamDialog(SettingsHost *host, QWidget *parent);
     ~SystemParamDialog() override;
 
     // Every page into the working record, then the communication settings.
@@ -56,6 +58,7 @@ private:
     void createPages();
     void closeKeypads();
 
+    SettingsHost *m_host = nullptr;
     int m_previousTab = 0;
 };
 

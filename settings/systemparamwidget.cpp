@@ -1,9 +1,9 @@
 #include "settings/systemparamwidget.h"
 
 #include "app/messagetable.h"
-#include "mainwindow/mojuwizard.h"
 #include "settings/settingsflows.h"
 #include "settings/systemparamdialog.h"
+#include "settings/systemfields.h"
 #include "uikit/messagebox.h"
 #include "app/params/sysparams.h"
 #include "settings/pagestyle.h"
@@ -56,8 +56,9 @@ CheckBox *switchBox(QWidget *parent, const QString &text)
 
 } // namespace
 
-SystemParamWidget::SystemParamWidget(QWidget *parent)
+SystemParamWidget::SystemParamWidget(SettingsHost *host, QWidget *parent)
     : TabParamWidget(parent)
+    , m_host(host)
     , m_dialog(qobject_cast<SystemParamDialog *>(parent))
 {
     setObjectName(QStringLiteral("systemWgt"));
@@ -85,21 +86,8 @@ SystemParamWidget::SystemParamWidget(QWidget *parent)
     for (int i = 0; i < languages.size(); ++i)
         languageList->addItem(languages[i], i);
     styleList(languageList);
-    m_fields.bind({
-        {productDelayBox, PARAM_WORD(triggerDelay[0])},
-        {cavityDelayBox, PARAM_WORD(triggerDelay[1])},
-        {firstDelayBox, PARAM_WORD(firstDelay)},
-        {secondDelayBox, PARAM_WORD(secondDelay)},
-        {cavityRecheckBox, PARAM_WORD(cavityRecheckCount)},
-        {filterSizeBox, PARAM_WORD(filterSize)},
-        {alarmAreaBox, PARAM_WORD(alarmArea)},
-        {productDetectBox, PARAM_WORD(productDetectEnabled)},
-        {semiAutoBox, PARAM_WORD(semiAuto)},
-        {motionCorrectionBox, PARAM_WORD(motionCorrection)},
-        {syncCavityBox, PARAM_WORD(syncCavityWithProduct)},
-        {passwordBox, PARAM_WORD(passwordEnabled)},
-        {templateUpdateBox, PARAM_WORD(templateAutoUpdate)},
-    });
+    bindSystemFields(m_fields, *this);
+    m_fields.bind({{firstDelayBox, PARAM_WORD(firstDelay)}, {secondDelayBox, PARAM_WORD(secondDelay)}});
 
     powerButton = new ColorButton(tr("关闭电源"), this, 1);
     powerButton->setFixedSize(150, 50);
@@ -172,7 +160,7 @@ void SystemParamWidget::resetCounters()
     box.setText(tr("确定要清零计数吗？"));
     if (box.exec() != 1)
         return;
-    SettingsFlows::zeroCounters(tr("检测计数已被清零"), true);
+    SettingsFlows::zeroCounters(m_host, tr("检测计数已被清零"), true);
 }
 
 void SystemParamWidget::changeLanguage(int index)
@@ -184,7 +172,7 @@ void SystemParamWidget::changeLanguage(int index)
         box.setText(text);
         return box.exec() == 1;
     };
-    SettingsFlows::switchLanguage(index, ask, [this] {
+    SettingsFlows::switchLanguage(m_host, index, ask, [this] {
         if (m_dialog)
             m_dialog->acceptDialog();
     });

@@ -10,13 +10,14 @@ class CheckBox;
 class ColorButton;
 class ComboBox;
 class EditBox;
+class SettingsHost;
 class SystemParamDialog;
 
 class SystemParamWidget : public TabParamWidget
 {
     Q_OBJECT
 public:
-    explicit SystemParamWidget(QWidget *parent = nullptr);
+    explicit SystemParamWidget(SettingsHost *host, QWidget *parent = nullptr);
 
     void loadPage() override;
     void storePage() override;
@@ -54,6 +55,7 @@ public slots:
     void changeLanguage(int index);
 
 private:
+    SettingsHost *m_host = nullptr;
     SystemParamDialog *m_dialog = nullptr;
     FieldBindings m_fields;
 };

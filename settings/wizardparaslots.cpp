@@ -14,7 +14,7 @@
 #include "machineio/customionamewidget.h"
 #include "machineio/iowidget.h"
 #include "mainwindow/cammerwidget.h"
-#include "mainwindow/mojuwizard.h"
+#include "mainwindow/settingshost.h"
 #include "mainwindow/widgetchangecamera.h"
 #include "settings/autoexposereading.h"
 #include "settings/maintenance.h"
@@ -36,9 +36,9 @@
 
 CammerWidget *WizardParaWidget::cameraView(int camera) const
 {
-    if (!g_mainWindow || camera < 0 || camera >= qMin(g_cameraCount, 8))
+    if (!m_host || camera < 0 || camera >= qMin(g_cameraCount, 8))
         return nullptr;
-    return g_mainWindow->cameraViews[camera];
+    return m_host->cameraView(camera);
 }
 
 bool WizardParaWidget::ask(const QString &text, QWidget *parent)
@@ -205,10 +205,8 @@ void WizardParaWidget::SlotChangeCamera()
     if (count == 1)
         return;
     currentCamera = currentCamera + 1 >= count ? 0 : currentCamera + 1;
-    if (g_mainWindow) {
-        g_mainWindow->selectedCamera = currentCamera;
-        g_mainWindow->ChangeCammer();
-    }
+    if (m_host)
+        m_host->showCamera(currentCamera);
     fillCameraFields();
     update();
 }
@@ -224,10 +222,8 @@ void WizardParaWidget::SlotChangeShowMode()
         reorderButton->hide();
         for (QWidget *w : factoryControls)
             w->hide();
-        if (g_mainWindow) {
-            g_mainWindow->selectedCamera = currentCamera;
-            g_mainWindow->ChangeCammer();
-        }
+        if (m_host)
+            m_host->showCamera(currentCamera);
     } else {
         showModeButton->setText(messageText(MSG_SIMPLE_DISPLAY));
         for (ColorButton *b : bottomButtons)
@@ -238,8 +234,8 @@ void WizardParaWidget::SlotChangeShowMode()
                 w->show();
     }
     update();
-    if (g_mainWindow)
-        g_mainWindow->update();
+    if (m_host)
+        m_host->hostWidget()->update();
 }
 
 void WizardParaWidget::SlotChangeSysFun(int index)
@@ -252,10 +248,8 @@ void WizardParaWidget::SlotChangeSysFun(int index)
 void WizardParaWidget::SlotTuneCamera()
 {
     hide();
-    if (g_mainWindow && g_mainWindow->cameraOrderDialog) {
-        g_mainWindow->cameraOrderDialog->show();
-        g_mainWindow->cameraOrderDialog->raise();
-    }
+    if (m_host)
+        m_host->showCameraOrder();
 }
 
 // ---- pages ---------------------------------------------------------------------
@@ -282,7 +276,7 @@ void WizardParaWidget::SlotToNetwork()
 
 void WizardParaWidget::SlotToIO()
 {
-    if (pageIndex == IoPage || !g_mainWindow || !g_mainWindow->CheckAdvancedUser())
+    if (pageIndex == IoPage || !m_host || !m_host->CheckAdvancedUser())
         return;
     pageIndex = IoPage;
     DoChangePage();
@@ -290,7 +284,7 @@ void WizardParaWidget::SlotToIO()
 
 void WizardParaWidget::SlotToAdvance()
 {
-    if (pageIndex == AdvancedPage || !g_mainWindow || !g_mainWindow->CheckAdvancedUser())
+    if (pageIndex == AdvancedPage || !m_host || !m_host->CheckAdvancedUser())
         return;
     pageIndex = AdvancedPage;
     DoChangePage();
@@ -300,7 +294,7 @@ void WizardParaWidget::SlotToRecord()
 {
     if (pageIndex == RecordPage)
         return;
-    SettingsFlows::fillDayList(dayList);
+    SettingsFlows::fillDayList(m_host, dayList);
     // The days in full beside a scroll bar: the screen's font cuts them.
     QStringList days;
     for (int i = 0; i < dayList->count(); ++i)
@@ -316,7 +310,7 @@ void WizardParaWidget::UpdateRecord(QListWidgetItem *item)
 {
     recordTable->setModel(nullptr);
     delete recordModel;
-    recordModel = SettingsFlows::openDay(dayList, item, recordDb, this, "paged settings");
+    recordModel = SettingsFlows::openDay(m_host, dayList, item, recordDb, this, "paged settings");
     if (!recordModel)
         return;
     recordTable->setModel(recordModel);
@@ -343,10 +337,8 @@ void WizardParaWidget::SlotShowIOWidget()
 void WizardParaWidget::SlotShowCustomIONameWidget()
 {
     hide();
-    if (g_mainWindow && g_mainWindow->ioNamePage) {
-        g_mainWindow->ioNamePage->show();
-        g_mainWindow->ioNamePage->raise();
-    }
+    if (m_host)
+        m_host->showIoNames();
 }
 
 int WizardParaWidget::GetoutSet()
@@ -376,7 +368,7 @@ void WizardParaWidget::ChangePwd()
 
 void WizardParaWidget::SlotToVerion()
 {
-    QWidget *parent = g_mainWindow ? static_cast<QWidget *>(g_mainWindow) : this;
+    QWidget *parent = m_host ? m_host->hostWidget() : this;
     SettingsFlows::openVersionLibrary(versionButton, parent, [this](const QString &text) {
         if (!g_msgBox) {
             tellShared(text);
@@ -394,7 +386,7 @@ void WizardParaWidget::ResetTotal()
     if (!ask(messageText(MSG_CONFIRM_CLEAR_COUNT), this))
         return;
     // The Modbus counter registers follow at the next publication.
-    SettingsFlows::zeroCounters(messageText(MSG_REC_COUNT_CLEARED), false);
+    SettingsFlows::zeroCounters(m_host, messageText(MSG_REC_COUNT_CLEARED), false);
 }
 
 void WizardParaWidget::SlotShutDown()
@@ -403,10 +395,10 @@ void WizardParaWidget::SlotShutDown()
         return;
     accept();
     SettingsFlows::saveLiveParams("power off");
-    SettingsFlows::record(messageText(MSG_REC_POWER_OFF_MANUALLY));
+    SettingsFlows::record(m_host, messageText(MSG_REC_POWER_OFF_MANUALLY));
     waitOneSecond();
-    Maintenance::flushDatabases();
-    const bool restart = ask(messageText(MSG_CONFIRM_RESTART_SYSTEM), g_mainWindow);
+    Maintenance::flushDatabases(m_host);
+    const bool restart = ask(messageText(MSG_CONFIRM_RESTART_SYSTEM), m_host ? m_host->hostWidget() : nullptr);
     const CommandResult result = restart ? runSystemCommand(QStringLiteral("reboot"), {})
                                          : runSystemCommand(QStringLiteral("init"), {QStringLiteral("0")});
     if (!result.ok()) {
@@ -419,13 +411,13 @@ void WizardParaWidget::SlotChangeLan(int index)
 {
     if (index == g_languageIndex || index < 0 || index >= languageList->count())
         return;
-    SettingsFlows::switchLanguage(index, sharedAsker(), [this] { accept(); });
+    SettingsFlows::switchLanguage(m_host, index, sharedAsker(), [this] { accept(); });
 }
 
 void WizardParaWidget::SlotExit()
 {
     SettingsFlows::exitMonitor(
-        sharedAsker(), [this] { accept(); }, [this](const QString &text) { tellShared(text); });
+        m_host, sharedAsker(), [this] { accept(); }, [this](const QString &text) { tellShared(text); });
 }
 
 void WizardParaWidget::SlotModifyTime()
@@ -436,24 +428,24 @@ void WizardParaWidget::SlotModifyTime()
     if (!askShared(messageText(MSG_CONFIRM_MODIFY_TIME_RESTART)))
         return;
     timePicker->dateTimeEdit->setSystemTime();
-    SettingsFlows::finishClockChange([this] { accept(); });
+    SettingsFlows::finishClockChange(m_host, [this] { accept(); });
 }
 
 void WizardParaWidget::SlotCalibration()
 {
-    SettingsFlows::calibrateTouch();
+    SettingsFlows::calibrateTouch(m_host);
 }
 
 void WizardParaWidget::SlotClearRecord()
 {
-    if (!g_mainWindow || !g_mainWindow->CheckAdvancedUser())
+    if (!m_host || !m_host->CheckAdvancedUser())
         return;
     if (!askShared(messageText(MSG_CONFIRM_CLEAR_OPERATION_RECORD)))
         return;
-    if (!g_mainWindow->CheckAdvancedUser())
+    if (!m_host->CheckAdvancedUser())
         return;
-    g_mainWindow->ClearRecord();
-    g_mainWindow->InsertRecord(messageText(MSG_REC_OPERATION_RECORD_CLEARED));
+    m_host->ClearRecord();
+    m_host->InsertRecord(messageText(MSG_REC_OPERATION_RECORD_CLEARED));
 }
 
 void WizardParaWidget::SlotRestoreDefaultSettings()
@@ -498,7 +490,7 @@ void WizardParaWidget::SlotParaGroupBackup()
 
 void WizardParaWidget::SlotParaGroupRestore()
 {
-    SettingsFlows::restoreGroup(groupForm());
+    SettingsFlows::restoreGroup(m_host, groupForm());
 }
 
 void WizardParaWidget::SlotParaGroupDelete()
@@ -515,7 +507,7 @@ void WizardParaWidget::SlotUpdateApp()
     form.fontPointSize = g_screenWidth > 800 ? 30 : 20;
     form.ask = sharedAsker();
     form.tell = [this](const QString &text) { tellShared(text); };
-    SettingsFlows::updateFromUsb(form);
+    SettingsFlows::updateFromUsb(m_host, form);
 }
 
 void WizardParaWidget::SlotRestoreFactorySet()
@@ -536,17 +528,17 @@ void WizardParaWidget::readControls()
         if (box->isChecked())
             showAllParamsBox->setCheckedState(true);
     m_fields.store(w);
-    if (g_mainWindow)
-        g_mainWindow->saveRawFrames = saveRawFramesBox->isChecked();
+    if (m_host)
+        m_host->setSavesRawFrames(saveRawFramesBox->isChecked());
 }
 
 void WizardParaWidget::accept()
 {
     // The advanced level is proven again for the next opening.
-    if (g_mainWindow && g_mainWindow->accessLevel == 2)
-        g_mainWindow->accessLevel = g_liveParams && g_liveParams->passwordEnabled ? 1 : 0;
+    if (m_host)
+        m_host->endAdvancedAccess();
     readControls();
-    const ApplyResult result = applyWorkingParams(this, ApplyForm::Paged);
+    const ApplyResult result = applyWorkingParams(m_host, this, ApplyForm::Paged);
     // A record without any detection function keeps the screen open.
     if (result == ApplyResult::NoDetectionFunction)
         return;

@@ -8,10 +8,12 @@
 #include "app/messagetable.h"
 #include "app/params/sysparams.h"
 #include "machineio/iowidget.h"
-#include "mainwindow/mojuwizard.h"
+#include "mainwindow/settingshost.h"
 #include "settings/advancedfields.h"
+#include "settings/iofields.h"
 #include "settings/paramgroups.h"
 #include "settings/settingsresources.h"
+#include "settings/systemfields.h"
 #include "uikit/buttons.h"
 #include "uikit/clockdialogs.h"
 #include "uikit/edit.h"
@@ -115,8 +117,9 @@ void fitCaption(CheckBox *box)
 
 } // namespace
 
-WizardParaWidget::WizardParaWidget(QWidget *parent)
+WizardParaWidget::WizardParaWidget(SettingsHost *host, QWidget *parent)
     : QWidget(parent)
+    , m_host(host)
 {
     initSettingsResources();
     setObjectName(QStringLiteral("wizardParaWidget"));
@@ -124,7 +127,7 @@ WizardParaWidget::WizardParaWidget(QWidget *parent)
     // the centre would put the serial text and the day list off the screen.
     setGeometry(qMax(0, g_screenWidth / 2 - 900), qMax(0, g_screenHeight / 2 - 475), 1800, 950);
     setFont(kFont);
-    m_lensOptimizationAtStart = g_lensOptimization != 0;
+    m_lensOptimizationAtStart = !m_host || m_host->lensOptimizedAtStart();
 
     buildCommonPage();
     buildCameraPage();
@@ -195,8 +198,8 @@ void WizardParaWidget::buildCommonPage()
     place(productDelayBox, 30, 105, 900, 50);
     cavityDelayBox = new EditBox(0, 0, this, messageText(MSG_MOLD_DELAY), seconds(), 2, 10);
     place(cavityDelayBox, 30, 165, 900, 50);
-    recheckBox = new EditBox(0, 0, this, messageText(MSG_MOLD_RECHECK), QString(), 0, 1);
-    place(recheckBox, 30, 275, 900, 50);
+    cavityRecheckBox = new EditBox(0, 0, this, messageText(MSG_MOLD_RECHECK), QString(), 0, 1);
+    place(cavityRecheckBox, 30, 275, 900, 50);
     filterSizeBox = new EditBox(0, 0, this, messageText(MSG_FILTER_SIZE), QString(), 0, 1);
     place(filterSizeBox, 30, 395, 900, 50);
     alarmAreaBox = new EditBox(0, 0, this, messageText(MSG_ALARM_AREA), QString(), 0, 1);
@@ -209,10 +212,10 @@ void WizardParaWidget::buildCommonPage()
     place(semiAutoBox, 930, 175, 440, 50);
     motionCorrectionBox = new CheckBox(this, messageText(MSG_MOTION_CORRECTION));
     place(motionCorrectionBox, 930, 235, 440, 50);
-    sameParamsBox = new CheckBox(this, messageText(machineType == 1 || machineType == 2
+    syncCavityBox = new CheckBox(this, messageText(machineType == 1 || machineType == 2
                                                        ? MSG_SAME_PARAMS_ALL_MOLDS
                                                        : MSG_MOLD_PARAMS_FOLLOW_PRODUCT));
-    place(sameParamsBox, 930, 295, 440, 50);
+    place(syncCavityBox, 930, 295, 440, 50);
     passwordBox = new CheckBox(this, messageText(MSG_ENABLE_PASSWORD));
     place(passwordBox, 930, 355, 440, 50);
     templateUpdateBox = new CheckBox(this, messageText(MSG_TEMPLATE_AUTO_UPDATE));
@@ -232,8 +235,8 @@ void WizardParaWidget::buildCommonPage()
     place(shutDownButton, 1640, 240, 150, 55);
     connect(shutDownButton, SIGNAL(clicked()), this, SLOT(SlotShutDown()));
 
-    page = {productDelayBox,   cavityDelayBox, recheckBox,     filterSizeBox,     alarmAreaBox,
-            productDetectBox,  semiAutoBox,    motionCorrectionBox, sameParamsBox, passwordBox,
+    page = {productDelayBox,   cavityDelayBox, cavityRecheckBox,    filterSizeBox, alarmAreaBox,
+            productDetectBox,  semiAutoBox,    motionCorrectionBox, syncCavityBox, passwordBox,
             templateUpdateBox, resetCountButton, languageList, shutDownButton};
 }
 
@@ -326,8 +329,8 @@ void WizardParaWidget::buildIoPage()
     place(ejectorPulseBox, 30, 110, 900, 50);
     clampPulseBox = new EditBox(0, 0, this, messageText(MSG_CLAMP_PULSE), seconds(), 2, 10);
     place(clampPulseBox, 30, 170, 900, 50);
-    preCutBox = new EditBox(0, 0, this, messageText(MSG_PRE_CUT_CLAMP), seconds(), 2, 10);
-    place(preCutBox, 30, 230, 900, 50);
+    preCutClampBox = new EditBox(0, 0, this, messageText(MSG_PRE_CUT_CLAMP), seconds(), 2, 10);
+    place(preCutClampBox, 30, 230, 900, 50);
     debounceBox = new EditBox(0, 0, this, messageText(MSG_DEBOUNCE_TIME), seconds(), 2, 10);
     place(debounceBox, 30, 290, 900, 50);
     alarmDurationBox = new EditBox(0, 0, this, tr("报警时长"), seconds(), 2, 10);
@@ -340,49 +343,49 @@ void WizardParaWidget::buildIoPage()
                                            MSG_SIGNAL_EJECTOR_PADDED, MSG_SIGNAL_ALARM_PADDED}),
                            765, 480, 130, 50);
     for (int i = 0; i < 4; ++i)
-        initialStateLists[i] = list(this, messages({MSG_CONTACT_BREAK, MSG_CONTACT_CLOSE}), 765, 540 + 60 * i, 130, 50);
+        idleLevelLists[i] = list(this, messages({MSG_CONTACT_BREAK, MSG_CONTACT_CLOSE}), 765, 540 + 60 * i, 130, 50);
 
-    // Placed top to bottom; ioBoxes keeps the reading order of accept.
+    // Placed top to bottom.
     struct Switch {
-        int slot;
+        IoFields::Switch slot;
         QString text;
         int y;
     };
     const Switch switches[] = {
-        {1, messageText(MSG_NO_CLAMP_WHEN_DETECTION_STOPPED), 60},
-        {0, messageText(MSG_CUT_EJECTOR_WHEN_CLAMPING), 120},
-        {2, messageText(MSG_NO_EJECTOR_CONTROL_PRODUCT), 180},
-        {3, messageText(MSG_NG_PRODUCT_EJECTOR_PULSE_NO_ALARM), 240},
-        {8, messageText(MSG_OK_NG_OUTPUT_PULSES), 300},
-        {4, messageText(MSG_TIMED_CLAMP_CUT_AFTER_MOLD_OK), 360},
-        {5, messageText(MSG_TIMED_EJECTOR_CUT_AFTER_PRODUCT_OK), 420},
-        {7, messageText(MSG_SAFETY_DOOR_TRIGGER), 480},
-        {6, messageText(MSG_OPEN_DOOR_TO_CLEAR_ALARM), 540},
-        {9, messageText(MSG_CUT_EJECTOR_ON_PRODUCT_ALARM), 600},
-        {10, messageText(MSG_CUT_CLAMP_ON_MOLD_ALARM), 660},
-        {11, tr("温度检测报警不停机"), 720},
+        {IoFields::StopClampOnStop, messageText(MSG_NO_CLAMP_WHEN_DETECTION_STOPPED), 60},
+        {IoFields::CutEjectorWhenClamping, messageText(MSG_CUT_EJECTOR_WHEN_CLAMPING), 120},
+        {IoFields::NoEjectorControlInProduct, messageText(MSG_NO_EJECTOR_CONTROL_PRODUCT), 180},
+        {IoFields::EjectorPulseOnProductNg, messageText(MSG_NG_PRODUCT_EJECTOR_PULSE_NO_ALARM), 240},
+        {IoFields::OkNgOutputPulses, messageText(MSG_OK_NG_OUTPUT_PULSES), 300},
+        {IoFields::CutClampAfterCavityOk, messageText(MSG_TIMED_CLAMP_CUT_AFTER_MOLD_OK), 360},
+        {IoFields::CutEjectorAfterProductOk, messageText(MSG_TIMED_EJECTOR_CUT_AFTER_PRODUCT_OK), 420},
+        {IoFields::SafetyDoorTriggersDetect, messageText(MSG_SAFETY_DOOR_TRIGGER), 480},
+        {IoFields::SafetyDoorClearsAlarm, messageText(MSG_OPEN_DOOR_TO_CLEAR_ALARM), 540},
+        {IoFields::CutEjectorOnProductAlarm, messageText(MSG_CUT_EJECTOR_ON_PRODUCT_ALARM), 600},
+        {IoFields::CutClampOnCavityAlarm, messageText(MSG_CUT_CLAMP_ON_MOLD_ALARM), 660},
+        {IoFields::TemperatureAlarmNoStop, tr("温度检测报警不停机"), 720},
     };
     QList<QWidget *> placed;
     for (const Switch &s : switches) {
-        ioBoxes[s.slot] = new CheckBox(this, s.text);
-        place(ioBoxes[s.slot], 930, s.y, 870, 50);
-        placed << ioBoxes[s.slot];
+        switchBoxes[s.slot] = new CheckBox(this, s.text);
+        place(switchBoxes[s.slot], 930, s.y, 870, 50);
+        placed << switchBoxes[s.slot];
     }
 
     QStringList ports;
     for (int i = 1; i <= 8; ++i)
         ports << QStringLiteral("  COM%1").arg(i);
-    comPortList = list(this, ports, 1630, 60, 160, 50);
+    portList = list(this, ports, 1630, 60, 160, 50);
     machineTypeList = list(this, messages({MSG_MACHINE_STANDARD, MSG_MACHINE_TWO_COLOR, MSG_MACHINE_TURNTABLE}),
                            1630, 120, 160, 50);
     connect(machineTypeList, SIGNAL(currentIndexChanged(int)), this, SLOT(SlotChangeSysFun(int)));
     stationList = list(this, messages({MSG_LEFT_MOLD, MSG_RIGHT_MOLD, MSG_BOTH_MOLDS}), 1630, 180, 160, 50);
 
-    m_pages[IoPage] = {inputTimeoutBox, ejectorPulseBox, clampPulseBox, preCutBox, debounceBox, alarmDurationBox,
+    m_pages[IoPage] = {inputTimeoutBox, ejectorPulseBox, clampPulseBox, preCutClampBox, debounceBox, alarmDurationBox,
                        spareInputList, spareOutputList};
-    for (ComboBox *l : initialStateLists)
+    for (ComboBox *l : idleLevelLists)
         m_pages[IoPage] << l;
-    m_pages[IoPage] << placed << comPortList << machineTypeList << stationList;
+    m_pages[IoPage] << placed << portList << machineTypeList << stationList;
 }
 
 void WizardParaWidget::buildAdvancedPage()
@@ -495,19 +498,8 @@ void WizardParaWidget::buildAdvancedPage()
 void WizardParaWidget::bindFields()
 {
     // Read back by accept.
+    bindSystemFields(m_fields, *this);
     m_fields.bind({
-        {productDelayBox, PARAM_WORD(triggerDelay[0])},
-        {cavityDelayBox, PARAM_WORD(triggerDelay[1])},
-        {recheckBox, PARAM_WORD(cavityRecheckCount)},
-        {filterSizeBox, PARAM_WORD(filterSize)},
-        {alarmAreaBox, PARAM_WORD(alarmArea)},
-        {productDetectBox, PARAM_WORD(productDetectEnabled)},
-        {semiAutoBox, PARAM_WORD(semiAuto)},
-        {motionCorrectionBox, PARAM_WORD(motionCorrection)},
-        {sameParamsBox, PARAM_WORD(syncCavityWithProduct)},
-        {passwordBox, PARAM_WORD(passwordEnabled)},
-        {templateUpdateBox, PARAM_WORD(templateAutoUpdate)},
-
         {speedBox, PARAM_WORD(acquisitionSpeed)},
         {autoShadingBox, PARAM_WORD(autoShading)},
         {lensOptimizationBox, PARAM_WORD(disableLensOptimization)},
@@ -525,35 +517,8 @@ void WizardParaWidget::bindFields()
         {temperatureAlarmBox, PARAM_WORD(temperatureAlarmEnabled)},
         {templateBrightnessBox, PARAM_WORD(matchTemplateBrightness)},
         {angleCorrectionBox, PARAM_WORD(angleCorrection)},
-
-        {inputTimeoutBox, PARAM_WORD(inputTimeout)},
-        {ejectorPulseBox, PARAM_WORD(ejectorPulse)},
-        {clampPulseBox, PARAM_WORD(clampPulse)},
-        {preCutBox, PARAM_WORD(preCutClamp)},
-        {debounceBox, PARAM_WORD(debounceTime)},
-        {alarmDurationBox, PARAM_WORD(alarmDuration)},
-        {spareInputList, PARAM_WORD(spareInputFunction)},
-        {spareOutputList, PARAM_WORD(spareOutputFunction)},
-        {initialStateLists[0], PARAM_WORD(outputInitialState[0])},
-        {initialStateLists[1], PARAM_WORD(outputInitialState[1])},
-        {initialStateLists[2], PARAM_WORD(outputInitialState[2])},
-        {initialStateLists[3], PARAM_WORD(outputInitialState[3])},
-        {ioBoxes[0], PARAM_WORD(cutEjectorWhenClamping)},
-        {ioBoxes[1], PARAM_WORD(stopClampOnStop)},
-        {ioBoxes[2], PARAM_WORD(noEjectorControlInProduct)},
-        {ioBoxes[3], PARAM_WORD(ejectorPulseOnProductNg)},
-        {ioBoxes[4], PARAM_WORD(cutClampAfterCavityOk)},
-        {ioBoxes[5], PARAM_WORD(cutEjectorAfterProductOk)},
-        {ioBoxes[6], PARAM_WORD(safetyDoorClearsAlarm)},
-        {ioBoxes[7], PARAM_WORD(safetyDoorTriggersDetect)},
-        {ioBoxes[8], PARAM_WORD(okNgOutputPulses)},
-        {ioBoxes[9], PARAM_WORD(cutEjectorOnProductAlarm)},
-        {ioBoxes[10], PARAM_WORD(cutClampOnCavityAlarm)},
-        {ioBoxes[11], PARAM_WORD(temperatureAlarmNoStop)},
-        {comPortList, PARAM_WORD(ioComPort)},
-        {machineTypeList, PARAM_WORD(machineTypeSelected)},
-        {stationList, PARAM_WORD(machineSubMode)},
     });
+    bindIoFields(m_fields, *this);
     bindAdvancedFields(m_fields, *this);
     // The camera fields write their words and push them as they change.
     m_fields.bindPerCamera({
@@ -648,9 +613,9 @@ void WizardParaWidget::DoChangePage()
     case IoPage:
         for (QWidget *w : m_pages[IoPage])
             w->show();
-        for (ComboBox *l : initialStateLists)
+        for (ComboBox *l : idleLevelLists)
             l->setVisible(factory);
-        comPortList->setVisible(factory);
+        portList->setVisible(factory);
         stationList->setVisible(machineTypeList->currentIndex() == 1 || machineTypeList->currentIndex() == 2);
         break;
     case AdvancedPage:
@@ -687,7 +652,7 @@ void WizardParaWidget::loadFromWorking()
             b6(distanceBox), b7(temperatureRangeBox), b8(autoShadingBox), b9(languageList);
         m_fields.load(*w, c);
         setListIndex(languageList, g_languageIndex);
-        saveRawFramesBox->setCheckedState(g_mainWindow && g_mainWindow->saveRawFrames);
+        saveRawFramesBox->setCheckedState(m_host && m_host->savesRawFrames());
     }
 
     // Each index change puts the group's name into the name field.
@@ -711,7 +676,7 @@ void WizardParaWidget::ParaGroupUpdateList()
 
 void WizardParaWidget::SetRecheckCaption(const QString &text)
 {
-    recheckBox->setText(text);
+    cavityRecheckBox->setText(text);
 }
 
 QString WizardParaWidget::versionText() const
@@ -762,7 +727,7 @@ QList<WizardParaWidget::PaintedText> WizardParaWidget::paintedTexts() const
             const int captions[4] = {MSG_OUTPUT1_INITIAL_STATE, MSG_OUTPUT2_INITIAL_STATE, MSG_ALARM_INITIAL_STATE,
                                      MSG_OUTPUT4_INITIAL_STATE};
             for (int i = 0; i < 4; ++i)
-                text(Qt::yellow, 28, 30, initialStateLists[i]->y(), messageText(captions[i]), 730);
+                text(Qt::yellow, 28, 30, idleLevelLists[i]->y(), messageText(captions[i]), 730);
         }
     } else if (pageIndex == AdvancedPage) {
         text(kCyan, 30, 30, 60, messageText(MSG_PARAM_GROUP_SETTINGS), 600);
@@ -854,8 +819,8 @@ void WizardParaWidget::paintEvent(QPaintEvent *)
 
 void installPagedSettingsScreen()
 {
-    MoJuWizard::setPagedScreenFactory([](MoJuWizard *window) {
-        auto *screen = new WizardParaWidget(window);
-        return MoJuWizard::PagedScreen{screen, screen->ioPage};
+    SettingsHost::setPagedScreenFactory([](SettingsHost *host) {
+        auto *screen = new WizardParaWidget(host, host->hostWidget());
+        return SettingsHost::PagedScreen{screen, screen->ioPage};
     });
 }

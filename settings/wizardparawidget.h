@@ -6,7 +6,7 @@
 // control into the working record and applies it. The main window builds
 // it hidden at start-up; only the hardware summary's confirm shows it.
 
-#include "settings/fieldbinding.h"
+#include "settings/iofields.h"
 #include "settings/settingsflows.h"
 
 #include <QColor>
@@ -30,6 +30,7 @@ class QListWidgetItem;
 class QSqlTableModel;
 class QTableView;
 class QTimer;
+class SettingsHost;
 
 class WizardParaWidget : public QWidget
 {
@@ -37,7 +38,8 @@ class WizardParaWidget : public QWidget
 public:
     enum Page { CommonPage = 0, CameraPage = 1, NetworkPage = 2, IoPage = 3, AdvancedPage = 4, RecordPage = 5 };
 
-    explicit WizardParaWidget(QWidget *parent = nullptr);
+    // host: the main window, or null without one.
+    WizardParaWidget(SettingsHost *host, QWidget *parent);
     ~WizardParaWidget() override;
 
     // Every control from the working record (on each show).
@@ -80,13 +82,13 @@ public:
     // Page 0.
     EditBox *productDelayBox = nullptr;
     EditBox *cavityDelayBox = nullptr;
-    EditBox *recheckBox = nullptr;
+    EditBox *cavityRecheckBox = nullptr;
     EditBox *filterSizeBox = nullptr;
     EditBox *alarmAreaBox = nullptr;
     CheckBox *productDetectBox = nullptr;
     CheckBox *semiAutoBox = nullptr;
     CheckBox *motionCorrectionBox = nullptr;
-    CheckBox *sameParamsBox = nullptr;
+    CheckBox *syncCavityBox = nullptr;
     CheckBox *passwordBox = nullptr;
     CheckBox *templateUpdateBox = nullptr;
     ColorButton *resetCountButton = nullptr;
@@ -129,19 +131,15 @@ public:
     EditBox *inputTimeoutBox = nullptr;
     EditBox *ejectorPulseBox = nullptr;
     EditBox *clampPulseBox = nullptr;
-    EditBox *preCutBox = nullptr;
+    EditBox *preCutClampBox = nullptr;
     EditBox *debounceBox = nullptr;
     EditBox *alarmDurationBox = nullptr;
     ComboBox *spareInputList = nullptr;
     ComboBox *spareOutputList = nullptr;
-    ComboBox *initialStateLists[4] = {};
-    // In the reading order of accept: cut ejector when clamping, stop
-    // clamping, no ejector control, ejector pulse on NG, timed clamp cut,
-    // timed ejector cut, door clears alarm, door triggers detection, OK/NG
-    // pulses, cut ejector on product alarm, cut clamp on cavity alarm,
-    // temperature alarm without stop.
-    CheckBox *ioBoxes[12] = {};
-    ComboBox *comPortList = nullptr;
+    ComboBox *idleLevelLists[4] = {};
+    // By IoFields::Switch; no separate detection signals switch here.
+    CheckBox *switchBoxes[IoFields::SwitchCount] = {};
+    ComboBox *portList = nullptr;
     ComboBox *machineTypeList = nullptr;
     ComboBox *stationList = nullptr;
 
@@ -269,6 +267,7 @@ private:
     void closeKeypad();
     SettingsFlows::GroupForm groupForm();
 
+    SettingsHost *m_host = nullptr;
     QList<QWidget *> m_pages[6];
     FieldBindings m_fields;
     // Lens optimisation on when the main window was built (the version

@@ -79,7 +79,7 @@ class TestCore : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { fillMessageTable(); }
+    void initTestCase() { loadMessageTable(); }
 
     void messageTableLanguages_data()
     {

@@ -117,7 +117,7 @@ class TestParameters : public QObject
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
+        loadMessageTable();
         QVERIFY(QFile::exists(TestSupport::factoryDir() + "/PARAM.db"));
     }
 

@@ -89,7 +89,7 @@ class TestParamFields : public QObject
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
+        loadMessageTable();
         QVERIFY(TestSupport::copyFactoryDatabases());
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fields"));
         db.setDatabaseName(QStringLiteral("PARAM.db"));

@@ -143,7 +143,7 @@ class TestCameraRegistry : public QObject
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
+        loadMessageTable();
         TestSupport::copyFactoryDatabases();
         ParameterManager::instance()->openDatabases();
     }

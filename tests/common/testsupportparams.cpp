@@ -15,7 +15,7 @@ namespace TestSupport {
 
 bool loadFactoryParameters()
 {
-    fillMessageTable();
+    loadMessageTable();
     g_languageIndex = 0;
     if (!copyFactoryDatabases())
         return false;

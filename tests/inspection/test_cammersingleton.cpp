@@ -145,7 +145,7 @@ private slots:
 
 void TestCammerSingleton::initTestCase()
 {
-    fillMessageTable();
+    loadMessageTable();
     registerCammerSingletonMetaType();
     g_maxTemplateCount = 1;  // the frames here need no template slots
 }

@@ -5,6 +5,7 @@
 
 #include "app/operatorrecordhook.h"
 #include "inspection/inspectionsink.h"
+#include "inspection/regionchecks.h"
 #include "tests/common/testsupport.h"
 #include "tests/inspection/enginefixture.h"
 
@@ -86,6 +87,8 @@ private slots:
     void temperatureOffsetAndPoint();
     void temperatureNoStop();
     void blobAndTemperatureDetails();
+    void packedSlidersAreJudgedUnpacked_data();
+    void packedSlidersAreJudgedUnpacked();
     void emptyMaskGivesErrorOnly();
     void regionErrors_data();
     void regionErrors();
@@ -569,6 +572,104 @@ void TestInspection::blobAndTemperatureDetails()
     QCOMPARE(m_sink->rows[0].regionDetails, (QList<QList<int>>{{1, 120, 10, 500, 140, 60}, {9, 85, 30, 80, 5}}));
     QCOMPARE(m_sink->rows[0].regionResults, (QList<int>{1, 0}));
     QCOMPARE(m_sink->rows[0].result, 0);
+}
+
+// Each value the check table packs into a region word is judged by the
+// engine as the table unpacks it. Rows walk the table's packed sliders at
+// both ends and the middle of their ranges; the other packed sliders of the
+// check sit at the same end of theirs, so the neighbouring bits of a word
+// hold a value too (negative halves among them).
+void TestInspection::packedSlidersAreJudgedUnpacked_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("word");
+    QTest::addColumn<bool>("secondPage");
+    QTest::addColumn<int>("value");
+    for (const RegionChecks::RegionCheck &c : RegionChecks::all()) {
+        for (int page = 0; page < 2; ++page) {
+            for (int w = 0; w < RegionChecks::kWords; ++w) {
+                const RegionChecks::Slot &slot = page ? c.page2[w] : c.page1[w];
+                if (!slot.used() || slot.packing == RegionChecks::Packing::Whole)
+                    continue;
+                for (int v : {slot.min, (slot.min + slot.max) / 2, slot.max})
+                    QTest::newRow(qPrintable(
+                        QStringLiteral("type %1 word %2 page %3 = %4").arg(c.type).arg(w).arg(page + 1).arg(v)))
+                        << c.type << w << bool(page) << v;
+            }
+        }
+    }
+}
+
+void TestInspection::packedSlidersAreJudgedUnpacked()
+{
+    QFETCH(int, type);
+    QFETCH(int, word);
+    QFETCH(bool, secondPage);
+    QFETCH(int, value);
+    const RegionChecks::RegionCheck &check = RegionChecks::regionCheck(type);
+    const RegionChecks::Slot &probed = check.slot(word, secondPage);
+    const bool lowEnd = value <= (probed.min + probed.max) / 2;
+
+    // The words as the panel packs them, and each slider's value.
+    int words[RegionChecks::kWords] = {0, 0, 100000};
+    int values[2][RegionChecks::kWords] = {};
+    for (int page = 0; page < 2; ++page) {
+        for (int w = 0; w < RegionChecks::kWords; ++w) {
+            const RegionChecks::Slot &slot = page ? check.page2[w] : check.page1[w];
+            if (!slot.used() || slot.packing == RegionChecks::Packing::Whole)
+                continue;
+            const bool isProbed = w == word && bool(page) == secondPage;
+            const int v = isProbed ? value : lowEnd ? slot.min : slot.max;
+            words[w] = RegionChecks::pack(slot.packing, words[w], v);
+            values[page][w] = v;
+        }
+    }
+    using RegionChecks::WordLower;
+    using RegionChecks::WordParamA;
+    using RegionChecks::WordUpper;
+
+    Scene s;
+    const int G = s.addRegion(1, type, rect(10, 10, 49, 39), words[WordLower], words[WordUpper], words[WordParamA]);
+    auto engine = s.build();
+    switch (type) {
+    case FUNC_BLOB: {
+        // The grey window of the two bytes of parameter A.
+        const int lo = std::min(values[0][WordParamA], values[1][WordParamA]);
+        const int hi = std::max(values[0][WordParamA], values[1][WordParamA]);
+        for (int grey : {lo - 1, lo, hi, hi + 1}) {
+            if (grey < 0 || grey > 255)
+                continue;
+            s.frame()(cv::Rect(10, 10, 40, 30)).setTo(grey);
+            engine->inspectGroup(1);
+            QVERIFY2((s.view->roiValues[G] > 0) == (lo <= grey && grey <= hi),
+                     qPrintable(QStringLiteral("grey %1 in %2..%3 measured %4")
+                                    .arg(grey).arg(lo).arg(hi).arg(s.view->roiValues[G])));
+            QCOMPARE(m_sink->rows.last().regionDetails[0].mid(4),
+                     (QList<int>{values[0][WordParamA], values[1][WordParamA]}));
+        }
+        break;
+    }
+    case FUNC_TEMPERATURE: {
+        // Alarms in the low halves of the limits; the simulated camera adds
+        // the compensation of parameter A's high half.
+        s.view->isSimulated = true;
+        const int low = std::min(values[0][WordLower], values[0][WordUpper]);
+        const int high = std::max(values[0][WordLower], values[0][WordUpper]);
+        const int compensation = values[1][WordParamA];
+        for (int t : {low - 1, low, high, high + 1}) {
+            m_sink->answers[qMakePair(1, 0)] = QJsonObject{{"value", t - compensation}};
+            engine->inspectGroup(1);
+            QCOMPARE(s.view->roiValues[G], t);
+            QVERIFY2(s.view->roiOk[G] == (low <= t && t <= high),
+                     qPrintable(QStringLiteral("%1 judged against %2..%3").arg(t).arg(low).arg(high)));
+            QCOMPARE(m_sink->rows.last().regionDetails[0].mid(2),
+                     (QList<int>{values[0][WordLower], values[0][WordUpper], values[0][WordParamA]}));
+        }
+        break;
+    }
+    default:
+        QFAIL("a packed slider of a check this test does not know how the engine reads");
+    }
 }
 
 void TestInspection::emptyMaskGivesErrorOnly()

@@ -43,7 +43,7 @@ class TestRegionChangeLog : public QObject
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
+        loadMessageTable();
         g_languageIndex = 0;
     }
 

@@ -65,7 +65,7 @@ class TestRegionChecks : public QObject
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
+        loadMessageTable();
         g_languageIndex = 0;
     }
 

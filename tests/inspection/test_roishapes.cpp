@@ -53,7 +53,7 @@ class TestRoiShapes : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { fillMessageTable(); }
+    void initTestCase() { loadMessageTable(); }
     void textReading_data();
     void textReading();
     void textRoundTrip_data();

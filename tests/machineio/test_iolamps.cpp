@@ -59,7 +59,7 @@ private slots:
     {
         if (!g_ioMutex)
             g_ioMutex = new QMutex;
-        fillMessageTable();
+        loadMessageTable();
     }
 
     void init()

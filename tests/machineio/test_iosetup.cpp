@@ -127,7 +127,7 @@ class IOSetupTest : public QObject
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
+        loadMessageTable();
     }
 
     void init()

@@ -202,7 +202,7 @@ public:
             g_ioMutex = new QMutex;
         if (!g_alarmImageMutex)
             g_alarmImageMutex = new QMutex;
-        fillMessageTable();
+        loadMessageTable();
         ParameterManager::instance()->loadParams();
         g_liveParams = ParameterManager::instance()->liveParams;
         g_workingParams = ParameterManager::instance()->workingParams;

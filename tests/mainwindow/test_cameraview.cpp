@@ -116,7 +116,7 @@ class CameraViewTest : public QObject
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
+        loadMessageTable();
         g_languageIndex = 0;
         g_previousHandler = qInstallMessageHandler(captureRecords);
         QVERIFY(TestSupport::copyFactoryDatabases());

@@ -138,7 +138,7 @@ class CameraViewEditTest : public QObject
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
+        loadMessageTable();
         QVERIFY(TestSupport::copyFactoryDatabases());
         ParameterManager::instance()->openDatabases();
         g_detectGroupCount = 2;

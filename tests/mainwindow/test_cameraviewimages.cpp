@@ -132,7 +132,7 @@ class CameraViewImagesTest : public QObject
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
+        loadMessageTable();
         QVERIFY(TestSupport::copyFactoryDatabases());
         ParameterManager::instance()->openDatabases();
         initSysParamDefaults(&m_live);

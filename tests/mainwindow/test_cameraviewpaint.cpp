@@ -115,7 +115,7 @@ class CameraViewPaintTest : public QObject
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
+        loadMessageTable();
         QVERIFY(TestSupport::copyFactoryDatabases());
         ParameterManager::instance()->openDatabases();
         initSysParamDefaults(&m_live);

@@ -165,7 +165,7 @@ private slots:
 
     void init()
     {
-        fillMessageTable();
+        loadMessageTable();
         std::memset(&params, 0, sizeof params);
         g_liveParams = &params;
         g_detectGroupCount = 2;

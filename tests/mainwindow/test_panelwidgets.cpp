@@ -64,7 +64,7 @@ class PanelWidgetsTest : public QObject
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
+        loadMessageTable();
         if (!g_ioMutex)
             g_ioMutex = new QMutex;
     }

@@ -294,7 +294,7 @@ class ResultPicturesTest : public QObject
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
+        loadMessageTable();
         if (!g_alarmImageMutex)
             g_alarmImageMutex = new QMutex;
         QVERIFY(TestSupport::copyFactoryDatabases());

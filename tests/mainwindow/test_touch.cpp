@@ -32,7 +32,7 @@ class TouchTest : public QObject
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
+        loadMessageTable();
         initSysParamDefaults(&m_params);
         g_liveParams = &m_params;
         m_recorder = new ScopedRecordingRunner;

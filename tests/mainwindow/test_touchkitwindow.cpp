@@ -48,7 +48,7 @@ class TouchKitWindowTest : public QObject
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
+        loadMessageTable();
         g_languageIndex = 0;
         initSysParamDefaults(&m_params);
         g_liveParams = &m_params;

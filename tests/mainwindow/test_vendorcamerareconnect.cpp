@@ -20,7 +20,7 @@ class VendorCameraReconnectTest : public QObject
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
+        loadMessageTable();
         g_languageIndex = 1;
         QVERIFY(TestSupport::copyFactoryDatabases());
         ParameterManager::instance()->openDatabases();

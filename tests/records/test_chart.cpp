@@ -57,7 +57,7 @@ class ChartTest : public QObject
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
+        loadMessageTable();
         g_languageIndex = 0;
         QVERIFY(TestSupport::copyFactoryDatabases());
         ParameterManager::instance()->loadParams();

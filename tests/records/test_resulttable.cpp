@@ -124,7 +124,7 @@ class ResultTableTest : public QObject
     QDateTime at(const QString &time) const { return QDateTime(kToday, QTime::fromString(time, "hh:mm:ss.zzz")); }
 
 private slots:
-    void initTestCase() { fillMessageTable(); }
+    void initTestCase() { loadMessageTable(); }
 
     void init()
     {

@@ -88,7 +88,7 @@ class StatisticsTest : public QObject
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
+        loadMessageTable();
         setRecordsClock([] { return g_now; });
     }
 

@@ -78,7 +78,7 @@ class TestStatisticsWidget : public QObject
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
+        loadMessageTable();
         g_languageIndex = 0;
         g_screenWidth = 1753;
         g_screenHeight = 1017;

@@ -43,7 +43,7 @@ class CameraPageTest : public QObject
     std::unique_ptr<CameraParamWidget> pageOn(int camera)
     {
         m_window->selectedCamera = camera;
-        auto page = std::make_unique<CameraParamWidget>();
+        auto page = std::make_unique<CameraParamWidget>(m_window);
         page->loadPage();
         driver(0).calls.clear();
         driver(1).calls.clear();
@@ -106,7 +106,7 @@ private slots:
     void openingWithAllCamerasShownTakesCameraOne()
     {
         m_window->selectedCamera = g_cameraCount;
-        CameraParamWidget page;
+        CameraParamWidget page(m_window);
         QCOMPARE(m_window->selectedCamera, 0);
         QCOMPARE(page.cameraIndex, 0);
         page.loadPage();
@@ -357,7 +357,7 @@ private slots:
     {
         QFETCH(bool, accept);
         m_window->selectedCamera = 0;
-        SystemParamDialog dialog(nullptr);
+        SystemParamDialog dialog(m_window, nullptr);
         dialog.cameraPage->valueBoxes[0]->setValue(77);
         QCOMPARE(driver(0).calls, QStringList{"setExposure 77"});
         driver(0).calls.clear();
@@ -378,7 +378,7 @@ private slots:
     // dialog's power-off flow (store, apply, the two questions).
     void reorderRunsTheSettingsPowerOff()
     {
-        SystemParamDialog dialog(nullptr);
+        SystemParamDialog dialog(m_window, nullptr);
         dialog.show();
         QPointer<WidgetChangeCamera> order;
         bool appeared = false;

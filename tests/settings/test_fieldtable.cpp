@@ -7,9 +7,12 @@
 #include "app/messagetable.h"
 #include "app/params/paramfields.h"
 #include "app/params/parametermanager.h"
+#include "settings/advancedfields.h"
 #include "settings/advanceparamwidget.h"
 #include "settings/cameraparamwidget.h"
 #include "settings/inputoutputparamwidget.h"
+#include "settings/iofields.h"
+#include "settings/systemfields.h"
 #include "settings/systemparamwidget.h"
 #include "settings/wizardparawidget.h"
 #include "tests/common/testsupport.h"
@@ -61,10 +64,10 @@ struct Front {
 };
 
 struct DialogFront : Front {
-    SystemParamWidget system;
-    CameraParamWidget camera;
+    SystemParamWidget system{nullptr};
+    CameraParamWidget camera{nullptr};
     InputOutputParamWidget io;
-    AdvanceParamWidget advanced;
+    AdvanceParamWidget advanced{nullptr};
 
     QList<QPair<unsigned, FieldBindings::Binding>> bindings() override
     {
@@ -93,7 +96,7 @@ struct DialogFront : Front {
 };
 
 struct PagedFront : Front {
-    WizardParaWidget screen;
+    WizardParaWidget screen{nullptr, nullptr};
 
     QList<QPair<unsigned, FieldBindings::Binding>> bindings() override
     {
@@ -119,6 +122,81 @@ std::unique_ptr<Front> makeFront(bool paged)
     if (paged)
         return std::make_unique<PagedFront>();
     return std::make_unique<DialogFront>();
+}
+
+// The lists both front ends bind a page's shared fields through, and the
+// page of each front end that shows them.
+enum SharedList { SystemList, IoList, AdvancedList };
+struct SharedPages {
+    SharedList list;
+    const char *name;
+    unsigned dialog, paged;
+};
+const SharedPages kSharedPages[] = {
+    {SystemList, "system", ParamFields::DialogSystem, ParamFields::PagedCommon},
+    {IoList, "io", ParamFields::DialogIo, ParamFields::PagedIo},
+    {AdvancedList, "advanced", ParamFields::DialogAdvanced, ParamFields::PagedAdvanced},
+};
+
+FieldBindings sharedOf(SharedList list, Front &front)
+{
+    FieldBindings out;
+    if (auto *d = dynamic_cast<DialogFront *>(&front)) {
+        switch (list) {
+        case SystemList: bindSystemFields(out, d->system); break;
+        case IoList: bindIoFields(out, d->io); break;
+        case AdvancedList: bindAdvancedFields(out, d->advanced); break;
+        }
+        return out;
+    }
+    const WizardParaWidget &screen = static_cast<PagedFront &>(front).screen;
+    switch (list) {
+    case SystemList: bindSystemFields(out, screen); break;
+    case IoList: bindIoFields(out, screen); break;
+    case AdvancedList: bindAdvancedFields(out, screen); break;
+    }
+    return out;
+}
+
+bool sameBinding(const FieldBindings::Binding &a, const FieldBindings::Binding &b)
+{
+    return a.control == b.control && a.field == b.field && a.element == b.element && a.perCamera == b.perCamera
+           && a.stored == b.stored;
+}
+
+bool holds(const QVector<FieldBindings::Binding> &list, const FieldBindings::Binding &b)
+{
+    return std::any_of(list.begin(), list.end(), [&](const FieldBindings::Binding &x) { return sameBinding(x, b); });
+}
+
+// The front end's bindings on one of its pages.
+QVector<FieldBindings::Binding> onPage(Front &front, unsigned page)
+{
+    QVector<FieldBindings::Binding> out;
+    for (const auto &pb : front.bindings())
+        if (pb.first == page)
+            out << pb.second;
+    return out;
+}
+
+const FieldBindings::Binding *entryOf(const FieldBindings &list, const Field *f, int element)
+{
+    for (const FieldBindings::Binding &b : list.all())
+        if (b.field == f && b.element == element)
+            return &b;
+    return nullptr;
+}
+
+// A value other than the record's that both controls can show.
+int32_t valueBothShow(const FieldBindings::Binding &a, const FieldBindings::Binding &b, int32_t was)
+{
+    auto *listA = qobject_cast<QComboBox *>(a.control);
+    auto *listB = qobject_cast<QComboBox *>(b.control);
+    if (listA && listB) {
+        const int last = std::min(listA->count(), listB->count()) - 1;
+        return was == last ? 0 : last;
+    }
+    return otherValue(a, was);
 }
 
 bool messageTableHas(const QString &text)
@@ -184,7 +262,7 @@ class TestFieldTable : public QObject
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
+        loadMessageTable();
         QVERIFY(TestSupport::copyFactoryDatabases());
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("factory"));
@@ -339,6 +417,96 @@ private slots:
                     front->store();
                     QCOMPARE(*field->at(&m_working, element), v);
                 }
+            }
+        }
+    }
+
+    // A field the table shows on a page of each front end is bound, in
+    // both, through that page's shared list and by nothing besides.
+    void bothFrontEndsBindSharedFieldsThroughOneList_data()
+    {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<const Field *>("field");
+        for (const SharedPages &pages : kSharedPages)
+            for (const Field *f = ParamFields::begin(); f != ParamFields::end(); ++f)
+                if ((f->pages & pages.dialog) && (f->pages & pages.paged))
+                    QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(pages.name, f->name)))
+                        << int(pages.list) << f;
+    }
+    void bothFrontEndsBindSharedFieldsThroughOneList()
+    {
+        QFETCH(int, list);
+        QFETCH(const Field *, field);
+        const SharedPages &pages = kSharedPages[list];
+        for (bool paged : {false, true}) {
+            std::unique_ptr<Front> front = makeFront(paged);
+            const FieldBindings shared = sharedOf(pages.list, *front);
+            const QVector<FieldBindings::Binding> mine = onPage(*front, paged ? pages.paged : pages.dialog);
+            int fromList = 0;
+            for (const FieldBindings::Binding &b : shared.all()) {
+                QVERIFY2(holds(mine, b), qPrintable(QStringLiteral("%1 list entry %2[%3] not bound")
+                                                        .arg(paged ? "paged" : "dialog")
+                                                        .arg(b.field->name)
+                                                        .arg(b.element)));
+                fromList += b.field == field;
+            }
+            QVERIFY2(fromList > 0, paged ? "paged: not in the list" : "dialog: not in the list");
+            for (const FieldBindings::Binding &b : mine)
+                if (b.field == field)
+                    QVERIFY2(holds(shared.all(), b), qPrintable(QStringLiteral("%1 binds element %2 by hand")
+                                                                    .arg(paged ? "paged" : "dialog")
+                                                                    .arg(b.element)));
+        }
+    }
+
+    // One record shown by both front ends: each entry of a shared list that
+    // both bind shows the record's value in both, and each front end stores
+    // the record back as it was.
+    void oneRecordThroughBothFrontEnds_data()
+    {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<const Field *>("field");
+        QTest::addColumn<int>("element");
+        DialogFront dialog;
+        PagedFront paged;
+        for (const SharedPages &pages : kSharedPages) {
+            const FieldBindings inPaged = sharedOf(pages.list, paged);
+            const FieldBindings inDialog = sharedOf(pages.list, dialog);
+            for (const FieldBindings::Binding &b : inDialog.all())
+                if (entryOf(inPaged, b.field, b.element))
+                    QTest::newRow(qPrintable(QStringLiteral("%1 %2[%3]").arg(pages.name, b.field->name).arg(b.element)))
+                        << int(pages.list) << b.field << b.element;
+        }
+    }
+    void oneRecordThroughBothFrontEnds()
+    {
+        QFETCH(int, list);
+        QFETCH(const Field *, field);
+        QFETCH(int, element);
+        const SharedPages &pages = kSharedPages[list];
+        QCOMPARE(field->pages & (pages.dialog | pages.paged), pages.dialog | pages.paged);
+        std::unique_ptr<Front> fronts[2] = {makeFront(false), makeFront(true)};
+        const FieldBindings dialogList = sharedOf(pages.list, *fronts[0]);
+        const FieldBindings pagedList = sharedOf(pages.list, *fronts[1]);
+        const FieldBindings::Binding *entries[2] = {entryOf(dialogList, field, element),
+                                                    entryOf(pagedList, field, element)};
+        QVERIFY(entries[0] && entries[1]);
+
+        SysParams record = m_base;
+        const int32_t was = *field->at(&record, element);
+        const int32_t v = valueBothShow(*entries[0], *entries[1], was);
+        *field->at(&record, element) = v;
+        for (int k = 0; k < 2; ++k) {
+            m_working = record;
+            fronts[k]->load();
+            QVERIFY2(shows(*entries[k], v), k ? "paged does not show it" : "dialog does not show it");
+            *field->at(&m_working, element) = was;
+            fronts[k]->store();
+            for (int w = 0; w < int(sizeof(SysParams) / 4); ++w) {
+                int e = 0;
+                const Field *f = ParamFields::fieldOfWord(w, &e);
+                QVERIFY2(reinterpret_cast<int32_t *>(&m_working)[w] == reinterpret_cast<int32_t *>(&record)[w],
+                         qPrintable(QStringLiteral("%1 stores %2[%3]").arg(k ? "paged" : "dialog", f->name).arg(e)));
             }
         }
     }

@@ -45,7 +45,7 @@ class TestMaintenance : public QObject
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
+        loadMessageTable();
         g_languageIndex = 0;
         initSysParamDefaults(&m_live);
         initSysParamDefaults(&m_working);
@@ -105,7 +105,7 @@ private slots:
     void backupCreatesTheGroupAndSelectsIt()
     {
         QDir().mkpath("paraGroup/zeta");
-        AdvanceParamWidget page;
+        AdvanceParamWidget page(nullptr);
         page.loadPage();
         QCOMPARE(page.groupName->text(), QString());
         page.groupName->setText("mould7");
@@ -130,7 +130,7 @@ private slots:
     void backupOverExistingOnlyOnOk()
     {
         writeFile("paraGroup/mould7/PARAM.db", "old group");
-        AdvanceParamWidget page;
+        AdvanceParamWidget page(nullptr);
         page.loadPage();
         page.groupName->setText("mould7");
         BoxScript script;
@@ -150,7 +150,7 @@ private slots:
     void refusedNamesChangeNothing()
     {
         writeFile("x/sentinel", "outside");
-        AdvanceParamWidget page;
+        AdvanceParamWidget page(nullptr);
         page.loadPage();
         for (const QString &name : {QString("../x"), QString("default")}) {
             page.groupName->setText(name);
@@ -191,7 +191,7 @@ private slots:
 
         init();
         writeFile("paraGroup/mould7/PARAM.db", "group params");
-        AdvanceParamWidget page;
+        AdvanceParamWidget page(nullptr);
         page.loadPage();
         page.groupList->setCurrentIndex(page.groupList->findText("mould7"));
         BoxScript script;
@@ -211,7 +211,7 @@ private slots:
         QVERIFY(!ParamGroups::restoreGroup(QDir::current(), QDir("paraGroup"), "broken", 2, 2, [&] { ++flushes; },
                                            nullptr));
         QCOMPARE(flushes, 0);
-        AdvanceParamWidget page;
+        AdvanceParamWidget page(nullptr);
         page.loadPage();
         page.groupList->setCurrentIndex(page.groupList->findText("broken"));
         BoxScript script;
@@ -242,7 +242,7 @@ private slots:
         for (const char *g : {"a", "b", "c"})
             writeFile(QString("paraGroup/%1/PARAM.db").arg(g), g);
         m_live.paramGroupIndex = 2;
-        AdvanceParamWidget page;
+        AdvanceParamWidget page(nullptr);
         page.loadPage();
         page.groupList->setCurrentIndex(page.groupList->findText(deleted));
         BoxScript script;
@@ -258,7 +258,7 @@ private slots:
     void choosingAGroupFillsTheName()
     {
         writeFile("paraGroup/mould7/PARAM.db", "x");
-        AdvanceParamWidget page;
+        AdvanceParamWidget page(nullptr);
         page.loadPage();
         QCOMPARE(page.groupName->text(), QString());
         page.groupList->setCurrentIndex(1);
@@ -267,7 +267,7 @@ private slots:
 
     void clockSetsThenReboots()
     {
-        AdvanceParamWidget page;
+        AdvanceParamWidget page(nullptr);
         BoxScript script;
         script.answers = {true};
         page.applyModifiedTime(QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)));
@@ -278,7 +278,7 @@ private slots:
 
     void clockCancelOrInvalidChangesNothing()
     {
-        AdvanceParamWidget page;
+        AdvanceParamWidget page(nullptr);
         BoxScript script;
         script.answers = {false};
         page.applyModifiedTime(QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)));
@@ -308,7 +308,7 @@ private slots:
             ParameterManager::instance()->paramQuery = QSqlQuery(db);
         }
         m_runner.runner.exitCodes["reboot"] = exitCode;
-        AdvanceParamWidget page;
+        AdvanceParamWidget page(nullptr);
         page.SlotCalibration();
         m_runner.runner.exitCodes.remove("reboot");
         QCOMPARE(m_runner.runner.lines(), (QStringList{"./tsc", "reboot"}));
@@ -391,7 +391,7 @@ private slots:
     void passwordIsStoredHashedAndFieldsCleared()
     {
         std::memset(m_working.password, 0, sizeof(m_working.password));
-        AdvanceParamWidget page;
+        AdvanceParamWidget page(nullptr);
         BoxScript script;
         page.newPassword->setText("1234");
         page.confirmPassword->setText("1235");
@@ -416,7 +416,7 @@ private slots:
     void languageChangeAsksSwitchesAndReboots()
     {
         g_languageIndex = 0;
-        SystemParamWidget page;
+        SystemParamWidget page(nullptr);
         BoxScript script;
         page.loadPage();   // showing the language in use asks nothing
         QVERIFY(script.seen.isEmpty());
@@ -442,7 +442,7 @@ private slots:
         counted.cameraNg[1] = counted.ng = 3;
         window.cycle->setCounters(counted);
         const ProductionCounters &n = window.cycle->counters();
-        SystemParamWidget page;
+        SystemParamWidget page(&window);
         BoxScript script;
         script.answers = {false};
         page.clearCountButton->click();
@@ -455,7 +455,7 @@ private slots:
 
     void screenOffKeepsZeroAndRaisesSmallValues()
     {
-        AdvanceParamWidget page;
+        AdvanceParamWidget page(nullptr);
         m_working.screenOffSeconds = 0;
         page.loadPage();
         page.storePage();

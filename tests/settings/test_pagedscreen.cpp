@@ -53,9 +53,9 @@ public:
 QMap<QString, QWidget *> controls(WizardParaWidget &s)
 {
     QMap<QString, QWidget *> m{
-        {"productDelay", s.productDelayBox}, {"cavityDelay", s.cavityDelayBox}, {"recheck", s.recheckBox},
+        {"productDelay", s.productDelayBox}, {"cavityDelay", s.cavityDelayBox}, {"recheck", s.cavityRecheckBox},
         {"filterSize", s.filterSizeBox}, {"alarmArea", s.alarmAreaBox}, {"productDetect", s.productDetectBox},
-        {"semiAuto", s.semiAutoBox}, {"motion", s.motionCorrectionBox}, {"sameParams", s.sameParamsBox},
+        {"semiAuto", s.semiAutoBox}, {"motion", s.motionCorrectionBox}, {"sameParams", s.syncCavityBox},
         {"password", s.passwordBox}, {"templateUpdate", s.templateUpdateBox}, {"resetCount", s.resetCountButton},
         {"language", s.languageList}, {"shutDown", s.shutDownButton},
 
@@ -72,8 +72,8 @@ QMap<QString, QWidget *> controls(WizardParaWidget &s)
         {"brightness", s.templateBrightnessBox}, {"angle", s.angleCorrectionBox},
 
         {"inputTimeout", s.inputTimeoutBox}, {"ejectorPulse", s.ejectorPulseBox}, {"clampPulse", s.clampPulseBox},
-        {"preCut", s.preCutBox}, {"debounce", s.debounceBox}, {"alarmDuration", s.alarmDurationBox},
-        {"spareInput", s.spareInputList}, {"spareOutput", s.spareOutputList}, {"comPort", s.comPortList},
+        {"preCut", s.preCutClampBox}, {"debounce", s.debounceBox}, {"alarmDuration", s.alarmDurationBox},
+        {"spareInput", s.spareInputList}, {"spareOutput", s.spareOutputList}, {"comPort", s.portList},
         {"machineType", s.machineTypeList}, {"station", s.stationList},
 
         {"groupName", s.groupName}, {"groupList", s.groupList}, {"backup", s.backupButton},
@@ -93,9 +93,11 @@ QMap<QString, QWidget *> controls(WizardParaWidget &s)
         {"days", s.dayList}, {"recordTable", s.recordTable},
     };
     for (int i = 0; i < 4; ++i)
-        m.insert(QStringLiteral("initial%1").arg(i), s.initialStateLists[i]);
-    for (int i = 0; i < 12; ++i)
-        m.insert(QStringLiteral("io%1").arg(i), s.ioBoxes[i]);
+        m.insert(QStringLiteral("initial%1").arg(i), s.idleLevelLists[i]);
+    int io = 0;
+    for (CheckBox *b : s.switchBoxes)
+        if (b)
+            m.insert(QStringLiteral("io%1").arg(io++), b);
     return m;
 }
 
@@ -174,7 +176,7 @@ class PagedScreenTest : public QObject
     }
 
     // A window of its own: the main window stays hidden in these tests.
-    std::unique_ptr<WizardParaWidget> screen() { return std::make_unique<WizardParaWidget>(nullptr); }
+    std::unique_ptr<WizardParaWidget> screen() { return std::make_unique<WizardParaWidget>(m_window, nullptr); }
 
     void clearCalls()
     {
@@ -508,7 +510,7 @@ private slots:
         W->ioComPort = L->ioComPort = stored;
         auto s = screen();
         s->show();
-        QCOMPARE(s->comPortList->currentIndex(), listIndex);
+        QCOMPARE(s->portList->currentIndex(), listIndex);
         BoxScript boxes;
         boxes.answers = {true};
         s->accept();
@@ -813,7 +815,7 @@ private slots:
         if (open == "names")
             names.show();
         int settingsOpened = 0;
-        MoJuWizard::setSettingsDialogRunner([&settingsOpened](MoJuWizard *) { ++settingsOpened; });
+        MoJuWizard::setSettingsDialogRunner([&settingsOpened](SettingsHost *) { ++settingsOpened; });
         m_window->selectedCamera = 0;
         m_window->SlotReturn();
         QCOMPARE(m_window->selectedCamera == g_cameraCount, returnRuns);
@@ -860,7 +862,7 @@ private slots:
             auto s = screen();
             s->ResetTotal();
         } else {
-            SystemParamWidget page;
+            SystemParamWidget page(m_window);
             page.clearCountButton->click();
         }
         g_languageIndex = 0;

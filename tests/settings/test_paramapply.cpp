@@ -405,7 +405,7 @@ private slots:
         W->triggerDelay[1] = 35;
 
         BoxScript script;
-        const ApplyResult result = applyWorkingParams(nullptr);
+        const ApplyResult result = applyWorkingParams(m_window, nullptr);
         QCOMPARE(int(result), int(kind == "function" ? ApplyResult::NoDetectionFunction : ApplyResult::NoCameraEnabled));
         QCOMPARE(script.seen, QStringList{warning});
         QCOMPARE(fileBytes(QStringLiteral("PARAM.db")), before);
@@ -426,7 +426,7 @@ private slots:
 
         BoxScript script;
         script.answers = {false};
-        QCOMPARE(int(applyWorkingParams(nullptr)), int(ApplyResult::Declined));
+        QCOMPARE(int(applyWorkingParams(m_window, nullptr)), int(ApplyResult::Declined));
         QCOMPARE(script.seen, QStringList{messageText(MSG_CONFIRM_SAVE_SYSTEM_PARAMS)});
         QCOMPARE(pushed(0), QStringList{QStringLiteral("setGain %1").arg(kLiveGain0)});
         QCOMPARE(pushed(1), QStringList());
@@ -441,7 +441,7 @@ private slots:
         W->triggerDelay[1] = 35;
         BoxScript script;
         script.answers = {true};
-        QCOMPARE(int(applyWorkingParams(nullptr)), int(ApplyResult::Applied));
+        QCOMPARE(int(applyWorkingParams(m_window, nullptr)), int(ApplyResult::Applied));
         QCOMPARE(script.seen, QStringList{messageText(MSG_CONFIRM_SAVE_SYSTEM_PARAMS)});
         const QStringList remarks = recordRemarks();
         QVERIFY(!remarks.isEmpty());
@@ -457,7 +457,7 @@ private slots:
     {
         const QByteArray before = fileBytes(QStringLiteral("PARAM.db"));
         BoxScript script;
-        QCOMPARE(int(applyWorkingParams(nullptr)), int(ApplyResult::Unchanged));
+        QCOMPARE(int(applyWorkingParams(m_window, nullptr)), int(ApplyResult::Unchanged));
         QCOMPARE(script.seen, QStringList());
         QCOMPARE(fileBytes(QStringLiteral("PARAM.db")), before);
     }
@@ -468,7 +468,7 @@ private slots:
         ParameterManager::instance()->closeParamDb();
         BoxScript script;
         script.answers = {true};
-        QCOMPARE(int(applyWorkingParams(nullptr)), int(ApplyResult::Applied));
+        QCOMPARE(int(applyWorkingParams(m_window, nullptr)), int(ApplyResult::Applied));
         const QString failure = QStringLiteral("参数保存失败，重启后将恢复原来的参数！");
         QCOMPARE(script.seen, QStringList({messageText(MSG_CONFIRM_SAVE_SYSTEM_PARAMS), failure}));
         const QStringList remarks = recordRemarks();
@@ -484,7 +484,7 @@ private slots:
         W->machineTypeSelected = 1;
         BoxScript script;
         script.answers = {true};
-        QCOMPARE(int(applyWorkingParams(nullptr)), int(ApplyResult::Applied));
+        QCOMPARE(int(applyWorkingParams(m_window, nullptr)), int(ApplyResult::Applied));
         QCOMPARE(script.seen, QStringList({messageText(MSG_CONFIRM_SAVE_SYSTEM_PARAMS),
                                            messageText(MSG_NOTE_PARAMS_NEED_RESTART)}));
         QCOMPARE(L->machineType, 1);
@@ -563,7 +563,7 @@ private slots:
 
         BoxScript script;
         script.answers = {true};
-        QCOMPARE(int(applyWorkingParams(nullptr, ApplyForm::Paged)), int(ApplyResult::Applied));
+        QCOMPARE(int(applyWorkingParams(m_window, nullptr, ApplyForm::Paged)), int(ApplyResult::Applied));
         QCOMPARE(script.seen, QStringList({messageText(MSG_CONFIRM_SAVE_SYSTEM_PARAMS),
                                            messageText(MSG_NOTE_MAX_IMAGES_NEED_RESTART),
                                            messageText(MSG_NOTE_HARDWARE_CHANGE_RESTART)}));
@@ -595,7 +595,7 @@ private slots:
         W->cameraEnabled[1] = 0;
         BoxScript script;
         script.answers = {true};
-        QCOMPARE(int(applyWorkingParams(nullptr, ApplyForm(form))), int(ApplyResult::Applied));
+        QCOMPARE(int(applyWorkingParams(m_window, nullptr, ApplyForm(form))), int(ApplyResult::Applied));
         QCOMPARE(L->cameraEnabled[1], 0);
         QCOMPARE(m_window->selectedCamera, selectedAfter);
         m_window->selectedCamera = 0;
@@ -663,7 +663,7 @@ private slots:
 
         BoxScript script;
         script.answers = {false};
-        QCOMPARE(int(applyWorkingParams(nullptr, ApplyForm(form))), int(ApplyResult::Declined));
+        QCOMPARE(int(applyWorkingParams(m_window, nullptr, ApplyForm(form))), int(ApplyResult::Declined));
         QCOMPARE(script.seen, QStringList{messageText(MSG_CONFIRM_SAVE_SYSTEM_PARAMS)});
         QCOMPARE(pushed(0), camera0);
         QCOMPARE(pushed(1), camera1);
@@ -685,7 +685,7 @@ private slots:
         W->gain[0] = 77;
 
         BoxScript script;
-        QCOMPARE(int(applyWorkingParams(nullptr, ApplyForm::Paged)), int(ApplyResult::NoDetectionFunction));
+        QCOMPARE(int(applyWorkingParams(m_window, nullptr, ApplyForm::Paged)), int(ApplyResult::NoDetectionFunction));
         QCOMPARE(script.seen, QStringList{messageText(MSG_WARN_NO_ALGORITHM_ENABLED)});
         QCOMPARE(script.boxes, QList<const QWidget *>{g_msgBox});
         QCOMPARE(pushed(0), QStringList());
@@ -714,7 +714,7 @@ private slots:
         QFETCH(bool, recorded);
         m_runner.runner.calls.clear();
         const int records = recordRemarks().size();
-        SystemParamDialog dialog;
+        SystemParamDialog dialog(m_window, nullptr);
         dialog.show();
         BoxScript script;
         script.answers = answers;
@@ -733,7 +733,7 @@ private slots:
 
     void advancedTabsAskAndGoBack()
     {
-        SystemParamDialog dialog;
+        SystemParamDialog dialog(m_window, nullptr);
         dialog.show();
         QTabWidget *tabs = dialog.tabWidget;
         QCOMPARE(tabs->count(), 6);

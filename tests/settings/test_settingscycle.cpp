@@ -181,7 +181,7 @@ private slots:
         g_liveParams->showAlgorithmDetails = 1;
         std::memcpy(g_workingParams, g_liveParams, sizeof(SysParams));
         {
-            SystemParamDialog dialog;
+            SystemParamDialog dialog(w(), nullptr);
             dialog.show();
             QCOMPARE(dialog.systemPage->cavityDelayBox->edit->text(), QStringLiteral("0.3"));
             dialog.systemPage->cavityDelayBox->setValue(15);
@@ -235,7 +235,7 @@ private slots:
         w()->accessLevel = 2;
         w()->InsertRecord(language ? QStringLiteral("grabbed in English") : QStringLiteral("中文截图"));
         std::memcpy(g_workingParams, g_liveParams, sizeof(SysParams));
-        SystemParamDialog dialog;
+        SystemParamDialog dialog(w(), nullptr);
         dialog.show();
         const struct {
             int tab;

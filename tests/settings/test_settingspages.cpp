@@ -115,7 +115,7 @@ class SettingsPagesTest : public QObject
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
+        loadMessageTable();
         initSysParamDefaults(&m_working);
         g_workingParams = &m_working;
         g_languageIndex = 0;
@@ -159,7 +159,7 @@ private slots:
         m_working.triggerDelay[1] = stored;
         m_working.firstDelay = stored;
         m_working.secondDelay = stored;
-        SystemParamWidget page;
+        SystemParamWidget page(nullptr);
         page.loadPage();
         for (EditBox *box : {page.productDelayBox, page.cavityDelayBox, page.firstDelayBox, page.secondDelayBox})
             QCOMPARE(box->edit->text(), shown);
@@ -175,7 +175,7 @@ private slots:
     void typedDelayIsStoredInTenths()
     {
         m_working.triggerDelay[0] = 0;
-        SystemParamWidget page;
+        SystemParamWidget page(nullptr);
         page.loadPage();
         page.productDelayBox->keyBoardValue(3);
         page.productDelayBox->keyBoardValue(5);
@@ -189,7 +189,7 @@ private slots:
         m_working.cavityRecheckCount = 4;
         m_working.filterSize = 7;
         m_working.alarmArea = 250;
-        SystemParamWidget page;
+        SystemParamWidget page(nullptr);
         page.loadPage();
         QCOMPARE(page.cavityRecheckBox->edit->text(), QStringLiteral("4"));
         QCOMPARE(page.alarmAreaBox->edit->text(), QStringLiteral("250"));
@@ -220,7 +220,7 @@ private slots:
         QFETCH(bool, toggle);
         QFETCH(int, storedAfter);
         m_working.motionCorrection = stored;
-        SystemParamWidget page;
+        SystemParamWidget page(nullptr);
         page.loadPage();
         QCOMPARE(page.motionCorrectionBox->isChecked(), checked);
         if (toggle)
@@ -246,7 +246,7 @@ private slots:
             *w = 0;
         m_working.motionCorrection = -1;
         *words[index] = index == 2 ? 0 : 1;
-        SystemParamWidget page;
+        SystemParamWidget page(nullptr);
         page.loadPage();
         CheckBox *all[6] = {page.productDetectBox, page.semiAutoBox, page.motionCorrectionBox,
                             page.syncCavityBox, page.passwordBox, page.templateUpdateBox};
@@ -272,7 +272,7 @@ private slots:
         QFETCH(int, language);
         QFETCH(QString, shown);
         g_languageIndex = language;
-        SystemParamWidget page;
+        SystemParamWidget page(nullptr);
         QSignalSpy changes(page.languageList, QOverload<int>::of(&QComboBox::currentIndexChanged));
         page.loadPage();
         QCOMPARE(page.languageList->currentText(), shown);
@@ -595,7 +595,7 @@ private slots:
             today.setDatabaseName(QStringLiteral("RECORD.db"));
             QVERIFY(today.open());
         }
-        RecordWidget page;
+        RecordWidget page(nullptr);
         page.resize(1780, 800);
         page.show();
         QCOMPARE(listed(page.dayList), QStringList({QDate::currentDate().toString("yyyy-MM-dd"), "2025-03-05"}));
@@ -631,7 +631,7 @@ private slots:
         junk.close();
         const QByteArray before = fileBytes(junk.fileName());
         QVERIFY(writeDay(QStringLiteral("RECORD/2025-02-01.db"), {"07.00.00|auto|older"}));
-        RecordWidget page;
+        RecordWidget page(nullptr);
         page.show();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("operator record: no rows for 2025-02-02")));
         page.UpdateRecord(page.dayList->item(1));

@@ -198,7 +198,7 @@ private:
 private slots:
     void initTestCase()
     {
-        fillMessageTable();
+        loadMessageTable();
         g_languageIndex = 0;
         g_screenWidth = 1753;
         g_screenHeight = 1017;

@@ -34,7 +34,7 @@ public:
 
     TouchKitFixture()
     {
-        fillMessageTable();
+        loadMessageTable();
         g_languageIndex = 0;
         initSysParamDefaults(&params);
         g_liveParams = &params;

@@ -26,7 +26,7 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    fillMessageTable();
+    loadMessageTable();
     ParameterManager *params = ParameterManager::instance();
     params->loadParams();
     g_liveParams = params->liveParams;

@@ -23,7 +23,7 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "usage: versionlibraryview <server address> [language 0..3]\n";
         return 2;
     }
-    fillMessageTable();
+    loadMessageTable();
     bool ok = false;
     const int language = args.value(2).toInt(&ok);
     g_languageIndex = ok && language >= 0 && language < 4 ? language : 0;
