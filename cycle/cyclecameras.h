@@ -1,7 +1,8 @@
 #pragma once
-// What the machine cycle asks of each camera slot: frames, connection, the
-// operator's skips and the evaluation of a group. The main window answers
-// from its camera views; the cycle's tests use a recording stand-in.
+// What the machine cycle asks of each camera slot: frames, connection and
+// the operator's skips (a group's evaluation is a GroupEvaluator's). The
+// main window answers from its camera views; the cycle's tests use a
+// recording stand-in.
 
 #include <QList>
 
@@ -27,9 +28,6 @@ public:
     virtual void skip(int camera, int group) = 0;
     // group < 0: every group.
     virtual void forgetSkip(int camera, int group) = 0;
-    // The group on these cameras: each camera's results handed in, and what
-    // an NG one withholds (MouldCycle::evaluateGroup, cameraEvaluated).
-    virtual void evaluate(const QList<int> &cameras, int group) = 0;
     // The delay's countdown in the camera's title.
     virtual void showCountdown(int camera) = 0;
     // The picture the group's templates are updated from.

@@ -58,8 +58,24 @@ QList<int> MouldCycle::allCameras() const
 void MouldCycle::markCycleStart()
 {
     const qint64 now = nowTenths();
-    cycleTime = int(now - roundStartTime);
-    roundStartTime = now;
+    m_cycleTime = int(now - m_roundStartTime);
+    m_roundStartTime = now;
+}
+
+void MouldCycle::startPasses()
+{
+    for (bool &o : m_regionOutputs)
+        o = false;
+    m_manualDetect = m_host->cycleGroupCount();
+    m_manualCaptureRound = false;
+    m_cycleTime = 0;
+    m_roundStartTime = nowTenths();
+    runTimer->start(5);
+}
+
+void MouldCycle::inputChanged()
+{
+    runTimer->start(1);
 }
 
 void MouldCycle::pass()
@@ -77,7 +93,7 @@ void MouldCycle::pass()
     const int cameras = cameraSlots();
 
     // One white balance about 5 s after start or after a camera loss.
-    if (++whiteBalanceRound == 50)
+    if (++m_whiteBalanceRound == 50)
         for (int c = 0; c < cameras; ++c)
             if (m_cameras->present(c))
                 m_cameras->whiteBalanceOnce(c);
@@ -86,7 +102,7 @@ void MouldCycle::pass()
     for (int k = 0; k < m_host->cycleGroupCount() && k < 8; ++k)
         busy = busy || (groupTimers[k] && groupTimers[k]->isActive());
     if (busy)
-        forcedInput = -1;
+        m_forcedInput = -1;
 
     // Input edges, consumed every pass; while busy they are lost, except a
     // mould opening: the machine opened again before this cycle was judged,
@@ -95,13 +111,13 @@ void MouldCycle::pass()
         if (!m_port->CheckInputEdge(i))
             continue;
         if (busy) {
-            if (runState != 3 && showMode != 2 && isCycleStart(i))
+            if (m_runState != 3 && m_showMode != 2 && isCycleStart(i))
                 holdOpening(i);
             continue;
         }
         if (p->debounceTime == 0) {
             checkInputTimers[i]->stop();
-            inputTriggered[i] = true;
+            m_inputTriggered[i] = true;
             continue;
         }
         // The debounce counts from when the board reported the activation,
@@ -129,7 +145,7 @@ void MouldCycle::pass()
     // Camera loss stops the pass before anything is evaluated; a stalled
     // stream counts as lost.
     for (int c = 0; c < cameras; ++c) {
-        if (m_cameras->present(c) && (!m_cameras->connected(c) || (stalledCameras >> c & 1u))) {
+        if (m_cameras->present(c) && (!m_cameras->connected(c) || (m_stalledCameras >> c & 1u))) {
             cameraLost();
             return;
         }
@@ -137,12 +153,12 @@ void MouldCycle::pass()
 
     camerasBack();
 
-    if (showMode != 2)
-        recheckWaiting = false;
-    if (showMode == 2) {
+    if (m_showMode != 2)
+        m_recheckWaiting = false;
+    if (m_showMode == 2) {
         // A re-check asked for earlier, once every camera has a frame taken
         // after it.
-        if (recheckWaiting) {
+        if (m_recheckWaiting) {
             if (recheckFramesFresh()) {
                 completeReviewRecheck();
                 m_host->reviewRecheckDone();
@@ -153,75 +169,75 @@ void MouldCycle::pass()
         // NG review: only the re-check inputs act.
         const bool in0 = m_port->GetIO(false, 0);
         const bool in3 = m_port->GetIO(false, 3);
-        const bool recheck = inputTriggered[1] || forcedInput == 1
-                             || (currentDetect > 0 && p->semiAuto && (inputTriggered[2] || forcedInput == 2));
+        const bool recheck = m_inputTriggered[1] || m_forcedInput == 1
+                             || (m_currentDetect > 0 && p->semiAuto && (m_inputTriggered[2] || m_forcedInput == 2));
         if (recheck) {
-            inputTriggered[0] = inputTriggered[1] = false;
-            forcedInput = -1;
-            ++recheckCount;
-            if (p->recheckCount > 0 && recheckCount > p->recheckCount) {
+            m_inputTriggered[0] = m_inputTriggered[1] = false;
+            m_forcedInput = -1;
+            ++m_recheckCount;
+            if (p->recheckCount > 0 && m_recheckCount > p->recheckCount) {
                 m_host->cycleMessage(CycleMessage::RecheckLimit, true);
             } else {
                 forgetSkips();
                 if (type == 2) {
                     if (in0 && !in3)
-                        sideSelector = 1;
+                        m_sideSelector = 1;
                     else if (in3 && !in0)
-                        sideSelector = 0;
+                        m_sideSelector = 0;
                 }
                 m_host->reviewRecheckAsked();
             }
         }
         inCheckTimer->stop();
-    } else if (autoRecheck) {
-        const int parity = type == 1 || type == 2 ? currentDetect % 2 : currentDetect;
+    } else if (m_autoRecheck) {
+        const int parity = type == 1 || type == 2 ? m_currentDetect % 2 : m_currentDetect;
         const int pidx = parity > 1 ? 1 : parity;
-        if (recheckLeft[pidx] > 0) {
-            --recheckLeft[pidx];
-            pendingCameras[pidx] = 0;
-            if (pidx == 1 && (p->preCutClamp == 0 || recheckLeft[1] == 0))
+        if (m_recheckLeft[pidx] > 0) {
+            --m_recheckLeft[pidx];
+            m_pendingCameras[pidx] = 0;
+            if (pidx == 1 && (p->preCutClamp == 0 || m_recheckLeft[1] == 0))
                 output(0, true);
             apply();
-            if (p->detectGroupEnabled[currentDetect]) {
+            if (p->detectGroupEnabled[m_currentDetect]) {
                 for (int c = 0; c < cameras; ++c)
-                    pendingCameras[pidx] |= 1 << c;
-                m_cameras->evaluate(allCameras(), currentDetect);
+                    m_pendingCameras[pidx] |= 1 << c;
+                evaluateCameras(allCameras(), m_currentDetect);
             }
             verdict(false);
         }
         inCheckTimer->stop();
     } else {
         // Safety door trigger: the cavity group at once.
-        if (p->safetyDoorTriggersDetect && runState != 3 && (inputTriggered[1] || forcedInput == 1)) {
-            forcedInput = -1;
+        if (p->safetyDoorTriggersDetect && m_runState != 3 && (m_inputTriggered[1] || m_forcedInput == 1)) {
+            m_forcedInput = -1;
             for (int c = 0; c < cameras; ++c) {
                 if (!m_cameras->present(c))
                     continue;
                 m_cameras->forgetSkip(c, 1);
-                pictureState[c][1] = 1;
+                m_pictureState[c][1] = 1;
                 if (type == 1 || type == 2) {
                     m_cameras->forgetSkip(c, 3);
-                    pictureState[c][3] = 1;
+                    m_pictureState[c][3] = 1;
                 }
             }
-            safetyDoorTriggered = 1;
+            m_safetyDoorTriggered = 1;
             groupTick(1, true);
-            safetyDoorTriggered = 0;
+            m_safetyDoorTriggered = 0;
         }
 
-        if (runState == 3) {
+        if (m_runState == 3) {
             // Stopped: only the station selection of a two-colour machine.
-            inputTriggered[0] = inputTriggered[1] = false;
+            m_inputTriggered[0] = m_inputTriggered[1] = false;
             if (type == 1) {
-                if (inputTriggered[2] && p->machineSubMode != 1)
-                    sideSelector = 1;
-                if (inputTriggered[3] && p->machineSubMode != 0)
-                    sideSelector = 0;
+                if (m_inputTriggered[2] && p->machineSubMode != 1)
+                    m_sideSelector = 1;
+                if (m_inputTriggered[3] && p->machineSubMode != 0)
+                    m_sideSelector = 0;
             }
-            inputTriggered[2] = inputTriggered[3] = false;
+            m_inputTriggered[2] = m_inputTriggered[3] = false;
             // A manual capture asked for before the stop is dropped, not
             // kept for the first pass after the start.
-            manualDetect = m_host->cycleGroupCount();
+            m_manualDetect = m_host->cycleGroupCount();
             inCheckTimer->stop();
         } else {
             runningPass(busy);
@@ -240,27 +256,27 @@ void MouldCycle::runningPass(bool busy)
     const int groups = m_host->cycleGroupCount();
 
     // Continuous timed detection: every free pass starts a cycle.
-    if (p->continuousTimedDetect && !busy && showMode != 2)
-        forcedInput = 0;
+    if (p->continuousTimedDetect && !busy && m_showMode != 2)
+        m_forcedInput = 0;
 
     // Manual capture.
-    if (manualDetect != groups) {
-        const int g = manualDetect;
-        manualDetect = groups;
+    if (m_manualDetect != groups) {
+        const int g = m_manualDetect;
+        m_manualDetect = groups;
         const bool enabled = (type == 1 || type == 2)
                                  ? (p->detectGroupEnabled[g] || (g + 2 < 8 && p->detectGroupEnabled[g + 2]))
                                  : p->detectGroupEnabled[g];
         if (enabled) {
             m_host->newCycleRecord();
             markCycleStart();
-            manualCaptureRound = true;
-            for (bool &o : regionOutputs)
+            m_manualCaptureRound = true;
+            for (bool &o : m_regionOutputs)
                 o = false;
-            recheckLeft[0] = recheckLeft[1] = 0;
+            m_recheckLeft[0] = m_recheckLeft[1] = 0;
             for (int c = 0; c < cameraSlots(); ++c)
-                pictureState[c][g] = 1;
+                m_pictureState[c][g] = 1;
             groupTick(g, true);
-            if (showMode == 2) {
+            if (m_showMode == 2) {
                 if (!p->okNgOutputPulses) {
                     output(0, true);
                     if (g == 0 && !p->noEjectorControlInProduct && !p->ejectorPulseOnProductNg)
@@ -273,7 +289,7 @@ void MouldCycle::runningPass(bool busy)
     }
 
     // Output 4 after its delays.
-    if (inputTriggered[3] && p->productDetectEnabled) {
+    if (m_inputTriggered[3] && p->productDetectEnabled) {
         if (p->firstDelay == 0) {
             output(4, true);
             apply();
@@ -281,7 +297,7 @@ void MouldCycle::runningPass(bool busy)
             output4Timers[0]->start(p->firstDelay * 100);
         }
     }
-    if (inputTriggered[4]) {
+    if (m_inputTriggered[4]) {
         if (p->secondDelay == 0) {
             output(4, true);
             apply();
@@ -322,16 +338,16 @@ void MouldCycle::groupTick(int value, bool fromPass)
     // Pre-cut clamp: the permission goes that many tenths before the cavity
     // evaluation.
     if (value == 1 && p->preCutClamp >= 1 && p->preCutClamp <= 99
-        && groupCountdown[1] * 10 <= float(p->preCutClamp) + 0.01f && !p->okNgOutputPulses) {
+        && m_groupCountdown[1] * 10 <= float(p->preCutClamp) + 0.01f && !p->okNgOutputPulses) {
         output(0, true);
         apply();
     }
 
-    currentDetect = evaluatedGroup(value);
+    m_currentDetect = evaluatedGroup(value);
 
     // A delay of d tenths ends on the d-th tick.
-    if (groupCountdown[value] > 0.11f) {
-        groupCountdown[value] -= 0.1f;
+    if (m_groupCountdown[value] > 0.11f) {
+        m_groupCountdown[value] -= 0.1f;
         for (int c = 0; c < cameras; ++c)
             if (m_cameras->present(c))
                 m_cameras->showCountdown(c);
@@ -343,13 +359,13 @@ void MouldCycle::groupTick(int value, bool fromPass)
 
     // The evaluation of the group on every camera.
     groupTimers[value]->stop();
-    cycleTemperatures.clear();
-    m_cameras->evaluate(allCameras(), currentDetect);
+    m_cycleTemperatures.clear();
+    evaluateCameras(allCameras(), m_currentDetect);
     m_host->publishTemperatures();
     bool allOk = true;
     for (int c = 0; c < cameras; ++c) {
         CameraResult r;
-        if (m_host->cameraResult(c, currentDetect, &r) && !r.cameraOk)
+        if (m_host->cameraResult(c, m_currentDetect, &r) && !r.cameraOk)
             allOk = false;
     }
     verdict(false);
@@ -357,8 +373,8 @@ void MouldCycle::groupTick(int value, bool fromPass)
     setDetectState(2);
 
     // Template auto update of the cavity group.
-    if (showMode != 2 && allOk && value == 1 && !autoRecheck && p->templateAutoUpdate) {
-        autoUpdateGroup = true;
+    if (m_showMode != 2 && allOk && value == 1 && !m_autoRecheck && p->templateAutoUpdate) {
+        m_autoUpdateGroup = true;
         for (int c = 0; c < cameras; ++c)
             if (m_cameras->present(c))
                 m_cameras->keepRetrainPicture(c, 1);
@@ -388,7 +404,7 @@ bool MouldCycle::awaitNewFrames(int k)
 {
     // A manual capture and the safety door's evaluation are no cycle of an
     // opening.
-    if (!m_openingMarked || manualCaptureRound || safetyDoorTriggered)
+    if (!m_openingMarked || m_manualCaptureRound || m_safetyDoorTriggered)
         return false;
     unsigned stale = camerasWithoutNewFrame();
     if (stale == 0)
@@ -414,14 +430,14 @@ void MouldCycle::stallCameras(unsigned cameras)
     // told and recorded as such.
     unsigned fresh = 0;
     for (int c = 0; c < cameraSlots(); ++c)
-        if ((cameras >> c & 1u) && !(stalledCameras >> c & 1u) && m_cameras->connected(c))
+        if ((cameras >> c & 1u) && !(m_stalledCameras >> c & 1u) && m_cameras->connected(c))
             fresh |= 1u << c;
     if (fresh == 0)
         return;
     for (int c = 0; c < cameraSlots(); ++c) {
         if (!(fresh >> c & 1u))
             continue;
-        stalledCameras |= 1u << c;
+        m_stalledCameras |= 1u << c;
         qWarning().noquote() << QStringLiteral("camera %1: no new picture within %2 ms of the mould opening; it "
                                                "counts as lost and the clamp stays withheld until it delivers")
                                     .arg(c + 1)
@@ -434,12 +450,12 @@ void MouldCycle::stallCameras(unsigned cameras)
 void MouldCycle::recoverStalledCameras()
 {
     for (int c = 0; c < 8; ++c) {
-        if (!(stalledCameras >> c & 1u))
+        if (!(m_stalledCameras >> c & 1u))
             continue;
         const bool gone = c >= cameraSlots() || !m_cameras->present(c);
         if (!gone && m_cameras->framesGrabbed(c) <= m_openingFrames[c])
             continue;
-        stalledCameras &= ~(1u << c);
+        m_stalledCameras &= ~(1u << c);
         if (gone)
             continue;
         qInfo().noquote() << QStringLiteral("camera %1 delivers pictures again").arg(c + 1);
@@ -458,10 +474,10 @@ void MouldCycle::judgeDebounce(int index)
     int left = 0;
     switch (m_port->CheckInputHeld(index, m_debounceFrom[index], m_debounceMs[index], &left)) {
     case InputHold::Held:
-        inputTriggered[index] = true;
+        m_inputTriggered[index] = true;
         break;
     case InputHold::Released:
-        inputTriggered[index] = false;
+        m_inputTriggered[index] = false;
         break;
     case InputHold::Open:
         // Until the board's samples cover the whole time (a line that is
@@ -475,7 +491,7 @@ void MouldCycle::manualCapture(int group)
 {
     // Stopped (also in NG review): nothing is evaluated or counted, and
     // nothing is kept for later.
-    if (runState == 3) {
+    if (m_runState == 3) {
         qInfo() << "manual capture while detection is stopped: ignored";
         return;
     }
@@ -483,7 +499,7 @@ void MouldCycle::manualCapture(int group)
         m_host->cycleMessage(CycleMessage::ProductDetectionOff, true);
         return;
     }
-    manualDetect = group;
+    m_manualDetect = group;
     for (int c = 0; c < cameraSlots(); ++c) {
         if (!m_cameras->present(c))
             continue;
@@ -491,23 +507,6 @@ void MouldCycle::manualCapture(int group)
         if (m_cameras->simulated(c))
             m_cameras->loadNextPicture(c);
     }
-}
-
-void MouldCycle::recheck()
-{
-    const SysParams *p = m_host->cycleParams();
-    const int g = currentDetect;
-    const int parity = g % 2;
-    pendingCameras[parity] = 0;
-    if (parity == 1 && (p->preCutClamp == 0 || recheckLeft[1] == 0))
-        output(0, true);
-    apply();
-    if (p->detectGroupEnabled[g]) {
-        for (int c = 0; c < cameraSlots(); ++c)
-            pendingCameras[parity] |= 1 << c;
-        m_cameras->evaluate(allCameras(), g);
-    }
-    verdict(false);
 }
 
 bool MouldCycle::reviewRecheck()
@@ -520,7 +519,7 @@ bool MouldCycle::reviewRecheck()
         m_cameras->grabFrame(c);
         m_recheckFrameMark[c] = m_cameras->framesGrabbed(c);
     }
-    recheckWaiting = true;
+    m_recheckWaiting = true;
     m_recheckWaitPasses = 0;
     if (!recheckFramesFresh())
         return false;
@@ -530,30 +529,30 @@ bool MouldCycle::reviewRecheck()
 
 void MouldCycle::skipAllCameras()
 {
-    const int g = currentDetect;
+    const int g = m_currentDetect;
     if (g < 0 || g >= 8)
         return;
     resetRun();
     for (int c = 0; c < cameraSlots(); ++c)
-        if (pictureState[c][g] == 3)
-            pictureState[c][g] = 4;
+        if (m_pictureState[c][g] == 3)
+            m_pictureState[c][g] = 4;
     verdict(true);
 }
 
 void MouldCycle::skipCamera(int camera)
 {
-    const int g = currentDetect;
+    const int g = m_currentDetect;
     if (g < 0 || g >= 8 || camera < 0 || camera >= cameraSlots() || !m_cameras->present(camera))
         return;
     m_cameras->skip(camera, g);
-    if (pictureState[camera][g] == 3)
-        pictureState[camera][g] = 4;
+    if (m_pictureState[camera][g] == 3)
+        m_pictureState[camera][g] = 4;
 }
 
 bool MouldCycle::recheckFramesFresh() const
 {
     const SysParams *p = m_host->cycleParams();
-    const int g = currentDetect;
+    const int g = m_currentDetect;
     for (int c = 0; c < cameraSlots(); ++c) {
         if (!m_cameras->present(c) || g < 0 || g >= 8 || m_cameras->skipped(c, g) || !p->detectGroupEnabled[g])
             continue;
@@ -565,13 +564,13 @@ bool MouldCycle::recheckFramesFresh() const
 
 void MouldCycle::completeReviewRecheck()
 {
-    recheckWaiting = false;
+    m_recheckWaiting = false;
     const SysParams *p = m_host->cycleParams();
-    const int g = currentDetect;
+    const int g = m_currentDetect;
     resetRun();
     const int role = (p->machineType == 1 || p->machineType == 2) ? (g & 1) : g;
     const int k = role > 1 ? 1 : role;
-    pendingCameras[k] = 0;
+    m_pendingCameras[k] = 0;
     if (k == 1 && !p->cutClampOnCavityAlarm)
         output(0, true);
     if (k == 0 && !p->noEjectorControlInProduct && !p->ejectorPulseOnProductNg && !p->cutEjectorOnProductAlarm)
@@ -581,13 +580,13 @@ void MouldCycle::completeReviewRecheck()
     for (int c = 0; c < cameraSlots(); ++c) {
         if (!m_cameras->present(c) || m_cameras->skipped(c, g) || !p->detectGroupEnabled[g])
             continue;
-        pendingCameras[k] |= 1 << c;
-        if (pictureState[c][g] == 3)
-            pictureState[c][g] = 7;
+        m_pendingCameras[k] |= 1 << c;
+        if (m_pictureState[c][g] == 3)
+            m_pictureState[c][g] = 7;
         cameras << c;
     }
-    reviewRecheckRound = true;
-    m_cameras->evaluate(cameras, g);
-    reviewRecheckRound = false;
+    m_reviewRecheckRound = true;
+    evaluateCameras(cameras, g);
+    m_reviewRecheckRound = false;
     verdict(true);
 }

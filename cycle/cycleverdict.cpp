@@ -43,7 +43,7 @@ int MouldCycle::evaluatedGroup(int k) const
         return k;
     if (k >= 2)
         k -= 2;
-    return sideSelector == 1 ? k : k + 2;
+    return m_sideSelector == 1 ? k : k + 2;
 }
 
 void MouldCycle::startDetect()
@@ -56,9 +56,9 @@ void MouldCycle::startDetect()
             m_port->SetOutput(1, true);
         m_port->ApplyOutputs();
     }
-    showMode = 0;
-    autoRecheck = 0;
-    recheckLeft[0] = recheckLeft[1] = 0;
+    m_showMode = 0;
+    m_autoRecheck = 0;
+    m_recheckLeft[0] = m_recheckLeft[1] = 0;
     resetRun();
     setRunState(1);
 }
@@ -81,7 +81,7 @@ void MouldCycle::areaCheckEnded()
     if (inCheckTimer)
         inCheckTimer->stop();
     if (p && m_port && !p->okNgOutputPulses) {
-        if (heldOpening < 0)
+        if (m_heldOpening < 0)
             m_port->SetOutput(0, false);
         if (p->cutEjectorWhenClamping && p->detectGroupEnabled[0] && !p->noEjectorControlInProduct
             && !p->ejectorPulseOnProductNg && p->machineType == 0)
@@ -91,7 +91,29 @@ void MouldCycle::areaCheckEnded()
     setRunState(1);
     verdict(true);
     setDetectState(2);
-    rebuildReferences = true;
+    m_rebuildReferences = true;
+}
+
+void MouldCycle::endAreaCheck()
+{
+    if (!m_areaCheckPending)
+        return;
+    m_areaCheckPending = 0;
+    areaCheckEnded();
+}
+
+void MouldCycle::areaCheckStarted()
+{
+    m_areaCheckPending = 1;
+    inCheckTimer->stop();
+}
+
+void MouldCycle::resamplingEnded()
+{
+    startDetect();
+    if (!m_host->cycleParams()->okNgOutputPulses)
+        withholdClamp();
+    setRunState(2);
 }
 
 void MouldCycle::stopDetect()
@@ -106,17 +128,17 @@ void MouldCycle::stopDetect()
 
 void MouldCycle::setStopDetect()
 {
-    const bool productGroup = currentDetect % 2 == 0;
-    pendingCameras[productGroup ? 0 : 1] = 0;
+    const bool productGroup = m_currentDetect % 2 == 0;
+    m_pendingCameras[productGroup ? 0 : 1] = 0;
     for (int k = 0; k < m_host->cycleGroupCount() && k < 8; ++k) {
         if (groupTimers[k] && groupTimers[k]->isActive()) {
             groupTimers[k]->stop();
-            groupCountdown[k] = 0;
+            m_groupCountdown[k] = 0;
         }
     }
     // From here the stop or the NG review decides the clamp; a review's
     // re-check inspects frames taken after any held opening.
-    heldOpening = -1;
+    m_heldOpening = -1;
     setRunState(3);
 }
 
@@ -130,10 +152,10 @@ bool MouldCycle::endForExit()
         for (QTimer *t : {groupTimers[k], checkInputTimers[k], output4Timers[k]})
             if (t)
                 t->stop();
-    if (showMode != 2) {
-        if (runState != 3 && m_port)
+    if (m_showMode != 2) {
+        if (m_runState != 3 && m_port)
             stopDetect();
-        else if (runState != 3)
+        else if (m_runState != 3)
             setStopDetect();
         return false;
     }
@@ -144,12 +166,12 @@ bool MouldCycle::endForExit()
         apply();
     }
     if (!m_reviewOfManualCapture && !m_cycleCounted) {
-        const QVector<bool> ngCameras(cycleNgCameras, cycleNgCameras + qBound(0, m_host->cycleCameraCount(), 8));
-        counters.count(ngCameras);
+        const QVector<bool> ngCameras(m_cycleNgCameras, m_cycleNgCameras + qBound(0, m_host->cycleCameraCount(), 8));
+        m_counters.count(ngCameras);
         m_cycleCounted = true;
         emit cycleCounted(ngCameras);
     }
-    for (auto &camera : pictureState)
+    for (auto &camera : m_pictureState)
         for (int &state : camera)
             if (state == 3)
                 state = 9;
@@ -160,14 +182,13 @@ bool MouldCycle::endForExit()
 void MouldCycle::resetRun()
 {
     m_host->clearResults();
-    for (float &d : groupCountdown)
+    for (float &d : m_groupCountdown)
         d = 0;
 }
 
-void MouldCycle::cameraEvaluated(int c, int g)
+void MouldCycle::cameraEvaluated(int c, int g, const CameraResult &result)
 {
-    CameraResult result;
-    if (!m_host->cameraResult(c, g, &result) || result.cameraOk)
+    if (result.cameraOk)
         return;
     const SysParams *p = m_host->cycleParams();
     const int parity = g % 2;
@@ -185,10 +206,10 @@ void MouldCycle::cameraEvaluated(int c, int g)
             }
             if (p->ejectorPulseOnProductNg)
                 skip = true;
-        } else if (p->preCutClamp == 0 || recheckLeft[1] == 0) {
+        } else if (p->preCutClamp == 0 || m_recheckLeft[1] == 0) {
             output(0, true);
         }
-        if (!skip && recheckLeft[parity] == 0)
+        if (!skip && m_recheckLeft[parity] == 0)
             output(2, true);
     }
 
@@ -197,20 +218,20 @@ void MouldCycle::cameraEvaluated(int c, int g)
     if (parity == 1 || p->ejectorPulseOnProductNg)
         for (int slot = 0; slot < 10; ++slot)
             if (result.ngOutputSlots & (1u << slot))
-                regionOutputs[slot] = true;
+                m_regionOutputs[slot] = true;
 }
 
 void MouldCycle::verdict(bool isClearNG)
 {
     // 1. The area check after a re-sampling decides nothing.
-    if (areaCheckPending)
+    if (m_areaCheckPending)
         return;
     const SysParams *p = m_host->cycleParams();
     const int type = p->machineType;
     const int cameras = m_host->cycleCameraCount();
 
     // 2, 3. Result registers and the camera blink.
-    int g = currentDetect;
+    int g = m_currentDetect;
     bool ng = false, inspectionNg = false, temperatureNg = false;
     for (int c = 0; c < cameras; ++c) {
         CameraResult r;
@@ -228,7 +249,7 @@ void MouldCycle::verdict(bool isClearNG)
     m_host->setResultRegister(150, ng ? 2 : 1);
     m_host->setResultRegister(151, inspectionNg ? 2 : 1);
     m_host->setResultRegister(152, temperatureNg ? 2 : 1);
-    lastCycleNg = ng;
+    m_lastCycleNg = ng;
 
     // 4. Product or cavity role.
     if (type == 1 || type == 2)
@@ -248,27 +269,27 @@ void MouldCycle::verdict(bool isClearNG)
                 output(1, false);
             // Not while a mould opening that came during this cycle waits
             // for its own inspection.
-            if (role == 1 && !rebuildReferences && heldOpening < 0)
+            if (role == 1 && !m_rebuildReferences && m_heldOpening < 0)
                 output(0, false);
-            autoRecheck = 0;
+            m_autoRecheck = 0;
             apply();
-            if (showMode == 2 && (!p->ejectorPulseOnProductNg || role == 1)) {
+            if (m_showMode == 2 && (!p->ejectorPulseOnProductNg || role == 1)) {
                 // Leaving NG review.
                 m_host->setResultRegister(1, 0);
                 emit reviewClosed();
-                recheckCount = 0;
+                m_recheckCount = 0;
                 if (role == 0) {
                     output(2, false);
                     output(1, false);
                     apply();
-                    showMode = 0;
+                    m_showMode = 0;
                     resetRun();
                     setRunState(1);
                     if (type == 0 && !p->semiAuto) {
                         // The cavity group follows on the next pass without
                         // waiting for its trigger.
-                        forcedInput = 1;
-                        forcedGroup = 1;
+                        m_forcedInput = 1;
+                        m_forcedGroup = 1;
                     }
                 } else {
                     startDetect();
@@ -276,9 +297,9 @@ void MouldCycle::verdict(bool isClearNG)
             }
             temperatureAlarmWithoutStop(temperatureNg);
         } else {
-            if ((!p->ejectorPulseOnProductNg || role == 1) && showMode != 2) {
-                if (recheckLeft[role] > 0)
-                    autoRecheck = 1;
+            if ((!p->ejectorPulseOnProductNg || role == 1) && m_showMode != 2) {
+                if (m_recheckLeft[role] > 0)
+                    m_autoRecheck = 1;
                 else
                     stopIntoReview(role);
             }
@@ -302,11 +323,11 @@ void MouldCycle::verdict(bool isClearNG)
     if (toResultDisplay) {
         // 8. Result display for 2 s.
         bool lampsDone = false;
-        if (showMode != 2 && showMode != 3 && m_host->resultDisplayAllowed()) {
-            showMode = 1;
+        if (m_showMode != 2 && m_showMode != 3 && m_host->resultDisplayAllowed()) {
+            m_showMode = 1;
             if (showTimer)
                 showTimer->start(2000);
-            shownDetect = currentDetect;
+            m_shownDetect = m_currentDetect;
             m_host->showResult();
             if (p->okNgOutputPulses && ng) {
                 m_host->setLamps(0, 1);
@@ -324,15 +345,15 @@ void MouldCycle::verdict(bool isClearNG)
     }
 
     // 10. Counting, once per machine cycle at the cavity verdict.
-    if ((recheckLeft[role] == 0 || !ng) && !isClearNG && !manualCaptureRound) {
+    if ((m_recheckLeft[role] == 0 || !ng) && !isClearNG && !m_manualCaptureRound) {
         for (int c = 0; c < cameras && c < 8; ++c) {
             CameraResult r;
-            if (m_host->cameraResult(c, currentDetect, &r) && !r.cameraOk)
-                cycleNgCameras[c] = true;
+            if (m_host->cameraResult(c, m_currentDetect, &r) && !r.cameraOk)
+                m_cycleNgCameras[c] = true;
         }
         if (role == 1) {
-            const QVector<bool> ngCameras(cycleNgCameras, cycleNgCameras + qBound(0, cameras, 8));
-            counters.count(ngCameras);
+            const QVector<bool> ngCameras(m_cycleNgCameras, m_cycleNgCameras + qBound(0, cameras, 8));
+            m_counters.count(ngCameras);
             m_cycleCounted = true;
             emit cycleCounted(ngCameras);
         }
@@ -359,13 +380,13 @@ void MouldCycle::verdict(bool isClearNG)
     }
 
     // 12. Pictures of the group's result.
-    m_host->resultPictures(currentDetect, role, recheckLeft[role] == 0);
+    m_host->resultPictures(m_currentDetect, role, m_recheckLeft[role] == 0);
 
     // 13. Hand the finished pictures to the writer, unless this NG stopped
     // into review (the held pictures go when the review ends).
     if (!(ng && !p->okNgOutputPulses && !(role == 0 && p->ejectorPulseOnProductNg)))
         m_host->picturesDone(role == 1);
-    manualCaptureRound = false;
+    m_manualCaptureRound = false;
 }
 
 void MouldCycle::resultShowEnded()
@@ -373,18 +394,18 @@ void MouldCycle::resultShowEnded()
     showTimer->stop();
     const SysParams *p = m_host->cycleParams();
     const int groups = m_host->cycleGroupCount();
-    if (showMode != 2) {
+    if (m_showMode != 2) {
         m_host->setLamps(1, 1);
-        if (autoRecheck == 0 && currentDetect == shownDetect && groups > 0) {
-            int n = (currentDetect + 1) % groups;
+        if (m_autoRecheck == 0 && m_currentDetect == m_shownDetect && groups > 0) {
+            int n = (m_currentDetect + 1) % groups;
             if (n % 2 == 0 && !p->productDetectEnabled)
                 n = (n + 1) % groups;
-            currentDetect = n;
+            m_currentDetect = n;
         }
     }
     setDetectState(3);
-    if (showMode == 1) {
-        showMode = 0;
+    if (m_showMode == 1) {
+        m_showMode = 0;
         m_host->showResult();
     }
     const auto rebuild = [this](int c, int g) {
@@ -392,14 +413,14 @@ void MouldCycle::resultShowEnded()
         m_host->retrainStep(c, g, RetrainStep::AlignReference);
         m_host->retrainStep(c, g, RetrainStep::Train);
     };
-    if (rebuildReferences) {
-        rebuildReferences = false;
+    if (m_rebuildReferences) {
+        m_rebuildReferences = false;
         for (int c = 0; c < cameraSlots(); ++c)
             for (int g = 0; g < groups && g < 8; ++g)
                 if (p->detectGroupEnabled[g])
                     rebuild(c, g);
-    } else if (autoUpdateGroup) {
-        autoUpdateGroup = false;
+    } else if (m_autoUpdateGroup) {
+        m_autoUpdateGroup = false;
         for (int c = 0; c < cameraSlots(); ++c)
             if (p->detectGroupEnabled[1])
                 rebuild(c, 1);
@@ -416,7 +437,7 @@ void MouldCycle::output4DelayEnded(int k)
 void MouldCycle::pulseRegionOutputs()
 {
     for (int slot = 0; slot < 10; ++slot)
-        if (regionOutputs[slot])
+        if (m_regionOutputs[slot])
             output(regionOutputIndex(slot), true);
 }
 
@@ -433,26 +454,26 @@ void MouldCycle::temperatureAlarmWithoutStop(bool temperatureNg)
 
 void MouldCycle::stopIntoReview(int role)
 {
-    if (safetyDoorTriggered) {
+    if (m_safetyDoorTriggered) {
         output(0, true);
         apply();
     }
     m_host->setResultRegister(1, role + 1);
     setStopDetect();
-    m_reviewOfManualCapture = manualCaptureRound;
-    showMode = 2;
-    autoRecheck = 0;
+    m_reviewOfManualCapture = m_manualCaptureRound;
+    m_showMode = 2;
+    m_autoRecheck = 0;
     m_host->openReview();
     emit reviewOpened();
 }
 
 void MouldCycle::holdOpening(int pos)
 {
-    if (heldOpening < 0)
+    if (m_heldOpening < 0)
         qInfo().noquote() << QStringLiteral("mould opening at input %1 during a running cycle: the clamp stays "
                                             "withheld until it is inspected")
                                  .arg(pos);
-    heldOpening = pos;
+    m_heldOpening = pos;
     // In pulse mode output 0 is the NG pulse, not the clamp lock.
     if (!m_host->cycleParams()->okNgOutputPulses) {
         output(0, true);
@@ -467,7 +488,7 @@ void MouldCycle::beginCycle(int pos)
     const int cameras = m_host->cycleCameraCount();
     const int groups = m_host->cycleGroupCount();
 
-    for (bool &f : cycleNgCameras)
+    for (bool &f : m_cycleNgCameras)
         f = false;
     m_cycleCounted = false;
 
@@ -477,26 +498,26 @@ void MouldCycle::beginCycle(int pos)
     for (int c = 0; c < cameras && c < 8; ++c)
         m_openingFrames[c] = m_cameras && m_cameras->present(c) ? m_cameras->framesGrabbed(c) : 0;
 
-    if (inputTimeoutShown) {
-        inputTimeoutShown = false;
+    if (m_inputTimeoutShown) {
+        m_inputTimeoutShown = false;
         m_host->cycleMessage(CycleMessage::InputTimeout, false);
-    } else if (p->inputTimeout > 0 && !areaCheckPending && inCheckTimer) {
+    } else if (p->inputTimeout > 0 && !m_areaCheckPending && inCheckTimer) {
         // Not while the area check holds the clamp: the machine cannot open
         // again before it ends.
         inCheckTimer->start(p->inputTimeout * 1000);
     }
 
-    pendingCameras[0] = pendingCameras[1] = 0;
-    for (bool &o : regionOutputs)
+    m_pendingCameras[0] = m_pendingCameras[1] = 0;
+    for (bool &o : m_regionOutputs)
         o = false;
-    recheckLeft[0] = 0;
-    recheckLeft[1] = p->okNgOutputPulses ? 0 : p->cavityRecheckCount;
+    m_recheckLeft[0] = 0;
+    m_recheckLeft[1] = p->okNgOutputPulses ? 0 : p->cavityRecheckCount;
 
     for (int c = 0; c < cameras && c < 8; ++c) {
         for (int l = 0; l < groups && l < 8; ++l) {
             if (p->detectGroupEnabled[l])
-                pendingCameras[l % 2] |= 1 << c;
-            pictureState[c][l] = 1;
+                m_pendingCameras[l % 2] |= 1 << c;
+            m_pictureState[c][l] = 1;
         }
     }
 
@@ -511,7 +532,7 @@ void MouldCycle::beginCycle(int pos)
         }
         if (p->preCutClamp == 0 && p->cutClampOnCavityAlarm == 0 && clampFlag)
             output(0, true);
-        if (pendingCameras[0] != 0) {
+        if (m_pendingCameras[0] != 0) {
             if (p->ejectorPulseOnProductNg || p->cutEjectorOnProductAlarm) {
                 output(0, false);
                 output(1, false);
@@ -527,9 +548,9 @@ void MouldCycle::beginCycle(int pos)
     // Turntable: the station follows the start input.
     if (type == 2) {
         if (pos == 0)
-            sideSelector = 1;
+            m_sideSelector = 1;
         else if (pos == 3)
-            sideSelector = 0;
+            m_sideSelector = 0;
     }
 }
 
@@ -539,31 +560,31 @@ void MouldCycle::triggerPass()
     const int type = p->machineType;
     const int cameras = m_host->cycleCameraCount();
     // The opening held during the last cycle starts a cycle of its own.
-    if (heldOpening >= 0) {
-        inputTriggered[heldOpening] = true;
-        heldOpening = -1;
+    if (m_heldOpening >= 0) {
+        m_inputTriggered[m_heldOpening] = true;
+        m_heldOpening = -1;
     }
     for (int pos = 0; pos < 8; ++pos) {
-        if (!inputTriggered[pos] && forcedInput != pos)
+        if (!m_inputTriggered[pos] && m_forcedInput != pos)
             continue;
-        inputTriggered[pos] = false;
-        forcedInput = -1;
+        m_inputTriggered[pos] = false;
+        m_forcedInput = -1;
         if (isCycleStart(pos)) {
             m_host->startingCycle(pos);
             markCycleStart();
             beginCycle(pos);
         }
-        if (pendingCameras[1] == 0)
+        if (m_pendingCameras[1] == 0)
             continue;
 
         // Re-arm of the cavity work.
         bool rearm = false;
         if (type == 1) {
             if (pos == 2 && p->machineSubMode != 1) {
-                sideSelector = 1;
+                m_sideSelector = 1;
                 rearm = true;
             } else if (pos == 3 && p->machineSubMode != 0) {
-                sideSelector = 0;
+                m_sideSelector = 0;
                 rearm = true;
             }
         } else if ((type == 0 && p->semiAuto) || type == 2) {
@@ -572,7 +593,7 @@ void MouldCycle::triggerPass()
         if (rearm) {
             forgetSkips();
             const bool cavityOn = p->detectGroupEnabled[1] || ((type == 1 || type == 2) && p->detectGroupEnabled[3]);
-            pendingCameras[1] = cavityOn ? (1 << cameras) - 1 : 0;
+            m_pendingCameras[1] = cavityOn ? (1 << cameras) - 1 : 0;
             if (!p->okNgOutputPulses) {
                 if (p->preCutClamp <= 0)
                     output(0, true);
@@ -581,15 +602,15 @@ void MouldCycle::triggerPass()
         }
 
         const int n = type == 1 || type == 2 ? 2 : m_host->cycleGroupCount();
-        for (int k = 0; k < n && k < 8 && pendingCameras[1] != 0; ++k) {
+        for (int k = 0; k < n && k < 8 && m_pendingCameras[1] != 0; ++k) {
             if (!p->detectGroupEnabled[evaluatedGroup(k)] || !groupTimers[k] || groupTimers[k]->isActive())
                 continue;
             bool match = false;
             if (type == 0) {
-                if (k == forcedGroup) {
+                if (k == m_forcedGroup) {
                     match = true;
-                    delayAccumulator = 0;
-                    forcedGroup = -1;
+                    m_delayAccumulator = 0;
+                    m_forcedGroup = -1;
                 } else {
                     match = k < 2 && p->modeCode[k] == pos;
                 }
@@ -602,16 +623,16 @@ void MouldCycle::triggerPass()
                 continue;
             int d = p->triggerDelay[k];
             if (type == 0 && k > 0 && !p->semiAuto && p->productDetectEnabled)
-                d = delayAccumulator + p->triggerDelay[k];
-            delayAccumulator = d;
+                d = m_delayAccumulator + p->triggerDelay[k];
+            m_delayAccumulator = d;
             if (d > 0) {
-                groupCountdown[k] = float(d) / 10.0f;
+                m_groupCountdown[k] = float(d) / 10.0f;
                 groupTimers[k]->start(100);
                 setDetectState(1);
             } else {
-                groupCountdown[k] = 0;
+                m_groupCountdown[k] = 0;
                 groupTick(k, true);
-                if (runState == 3)
+                if (m_runState == 3)
                     return;
             }
         }
@@ -626,32 +647,32 @@ void MouldCycle::inputTimedOut()
     if (inCheckTimer)
         inCheckTimer->stop();
     m_host->cycleMessage(CycleMessage::InputTimeout, true);
-    inputTimeoutShown = true;
+    m_inputTimeoutShown = true;
 }
 
 void MouldCycle::cameraLost()
 {
-    whiteBalanceRound = 0;
+    m_whiteBalanceRound = 0;
     output(0, true);
     apply();
     // Told once a loss: shown again every pass, the box would come back
     // in front of whatever the operator opened.
-    if (camerasOk)
+    if (m_camerasOk)
         m_host->cycleMessage(CycleMessage::CameraLost, true);
     if (inCheckTimer)
         inCheckTimer->stop();
     if (runTimer)
         runTimer->start(500);
-    camerasOk = false;
+    m_camerasOk = false;
     if (m_port)
         m_port->Heartbeat();
 }
 
 void MouldCycle::camerasBack()
 {
-    if (camerasOk)
+    if (m_camerasOk)
         return;
-    camerasOk = true;
+    m_camerasOk = true;
     m_host->cycleMessage(CycleMessage::CameraLost, false);
 }
 
@@ -662,7 +683,7 @@ void MouldCycle::ngPulseEnded()
     const SysParams *p = m_host->cycleParams();
     // Stopped in NG review, outputs 0 and 1 keep the machine locked; only the
     // other region outputs end their pulse.
-    const bool holdLocks = runState == 3 && showMode == 2;
+    const bool holdLocks = m_runState == 3 && m_showMode == 2;
     // Output 0 keeps the mould open until a verdict releases it: a region
     // pulse mapped onto it (slots 0 and 9) must not end the lock between
     // automatic re-checks or before the cavity verdict. Only in pulse mode
@@ -672,7 +693,7 @@ void MouldCycle::ngPulseEnded()
         output(1, false);
     for (int slot = 0; slot < 10; ++slot) {
         const int out = regionOutputIndex(slot);
-        if (!regionOutputs[slot] || (holdLocks && out == 1) || (holdClose && out == 0))
+        if (!m_regionOutputs[slot] || (holdLocks && out == 1) || (holdClose && out == 0))
             continue;
         output(out, false);
     }
@@ -700,7 +721,7 @@ void MouldCycle::permissionCutEnded(QTimer *timer, int index, int pulsed)
         apply();
         return;
     }
-    if (runState == 3)
+    if (m_runState == 3)
         return;
     output(index, true);
     apply();

@@ -8,6 +8,25 @@
 MouldCycle::MouldCycle(QObject *parent)
     : QObject(parent)
 {
+    const auto make = [this](auto slot) {
+        auto *t = new QTimer(this);
+        connect(t, &QTimer::timeout, this, slot);
+        return t;
+    };
+    runTimer = make(&MouldCycle::pass);
+    runTimer->setSingleShot(true);
+    inCheckTimer = make(&MouldCycle::inputTimedOut);
+    showTimer = make(&MouldCycle::resultShowEnded);
+    outNgTimer = make(&MouldCycle::ngPulseEnded);
+    notAllowCloseTimer = make(&MouldCycle::clampCutEnded);
+    notAllowThimbleTimer = make(&MouldCycle::ejectorCutEnded);
+    alarmOffTimer = make(&MouldCycle::alarmEnded);
+    alarmOffTimer->setSingleShot(true);
+    for (int k = 0; k < 8; ++k) {
+        checkInputTimers[k] = make([this, k] { inputSettled(k); });
+        groupTimers[k] = make([this, k] { groupTimerUp(k); });
+        output4Timers[k] = make([this, k] { output4DelayEnded(k); });
+    }
 }
 
 MouldCycle::~MouldCycle() = default;
@@ -39,46 +58,99 @@ void MouldCycle::setHost(CycleHost *host)
     m_host = host;
 }
 
-void MouldCycle::createOutputTimers()
+void MouldCycle::setEvaluator(GroupEvaluator *evaluator)
 {
-    outNgTimer = new QTimer(this);
-    connect(outNgTimer, &QTimer::timeout, this, &MouldCycle::ngPulseEnded);
-    notAllowCloseTimer = new QTimer(this);
-    connect(notAllowCloseTimer, &QTimer::timeout, this, &MouldCycle::clampCutEnded);
-    notAllowThimbleTimer = new QTimer(this);
-    connect(notAllowThimbleTimer, &QTimer::timeout, this, &MouldCycle::ejectorCutEnded);
-    alarmOffTimer = new QTimer(this);
-    alarmOffTimer->setSingleShot(true);
-    connect(alarmOffTimer, &QTimer::timeout, this, &MouldCycle::alarmEnded);
+    m_evaluator = evaluator;
+}
+
+void MouldCycle::withholdClamp()
+{
+    output(0, true);
+    apply();
+}
+
+void MouldCycle::closePort()
+{
+    if (m_port)
+        m_port->stopIOThread();
+}
+
+QTimer *MouldCycle::timer(Timer which, int index) const
+{
+    const int k = qBound(0, index, 7);
+    switch (which) {
+    case Timer::Pass: return runTimer;
+    case Timer::InputSettle: return checkInputTimers[k];
+    case Timer::GroupDelay: return groupTimers[k];
+    case Timer::InputTimeout: return inCheckTimer;
+    case Timer::ResultShow: return showTimer;
+    case Timer::NgPulse: return outNgTimer;
+    case Timer::ClampCut: return notAllowCloseTimer;
+    case Timer::EjectorCut: return notAllowThimbleTimer;
+    case Timer::AlarmOff: return alarmOffTimer;
+    case Timer::Output4Delay: return output4Timers[k];
+    }
+    return nullptr;
+}
+
+bool MouldCycle::groupDelayRunning(int k) const
+{
+    return k >= 0 && k < 8 && groupTimers[k]->isActive();
 }
 
 void MouldCycle::setRunState(int state)
 {
-    if (runState == state)
+    if (m_runState == state)
         return;
-    runState = state;
+    m_runState = state;
     emit runStateChanged(state);
 }
 
 void MouldCycle::setDetectState(int state)
 {
-    if (detectState == state)
+    if (m_detectState == state)
         return;
-    detectState = state;
+    m_detectState = state;
     emit detectStateChanged(state);
+}
+
+void MouldCycle::evaluateCameras(const QList<int> &cameras, int group)
+{
+    if (m_evaluator)
+        evaluateGroup(cameras, group, *m_evaluator);
+}
+
+void MouldCycle::noLongerDue(int camera, int group)
+{
+    if (group >= 0 && group < 8 && camera >= 0 && camera < 8)
+        m_pendingCameras[group % 2] &= ~(1 << camera);
 }
 
 void MouldCycle::evaluateGroup(const QList<int> &cameras, int group, GroupEvaluator &evaluator)
 {
-    if (runState == 2 || cameras.size() < 2 || !parallelEvaluation) {
-        for (int c : cameras)
-            evaluator.evaluateInOrder(c, group);
+    evaluator.groupStarting(cameras, group);
+    if (m_runState == 2 || cameras.size() < 2 || !m_parallelEvaluation) {
+        for (int c : cameras) {
+            // Re-sampling takes templates; it judges nothing.
+            const bool resampling = m_runState == 2;
+            CameraResult result;
+            if (!evaluator.evaluateInOrder(c, group, &result))
+                continue;
+            noLongerDue(c, group);
+            if (!resampling)
+                cameraEvaluated(c, group, result);
+            apply();
+        }
+        evaluator.groupFinished(group);
         return;
     }
     QList<int> aside;
-    for (int k = 0; k < cameras.size(); ++k)
-        if (evaluator.beginAside(k, cameras[k], group))
+    for (int k = 0; k < cameras.size(); ++k) {
+        if (evaluator.beginAside(k, cameras[k], group)) {
+            noLongerDue(cameras[k], group);
             aside << k;
+        }
+    }
     evaluator.startAside(group);
     std::vector<SideBySideTask> tasks;
     for (int k : aside) {
@@ -96,8 +168,11 @@ void MouldCycle::evaluateGroup(const QList<int> &cameras, int group, GroupEvalua
         m_asideRunner(tasks, evaluate);
     else
         runOnCameraPool(int(tasks.size()), [&tasks](int t) { return tasks[size_t(t)].onCallingThread; }, evaluate);
-    for (int k : aside)
-        evaluator.handOnAside(k, cameras[k], group);
+    for (int k : aside) {
+        cameraEvaluated(cameras[k], group, evaluator.handOnAside(k, cameras[k], group));
+        apply();
+    }
+    evaluator.groupFinished(group);
 }
 
 void MouldCycle::retrainReferences(bool relocate, bool retrain, bool freshLocator)

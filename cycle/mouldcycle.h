@@ -2,8 +2,10 @@
 // The machine cycle: its passes and timers and its state (run and review
 // state, the groups due on each camera, the delays, held openings,
 // re-checks, the region outputs of the running cycle, the counters). The
-// main window shows it, following the signals below, and answers for the
-// cameras; the machine's inputs and outputs go through the given port.
+// main window shows it, following the signals below and its getters, tells
+// it what the operator did, and answers for the cameras (their groups'
+// evaluations hand their results back); the machine's inputs and outputs
+// go through the given port only.
 
 #include "cycle/cyclecameras.h"
 #include "cycle/cyclehost.h"
@@ -33,9 +35,10 @@ public:
 
     // The board (null: outputs go nowhere, inputs read idle).
     void setPort(MachinePort *port);
-    MachinePort *port() const { return m_port; }
     void setHost(CycleHost *host);
     void setCameras(CycleCameras *cameras);
+    // Who evaluates a group's cameras (null: nothing is evaluated).
+    void setEvaluator(GroupEvaluator *evaluator);
     // How a group's cameras run side by side (task t is the t-th camera
     // evaluated aside). Unset: each on a pool thread, as they come.
     using AsideRunner = std::function<void(const std::vector<SideBySideTask> &, const std::function<void(int)> &)>;
@@ -43,9 +46,34 @@ public:
     // Output requests and their application, through the port.
     void output(int index, bool active);
     void apply();
-    // The timers that end the output pulses and cuts, connected to their
-    // slots here.
-    void createOutputTimers();
+    // The mould may not close (output 0 active, applied): the start-up's
+    // word before detection starts.
+    void withholdClamp();
+    // The passes begin (the first in 5 ms): no manual capture or region
+    // output pending, the cycle time counted from now.
+    void startPasses();
+    // The I/O thread ends: what it left unsent goes out, the current word
+    // last (the program's stop).
+    void closePort();
+
+    // The cycle's timers, made and connected here: what each one's expiry
+    // runs is the slot named beside it. Tests look at them, or run one out
+    // early; index picks among the eight of a kind.
+    enum class Timer {
+        Pass,          // pass()
+        InputSettle,   // inputSettled(index)
+        GroupDelay,    // groupTimerUp(index)
+        InputTimeout,  // inputTimedOut()
+        ResultShow,    // resultShowEnded()
+        NgPulse,       // ngPulseEnded()
+        ClampCut,      // clampCutEnded()
+        EjectorCut,    // ejectorCutEnded()
+        AlarmOff,      // alarmEnded()
+        Output4Delay,  // output4DelayEnded(index)
+    };
+    QTimer *timer(Timer which, int index = 0) const;
+    // Group k's delay counts down (the titles show it).
+    bool groupDelayRunning(int k) const;
 
     // Whether an input edge at pos starts a machine cycle.
     bool isCycleStart(int pos) const;
@@ -67,6 +95,14 @@ public:
     // waits, detecting again, the verdict of the re-sampled evaluation
     // without counting, and every reference rebuilt when its display ends.
     void areaCheckEnded();
+    // The editing panel closed: an area check it held ends as above.
+    void endAreaCheck();
+    // The area check after re-sampling begins: the clamp stays withheld
+    // until the operator ends it, so the input time-out is stopped.
+    void areaCheckStarted();
+    // The last re-sampled template is in: detecting again with the clamp
+    // withheld (not in pulse mode), re-sampling until the area check ends.
+    void resamplingEnded();
     // Stopped: the running delays end, the group's cameras are no longer due.
     void setStopDetect();
     // The program ends: every timer of the cycle stops. An open NG review
@@ -78,8 +114,9 @@ public:
     bool endForExit();
     void resetRun();
     // What an NG camera withholds once its evaluation of group g is in: the
-    // clamp, the ejector, the alarm, the region outputs of its NG regions.
-    void cameraEvaluated(int camera, int group);
+    // clamp, the ejector, the alarm, the region outputs of its NG regions
+    // (not applied).
+    void cameraEvaluated(int camera, int group, const CameraResult &result);
     // The verdict of the current group over every camera: result registers,
     // release or withhold, automatic re-check, the NG stop into review,
     // counting once per machine cycle, region pulses. isClearNG: a re-check
@@ -120,8 +157,6 @@ public:
     // not counted. Ignored while stopped; refused (with the message) for
     // the product group while product detection is off.
     void manualCapture(int group);
-    // The automatic re-check of the current group on every camera.
-    void recheck();
     // The re-check of NG review: the current group again on every camera not
     // skipped, judged without counting. It evaluates frames taken after the
     // request: a simulated camera's picture is taken at once, a streaming
@@ -148,8 +183,13 @@ public:
 
     // Group g on the given cameras: one after the other while re-sampling,
     // for a single camera or with parallel evaluation off; otherwise side
-    // by side, the results handed on in camera order.
+    // by side, the results handed on in camera order. A camera is no longer
+    // due once its evaluation begins; as its results come back an NG one
+    // withholds what it must (not while re-sampling) and the outputs are
+    // applied.
     void evaluateGroup(const QList<int> &cameras, int group, GroupEvaluator &evaluator);
+    // ... by the evaluator set.
+    void evaluateCameras(const QList<int> &cameras, int group);
 
     // The references after a parameter change, for every enabled group of
     // every camera: relocate: a new locator and alignment reference;
@@ -173,8 +213,8 @@ signals:
 public slots:
     // No cycle start within the input time-out: the clamp is withheld.
     void inputTimedOut();
-
-public slots:
+    // The board's inputs or outputs changed: a pass at once.
+    void inputChanged();
     // End of the 2 s result display: the lamps back, the next group is the
     // current one (unless an automatic re-check or another group came in
     // between), and the references rebuilt after re-sampling or the cavity
@@ -191,84 +231,170 @@ public slots:
     void alarmEnded();
 
 public:
+    // What the screens, the settings and the tests see of the cycle, and the
+    // few things they tell it.
 
     // 1 detecting, 2 re-sampling, 3 stopped.
-    int runState = 1;
-    // 0 monitoring, 1 result shown, 2 NG review, 3 area adjusting.
-    int showMode = 0;
+    int runState() const { return m_runState; }
+    // 0 monitoring, 1 result shown, 2 NG review, 3 area adjusting (the
+    // editing panel is open; the window says when it opens and closes).
+    int showMode() const { return m_showMode; }
+    void setShowMode(int mode) { m_showMode = mode; }
     // Shown in the camera titles: 1 delay running, 2 evaluated, 3 waiting.
-    int detectState = 3;
-    int currentDetect = 0;
-    int shownDetect = 0;
+    int detectState() const { return m_detectState; }
+    // The group in work, and the one whose result is shown.
+    int currentDetect() const { return m_currentDetect; }
+    void setCurrentDetect(int group) { m_currentDetect = group; }
+    int shownDetect() const { return m_shownDetect; }
     // Station of machine types 1 and 2: 1 first (groups 0, 1), 0 second.
-    int sideSelector = 0;
+    int sideSelector() const { return m_sideSelector; }
+    void setSideSelector(int side) { m_sideSelector = side; }
 
-    // Bit c set: camera c still has to evaluate the product ([0]) or the
-    // cavity ([1]) group of the running cycle.
-    int pendingCameras[2] = {};
-    // Remaining delay of each group in seconds.
-    float groupCountdown[8] = {};
+    // Bit c set: camera c still has to evaluate the product (k 0) or the
+    // cavity (k 1) group of the running cycle.
+    int pendingCameras(int k) const { return m_pendingCameras[k & 1]; }
+    // Remaining delay of group k in seconds.
+    float groupCountdown(int k) const { return m_groupCountdown[k & 7]; }
     // Sum of the delays of the groups started in a row (product, then
     // cavity) on a standard machine.
-    int delayAccumulator = 0;
+    int delayAccumulator() const { return m_delayAccumulator; }
     // Group of a pending manual capture; the group count means none.
-    int manualDetect = 0;
-    bool manualCaptureRound = false;
+    int manualDetect() const { return m_manualDetect; }
+    // The evaluation running is a manual capture's (no machine cycle).
+    bool manualCaptureRound() const { return m_manualCaptureRound; }
     // Group started without its trigger input on the next pass, -1 none.
-    int forcedGroup = -1;
+    int forcedGroup() const { return m_forcedGroup; }
     // Input position treated as triggered on the next pass, -1 none.
-    int forcedInput = -1;
-    bool inputTriggered[8] = {};
+    int forcedInput() const { return m_forcedInput; }
+    // Input i triggered (its debounce passed), for the next pass.
+    bool inputTriggered(int i) const { return m_inputTriggered[i & 7]; }
     // Input position of a mould opening seen while a group delay ran, -1
     // none: the clamp stays withheld until a cycle of its own inspects it.
-    int heldOpening = -1;
-    int safetyDoorTriggered = 0;
+    int heldOpening() const { return m_heldOpening; }
+    // The safety door's evaluation is running.
+    int safetyDoorTriggered() const { return m_safetyDoorTriggered; }
 
-    // Output slots of the NG regions of the running cycle.
-    bool regionOutputs[10] = {};
-    // Automatic re-checks left for the product ([0]) and cavity ([1]) group.
-    int recheckLeft[2] = {};
-    int autoRecheck = 0;
+    // Output slot s (0..9) of an NG region of the running cycle.
+    bool regionOutput(int slot) const { return slot >= 0 && slot < 10 && m_regionOutputs[slot]; }
+    // Automatic re-checks left for the product (k 0) and cavity (k 1) group.
+    int recheckLeft(int k) const { return m_recheckLeft[k & 1]; }
+    int autoRecheck() const { return m_autoRecheck; }
     // Re-checks asked for in the open NG review.
-    int recheckCount = 0;
+    int recheckCount() const { return m_recheckCount; }
     // A re-check of NG review waits for a frame of every camera taken after
     // it was asked for.
-    bool recheckWaiting = false;
+    bool recheckWaiting() const { return m_recheckWaiting; }
     // A re-check of NG review is evaluating: its cycle was counted NG at the
     // stop, so its results must not replace the cycle's in the day's results.
-    bool reviewRecheckRound = false;
-    bool cycleNgCameras[8] = {};
-    // Counted once per machine cycle, at the cavity verdict.
-    ProductionCounters counters;
-    bool lastCycleNg = false;
-    // Result picture state of each camera and group.
-    int pictureState[8][8] = {};
+    bool reviewRecheckRound() const { return m_reviewRecheckRound; }
+    // Counted once per machine cycle, at the cavity verdict; the window
+    // loads them from count.txt and clears them.
+    const ProductionCounters &counters() const { return m_counters; }
+    void setCounters(const ProductionCounters &counters) { m_counters = counters; }
+    bool lastCycleNg() const { return m_lastCycleNg; }
+    // Result picture state of camera c and group g; the window's picture
+    // steps move it on.
+    int pictureState(int c, int g) const { return m_pictureState[c & 7][g & 7]; }
+    void setPictureState(int c, int g, int state) { m_pictureState[c & 7][g & 7] = state; }
     // Temperature values of the last evaluation (two registers each).
-    QVector<int> cycleTemperatures;
+    const QVector<int> &cycleTemperatures() const { return m_cycleTemperatures; }
+    void addTemperature(int value) { m_cycleTemperatures.append(value); }
 
     // Off: the cameras of a group are evaluated one after the other.
-    bool parallelEvaluation = true;
+    bool parallelEvaluation() const { return m_parallelEvaluation; }
     // Passes since the start or the last camera loss (one white balance
     // about 5 s after either).
-    int whiteBalanceRound = 0;
-    bool camerasOk = true;
+    int whiteBalanceRound() const { return m_whiteBalanceRound; }
+    bool camerasOk() const { return m_camerasOk; }
     // Bit c: streaming camera c delivered no frame within the bound after
     // the opening; it counts as lost until a new frame comes.
-    unsigned stalledCameras = 0;
-    bool inputTimeoutShown = false;
+    unsigned stalledCameras() const { return m_stalledCameras; }
+    bool inputTimeoutShown() const { return m_inputTimeoutShown; }
     // Re-sampling: the area check holds the clamp until the operator ends
     // it; then every group's references are rebuilt once.
-    int areaCheckPending = 0;
-    bool rebuildReferences = false;
+    int areaCheckPending() const { return m_areaCheckPending; }
+    bool rebuildReferences() const { return m_rebuildReferences; }
     // The cavity templates were updated by the last OK cycle.
-    bool autoUpdateGroup = false;
+    bool autoUpdateGroup() const { return m_autoUpdateGroup; }
 
     // Tenths of a second between the last two cycle starts.
-    int cycleTime = 0;
+    int cycleTime() const { return m_cycleTime; }
     // Start of the last cycle in tenths of a second on the monotonic clock
     // (nowTenths).
-    qint64 roundStartTime = 0;
+    qint64 roundStartTime() const { return m_roundStartTime; }
     static qint64 nowTenths();
+
+    // The state a test case starts from (the program tells the cycle none
+    // of these).
+    void setShownDetect(int group) { m_shownDetect = group; }
+    void setPendingCameras(int k, int cameras) { m_pendingCameras[k & 1] = cameras; }
+    void setGroupCountdown(int k, float seconds) { m_groupCountdown[k & 7] = seconds; }
+    void setDelayAccumulator(int tenths) { m_delayAccumulator = tenths; }
+    void setManualDetect(int group) { m_manualDetect = group; }
+    void setManualCaptureRound(bool on) { m_manualCaptureRound = on; }
+    void setForcedGroup(int group) { m_forcedGroup = group; }
+    void setForcedInput(int pos) { m_forcedInput = pos; }
+    void setInputTriggered(int i, bool on) { m_inputTriggered[i & 7] = on; }
+    void setHeldOpening(int pos) { m_heldOpening = pos; }
+    void setSafetyDoorTriggered(int on) { m_safetyDoorTriggered = on; }
+    void setRegionOutput(int slot, bool on)
+    {
+        if (slot >= 0 && slot < 10)
+            m_regionOutputs[slot] = on;
+    }
+    void setRecheckLeft(int k, int left) { m_recheckLeft[k & 1] = left; }
+    void setAutoRecheck(int on) { m_autoRecheck = on; }
+    void setRecheckCount(int count) { m_recheckCount = count; }
+    void setRecheckWaiting(bool on) { m_recheckWaiting = on; }
+    void setParallelEvaluation(bool on) { m_parallelEvaluation = on; }
+    void setWhiteBalanceRound(int passes) { m_whiteBalanceRound = passes; }
+    void setInputTimeoutShown(bool on) { m_inputTimeoutShown = on; }
+    void setAreaCheckPending(int on) { m_areaCheckPending = on; }
+    void setRebuildReferences(bool on) { m_rebuildReferences = on; }
+    void setAutoUpdateGroup(bool on) { m_autoUpdateGroup = on; }
+    void setCycleTime(int tenths) { m_cycleTime = tenths; }
+    void clearTemperatures() { m_cycleTemperatures.clear(); }
+
+private:
+    // The state behind the getters above; the cameras NG in the running
+    // machine cycle.
+    int m_runState = 1;
+    int m_showMode = 0;
+    int m_detectState = 3;
+    int m_currentDetect = 0;
+    int m_shownDetect = 0;
+    int m_sideSelector = 0;
+    int m_pendingCameras[2] = {};
+    float m_groupCountdown[8] = {};
+    int m_delayAccumulator = 0;
+    int m_manualDetect = 0;
+    bool m_manualCaptureRound = false;
+    int m_forcedGroup = -1;
+    int m_forcedInput = -1;
+    bool m_inputTriggered[8] = {};
+    int m_heldOpening = -1;
+    int m_safetyDoorTriggered = 0;
+    bool m_regionOutputs[10] = {};
+    int m_recheckLeft[2] = {};
+    int m_autoRecheck = 0;
+    int m_recheckCount = 0;
+    bool m_recheckWaiting = false;
+    bool m_reviewRecheckRound = false;
+    bool m_cycleNgCameras[8] = {};
+    ProductionCounters m_counters;
+    bool m_lastCycleNg = false;
+    int m_pictureState[8][8] = {};
+    QVector<int> m_cycleTemperatures;
+    bool m_parallelEvaluation = true;
+    int m_whiteBalanceRound = 0;
+    bool m_camerasOk = true;
+    unsigned m_stalledCameras = 0;
+    bool m_inputTimeoutShown = false;
+    int m_areaCheckPending = 0;
+    bool m_rebuildReferences = false;
+    bool m_autoUpdateGroup = false;
+    int m_cycleTime = 0;
+    qint64 m_roundStartTime = 0;
 
     QTimer *runTimer = nullptr;
     QTimer *checkInputTimers[8] = {};
@@ -281,8 +407,9 @@ public:
     QTimer *alarmOffTimer = nullptr;
     QTimer *output4Timers[8] = {};
 
-private:
     void runningPass(bool busy);
+    // Camera c no longer has to evaluate group g in this cycle.
+    void noLongerDue(int camera, int group);
     void groupTick(int k, bool fromPass);
     // Streaming cameras (bits) with no frame since the cycle's opening.
     unsigned camerasWithoutNewFrame() const;
@@ -315,6 +442,7 @@ private:
     bool m_cycleCounted = false;
     bool m_reviewOfManualCapture = false;
     CycleCameras *m_cameras = nullptr;
+    GroupEvaluator *m_evaluator = nullptr;
     AsideRunner m_asideRunner;
     // A pass (or a group's evaluation from its timer) is running.
     bool m_inPass = false;

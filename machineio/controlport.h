@@ -50,7 +50,7 @@ public:
     // At the end of the program: the I/O thread stops, then the output word
     // in force is sent to the board once more and waited for, since the
     // board keeps the last word it was sent. The port stays open.
-    void stopIOThread();
+    void stopIOThread() override;
 
     // Raw level of each input at the last CheckInputEdge call for it.
     bool lastInputLevel[10] = {};

@@ -46,4 +46,7 @@ public:
     }
     // The cycle's sign of life for the board's watchdog.
     virtual void Heartbeat() = 0;
+    // The link ends: whatever is still unsent goes out, the current output
+    // word last.
+    virtual void stopIOThread() {}
 };

@@ -42,8 +42,8 @@ void CammerWidget::paintContent(QPainter &painter)
     // live one whether or not a source was chosen.
     const bool liveSource = g_imageSource == 1 || g_imageSource == -1;
     const CammerSingleton *set = templateSource ? editSingleton : liveSingleton;
-    const int group = window ? qBound(0, templateSource ? window->editDetect : window->cycle->currentDetect, 7) : 0;
-    const int showMode = window ? window->cycle->showMode : 0;
+    const int group = window ? qBound(0, templateSource ? window->editDetect : window->cycle->currentDetect(), 7) : 0;
+    const int showMode = window ? window->cycle->showMode() : 0;
 
     // 1. The camera shown alone follows the window's zoom.
     painter.save();

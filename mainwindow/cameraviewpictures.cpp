@@ -110,7 +110,7 @@ void CammerWidget::SaveFailImage(int group, int ok)
         // 2, 3. Verdict and trigger.
         painter.setPen(ok ? Qt::green : Qt::red);
         painter.drawText(5, y0, ok ? QStringLiteral("OK") : QStringLiteral("NG"));
-        const bool door = g_mainWindow && g_mainWindow->cycle->safetyDoorTriggered;
+        const bool door = g_mainWindow && g_mainWindow->cycle->safetyDoorTriggered();
         painter.drawText(5, y0 + 30, door ? messageText(MSG_SAFETY_DOOR_TRIGGER) : QString());
 
         // 4. Every region of the group.
@@ -196,7 +196,8 @@ void CammerWidget::UpdateFailImage(int group, int slotIndex)
             return;
         std::memcpy(image.bits(), g_alarmImages[cameraIndex][index].data(), bytes);
     }
-    int &state = g_mainWindow->cycle->pictureState[cameraIndex][group];
+    MouldCycle *cycle = g_mainWindow->cycle;
+    int state = cycle->pictureState(cameraIndex, group);
     QString method;
     QString head;
     switch (state) {
@@ -227,6 +228,7 @@ void CammerWidget::UpdateFailImage(int group, int slotIndex)
     default:
         break;
     }
+    cycle->setPictureState(cameraIndex, group, state);
     {
         QPainter painter(&image);
         painter.setFont(pictureFont(imageWidth));

@@ -35,8 +35,8 @@ QVector<quint16> highLow(qint32 value)
 
 void MoJuWizard::CountRead()
 {
-    ProductionCounters &n = cycle->counters;
-    n.clear();
+    ProductionCounters n;
+    cycle->setCounters(n);
     QFile file(QStringLiteral("count.txt"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
@@ -92,6 +92,7 @@ void MoJuWizard::CountRead()
         // A per-camera value above 100000000 is no count this monitor made.
         *targets[i] = i < 16 && v > 100000000 ? 0 : int(v);
     }
+    cycle->setCounters(n);
     if (!rejected.isEmpty())
         qWarning().noquote() << "count.txt: values" << rejected.join(QStringLiteral(", "))
                              << "are not counts; they read as 0";
@@ -99,7 +100,7 @@ void MoJuWizard::CountRead()
 
 void MoJuWizard::CountWrite()
 {
-    const ProductionCounters &n = cycle->counters;
+    const ProductionCounters &n = cycle->counters();
     QByteArray line;
     for (int c = 0; c < 8; ++c)
         line += QByteArray::number(n.cameraTotal[c]) + ' ' + QByteArray::number(n.cameraNg[c]) + ' ';
@@ -111,7 +112,7 @@ void MoJuWizard::PublishCounters()
 {
     if (!modbusServer)
         return;
-    const ProductionCounters &n = cycle->counters;
+    const ProductionCounters &n = cycle->counters();
     modbusServer->setReadRegisters(50, highLow(n.total) + highLow(n.ng) + highLow(n.total - n.ng));
     for (int c = 0; c < g_cameraCount && c < 8; ++c)
         modbusServer->setReadRegisters(56 + 6 * c, highLow(n.cameraTotal[c]) + highLow(n.cameraNg[c])
@@ -122,17 +123,17 @@ void MoJuWizard::PublishTemperatures()
 {
     if (!modbusServer)
         return;
-    for (int k = 0; k < cycle->cycleTemperatures.size(); ++k) {
+    for (int k = 0; k < cycle->cycleTemperatures().size(); ++k) {
         const int reg = 200 + 2 * k;
         if (reg + 1 > 499)
             break;
-        modbusServer->setReadRegisters(reg, highLow(cycle->cycleTemperatures[k]));
+        modbusServer->setReadRegisters(reg, highLow(cycle->cycleTemperatures()[k]));
     }
 }
 
 void MoJuWizard::AddTemperatureValue(int value)
 {
-    cycle->cycleTemperatures.append(value);
+    cycle->addTemperature(value);
 }
 
 void MoJuWizard::SlotModbusDataChange(chg_WriteData_index indexes)
@@ -154,7 +155,7 @@ void MoJuWizard::SlotModbusDataChange(chg_WriteData_index indexes)
             }
             lastClear.start();
             qInfo() << "clear count";
-            cycle->counters.clear();
+            cycle->setCounters(ProductionCounters());
             PublishCounters();
             InsertRecord(messageText(MSG_REC_COUNT_CLEARED));
             CountWrite();

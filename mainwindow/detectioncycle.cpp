@@ -19,11 +19,6 @@
 
 #include <QDateTime>
 
-void MoJuWizard::Run()
-{
-    cycle->pass();
-}
-
 void MoJuWizard::startingCycle(int pos)
 {
     const SysParams *p = g_liveParams;
@@ -53,25 +48,6 @@ void MoJuWizard::newCycleRecord()
     ResultRecord record = TemperatureChartData::instance()->currentRecord();
     record.roundStart = QDateTime::currentDateTime();
     TemperatureChartData::instance()->setCurrentRecord(record);
-}
-
-void MoJuWizard::TimerUp(int value)
-{
-    cycle->groupTimerUp(value);
-}
-
-void MoJuWizard::TimerCheckInput0() { cycle->inputSettled(0); }
-void MoJuWizard::TimerCheckInput1() { cycle->inputSettled(1); }
-void MoJuWizard::TimerCheckInput2() { cycle->inputSettled(2); }
-void MoJuWizard::TimerCheckInput3() { cycle->inputSettled(3); }
-void MoJuWizard::TimerCheckInput4() { cycle->inputSettled(4); }
-void MoJuWizard::TimerCheckInput5() { cycle->inputSettled(5); }
-void MoJuWizard::TimerCheckInput6() { cycle->inputSettled(6); }
-void MoJuWizard::TimerCheckInput7() { cycle->inputSettled(7); }
-
-void MoJuWizard::InCheck()
-{
-    cycle->inputTimedOut();
 }
 
 void MoJuWizard::cycleMessage(CycleMessage message, bool shown)
@@ -112,11 +88,11 @@ void MoJuWizard::reviewRecheckAsked()
         roiEditor->SlotReCheck();
         return;
     }
-    reviewRecheck();
+    cycle->reviewRecheck();
     const QString level = messageText(accessLevel == 2   ? MSG_USER_ADVANCED
                                       : accessLevel == 1 ? MSG_USER_PRIMARY
                                                          : MSG_USER_NOT_LOGGED_IN);
-    CommunicateManager::instance()->onAlarmOperate(quint32(selectedCamera), quint32(cycle->currentDetect), 2, level);
+    CommunicateManager::instance()->onAlarmOperate(quint32(selectedCamera), quint32(cycle->currentDetect()), 2, level);
 }
 
 void MoJuWizard::reviewRecheckDone()
@@ -191,11 +167,6 @@ void MoJuWizard::forgetSkip(int camera, int group)
     }
     for (bool &h : cameraViews[camera]->ngHandled)
         h = false;
-}
-
-void MoJuWizard::evaluate(const QList<int> &cameras, int group)
-{
-    RunAlgorithms(cameras, group);
 }
 
 void MoJuWizard::showCountdown(int camera)

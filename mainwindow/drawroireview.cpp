@@ -94,7 +94,7 @@ void DrawROIWidget::privateSlotReCheck()
     SlotSaveData();
     // A streaming camera's new frame may still be on its way; the pass that
     // evaluates it follows up then.
-    if (w->reviewRecheck())
+    if (w->cycle->reviewRecheck())
         followRecheck();
 }
 
@@ -104,7 +104,7 @@ void DrawROIWidget::followRecheck()
     if (!w)
         return;
     const int c0 = w->selectedCamera;
-    if (c0 >= 0 && c0 < g_cameraCount && w->cycle->showMode == 2 && g_imageSource == 1) {
+    if (c0 >= 0 && c0 < g_cameraCount && w->cycle->showMode() == 2 && g_imageSource == 1) {
         int chosen = c0;
         for (int k = 0; k < g_cameraCount; ++k) {
             const int c = (c0 + k) % g_cameraCount;
@@ -119,7 +119,7 @@ void DrawROIWidget::followRecheck()
         const QSignalBlocker block(cameraCombo);
         cameraCombo->setCurrentIndex(chosen);
     }
-    if (w->cycle->showMode != 2)
+    if (w->cycle->showMode() != 2)
         g_imageSource = -1;
 }
 
@@ -129,7 +129,7 @@ void DrawROIWidget::SlotReCheck()
     if (!w)
         return;
     privateSlotReCheck();
-    CommunicateManager::instance()->onAlarmOperate(quint32(w->selectedCamera), quint32(w->cycle->currentDetect), 2,
+    CommunicateManager::instance()->onAlarmOperate(quint32(w->selectedCamera), quint32(w->cycle->currentDetect()), 2,
                                                    levelText(w->accessLevel));
 }
 
@@ -140,7 +140,7 @@ void DrawROIWidget::SlotNoCheckCur()
         return;
     const SysParams &p = *g_liveParams;
     const int c = w->selectedCamera;
-    const int g = w->cycle->currentDetect;
+    const int g = w->cycle->currentDetect();
     if (w->imagePickerForm && w->imagePickerForm->isVisible())
         w->imagePickerForm->hide();
     if (p.passwordForSkipShot && !p.passwordEnabled) {
@@ -176,7 +176,7 @@ void DrawROIWidget::SlotNoCheckCur()
     CammerWidget *view = viewAt(w, c);
     if (!view)
         return;
-    if (!view->cameraOk || !w->cycle->lastCycleNg) {
+    if (!view->cameraOk || !w->cycle->lastCycleNg()) {
         if (!confirm(messageText(MSG_CONFIRM_SKIP_MOLD_CAMERA).arg(c + 1)))
             return;
         view->holdResults(g, true);
@@ -195,7 +195,7 @@ void DrawROIWidget::SlotNoCheckCur()
 void DrawROIWidget::SlotAutoChange()
 {
     MoJuWizard *w = g_mainWindow;
-    if (!w || w->cycle->showMode != 2 || (g_imageSource != 0 && g_imageSource != 1) || !selectedView())
+    if (!w || w->cycle->showMode() != 2 || (g_imageSource != 0 && g_imageSource != 1) || !selectedView())
         return;
     if (g_imageSource == 1) {
         sourceCombo->setCurrentIndex(0);

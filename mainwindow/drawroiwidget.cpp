@@ -252,16 +252,16 @@ void DrawROIWidget::openPanel()
         v->editSingleton->copyFrom(*v->liveSingleton);
         v->ResetEditMasks();
     });
-    w->editDetect = w->cycle->currentDetect;
+    w->editDetect = w->cycle->currentDetect();
     if (g_liveParams)
-        w->editDetect = editableGroup(*g_liveParams, w->editDetect, g_detectGroupCount, w->cycle->showMode == 2);
+        w->editDetect = editableGroup(*g_liveParams, w->editDetect, g_detectGroupCount, w->cycle->showMode() == 2);
     {
         const QSignalBlocker block(detectCombo);
         detectCombo->setCurrentIndex(w->editDetect);
     }
     if (auto *picker = qobject_cast<ImagePickForm *>(w->imagePickerForm))
         picker->setDetect(w->editDetect);
-    const int wanted = w->cycle->showMode == 2 ? 1 : 0;
+    const int wanted = w->cycle->showMode() == 2 ? 1 : 0;
     if (sourceCombo->currentIndex() == wanted)
         SlotChangeSource(wanted);
     else
@@ -275,14 +275,12 @@ void DrawROIWidget::SlotChangeSource(int source)
         return;
     g_imageSource = source;
     w->copyAreaPending = false;
-    if (w->cycle->showMode == 2) {
+    if (w->cycle->showMode() == 2) {
         if (source == 0 && w->CheckOperator() == 0)
             return;
         // Leaving the live review picture: the alarm output goes idle.
-        if (source != 1 && g_controlPort) {
-            g_controlPort->SetOutput(2, false);
-            g_controlPort->ApplyOutputs();
-        }
+        if (source != 1)
+            w->cycle->alarmEnded();
     }
     forEachView([](CammerWidget *v) {
         v->templateIndex = 0;
@@ -321,7 +319,7 @@ void DrawROIWidget::SlotChangeSource(int source)
         showTemplate();
         break;
     case 1:
-        if (w->cycle->showMode == 2)
+        if (w->cycle->showMode() == 2)
             forEachView([](CammerWidget *v) { v->blinkState = 0; });
         emit recentNgImg(tr("实时画面"));
         break;
@@ -342,7 +340,7 @@ void DrawROIWidget::SlotChangeSource(int source)
     default:
         break;
     }
-    w->SetShowMode(w->cycle->showMode);
+    w->SetShowMode(w->cycle->showMode());
     SlotChangePage();
 }
 
@@ -414,7 +412,7 @@ void DrawROIWidget::SlotChangePage()
         w->hide();
     for (QPushButton *b : findChildren<QPushButton *>())
         b->hide();
-    const int mode = win() ? win()->cycle->showMode : 0;
+    const int mode = win() ? win()->cycle->showMode() : 0;
     const bool manyCameras = g_cameraCount > 1;
     QList<QWidget *> shown;
     switch (g_imageSource) {
@@ -465,12 +463,12 @@ void DrawROIWidget::SlotReturn()
     });
     w->MScaleSetToMin();
     SlotSaveData();
-    if (w->cycle->showMode == 2) {
+    if (w->cycle->showMode() == 2) {
         sourceCombo->setCurrentIndex(1);
     } else {
         w->copyAreaPending = false;
         g_imageSource = -1;
-        w->cycle->showMode = 0;
+        w->cycle->setShowMode(0);
         forEachView([](CammerWidget *v) { v->ClearEditState(); });
         hide();
         forEachView([](CammerWidget *v) {
@@ -478,14 +476,11 @@ void DrawROIWidget::SlotReturn()
             v->update();
         });
         // The area check after re-sampling ends here.
-        if (g_mainWindow->cycle->areaCheckPending) {
-            g_mainWindow->cycle->areaCheckPending = 0;
-            w->BackTrain();
-        }
+        g_mainWindow->cycle->endAreaCheck();
     }
     forEachView([](CammerWidget *v) { v->UpdateMeasureObjects(); });
     w->setZoomSliderVisible(false);
-    w->SetShowMode(w->cycle->showMode);
+    w->SetShowMode(w->cycle->showMode());
 }
 
 void DrawROIWidget::closeReview()
@@ -493,7 +488,7 @@ void DrawROIWidget::closeReview()
     MoJuWizard *w = win();
     if (!w)
         return;
-    w->cycle->showMode = 0;
+    w->cycle->setShowMode(0);
     forEachView([](CammerWidget *v) { v->ClearEditState(); });
     hide();
     forEachView([](CammerWidget *v) {

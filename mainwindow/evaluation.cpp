@@ -1,6 +1,7 @@
 // One detection group on one camera: the raw-frame save, the completion of a
-// re-sampling, or alignment, compensation and inspection with the outputs an
-// NG camera withholds; then the report tables.
+// re-sampling, or alignment, compensation and inspection, its results handed
+// back to the cycle (which withholds what an NG camera must); then the
+// report tables.
 
 #include "mainwindow/mojuwizard.h"
 
@@ -24,12 +25,12 @@
 #include <utility>
 #include <vector>
 
-void MoJuWizard::RunAlgorithm(int c, int g)
+bool MoJuWizard::evaluateInOrder(int c, int g, CameraResult *result)
 {
     CammerWidget *view = beginEvaluation(c, g);
     if (!view)
-        return;
-    if (cycle->runState == 2) {
+        return false;
+    if (cycle->runState() == 2) {
         completeResampling(view, g);
     } else {
         // 4., 5.
@@ -37,9 +38,11 @@ void MoJuWizard::RunAlgorithm(int c, int g)
         setResultCamera(c);
         if (view->detector)
             view->detector->inspectGroup(g);
-        withholdPermissions(c, g);
+        keepNgFrame(c, g);
     }
     finishEvaluation(view);
+    cameraResult(c, g, result);
+    return true;
 }
 
 CammerWidget *MoJuWizard::beginEvaluation(int c, int g)
@@ -47,11 +50,8 @@ CammerWidget *MoJuWizard::beginEvaluation(int c, int g)
     CammerWidget *view = c >= 0 && c < 8 ? cameraViews[c] : nullptr;
     if (!view || g < 0 || g > 7)
         return nullptr;
-    const int parity = g % 2;
     // The camera's own measurement replaces what a skip left shown.
     view->dropHeldResults();
-
-    cycle->pendingCameras[parity] &= ~(1 << c);
 
     // 2. Raw frame kept when asked for.
     if (saveRawFrames) {
@@ -89,14 +89,9 @@ void MoJuWizard::completeResampling(CammerWidget *view, int g)
             if (cameraViews[k] && p->detectGroupEnabled[gg] && cameraViews[k]->resampled[gg])
                 more = true;
     if (!more) {
-        StartDetect();
-        if (!p->okNgOutputPulses) {
-            cycle->port()->SetOutput(0, true);
-            cycle->port()->ApplyOutputs();
-        }
-        cycle->setRunState(2);
+        cycle->resamplingEnded();
         // The operator checks the regions on the new templates in the
-        // region editing panel; BackTrain ends it.
+        // region editing panel; its return ends it.
         CheckArea(true);
     }
 }
@@ -121,17 +116,15 @@ void MoJuWizard::setResultCamera(int c)
     TemperatureChartData::instance()->setCurrentRecord(record);
 }
 
-void MoJuWizard::withholdPermissions(int c, int g)
+void MoJuWizard::keepNgFrame(int c, int g)
 {
     CammerWidget *view = cameraViews[c];
     const int parity = g % 2;
-    // 8. What an NG camera withholds.
     if (view->cameraOk)
         return;
-    cycle->cameraEvaluated(c, g);
-
-    // 8.3 The latest NG frames of the group.
-    if (cycle->pictureState[c][g] == 1 && cycle->recheckLeft[parity] == 0 && view->recentFrames[g].size() == 3) {
+    // 8.3 The latest NG frames of the group (what an NG camera withholds is
+    // the cycle's, once the results are back).
+    if (cycle->pictureState(c, g) == 1 && cycle->recheckLeft(parity) == 0 && view->recentFrames[g].size() == 3) {
         std::vector<uint8_t> &slot = view->recentFrames[g][size_t(view->recentFrameCount[g] % 3)];
         slot = view->inspectedFrame();
         ++view->recentFrameCount[g];
@@ -140,7 +133,6 @@ void MoJuWizard::withholdPermissions(int c, int g)
 
 void MoJuWizard::finishEvaluation(CammerWidget *view)
 {
-    cycle->port()->ApplyOutputs();
     if (g_imageSource == -1 || g_imageSource == 1)
         view->update();
 }
@@ -174,20 +166,19 @@ struct MoJuWizard::AsideRun {
     int currentGroup = 0;
 };
 
-void MoJuWizard::RunAlgorithms(const QList<int> &cameras, int g)
+void MoJuWizard::groupStarting(const QList<int> &cameras, int)
 {
     auto run = std::make_shared<AsideRun>();
     run->views.resize(size_t(cameras.size()), nullptr);
     run->sinks.resize(size_t(cameras.size()));
     // A nested evaluation (an event loop inside a driver call) has its own.
-    std::shared_ptr<AsideRun> outer = std::exchange(m_aside, run);
-    cycle->evaluateGroup(cameras, g, *this);
-    m_aside = outer;
+    m_outerAside.push_back(std::exchange(m_aside, run));
 }
 
-void MoJuWizard::evaluateInOrder(int camera, int group)
+void MoJuWizard::groupFinished(int)
 {
-    RunAlgorithm(camera, group);
+    m_aside = m_outerAside.back();
+    m_outerAside.pop_back();
 }
 
 // 1., 2. in camera order.
@@ -243,13 +234,16 @@ void MoJuWizard::evaluateAside(int slot, int, int g)
 
 // 6. to 9. in camera order, with everything handed on as one evaluation
 // after the other hands it.
-void MoJuWizard::handOnAside(int slot, int camera, int g)
+CameraResult MoJuWizard::handOnAside(int slot, int camera, int g)
 {
     CammerWidget *view = m_aside->views[size_t(slot)];
     setResultCamera(camera);
     m_aside->sinks[size_t(slot)]->replay(InspectionSink::instance());
-    withholdPermissions(camera, g);
+    keepNgFrame(camera, g);
     finishEvaluation(view);
+    CameraResult result;
+    cameraResult(camera, g, &result);
+    return result;
 }
 
 void MoJuWizard::retrainStep(int camera, int group, RetrainStep step)
@@ -266,7 +260,7 @@ void MoJuWizard::retrainStep(int camera, int group, RetrainStep step)
 
 void MoJuWizard::UpdateReportForms()
 {
-    const int g = cycle->currentDetect;
+    const int g = cycle->currentDetect();
     for (int c = 0; c < g_cameraCount; ++c) {
         CammerWidget *view = cameraViews[c];
         if (!view || !view->liveSingleton || !cameraBox)

@@ -111,20 +111,11 @@ void MoJuWizard::startMonitor()
     // 4. Every driver type.
     g_cameraDriverMask = 0x31C;
 
-    // 5. Touch timers and the input debounce timers.
+    // 5. Touch timers.
     logoutTimer = new QTimer(this);
     connect(logoutTimer, &QTimer::timeout, this, &MoJuWizard::TimerLogout);
     backlightTimer = new QTimer(this);
     connect(backlightTimer, &QTimer::timeout, this, &MoJuWizard::TimerLCD);
-    void (MoJuWizard::*checkInput[8])() = {
-        &MoJuWizard::TimerCheckInput0, &MoJuWizard::TimerCheckInput1, &MoJuWizard::TimerCheckInput2,
-        &MoJuWizard::TimerCheckInput3, &MoJuWizard::TimerCheckInput4, &MoJuWizard::TimerCheckInput5,
-        &MoJuWizard::TimerCheckInput6, &MoJuWizard::TimerCheckInput7};
-    for (int i = 0; i < 8; ++i) {
-        cycle->checkInputTimers[i] = new QTimer(this);
-        connect(cycle->checkInputTimers[i], &QTimer::timeout, this, checkInput[i]);
-        cycle->inputTriggered[i] = false;
-    }
 
     // 6. Operator record. A damaged file is kept aside and a fresh one
     // started, so that today's entries are stored again.
@@ -141,7 +132,7 @@ void MoJuWizard::startMonitor()
     recordStore = std::make_unique<OperatorRecordStore>(QStringLiteral("RECORD.db"), recordDir.absolutePath());
 
     // 7. Group in work and the settings read once per run.
-    cycle->currentDetect = g_liveParams->productDetectEnabled == 1 ? 0 : 1;
+    cycle->setCurrentDetect(g_liveParams->productDetectEnabled == 1 ? 0 : 1);
     g_statisticsEnabled = g_liveParams->statisticsEnabled;
     g_maxTemplateCount = g_liveParams->maxTemplateCount;
     g_ngImageKeepCount = g_liveParams->ngImageKeepCount;
@@ -159,8 +150,7 @@ void MoJuWizard::startMonitor()
     // 10. The I/O board; the mould may not close until the monitor says so.
     g_controlPort = new ControlPort;
     cycle->setPort(g_controlPort);
-    g_controlPort->SetOutput(0, true);
-    g_controlPort->ApplyOutputs();
+    cycle->withholdClamp();
 
     // 12, 13. The cameras, or the simulated ones when none opens.
     bool simulated = false;
@@ -218,26 +208,10 @@ void MoJuWizard::startMonitor()
         }
     }
 
-    // 20. Timers of the cycle and the picture writer.
-    cycle->runTimer = new QTimer(this);
-    cycle->runTimer->setSingleShot(true);
-    connect(cycle->runTimer, &QTimer::timeout, this, &MoJuWizard::Run);
-    cycle->inCheckTimer = new QTimer(this);
-    connect(cycle->inCheckTimer, &QTimer::timeout, this, &MoJuWizard::InCheck);
+    // 20. The hint timer and the picture writer (the cycle has its timers).
     drawHintTimer = new QTimer(this);
     connect(drawHintTimer, &QTimer::timeout, this, &MoJuWizard::SlotDrawHint);
-    for (int g = 0; g < 8; ++g) {
-        cycle->groupTimers[g] = new QTimer(this);
-        connect(cycle->groupTimers[g], &QTimer::timeout, this, [this, g] { TimerUp(g); });
-    }
     startPictureWriter();
-    cycle->showTimer = new QTimer(this);
-    connect(cycle->showTimer, &QTimer::timeout, this, &MoJuWizard::TimerShow);
-    cycle->createOutputTimers();
-    for (int k = 0; k < 8; ++k) {
-        cycle->output4Timers[k] = new QTimer(this);
-        connect(cycle->output4Timers[k], &QTimer::timeout, this, [this, k] { cycle->output4DelayEnded(k); });
-    }
 
     for (const char *dir : {"./RECORD", "./ResStatistics"})
         if (!QDir(QLatin1String(dir)).exists())
@@ -269,30 +243,23 @@ void MoJuWizard::startMonitor()
     const QString paramKeptAs = ParameterManager::instance()->paramKeptAs;
     const bool holdDetection = paramFileError || !paramKeptAs.isEmpty();
     if (holdDetection) {
-        StopDetect();
+        cycle->stopDetect();
         writeLed(3, 0);
         writeLed(2, 1);
         if (sideMenu && sideMenu->mainButtons)
             sideMenu->mainButtons->updateStartStopCaption();
     } else {
-        StartDetect();
-        if (g_liveParams->cutClampAfterCavityOk && g_liveParams->clampPulse > 0) {
-            g_controlPort->SetOutput(0, true);
-            g_controlPort->ApplyOutputs();
-        }
+        // As the operator's start: with the clamp cut after a cavity OK,
+        // the clamp withheld until the first verdict.
+        cycle->restartDetect();
     }
 
-    for (bool &o : cycle->regionOutputs)
-        o = false;
-    cycle->manualDetect = g_detectGroupCount;
-    cycle->manualCaptureRound = false;
     qApp->installEventFilter(this);
     g_msgBox->hide();
-    cycle->runTimer->start(5);
+    cycle->startPasses();
 
     // 27. A change of the output word runs a pass at once.
-    connect(g_controlPort, &ControlPort::sigIOChange, this, [this] { cycle->runTimer->start(1); },
-            Qt::QueuedConnection);
+    connect(g_controlPort, &ControlPort::sigIOChange, cycle, &MouldCycle::inputChanged, Qt::QueuedConnection);
     checkDateTimer->start(60000);
 
     InsertRecord(messageText(MSG_REC_SYSTEM_READY_CAMERAS).arg(g_cameraCount));
@@ -309,9 +276,9 @@ void MoJuWizard::startMonitor()
             InsertRecord(note);
         }
         showStartupWarning(note, [this] {
-            if (cycle->runState != 3)
+            if (cycle->runState() != 3)
                 return;
-            StartDetect();
+            cycle->startDetect();
             if (modbusServer)
                 modbusServer->setReadRegister(0, 1);
             writeLed(3, 1);
@@ -326,8 +293,6 @@ void MoJuWizard::startMonitor()
     fpsTimer = new QTimer(this);
     connect(fpsTimer, &QTimer::timeout, this, &MoJuWizard::SlotFPS);
     fpsTimer->start(1000);
-    cycle->cycleTime = 0;
-    cycle->roundStartTime = MouldCycle::nowTenths();
 
     CountRead();
 
@@ -352,9 +317,9 @@ void MoJuWizard::startMonitor()
     // 35. The state the publishing manager hands on.
     connect(&m_statusTimer, &QTimer::timeout, this, [this] {
         SharedStatus status;
-        status.status = cycle->runState != 3 ? 1 : (cycle->showMode == 2 ? 2 : 0);
-        status.total = cycle->counters.total;
-        status.ng = cycle->counters.ng;
+        status.status = cycle->runState() != 3 ? 1 : (cycle->showMode() == 2 ? 2 : 0);
+        status.total = cycle->counters().total;
+        status.ng = cycle->counters().ng;
         CommunicateManager::instance()->setShared(status);
     });
     m_statusTimer.start(500);

@@ -46,15 +46,16 @@ MoJuWizard::MoJuWizard(QWidget *parent, StartMode mode)
     g_mainWindow = this;
     cycle->setHost(this);
     cycle->setCameras(this);
+    cycle->setEvaluator(this);
     cycle->setAsideRunner(runSideBySide);
     connect(cycle, &MouldCycle::runStateChanged, this, &MoJuWizard::refreshTitles);
     connect(cycle, &MouldCycle::detectStateChanged, this, &MoJuWizard::refreshTitles);
     connect(cycle, &MouldCycle::reviewOpened, this, &MoJuWizard::showReviewOpened);
     connect(cycle, &MouldCycle::reviewClosed, this, &MoJuWizard::showReviewClosed);
-    connect(cycle, &MouldCycle::cycleCounted, this, &MoJuWizard::countCycle);
+    connect(cycle, &MouldCycle::cycleCounted, this, &MoJuWizard::showCycleCounted);
     g_screenWidth = 1753;
     g_screenHeight = 1017;
-    cycle->sideSelector = g_startSideSelector;
+    cycle->setSideSelector(g_startSideSelector);
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         screenWidth = screen->geometry().width();
         screenHeight = screen->geometry().height();
@@ -208,7 +209,7 @@ void MoJuWizard::SlotDrawHint()
 void MoJuWizard::SlotFPS()
 {
     // The run lamp blinks while detecting and is steady while stopped.
-    if (cycle->runState != 3) {
+    if (cycle->runState() != 3) {
         m_fpsBlink = m_fpsBlink ? 0 : 1;
         writeLed(2, m_fpsBlink);
     } else {

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CameraInterface;
 class CameraWgtBox;
@@ -158,55 +159,20 @@ public slots:
     void refreshTitles();
     void MScale(double value);
     void MScaleSetToMin();
-    void Run();
     void ChangeCammer();
-    void ResetRun();
-    void StartDetect();
-    void StopDetect();
-    void SetStopDetect();
-    void RunAlgorithm(int camera, int detect);
-    // RunAlgorithm of the cameras in that order, evaluated side by side: the
-    // results, outputs and everything handed on come in camera order, as
-    // the one-after-the-other calls give them.
-    void RunAlgorithms(const QList<int> &cameras, int detect);
-    // The re-check of NG review: the current group again on every camera
-    // not left out of it, verdict without counting (the editing panel's
-    // re-check runs it after saving the edits). It evaluates frames taken
-    // after the request: a simulated camera's picture is taken at once, a
-    // streaming camera's next frame is awaited by the passes. True when it
-    // was evaluated at once.
-    bool reviewRecheck();
-    void ReCheck();
-    void InCheck();
-    void TimerUp(int value);
     void SlotCheckDate();
-    void CheckNG(bool isClearNG);
-    void CheckNG() { CheckNG(false); }
-    void TimerShow();
     void SlotDrawHint();
-    void OutTimerOutNG();
-    void OutTimerNotAllowClose();
-    void OutTimerNotAllowThimble();
     void TimerLogout();
     void TimerLCD();
-    void TimerCheckInput0();
-    void TimerCheckInput1();
-    void TimerCheckInput2();
-    void TimerCheckInput3();
-    void TimerCheckInput4();
-    void TimerCheckInput5();
-    void TimerCheckInput6();
-    void TimerCheckInput7();
     void ClearRecord() override;
     void SlotStartStop();
     void SlotAdjustArea();
     // Re-sampling: every template is taken anew by the next evaluations;
     // after the last one the area check opens (CheckArea), which the
-    // editing panel's return ends (BackTrain).
+    // editing panel's return ends (MouldCycle::areaCheckEnded).
     void SlotReTrain();
     void CheckArea(bool flag);
     void CheckArea() { CheckArea(false); }
-    void BackTrain();
     void SlotShowAlarmImgae();
     void SlotHelp();
     void SlotSystemPara();
@@ -242,12 +208,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The pieces of RunAlgorithm (its steps 1-2, 3, 4-5, 6, 8 and 9).
+    // The pieces of a camera's evaluation (its steps 1-2, 3, 4-5, 6, 8 and
+    // 9).
     CammerWidget *beginEvaluation(int camera, int detect);
     void completeResampling(CammerWidget *view, int detect);
     void evaluateFront(CammerWidget *view, int detect);
     void setResultCamera(int camera);
-    void withholdPermissions(int camera, int detect);
+    void keepNgFrame(int camera, int detect);
     void finishEvaluation(CammerWidget *view);
 
     void createSharedBoxesAndKeyboards();
@@ -285,7 +252,7 @@ private:
     // What the window shows of the cycle, connected to its signals.
     void showReviewOpened();
     void showReviewClosed();
-    void countCycle(const QVector<bool> &ngCameras);
+    void showCycleCounted();
     void resultPictures(int group, int role, bool keepNg) override;
     void picturesDone(bool cavity) override;
     void detectionStopped() override;
@@ -310,22 +277,27 @@ private:
     bool skipped(int camera, int group) const override;
     void skip(int camera, int group) override;
     void forgetSkip(int camera, int group) override;
-    void evaluate(const QList<int> &cameras, int group) override;
     void showCountdown(int camera) override;
     void keepRetrainPicture(int camera, int group) override;
 
-    // Each camera's steps of a group's evaluation, as the cycle runs them.
-    void evaluateInOrder(int camera, int group) override;
+    // Each camera's steps of a group's evaluation, as the cycle runs them;
+    // side by side, the results, outputs and everything handed on come in
+    // camera order, as the one-after-the-other evaluation gives them.
+    void groupStarting(const QList<int> &cameras, int group) override;
+    void groupFinished(int group) override;
+    bool evaluateInOrder(int camera, int group, CameraResult *result) override;
     bool beginAside(int slot, int camera, int group) override;
     void startAside(int group) override;
     bool needsCallingThread(int slot, int camera, int group) override;
     bool alignsFrames(int slot, int camera, int group) override;
     void prepareAside(int slot, int camera, int group, bool callingThread) override;
     void evaluateAside(int slot, int camera, int group) override;
-    void handOnAside(int slot, int camera, int group) override;
-    // The views and deferred results of the side-by-side evaluation running.
+    CameraResult handOnAside(int slot, int camera, int group) override;
+    // The views and deferred results of the side-by-side evaluation running,
+    // and those of the evaluations it runs inside.
     struct AsideRun;
     std::shared_ptr<AsideRun> m_aside;
+    std::vector<std::shared_ptr<AsideRun>> m_outerAside;
 
     // The status sent to the publishing link every half second.
     QTimer m_statusTimer;

@@ -25,21 +25,6 @@
 
 #include <cstring>
 
-void MoJuWizard::StartDetect()
-{
-    cycle->startDetect();
-}
-
-void MoJuWizard::StopDetect()
-{
-    cycle->stopDetect();
-}
-
-void MoJuWizard::SetStopDetect()
-{
-    cycle->setStopDetect();
-}
-
 QString MoJuWizard::shutDown()
 {
     if (m_shutDown)
@@ -47,9 +32,9 @@ QString MoJuWizard::shutDown()
     m_shutDown = true;
     QStringList done;
     int heldPictures = 0;
-    for (const auto &camera : cycle->pictureState)
-        for (int state : camera)
-            heldPictures += state == 3 ? 1 : 0;
+    for (int c = 0; c < 8; ++c)
+        for (int g = 0; g < 8; ++g)
+            heldPictures += cycle->pictureState(c, g) == 3 ? 1 : 0;
     const bool review = cycle->endForExit();
     if (modbusServer)
         modbusServer->setReadRegister(0, 0);
@@ -58,7 +43,7 @@ QString MoJuWizard::shutDown()
     done << (review ? QStringLiteral("the open NG review ended as NG (counted, clamp withheld)")
                     : QStringLiteral("detection stopped"));
     if (g_controlPort) {
-        g_controlPort->stopIOThread();
+        cycle->closePort();
         done << QStringLiteral("outputs 0x%1 sent to the board")
                     .arg(uint(g_controlPort->outputWord) & 0x3FFu, 3, 16, QLatin1Char('0'));
     }
@@ -107,11 +92,11 @@ bool MoJuWizard::childScreenVisible() const
 
 void MoJuWizard::SlotStartStop()
 {
-    if (editingScreenVisible() || cycle->showMode == 2)
+    if (editingScreenVisible() || cycle->showMode() == 2)
         return;
     const SysParams *p = g_liveParams;
     QString text;
-    if (cycle->runState == 3) {
+    if (cycle->runState() == 3) {
         if (modbusServer)
             modbusServer->setReadRegister(0, 1);
         cycle->restartDetect();
@@ -135,12 +120,12 @@ void MoJuWizard::SlotStartStop()
             return;
         if (modbusServer)
             modbusServer->setReadRegister(0, 0);
-        StopDetect();
+        cycle->stopDetect();
         text = tr("手动设置停止检测");
     }
     InsertRecord(text);
-    writeLed(3, cycle->runState != 3 ? 1 : 0);
-    writeLed(2, cycle->runState != 3 ? 0 : 1);
+    writeLed(3, cycle->runState() != 3 ? 1 : 0);
+    writeLed(2, cycle->runState() != 3 ? 0 : 1);
     update();
 }
 
@@ -163,7 +148,7 @@ void MoJuWizard::SlotSystemPara()
         return;
     // The advanced level is proven again inside the dialog.
     endAdvancedAccess();
-    if (CheckOperator() == 0 || cycle->showMode == 2)
+    if (CheckOperator() == 0 || cycle->showMode() == 2)
         return;
     if (!settingsDialogRunner()) {
         qWarning() << "settings button: no settings dialog installed";

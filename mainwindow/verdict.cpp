@@ -30,11 +30,6 @@ void MoJuWizard::setLampPattern(int line1, int line0)
     writeLed(0, line0);
 }
 
-void MoJuWizard::CheckNG(bool isClearNG)
-{
-    cycle->verdict(isClearNG);
-}
-
 const SysParams *MoJuWizard::cycleParams() const
 {
     return g_liveParams;
@@ -157,7 +152,7 @@ void MoJuWizard::showReviewClosed()
     SetShowMode(0);
 }
 
-void MoJuWizard::countCycle(const QVector<bool> &)
+void MoJuWizard::showCycleCounted()
 {
     CommunicateManager::instance()->onCheckNG();
     PublishCounters();
@@ -167,31 +162,30 @@ void MoJuWizard::resultPictures(int group, int role, bool keepNg)
 {
     const SysParams *p = g_liveParams;
     const int hour = QTime::currentTime().hour();
-    int (&state)[8][8] = cycle->pictureState;
     for (int c = 0; c < g_cameraCount; ++c) {
         CammerWidget *view = cameraViews[c];
-        if (!view || state[c][group] != 1)
+        if (!view || cycle->pictureState(c, group) != 1)
             continue;
         if (!view->cameraOk) {
             if (g_ngImageKeepCount > 0 && keepNg) {
                 if (!p->okNgOutputPulses)
-                    state[c][group] = (role == 0 && p->ejectorPulseOnProductNg) ? 9 : 3;
+                    cycle->setPictureState(c, group, (role == 0 && p->ejectorPulseOnProductNg) ? 9 : 3);
                 else
-                    state[c][group] = 9;
+                    cycle->setPictureState(c, group, 9);
                 view->SaveFailImage(group, false);
                 if (g_statisticsEnabled && g_statisticsData)
                     g_statisticsData->addCount(hour, false, c, group);
             } else if (g_ngImageKeepCount == 0) {
-                state[c][group] = 0;
+                cycle->setPictureState(c, group, 0);
             }
         } else {
             if (g_okImageKeepCount > 0) {
-                state[c][group] = 2;
+                cycle->setPictureState(c, group, 2);
                 view->SaveFailImage(group, true);
                 if (g_statisticsEnabled && g_statisticsData)
                     g_statisticsData->addCount(hour, true, c, group);
             } else {
-                state[c][group] = 0;
+                cycle->setPictureState(c, group, 0);
             }
         }
     }
@@ -199,12 +193,12 @@ void MoJuWizard::resultPictures(int group, int role, bool keepNg)
         CammerWidget *view = cameraViews[c];
         if (!view)
             continue;
-        const int s = state[c][group];
+        const int s = cycle->pictureState(c, group);
         if (s == 4 || s == 5 || s == 6) {
             view->UpdateFailImage(group, false);
         } else if (s == 7) {
             if (!view->cameraOk) {
-                state[c][group] = 3;
+                cycle->setPictureState(c, group, 3);
             } else {
                 view->UpdateFailImage(group, false);
                 view->SaveFailImage(group, true);
@@ -231,45 +225,15 @@ void MoJuWizard::handOffPictures()
     QMutexLocker lock(g_alarmImageMutex);
     for (int c = 0; c < g_cameraCount; ++c) {
         for (int l = 0; l < g_detectGroupCount && l < 8; ++l) {
-            const int s = cycle->pictureState[c][l];
+            const int s = cycle->pictureState(c, l);
             if (s == 2 || s == 10)
                 g_alarmPending[c][2 * l + 1] = true;
             if (s == 9 || s == 10)
                 g_alarmPending[c][2 * l] = true;
             if (s == 2 || s == 9 || s == 10)
-                cycle->pictureState[c][l] = 0;
+                cycle->setPictureState(c, l, 0);
         }
     }
-}
-
-void MoJuWizard::TimerShow()
-{
-    cycle->resultShowEnded();
-}
-
-void MoJuWizard::OutTimerOutNG()
-{
-    cycle->ngPulseEnded();
-}
-
-void MoJuWizard::OutTimerNotAllowClose()
-{
-    cycle->clampCutEnded();
-}
-
-void MoJuWizard::OutTimerNotAllowThimble()
-{
-    cycle->ejectorCutEnded();
-}
-
-void MoJuWizard::ReCheck()
-{
-    cycle->recheck();
-}
-
-bool MoJuWizard::reviewRecheck()
-{
-    return cycle->reviewRecheck();
 }
 
 void MoJuWizard::publishTemperatures()
@@ -280,9 +244,4 @@ void MoJuWizard::publishTemperatures()
 void MoJuWizard::updateReportForms()
 {
     UpdateReportForms();
-}
-
-void MoJuWizard::ResetRun()
-{
-    cycle->resetRun();
 }

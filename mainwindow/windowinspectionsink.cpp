@@ -33,7 +33,7 @@ namespace {
 // leave neither.
 bool uncountedEvaluation()
 {
-    return g_mainWindow && (g_mainWindow->cycle->reviewRecheckRound || g_mainWindow->cycle->manualCaptureRound);
+    return g_mainWindow && (g_mainWindow->cycle->reviewRecheckRound() || g_mainWindow->cycle->manualCaptureRound());
 }
 
 } // namespace
@@ -71,5 +71,5 @@ QJsonObject WindowInspectionSink::queryTemperature(CameraFrames *view, int group
 
 int WindowInspectionSink::currentGroup()
 {
-    return g_mainWindow ? g_mainWindow->cycle->currentDetect : 0;
+    return g_mainWindow ? g_mainWindow->cycle->currentDetect() : 0;
 }

@@ -188,7 +188,7 @@ void MoJuWizard::showPictureInfo(const QString &text)
 
 void MoJuWizard::SlotAdjustArea()
 {
-    if (childScreenVisible() || cycle->showMode == 2 || cycle->runState == 2 || !roiEditor)
+    if (childScreenVisible() || cycle->showMode() == 2 || cycle->runState() == 2 || !roiEditor)
         return;
     if (CheckOperator() <= 0)
         return;
@@ -197,16 +197,16 @@ void MoJuWizard::SlotAdjustArea()
         imagePickerForm->setCamera(selectedCamera);
     }
     roiEditor->openPanel();
-    cycle->showMode = 3;
+    cycle->setShowMode(3);
     SetShowMode(3);
     roiEditor->SlotChangePage();
 }
 
 void MoJuWizard::SlotShowAlarmImgae()
 {
-    if (childScreenVisible() || cycle->showMode == 2 || !roiEditor)
+    if (childScreenVisible() || cycle->showMode() == 2 || !roiEditor)
         return;
-    cycle->showMode = 3;
+    cycle->setShowMode(3);
     roiEditor->openPanel();
     roiEditor->SetSourceIndex(4);
 }
@@ -224,16 +224,16 @@ void MoJuWizard::SlotReTrain()
         if (box.exec() != 1)
             return;
     }
-    if (editingScreenVisible() || cycle->showMode == 2)
+    if (editingScreenVisible() || cycle->showMode() == 2)
         return;
-    cycle->showMode = 0;
+    cycle->setShowMode(0);
     for (int c = 0; c < g_cameraCount && c < 8; ++c) {
         if (CammerWidget *v = cameraViews[c]) {
             v->cameraOk = true;
             std::fill(std::begin(v->roiOk), std::end(v->roiOk), true);
         }
     }
-    if (cycle->runState == 3) {
+    if (cycle->runState() == 3) {
         cycle->restartDetect();
         writeLed(3, 1);
     }
@@ -264,20 +264,13 @@ void MoJuWizard::CheckArea(bool)
         cycle->setRunState(1);
         return;
     }
-    cycle->showMode = 3;
+    cycle->setShowMode(3);
     if (roiEditor)
         roiEditor->openPanel();
     SetShowMode(3);
-    cycle->areaCheckPending = 1;
     // The clamp is withheld for the check: no opening can come meanwhile,
     // so the input time-out must not run through it.
-    if (cycle->inCheckTimer)
-        cycle->inCheckTimer->stop();
-}
-
-void MoJuWizard::BackTrain()
-{
-    cycle->areaCheckEnded();
+    cycle->areaCheckStarted();
 }
 
 void MoJuWizard::SlotHelp()

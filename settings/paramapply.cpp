@@ -206,10 +206,10 @@ ApplyResult applyWorkingParams(SettingsHost *window, QWidget *boxParent, ApplyFo
 
     // 6 to 8.
     const QString log = paramChangeLog(before, after, form);
-    int sideSelector = window ? window->machineCycle()->sideSelector : 0;
+    int sideSelector = window ? window->machineCycle()->sideSelector() : 0;
     deriveApplyWords(W, &sideSelector);
     if (window) {
-        window->machineCycle()->sideSelector = sideSelector;
+        window->machineCycle()->setSideSelector(sideSelector);
         window->InsertRecord(log);
     } else {
         qInfo().noquote() << "settings applied without a main window:" << log;

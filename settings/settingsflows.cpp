@@ -302,7 +302,7 @@ void zeroCounters(SettingsHost *host, const QString &recordText, bool publishNow
 {
     if (!host)
         return;
-    host->machineCycle()->counters.clear();
+    host->machineCycle()->setCounters(ProductionCounters());
     if (publishNow)
         host->PublishCounters();
     host->InsertRecord(recordText);

@@ -196,9 +196,9 @@ void setResults(RecordingHost &host, const QString &text)
 }
 
 // The camera slots: each evaluation is recorded ("1:0,1" group 1 on cameras
-// 0 and 1) and hands in the host's results (or the group's own, when given)
-// as the window's evaluation does.
-class RecordingCameras : public CycleCameras
+// 0 and 1) and hands back the host's results (or the group's own, when
+// given) as the window's evaluation does.
+class RecordingCameras : public CycleCameras, public GroupEvaluator
 {
 public:
     RecordingHost *host = nullptr;
@@ -235,7 +235,7 @@ public:
     // Run once inside the next evaluation, as a nested event loop would.
     std::function<void()> duringEvaluation;
 
-    void evaluate(const QList<int> &cameras, int group) override
+    void groupStarting(const QList<int> &cameras, int group) override
     {
         if (duringEvaluation)
             std::exchange(duringEvaluation, nullptr)();
@@ -245,13 +245,19 @@ public:
         evaluations << QStringLiteral("%1:%2").arg(group).arg(list.join(','));
         if (groupResults.contains(group))
             setResults(*host, groupResults[group]);
-        for (int c : cameras) {
-            if (missing[c])
-                continue;
-            cycle->pendingCameras[group % 2] &= ~(1 << c);
-            cycle->cameraEvaluated(c, group);
-        }
     }
+    CameraResult resultOf(int camera) const { return camera < host->cameras ? host->results[camera] : CameraResult(); }
+    bool evaluateInOrder(int camera, int, CameraResult *result) override
+    {
+        *result = resultOf(camera);
+        return !missing[camera];
+    }
+    bool beginAside(int, int camera, int) override { return !missing[camera]; }
+    void startAside(int) override {}
+    bool needsCallingThread(int, int, int) override { return true; }
+    void prepareAside(int, int, int, bool) override {}
+    void evaluateAside(int, int, int) override {}
+    CameraResult handOnAside(int, int camera, int) override { return resultOf(camera); }
     void showCountdown(int) override { ++countdowns; }
     void keepRetrainPicture(int camera, int group) override
     {
@@ -275,23 +281,14 @@ struct Bench {
         cycle.setPort(&port);
         cycle.setHost(&host);
         cycle.setCameras(&cameras);
+        cycle.setEvaluator(&cameras);
         host.cycle = &cycle;
         cameras.host = &host;
         cameras.cycle = &cycle;
         QObject::connect(&cycle, &MouldCycle::reviewClosed, [this] { host.reviewClosed(); });
         QObject::connect(&cycle, &MouldCycle::cycleCounted,
                          [this](const QVector<bool> &ng) { host.cycleCounted(ng); });
-        cycle.createOutputTimers();
-        cycle.manualDetect = 2;  // none pending, as the window starts
-        cycle.showTimer = new QTimer(&cycle);
-        cycle.inCheckTimer = new QTimer(&cycle);
-        cycle.runTimer = new QTimer(&cycle);
-        for (QTimer *&t : cycle.groupTimers)
-            t = new QTimer(&cycle);
-        for (QTimer *&t : cycle.checkInputTimers)
-            t = new QTimer(&cycle);
-        for (QTimer *&t : cycle.output4Timers)
-            t = new QTimer(&cycle);
+        cycle.setManualDetect(2);  // none pending, as the window starts
         host.params.detectGroupEnabled[0] = 1;
         host.params.detectGroupEnabled[1] = 1;
         host.params.productDetectEnabled = 1;
@@ -302,9 +299,9 @@ struct Bench {
     void evaluate(int g, const QString &results, bool isClearNG = false)
     {
         setResults(host, results);
-        cycle.currentDetect = g;
+        cycle.setCurrentDetect(g);
         for (int c = 0; c < host.cameras; ++c)
-            cycle.cameraEvaluated(c, g);
+            cycle.cameraEvaluated(c, g, host.results[c]);
         port.ApplyOutputs();
         cycle.verdict(isClearNG);
     }
@@ -330,7 +327,11 @@ public:
     QList<int> aligning;
     QMutex mutex;
 
-    void evaluateInOrder(int camera, int) override { steps << QStringLiteral("in %1").arg(camera); }
+    bool evaluateInOrder(int camera, int, CameraResult *) override
+    {
+        steps << QStringLiteral("in %1").arg(camera);
+        return true;
+    }
     bool beginAside(int, int camera, int) override
     {
         steps << QStringLiteral("begin %1").arg(camera);
@@ -346,7 +347,7 @@ public:
         QMutexLocker lock(&mutex);
         m_evaluated << QStringLiteral("%1 %2").arg(here ? "aside" : "worker").arg(camera);
     }
-    void handOnAside(int, int camera, int) override
+    CameraResult handOnAside(int, int camera, int) override
     {
         // Every evaluation is done before the first result is handed on.
         QMutexLocker lock(&mutex);
@@ -354,6 +355,7 @@ public:
         steps << m_evaluated;
         m_evaluated.clear();
         steps << QStringLiteral("hand %1").arg(camera);
+        return CameraResult();
     }
 
 private:
@@ -424,8 +426,8 @@ private slots:
         QFETCH(bool, manualCapture);
         Bench b;
         b.host.params.okNgOutputPulses = pulseMode ? 1 : 0;
-        b.cycle.recheckLeft[group % 2] = recheckLeft;
-        b.cycle.manualCaptureRound = manualCapture;
+        b.cycle.setRecheckLeft(group % 2, recheckLeft);
+        b.cycle.setManualCaptureRound(manualCapture);
         if (pulseMode)
             b.port.force({});
         else
@@ -438,11 +440,11 @@ private slots:
         QTEST(b.host.registers.value(1, -1), "register1");
         QTEST(b.host.cycles, "cycles");
         QTEST(b.host.ngCameraCycles[0] + b.host.ngCameraCycles[1] > 0 ? 1 : 0, "ngCycles");
-        QTEST(b.cycle.showMode, "showMode");
-        QTEST(b.cycle.runState, "runState");
-        QTEST(b.cycle.autoRecheck, "autoRecheck");
-        QCOMPARE(b.host.reviewsOpened, b.cycle.showMode == 2 ? 1 : 0);
-        QVERIFY(!b.cycle.manualCaptureRound);
+        QTEST(b.cycle.showMode(), "showMode");
+        QTEST(b.cycle.runState(), "runState");
+        QTEST(b.cycle.autoRecheck(), "autoRecheck");
+        QCOMPARE(b.host.reviewsOpened, b.cycle.showMode() == 2 ? 1 : 0);
+        QVERIFY(!b.cycle.manualCaptureRound());
     }
 
     // Product stage, then cavity stage of one machine cycle: counted once,
@@ -494,7 +496,7 @@ private slots:
         Bench b;
         b.port.force({0});
         b.evaluate(1, stopResults);
-        QCOMPARE(b.cycle.showMode, 2);
+        QCOMPARE(b.cycle.showMode(), 2);
         QCOMPARE(b.port.activeText(), QStringLiteral("0,2"));
         const int counted = b.host.cycles;
         b.port.words.clear();
@@ -509,10 +511,10 @@ private slots:
         }
 
         QTEST(b.port.words, "words");
-        QTEST(b.cycle.showMode, "showMode");
-        QTEST(b.cycle.runState, "runState");
+        QTEST(b.cycle.showMode(), "showMode");
+        QTEST(b.cycle.runState(), "runState");
         QTEST(b.host.registers.value(1), "register1");
-        QCOMPARE(b.host.reviewsClosed, b.cycle.runState == 1 ? 1 : 0);
+        QCOMPARE(b.host.reviewsClosed, b.cycle.runState() == 1 ? 1 : 0);
         QCOMPARE(b.host.cycles, counted);
     }
 
@@ -558,23 +560,23 @@ private slots:
             b.evaluate(0, "ok,ok");
             b.evaluate(1, "ng,ok");
         } else if (before == QLatin1String("manual ng")) {
-            b.cycle.manualCaptureRound = true;
+            b.cycle.setManualCaptureRound(true);
             b.evaluate(1, "ng,ok");
         }
         // The NG picture held for the review.
-        b.cycle.pictureState[0][b.cycle.currentDetect] = 3;
+        b.cycle.setPictureState(0, b.cycle.currentDetect(), 3);
         const int handedOn = b.host.picturesHandedOn;
         QFETCH(bool, review);
-        QCOMPARE(b.cycle.showMode == 2, review);
+        QCOMPARE(b.cycle.showMode() == 2, review);
         QCOMPARE(b.cycle.endForExit(), review);
         QTEST(b.host.cycles, "cycles");
         QCOMPARE(b.host.ngCameraCycles[0], b.host.cycles);
         QCOMPARE(b.host.ngCameraCycles[1], 0);
         QTEST(b.port.activeText(), "outputs");
-        QTEST(b.cycle.pictureState[0][b.cycle.currentDetect], "pictureState");
+        QTEST(b.cycle.pictureState(0, b.cycle.currentDetect()), "pictureState");
         QCOMPARE(b.host.picturesHandedOn, handedOn + (review ? 1 : 0));
-        QCOMPARE(b.cycle.runState, 3);
-        for (QTimer *t : {b.cycle.runTimer, b.cycle.outNgTimer, b.cycle.showTimer, b.cycle.inCheckTimer})
+        QCOMPARE(b.cycle.runState(), 3);
+        for (QTimer *t : {b.cycle.timer(MouldCycle::Timer::Pass), b.cycle.timer(MouldCycle::Timer::NgPulse), b.cycle.timer(MouldCycle::Timer::ResultShow), b.cycle.timer(MouldCycle::Timer::InputTimeout)})
             QVERIFY(!t->isActive());
     }
 
@@ -627,7 +629,7 @@ private slots:
         for (const QList<QVariant> &args : runStates)
             states << QString::number(args.at(0).toInt());
         QTEST(states, "runStates");
-        QCOMPARE(b.cycle.runState, states.isEmpty() ? 1 : states.last().toInt());
+        QCOMPARE(b.cycle.runState(), states.isEmpty() ? 1 : states.last().toInt());
         QTEST(opened.count(), "opened");
         QTEST(closed.count(), "closed");
         QStringList cycles;
@@ -679,8 +681,8 @@ private slots:
         QFETCH(QString, missing);
         QFETCH(QString, askDriver);
         Bench b;
-        b.cycle.runState = runState;
-        b.cycle.parallelEvaluation = parallel;
+        b.cycle.setRunState(runState);
+        b.cycle.setParallelEvaluation(parallel);
         RecordingEvaluator evaluator;
         evaluator.missing = numbers(missing);
         evaluator.askDriver = numbers(askDriver);
@@ -688,6 +690,47 @@ private slots:
         b.cycle.evaluateGroup(numbers(cameras), 1, evaluator);
 
         QTEST(evaluator.steps, "steps");
+    }
+
+    // The evaluation hands each camera's results back: the cycle withholds
+    // what an NG one must (nothing while re-sampling) and the camera is no
+    // longer due; an empty slot stays due, as nothing was evaluated there.
+    void evaluatedResultsWithhold_data()
+    {
+        QTest::addColumn<int>("runState");
+        QTest::addColumn<bool>("parallel");
+        QTest::addColumn<QString>("results");
+        QTest::addColumn<int>("missing");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<int>("due");
+
+        QTest::newRow("side by side, camera 1 NG") << 1 << true << "ok,ng" << -1 << "0,2" << 0;
+        QTest::newRow("one after the other, camera 0 NG") << 1 << false << "ng,ok" << -1 << "0,2" << 0;
+        QTest::newRow("all OK") << 1 << true << "ok,ok" << -1 << "" << 0;
+        QTest::newRow("re-sampling judges nothing") << 2 << true << "ng,ng" << -1 << "" << 0;
+        QTest::newRow("an empty slot stays due") << 1 << true << "ok,ng" << 1 << "" << 0b10;
+    }
+
+    void evaluatedResultsWithhold()
+    {
+        QFETCH(int, runState);
+        QFETCH(bool, parallel);
+        QFETCH(QString, results);
+        QFETCH(int, missing);
+        Bench b;
+        b.port.force({});
+        setResults(b.host, results);
+        if (missing >= 0)
+            b.cameras.missing[missing] = true;
+        b.cycle.setRunState(runState);
+        b.cycle.setParallelEvaluation(parallel);
+        b.cycle.setPendingCameras(1, 0b11);
+
+        b.cycle.evaluateCameras({0, 1}, 1);
+
+        QTEST(b.port.words.join(' '), "words");
+        QTEST(b.cycle.pendingCameras(1), "due");
+        QCOMPARE(b.cameras.evaluations, QStringList{"1:0,1"});
     }
 
     // The runner the window sets is handed one task a camera evaluated aside,
@@ -717,8 +760,8 @@ private slots:
         QFETCH(QString, askDriver);
         QFETCH(QString, aligning);
         Bench b;
-        b.cycle.runState = 1;
-        b.cycle.parallelEvaluation = true;
+        b.cycle.setRunState(1);
+        b.cycle.setParallelEvaluation(true);
         RecordingEvaluator evaluator;
         evaluator.missing = numbers(missing);
         evaluator.askDriver = numbers(askDriver);
@@ -791,12 +834,12 @@ private slots:
     {
         Bench b;
         b.port.force({0});
-        b.cycle.areaCheckPending = 1;
+        b.cycle.setAreaCheckPending(1);
         b.evaluate(1, "ok,ok");
         QCOMPARE(b.port.words, QStringList());
         QCOMPARE(b.host.cycles, 0);
         QVERIFY(!b.host.registers.contains(150));
-        b.cycle.areaCheckPending = 0;
+        b.cycle.setAreaCheckPending(0);
         b.evaluate(1, "ok,ok");
         QCOMPARE(b.port.words, QStringList{"-"});
         QCOMPARE(b.host.cycles, 1);
@@ -820,12 +863,12 @@ private slots:
         QFETCH(bool, rebuild);
         Bench b;
         b.port.force({});
-        b.cycle.pendingCameras[1] = 0b11;
+        b.cycle.setPendingCameras(1, 0b11);
         if (held)
             b.cycle.holdOpening(0);
         else
             b.port.force({0});
-        b.cycle.rebuildReferences = rebuild;
+        b.cycle.setRebuildReferences(rebuild);
         b.evaluate(1, "ok,ok");
         QTEST(b.port.activeText(), "after");
         QCOMPARE(b.host.cycles, 1);
@@ -864,10 +907,11 @@ private slots:
                 b.port.SetOutput(o.toInt(), true);
         b.port.ApplyOutputs();
         // Slots 0 (output 0), 1 (output 1) and 2 (output 3) were NG.
-        b.cycle.regionOutputs[0] = b.cycle.regionOutputs[1] = b.cycle.regionOutputs[2] = true;
+        for (int slot : {0, 1, 2})
+            b.cycle.setRegionOutput(slot, true);
         if (inReview) {
-            b.cycle.runState = 3;
-            b.cycle.showMode = 2;
+            b.cycle.setRunState(3);
+            b.cycle.setShowMode(2);
         }
         // What each timer's expiry runs.
         if (timer == QLatin1String("ng"))
@@ -917,18 +961,18 @@ private slots:
         p.okNgOutputPulses = settings == QLatin1String("pulses") ? 1 : 0;
         if (settings == QLatin1String("noTimeout"))
             p.inputTimeout = 0;
-        b.cycle.areaCheckPending = settings == QLatin1String("areaCheck") ? 1 : 0;
-        b.cycle.regionOutputs[4] = true;
+        b.cycle.setAreaCheckPending(settings == QLatin1String("areaCheck") ? 1 : 0);
+        b.cycle.setRegionOutput(4, true);
         b.port.force({});
 
         b.cycle.beginCycle(pos);
 
         QCOMPARE(b.port.words, words.isEmpty() ? QStringList() : QStringList{words});
-        QTEST(b.cycle.pendingCameras[0], "productDue");
-        QTEST(b.cycle.pendingCameras[1], "cavityDue");
-        QTEST(b.cycle.inCheckTimer->isActive(), "timeoutArmed");
-        QCOMPARE(b.cycle.pictureState[1][1], 1);
-        QVERIFY(!b.cycle.regionOutputs[4]);
+        QTEST(b.cycle.pendingCameras(0), "productDue");
+        QTEST(b.cycle.pendingCameras(1), "cavityDue");
+        QTEST(b.cycle.timer(MouldCycle::Timer::InputTimeout)->isActive(), "timeoutArmed");
+        QCOMPARE(b.cycle.pictureState(1, 1), 1);
+        QVERIFY(!b.cycle.regionOutput(4));
     }
 
     // No opening within the input time-out: the clamp is withheld and the
@@ -942,20 +986,20 @@ private slots:
         b.evaluate(0, "ok,ok");
         b.evaluate(1, "ok,ok");
         QCOMPARE(b.port.activeText(), QStringLiteral("-"));
-        QVERIFY(b.cycle.inCheckTimer->isActive());
+        QVERIFY(b.cycle.timer(MouldCycle::Timer::InputTimeout)->isActive());
         b.port.words.clear();
 
         b.cycle.inputTimedOut();  // what the timer's expiry runs
         QCOMPARE(b.port.words, QStringList{"0"});
-        QVERIFY(!b.cycle.inCheckTimer->isActive());
+        QVERIFY(!b.cycle.timer(MouldCycle::Timer::InputTimeout)->isActive());
         QCOMPARE(b.host.messages, QStringList{"+timeout"});
 
         b.cycle.beginCycle(0);
         QCOMPARE(b.host.messages, (QStringList{"+timeout", "-timeout"}));
-        QVERIFY(!b.cycle.inCheckTimer->isActive());
+        QVERIFY(!b.cycle.timer(MouldCycle::Timer::InputTimeout)->isActive());
         b.evaluate(1, "ok,ok");
         b.cycle.beginCycle(0);
-        QVERIFY(b.cycle.inCheckTimer->isActive());
+        QVERIFY(b.cycle.timer(MouldCycle::Timer::InputTimeout)->isActive());
         QCOMPARE(b.host.messages.size(), 2);
     }
 
@@ -965,17 +1009,17 @@ private slots:
     {
         Bench b;
         b.port.force({});
-        b.cycle.inCheckTimer->start(60000);
-        b.cycle.whiteBalanceRound = 30;
+        b.cycle.timer(MouldCycle::Timer::InputTimeout)->start(60000);
+        b.cycle.setWhiteBalanceRound(30);
         b.cycle.cameraLost();
         QCOMPARE(b.port.words, QStringList{"0"});
-        QVERIFY(!b.cycle.camerasOk);
-        QVERIFY(!b.cycle.inCheckTimer->isActive());
-        QCOMPARE(b.cycle.runTimer->interval(), 500);
-        QCOMPARE(b.cycle.whiteBalanceRound, 0);
+        QVERIFY(!b.cycle.camerasOk());
+        QVERIFY(!b.cycle.timer(MouldCycle::Timer::InputTimeout)->isActive());
+        QCOMPARE(b.cycle.timer(MouldCycle::Timer::Pass)->interval(), 500);
+        QCOMPARE(b.cycle.whiteBalanceRound(), 0);
         b.cycle.camerasBack();
         b.cycle.camerasBack();
-        QVERIFY(b.cycle.camerasOk);
+        QVERIFY(b.cycle.camerasOk());
         QCOMPARE(b.host.messages, (QStringList{"+lost", "-lost"}));
     }
 
@@ -1024,30 +1068,30 @@ private slots:
         p.triggerDelay[0] = p.triggerDelay[1] = delay;
         b.port.force({});
         for (const QString &i : inputs.split(' ', Qt::SkipEmptyParts))
-            b.cycle.inputTriggered[i.toInt()] = true;
+            b.cycle.setInputTriggered(i.toInt(), true);
         if (preset == QLatin1String("held")) {
-            b.cycle.heldOpening = 0;
+            b.cycle.setHeldOpening(0);
         } else if (preset == QLatin1String("forced")) {
-            b.cycle.pendingCameras[1] = 0b11;
-            b.cycle.forcedInput = 1;
-            b.cycle.forcedGroup = 1;
+            b.cycle.setPendingCameras(1, 0b11);
+            b.cycle.setForcedInput(1);
+            b.cycle.setForcedGroup(1);
         }
 
         b.cycle.triggerPass();
 
         QStringList running;
         for (int k = 0; k < 2; ++k)
-            if (b.cycle.groupTimers[k]->isActive())
-                running << QStringLiteral("%1:%2").arg(k).arg(double(b.cycle.groupCountdown[k]), 0, 'f', 1);
+            if (b.cycle.timer(MouldCycle::Timer::GroupDelay, k)->isActive())
+                running << QStringLiteral("%1:%2").arg(k).arg(double(b.cycle.groupCountdown(k)), 0, 'f', 1);
         QTEST(b.host.cyclesStarted, "cycles");
         QTEST(running.join(' '), "running");
         QTEST(b.cameras.evaluations.join(' '), "due");
         QTEST(b.port.words.join(' '), "words");
-        QCOMPARE(b.cycle.detectState, !running.isEmpty() ? 1 : b.cameras.evaluations.isEmpty() ? 3 : 2);
-        QCOMPARE(b.cycle.heldOpening, -1);
-        QCOMPARE(b.cycle.forcedInput, -1);
-        for (bool t : b.cycle.inputTriggered)
-            QVERIFY(!t);
+        QCOMPARE(b.cycle.detectState(), !running.isEmpty() ? 1 : b.cameras.evaluations.isEmpty() ? 3 : 2);
+        QCOMPARE(b.cycle.heldOpening(), -1);
+        QCOMPARE(b.cycle.forcedInput(), -1);
+        for (int i = 0; i < 8; ++i)
+            QVERIFY(!b.cycle.inputTriggered(i));
     }
 
     // An input edge in a pass: triggered at once without debounce, else when
@@ -1087,22 +1131,22 @@ private slots:
         p.triggerDelay[0] = p.triggerDelay[1] = 10;
         b.port.force({});
         if (!state.isEmpty())
-            b.cycle.groupTimers[0]->start(100);
+            b.cycle.timer(MouldCycle::Timer::GroupDelay, 0)->start(100);
         if (state == QLatin1String("review")) {
-            b.cycle.showMode = 2;
-            b.cycle.runState = 3;
+            b.cycle.setShowMode(2);
+            b.cycle.setRunState(3);
         }
         b.port.press(input);
 
         b.cycle.pass();
-        QTimer *debounceTimer = b.cycle.checkInputTimers[input];
+        QTimer *debounceTimer = b.cycle.timer(MouldCycle::Timer::InputSettle, input);
         QTEST(debounceTimer->isActive() ? debounceTimer->interval() : -1, "debounceMs");
-        QTEST(b.cycle.heldOpening, "held");
+        QTEST(b.cycle.heldOpening(), "held");
         b.port.level[input] = stillActive;
         if (debounceTimer->isActive())
             b.cycle.inputSettled(input);  // what the timer's expiry runs
         QVERIFY(!debounceTimer->isActive());
-        b.cycle.groupTimers[0]->stop();
+        b.cycle.timer(MouldCycle::Timer::GroupDelay, 0)->stop();
         b.cycle.pass();
 
         QTEST(b.host.cyclesStarted, "cycles");
@@ -1136,8 +1180,8 @@ private slots:
         b.host.params.preCutClamp = preCut;
         b.port.force({});
         // As the triggers start it.
-        b.cycle.groupCountdown[group] = float(delay) / 10.0f;
-        b.cycle.groupTimers[group]->start(100);
+        b.cycle.setGroupCountdown(group, float(delay) / 10.0f);
+        b.cycle.timer(MouldCycle::Timer::GroupDelay, group)->start(100);
 
         int ticks = 0;
         int clampTick = -1;
@@ -1152,8 +1196,8 @@ private slots:
         QTEST(clampTick, "clampTick");
         QCOMPARE(b.cameras.evaluations, QStringList{QStringLiteral("%1:0,1").arg(group)});
         QCOMPARE(b.cameras.countdowns, 2 * (delay - 1));
-        QVERIFY(!b.cycle.groupTimers[group]->isActive());
-        QCOMPARE(b.cycle.detectState, 2);
+        QVERIFY(!b.cycle.timer(MouldCycle::Timer::GroupDelay, group)->isActive());
+        QCOMPARE(b.cycle.detectState(), 2);
         QCOMPARE(b.host.temperaturesPublished, 1);
         QCOMPARE(b.host.reportFormsUpdated, 1);
     }
@@ -1172,8 +1216,8 @@ private slots:
         QFETCH(bool, nestedPass);
         Bench b;
         b.port.force({});
-        b.cycle.groupCountdown[0] = 0.5f;
-        b.cycle.groupTimers[0]->start(100);
+        b.cycle.setGroupCountdown(0, 0.5f);
+        b.cycle.timer(MouldCycle::Timer::GroupDelay, 0)->start(100);
         b.cameras.duringEvaluation = [&b, nestedPass] {
             if (nestedPass)
                 b.cycle.pass();
@@ -1184,12 +1228,12 @@ private slots:
         b.cycle.groupTimerUp(1);
 
         QCOMPARE(b.cameras.evaluations, QStringList{"1:0,1"});
-        QCOMPARE(b.cycle.groupCountdown[0], 0.5f);
+        QCOMPARE(b.cycle.groupCountdown(0), 0.5f);
         QCOMPARE(b.cameras.countdowns, 0);
         QCOMPARE(b.port.heartbeats, 0);
-        QCOMPARE(b.cycle.whiteBalanceRound, 0);
-        QVERIFY(b.cycle.runTimer->isActive());
-        QCOMPARE(b.cycle.runTimer->interval(), 100);
+        QCOMPARE(b.cycle.whiteBalanceRound(), 0);
+        QVERIFY(b.cycle.timer(MouldCycle::Timer::Pass)->isActive());
+        QCOMPARE(b.cycle.timer(MouldCycle::Timer::Pass)->interval(), 100);
         // Out of the evaluation, the tick counts again.
         b.cycle.groupTimerUp(0);
         QCOMPARE(b.cameras.countdowns, 2);
@@ -1226,7 +1270,7 @@ private slots:
         if (group == 0)
             b.host.params.productDetectEnabled = 0;
         if (state == QLatin1String("stopped"))
-            b.cycle.runState = 3;
+            b.cycle.setRunState(3);
         setResults(b.host, results);
         b.port.force({0});
 
@@ -1240,13 +1284,13 @@ private slots:
 
         QTEST(b.cameras.evaluations.join(' '), "evaluations");
         QTEST(b.port.words.join(' '), "words");
-        QTEST(b.cycle.showMode, "showMode");
+        QTEST(b.cycle.showMode(), "showMode");
         QTEST(b.host.messages, "messages");
         QTEST(b.cameras.nextPictures, "nextPictures");
         QCOMPARE(b.host.cycles, 0);
         QCOMPARE(b.host.cycleRecords, b.cameras.evaluations.size());
-        QCOMPARE(b.cycle.manualDetect, 2);
-        QVERIFY(!b.cycle.manualCaptureRound);
+        QCOMPARE(b.cycle.manualDetect(), 2);
+        QVERIFY(!b.cycle.manualCaptureRound());
     }
 
     // In NG review the re-check input re-checks as the operator's button
@@ -1279,7 +1323,7 @@ private slots:
         b.host.params.recheckCount = limit;
         b.port.force({0});
         b.evaluate(1, "ok,ng");
-        QCOMPARE(b.cycle.showMode, 2);
+        QCOMPARE(b.cycle.showMode(), 2);
         const int counted = b.host.cycles;
         b.cameras.skips[0][1] = true;
         b.cameras.groupResults[1] = after;
@@ -1292,9 +1336,9 @@ private slots:
 
         QTEST(b.host.rechecksAsked, "asked");
         QTEST(b.cameras.evaluations.join(' '), "evaluations");
-        QTEST(b.cycle.showMode, "showMode");
+        QTEST(b.cycle.showMode(), "showMode");
         QTEST(b.host.messages, "messages");
-        QCOMPARE(b.cycle.recheckCount, b.cycle.showMode == 2 ? presses : 0);
+        QCOMPARE(b.cycle.recheckCount(), b.cycle.showMode() == 2 ? presses : 0);
         QCOMPARE(b.host.cycles, counted);
     }
 
@@ -1328,7 +1372,7 @@ private slots:
 
         QCOMPARE(b.cycle.reviewRecheck(), atOnce);
         if (!atOnce) {
-            QVERIFY(b.cycle.recheckWaiting);
+            QVERIFY(b.cycle.recheckWaiting());
             b.cycle.pass();
             QVERIFY(b.cameras.evaluations.isEmpty());
             b.cameras.framesPerGrab = 1;
@@ -1337,8 +1381,8 @@ private slots:
 
         QTEST(b.cameras.evaluations.join(' '), "evaluations");
         QCOMPARE(b.host.rechecksDone, atOnce ? 0 : 1);
-        QVERIFY(!b.cycle.recheckWaiting);
-        QCOMPARE(b.cycle.showMode, 1);
+        QVERIFY(!b.cycle.recheckWaiting());
+        QCOMPARE(b.cycle.showMode(), 1);
     }
 
     // The automatic re-check of a cavity NG, by the next pass: the cycle is
@@ -1369,7 +1413,7 @@ private slots:
         b.port.words.clear();
 
         b.evaluate(1, first);
-        QCOMPARE(b.cycle.autoRecheck, second.isEmpty() ? 0 : 1);
+        QCOMPARE(b.cycle.autoRecheck(), second.isEmpty() ? 0 : 1);
         QCOMPARE(b.host.cycles, second.isEmpty() ? 1 : 0);
         if (!second.isEmpty()) {
             QCOMPARE(b.port.words, QStringList());
@@ -1379,14 +1423,14 @@ private slots:
         }
 
         QTEST(b.port.words.join(' '), "words");
-        QTEST(b.cycle.showMode, "showMode");
+        QTEST(b.cycle.showMode(), "showMode");
         QCOMPARE(b.host.cycles, 1);
         QStringList cameras;
         for (int c = 0; c < 2; ++c)
             cameras << (b.host.ngCameraCycles[c] ? "ng" : "ok");
         QTEST(cameras.join(','), "counted");
-        QCOMPARE(b.cycle.autoRecheck, 0);
-        QCOMPARE(b.cycle.recheckLeft[1], second.isEmpty() ? 1 : 0);
+        QCOMPARE(b.cycle.autoRecheck(), 0);
+        QCOMPARE(b.cycle.recheckLeft(1), second.isEmpty() ? 1 : 0);
     }
 
     // The safety door's input evaluates the cavity group at once (its skips
@@ -1415,7 +1459,7 @@ private slots:
         Bench b;
         b.host.params.safetyDoorTriggersDetect = option ? 1 : 0;
         if (stopped)
-            b.cycle.runState = 3;
+            b.cycle.setRunState(3);
         setResults(b.host, results);
         b.port.force({0});
         b.cameras.skips[0][1] = true;
@@ -1425,10 +1469,10 @@ private slots:
 
         QTEST(b.cameras.evaluations.join(' '), "evaluations");
         QTEST(b.port.words.join(' '), "words");
-        QTEST(b.cycle.showMode, "showMode");
+        QTEST(b.cycle.showMode(), "showMode");
         QCOMPARE(b.cameras.skips[0][1], b.cameras.evaluations.isEmpty());
-        QCOMPARE(b.cycle.safetyDoorTriggered, 0);
-        QVERIFY(!b.cycle.inputTriggered[1]);
+        QCOMPARE(b.cycle.safetyDoorTriggered(), 0);
+        QVERIFY(!b.cycle.inputTriggered(1));
     }
 
     // A lost camera ends the pass before anything is judged: the clamp is
@@ -1445,7 +1489,7 @@ private slots:
         QCOMPARE(b.host.messages, QStringList{"+lost"});
         QCOMPARE(b.port.words, QStringList{"0"});
         QCOMPARE(b.host.cyclesStarted, 0);
-        QCOMPARE(b.cycle.runTimer->interval(), 500);
+        QCOMPARE(b.cycle.timer(MouldCycle::Timer::Pass)->interval(), 500);
         QCOMPARE(b.port.heartbeats, 1);
         // Told once while it stays lost.
         b.cycle.pass();
@@ -1456,7 +1500,7 @@ private slots:
         b.cycle.pass();
         QCOMPARE(b.host.messages, (QStringList{"+lost", "-lost"}));
         QCOMPARE(b.host.cyclesStarted, 1);
-        QCOMPARE(b.cycle.runTimer->interval(), 100);
+        QCOMPARE(b.cycle.timer(MouldCycle::Timer::Pass)->interval(), 100);
     }
 
     // A cycle judges only frames delivered after its opening. A streaming
@@ -1525,7 +1569,7 @@ private slots:
             }
             step(t);
             b.cycle.pass();
-            if (b.cycle.groupTimers[1]->isActive())
+            if (b.cycle.timer(MouldCycle::Timer::GroupDelay, 1)->isActive())
                 b.cycle.groupTimerUp(1);
             if (!b.cameras.evaluations.isEmpty())
                 evaluatedAt = t;
@@ -1545,7 +1589,7 @@ private slots:
             QCOMPARE(b.host.messages.last(), QStringLiteral("-lost"));
         QCOMPARE(b.host.cycles, 1);
         QCOMPARE(b.port.applied[0], false);
-        QCOMPARE(b.cycle.stalledCameras, 0u);
+        QCOMPARE(b.cycle.stalledCameras(), 0u);
     }
 
     // One white balance about 5 s (50 passes) after the start and after a
@@ -1606,14 +1650,14 @@ private slots:
                 b.cycle.resetRun();
                 b.evaluate(1, results, true);
             } else if (kind == QLatin1String("m")) {
-                b.cycle.manualCaptureRound = true;
+                b.cycle.setManualCaptureRound(true);
                 b.evaluate(1, results);
             } else {
                 b.evaluate(kind.toInt(), results);
             }
         }
 
-        const ProductionCounters &n = b.cycle.counters;
+        const ProductionCounters &n = b.cycle.counters();
         QTEST(n.total, "total");
         QTEST(n.ng, "ng");
         QTEST(QStringLiteral("%1/%2 %3/%4").arg(n.cameraTotal[0]).arg(n.cameraNg[0]).arg(n.cameraTotal[1]).arg(n.cameraNg[1]),
@@ -1665,24 +1709,24 @@ private slots:
         QFETCH(QString, settings);
         Bench b;
         b.host.params.productDetectEnabled = settings == QLatin1String("productOff") ? 0 : 1;
-        b.cycle.autoRecheck = settings == QLatin1String("autoRecheck") ? 1 : 0;
-        b.cycle.rebuildReferences = settings == QLatin1String("rebuild");
-        b.cycle.autoUpdateGroup = settings == QLatin1String("autoUpdate");
-        b.cycle.showMode = showMode;
-        b.cycle.shownDetect = shown;
-        b.cycle.currentDetect = current;
-        b.cycle.detectState = 2;
-        b.cycle.showTimer->start(2000);
+        b.cycle.setAutoRecheck(settings == QLatin1String("autoRecheck") ? 1 : 0);
+        b.cycle.setRebuildReferences(settings == QLatin1String("rebuild"));
+        b.cycle.setAutoUpdateGroup(settings == QLatin1String("autoUpdate"));
+        b.cycle.setShowMode(showMode);
+        b.cycle.setShownDetect(shown);
+        b.cycle.setCurrentDetect(current);
+        b.cycle.setDetectState(2);
+        b.cycle.timer(MouldCycle::Timer::ResultShow)->start(2000);
 
         b.cycle.resultShowEnded();  // what the timer's expiry runs
 
-        QTEST(b.cycle.currentDetect, "next");
-        QTEST(b.cycle.showMode, "showModeAfter");
+        QTEST(b.cycle.currentDetect(), "next");
+        QTEST(b.cycle.showMode(), "showModeAfter");
         QTEST(b.host.lamps, "lamps");
         QTEST(b.host.retraining, "steps");
-        QCOMPARE(b.cycle.detectState, 3);
-        QVERIFY(!b.cycle.showTimer->isActive());
-        QVERIFY(!b.cycle.rebuildReferences && !b.cycle.autoUpdateGroup);
+        QCOMPARE(b.cycle.detectState(), 3);
+        QVERIFY(!b.cycle.timer(MouldCycle::Timer::ResultShow)->isActive());
+        QVERIFY(!b.cycle.rebuildReferences() && !b.cycle.autoUpdateGroup());
     }
 
     // Output 4 follows its input, at once or after that input's delay
@@ -1716,7 +1760,7 @@ private slots:
 
         b.cycle.pass();
         const int k = input - 3;
-        QTimer *timer = b.cycle.output4Timers[k];
+        QTimer *timer = b.cycle.timer(MouldCycle::Timer::Output4Delay, k);
         QTEST(timer->isActive() ? timer->interval() : -1, "timerMs");
         if (timer->isActive()) {
             QCOMPARE(b.port.words, QStringList());
@@ -1724,7 +1768,7 @@ private slots:
             QVERIFY(!timer->isActive());
         }
         QTEST(b.port.words.join(' '), "words");
-        QVERIFY(!b.cycle.output4Timers[1 - k]->isActive());
+        QVERIFY(!b.cycle.timer(MouldCycle::Timer::Output4Delay, 1 - k)->isActive());
     }
 
     // The operator ends the area check after re-sampling: the clamp goes
@@ -1751,19 +1795,19 @@ private slots:
         p.okNgOutputPulses = settings == QLatin1String("pulses") ? 1 : 0;
         b.port.force({0});
         if (settings == QLatin1String("held"))
-            b.cycle.heldOpening = 0;
+            b.cycle.setHeldOpening(0);
         b.cycle.setRunState(2);
-        b.cycle.currentDetect = 1;
-        b.cycle.inCheckTimer->start(60000);
+        b.cycle.setCurrentDetect(1);
+        b.cycle.timer(MouldCycle::Timer::InputTimeout)->start(60000);
 
         b.cycle.areaCheckEnded();
 
         QTEST(b.port.words.join(' '), "words");
         QTEST(b.port.activeText(), "after");
-        QCOMPARE(b.cycle.runState, 1);
-        QCOMPARE(b.cycle.detectState, 2);
-        QVERIFY(b.cycle.rebuildReferences);
-        QVERIFY(!b.cycle.inCheckTimer->isActive());
+        QCOMPARE(b.cycle.runState(), 1);
+        QCOMPARE(b.cycle.detectState(), 2);
+        QVERIFY(b.cycle.rebuildReferences());
+        QVERIFY(!b.cycle.timer(MouldCycle::Timer::InputTimeout)->isActive());
         QCOMPARE(b.host.cycles, 0);
     }
 
@@ -1793,8 +1837,8 @@ private slots:
         b.cycle.restartDetect();
 
         QTEST(b.port.words.join(' '), "words");
-        QCOMPARE(b.cycle.runState, 1);
-        QCOMPARE(b.cycle.showMode, 0);
+        QCOMPARE(b.cycle.runState(), 1);
+        QCOMPARE(b.cycle.showMode(), 0);
     }
 
     // The operator's skips in NG review, as the panel runs them: every
@@ -1827,9 +1871,9 @@ private slots:
         Bench b;
         b.port.force({0});
         b.evaluate(1, stop);
-        QCOMPARE(b.cycle.showMode, 2);
+        QCOMPARE(b.cycle.showMode(), 2);
         for (int c = 0; c < 2; ++c)
-            b.cycle.pictureState[c][1] = b.host.results[c].cameraOk ? 0 : 3;
+            b.cycle.setPictureState(c, 1, b.host.results[c].cameraOk ? 0 : 3);
         const int counted = b.host.cycles;
         b.port.words.clear();
 
@@ -1843,8 +1887,8 @@ private slots:
 
         QTEST(b.cameras.evaluations.join(' '), "evaluations");
         QTEST(b.port.words, "words");
-        QTEST(b.cycle.showMode, "showMode");
-        QTEST(QStringLiteral("%1,%2").arg(b.cycle.pictureState[0][1]).arg(b.cycle.pictureState[1][1]), "pictures");
+        QTEST(b.cycle.showMode(), "showMode");
+        QTEST(QStringLiteral("%1,%2").arg(b.cycle.pictureState(0, 1)).arg(b.cycle.pictureState(1, 1)), "pictures");
         QCOMPARE(b.host.cycles, counted);
     }
 };

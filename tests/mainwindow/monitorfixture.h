@@ -275,11 +275,11 @@ public:
         *text = box->text();
         // Still held while the warning is up.
         QTest::qWait(300);
-        QCOMPARE(window->cycle->runState, 3);
+        QCOMPARE(window->cycle->runState(), 3);
         QPushButton *close = box->findChild<QPushButton *>();
         QVERIFY(close);
         QTest::mouseClick(close, Qt::LeftButton);
-        QTRY_COMPARE(window->cycle->runState, 1);
+        QTRY_COMPARE(window->cycle->runState(), 1);
         QCOMPARE(window->sideMenu->mainButtons->findChild<QPushButton *>(QStringLiteral("pBtnStartStop"))->text(),
                  QStringLiteral("停止检测"));
     }

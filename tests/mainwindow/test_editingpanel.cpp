@@ -157,14 +157,10 @@ class EditingPanelTest : public QObject
         auto s = std::make_unique<Scene>();
         s->window = std::make_unique<MoJuWizard>();
         // The review's re-check reaches the verdict, which drives the
-        // window's timers; a window without the monitor has none.
-        for (QTimer **t : {&s->window->cycle->showTimer, &s->window->cycle->outNgTimer, &s->window->cycle->notAllowCloseTimer,
-                           &s->window->cycle->notAllowThimbleTimer, &s->window->cycle->alarmOffTimer, &s->window->backlightTimer})
-            if (!*t)
-                *t = new QTimer(s->window.get());
-        for (QTimer *&t : s->window->cycle->groupTimers)
-            if (!t)
-                t = new QTimer(s->window.get());
+        // window's timers; a window without the monitor has none (the
+        // cycle has its own).
+        if (!s->window->backlightTimer)
+            s->window->backlightTimer = new QTimer(s->window.get());
         g_cameraCount = cameras;
         for (int c = 0; c < cameras; ++c) {
             s->drivers[c] = std::make_unique<FakeDriver>();
@@ -272,8 +268,8 @@ private slots:
     {
         m_live.detectGroupEnabled[0] = 0;
         auto s = scene();
-        s->window->cycle->showMode = 3;
-        s->window->cycle->currentDetect = 0;
+        s->window->cycle->setShowMode(3);
+        s->window->cycle->setCurrentDetect(0);
         useSlots(*s->views[0], 1, {0, 1});
         s->panel->openPanel();
         QCOMPARE(s->window->editDetect, 1);
@@ -315,7 +311,7 @@ private slots:
         QFETCH(int, cameras);
         QFETCH(QStringList, shown);
         auto s = scene(cameras);
-        s->window->cycle->showMode = mode;
+        s->window->cycle->setShowMode(mode);
         g_imageSource = source;
         s->panel->SlotChangePage();
         shown.sort();
@@ -331,7 +327,8 @@ private slots:
         ControlPort port;
         g_controlPort = &port;
         auto s = scene();
-        s->window->cycle->showMode = 2;
+        s->window->cycle->setPort(&port);
+        s->window->cycle->setShowMode(2);
         port.SetOutput(2, false);
         port.ApplyOutputs();
         const bool idle = port.GetIO(true, 2);
@@ -354,7 +351,7 @@ private slots:
     {
         auto s = scene();
         CammerWidget &v = *s->views[0];
-        s->window->cycle->showMode = 3;
+        s->window->cycle->setShowMode(3);
         s->window->editDetect = 1;
         useSlots(v, 1, {0, 1, 3});
         g_imageSource = 0;
@@ -404,15 +401,15 @@ private slots:
     {
         auto s = scene();
         CammerWidget &v = *s->views[0];
-        s->window->cycle->showMode = 2;
-        s->window->cycle->currentDetect = 1;
+        s->window->cycle->setShowMode(2);
+        s->window->cycle->setCurrentDetect(1);
         useSlots(v, 1, {0});
         v.ignoreMasks[1].assign(size_t(v.pixelCount), 0);
         v.cameraOk = false;
         g_input1Released = true;
         g_imageSource = 1;
         std::fill(v.compensatedFrame.begin(), v.compensatedFrame.end(), uint8_t(77));
-        s->window->cycle->pictureState[0][1] = 3;
+        s->window->cycle->setPictureState(0, 1, 3);
         v.detector->groupMasks[1].release();
         answerNext(QStringLiteral("确定"));
         s->panel->SlotAddTemp();
@@ -421,7 +418,7 @@ private slots:
         QVERIFY(QFile::exists(v.templateFileName(1, 1)));
         QVERIFY(!v.detector->groupMasks[1].empty());
         QVERIFY(v.ngHandled[1]);
-        QCOMPARE(s->window->cycle->pictureState[0][1], 5);
+        QCOMPARE(s->window->cycle->pictureState(0, 1), 5);
         QVERIFY(!s->panel->retrainPending[0]);
     }
 
@@ -640,13 +637,13 @@ private slots:
         auto s = scene(2);
         QVERIFY(createRecordDatabase() || QFile::exists(QStringLiteral("RECORD.db")));
         MoJuWizard &w = *s->window;
-        w.cycle->showMode = 2;
-        w.cycle->currentDetect = 0;
+        w.cycle->setShowMode(2);
+        w.cycle->setCurrentDetect(0);
         w.selectedCamera = 2;
         g_imageSource = 1;
         g_input1Released = true;
-        w.cycle->pictureState[0][0] = 3;
-        w.cycle->pictureState[1][0] = 3;
+        w.cycle->setPictureState(0, 0, 3);
+        w.cycle->setPictureState(1, 0, 3);
         s->views[0]->cameraOk = false;
         // As the review opened them: edit copies equal to the live sets.
         for (auto &v : s->views)
@@ -659,12 +656,12 @@ private slots:
         QCOMPARE(boxes->texts, QStringList{messageText(MSG_CONFIRM_SKIP_MOLD_ALL_CAMERAS)});
         const QStringList records = operatorRecords().mid(before);
         QCOMPARE(records, QStringList{messageText(MSG_REC_MOLD_SKIPPED_ALL_CAMERAS)});
-        QCOMPARE(w.cycle->pictureState[0][0], 4);
-        QCOMPARE(w.cycle->pictureState[1][0], 4);
+        QCOMPARE(w.cycle->pictureState(0, 0), 4);
+        QCOMPARE(w.cycle->pictureState(1, 0), 4);
         QCOMPARE(g_imageSource, -1);
         QVERIFY(s->views[0]->cameraOk);
-        QCOMPARE(w.cycle->pendingCameras[0], 0);
-        QVERIFY(w.cycle->showMode != 2);
+        QCOMPARE(w.cycle->pendingCameras(0), 0);
+        QVERIFY(w.cycle->showMode() != 2);
     }
 
     // Saved NG pictures page newest first and wrap both ways.
@@ -683,7 +680,7 @@ private slots:
         }
         w.alarmDirs[0][0][0] = QDir(QStringLiteral("ng"));
         w.editDetect = 0;
-        w.cycle->showMode = 3;
+        w.cycle->setShowMode(3);
         QSignalSpy captions(s->panel.get(), &DrawROIWidget::recentNgImg);
         s->panel->SetSourceIndex(4);
         QCOMPARE(captions.last().at(0).toString(), QStringLiteral("NG记录共3张图片 当前为第1张 a"));

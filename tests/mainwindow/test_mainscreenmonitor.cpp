@@ -77,18 +77,20 @@ private slots:
 
     void titleAndDockReadTheWindow()
     {
-        const int run = w()->cycle->runState;
-        const int current = w()->cycle->currentDetect;
-        const int cycle = w()->cycle->cycleTime;
+        const int run = w()->cycle->runState();
+        const int current = w()->cycle->currentDetect();
+        const int cycle = w()->cycle->cycleTime();
         const int machineType = g_liveParams->machineType;
-        const int ng = w()->cycle->counters.cameraNg[1];
-        const int total = w()->cycle->counters.cameraTotal[1];
-        w()->cycle->runState = 2;
-        w()->cycle->currentDetect = 1;
-        w()->cycle->cycleTime = 125;
+        const int ng = w()->cycle->counters().cameraNg[1];
+        const int total = w()->cycle->counters().cameraTotal[1];
+        w()->cycle->setRunState(2);
+        w()->cycle->setCurrentDetect(1);
+        w()->cycle->setCycleTime(125);
         g_liveParams->machineType = 2;
-        w()->cycle->counters.cameraNg[1] = 3;
-        w()->cycle->counters.cameraTotal[1] = 40;
+        ProductionCounters counted = w()->cycle->counters();
+        counted.cameraNg[1] = 3;
+        counted.cameraTotal[1] = 40;
+        w()->cycle->setCounters(counted);
 
         auto *title = qobject_cast<CameraWgt_DataWidget_Title_Normal *>(w()->cameraBox->panel(1)->currentTitle());
         QVERIFY(title);
@@ -101,12 +103,13 @@ private slots:
         QVERIFY(part);
         QCOMPARE(part->cycleText(), QStringLiteral("周期12.5秒"));
 
-        w()->cycle->runState = run;
-        w()->cycle->currentDetect = current;
-        w()->cycle->cycleTime = cycle;
+        w()->cycle->setRunState(run);
+        w()->cycle->setCurrentDetect(current);
+        w()->cycle->setCycleTime(cycle);
         g_liveParams->machineType = machineType;
-        w()->cycle->counters.cameraNg[1] = ng;
-        w()->cycle->counters.cameraTotal[1] = total;
+        counted.cameraNg[1] = ng;
+        counted.cameraTotal[1] = total;
+        w()->cycle->setCounters(counted);
     }
 
     void cameraAloneIsTheWindowsSelection()
@@ -142,7 +145,7 @@ private slots:
 
         // Area adjusting on the chosen picture source.
         g_imageSource = source;
-        w()->cycle->showMode = 3;
+        w()->cycle->setShowMode(3);
         w()->SetShowMode(3);
         QCOMPARE(dock->isVisible(), dockShown);
         for (CameraWgt_DataWidget *p : w()->cameraBox->panels) {
@@ -152,7 +155,7 @@ private slots:
 
         // Back to monitoring on the live picture.
         g_imageSource = -1;
-        w()->cycle->showMode = 0;
+        w()->cycle->setShowMode(0);
         w()->SetShowMode(0);
         QVERIFY(dock->isVisible());
         for (CameraWgt_DataWidget *p : w()->cameraBox->panels) {

@@ -146,23 +146,23 @@ private slots:
 
     void countFileFormat()
     {
+        ProductionCounters n;
         for (int c = 0; c < 8; ++c) {
-            w()->cycle->counters.cameraTotal[c] = 10 + c;
-            w()->cycle->counters.cameraNg[c] = c;
+            n.cameraTotal[c] = 10 + c;
+            n.cameraNg[c] = c;
         }
-        w()->cycle->counters.total = 100;
-        w()->cycle->counters.ng = 7;
+        n.total = 100;
+        n.ng = 7;
+        w()->cycle->setCounters(n);
         w()->CountWrite();
         const QByteArray text = countFile();
         QCOMPARE(text, QByteArray("10 0 11 1 12 2 13 3 14 4 15 5 16 6 17 7 100 7 "));
-        for (int c = 0; c < 8; ++c)
-            w()->cycle->counters.cameraTotal[c] = w()->cycle->counters.cameraNg[c] = 0;
-        w()->cycle->counters.total = w()->cycle->counters.ng = 0;
+        w()->cycle->setCounters(ProductionCounters());
         w()->CountRead();
-        QCOMPARE(w()->cycle->counters.cameraTotal[7], 17);
-        QCOMPARE(w()->cycle->counters.cameraNg[5], 5);
-        QCOMPARE(w()->cycle->counters.total, 100);
-        QCOMPARE(w()->cycle->counters.ng, 7);
+        QCOMPARE(w()->cycle->counters().cameraTotal[7], 17);
+        QCOMPARE(w()->cycle->counters().cameraNg[5], 5);
+        QCOMPARE(w()->cycle->counters().total, 100);
+        QCOMPARE(w()->cycle->counters().ng, 7);
     }
 
     void countFileOutOfRangeReadsAsZero()
@@ -172,11 +172,11 @@ private slots:
         f.write("-4 200000000 3 1 ");
         f.close();
         w()->CountRead();
-        QCOMPARE(w()->cycle->counters.cameraTotal[0], 0);
-        QCOMPARE(w()->cycle->counters.cameraNg[0], 0);
-        QCOMPARE(w()->cycle->counters.cameraTotal[1], 3);
-        QCOMPARE(w()->cycle->counters.cameraNg[1], 1);
-        QCOMPARE(w()->cycle->counters.cameraTotal[2], 0);
+        QCOMPARE(w()->cycle->counters().cameraTotal[0], 0);
+        QCOMPARE(w()->cycle->counters().cameraNg[0], 0);
+        QCOMPARE(w()->cycle->counters().cameraTotal[1], 3);
+        QCOMPARE(w()->cycle->counters().cameraNg[1], 1);
+        QCOMPARE(w()->cycle->counters().cameraTotal[2], 0);
     }
 
     // A damaged count.txt never gives a negative or wrapped counter, and the
@@ -214,9 +214,9 @@ private slots:
         if (total != 2147483647 && QTest::currentDataTag() != QByteArray("sound"))
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("count.txt: values .* read as 0"));
         w()->CountRead();
-        QCOMPARE(w()->cycle->counters.cameraTotal[1], camera1Total);
-        QCOMPARE(w()->cycle->counters.total, total);
-        QCOMPARE(w()->cycle->counters.ng, ng);
+        QCOMPARE(w()->cycle->counters().cameraTotal[1], camera1Total);
+        QCOMPARE(w()->cycle->counters().total, total);
+        QCOMPARE(w()->cycle->counters().ng, ng);
         w()->PublishCounters();
         ModbusClient client(monitor.modbusPort);
         const QVector<quint16> regs = client.read(50, 4);
@@ -226,10 +226,12 @@ private slots:
 
     void negativeCountsAsTwoRegisters()
     {
-        w()->cycle->counters.total = -5;
-        w()->cycle->counters.ng = 0x12345;
-        w()->cycle->counters.cameraTotal[1] = 70000;
-        w()->cycle->counters.cameraNg[1] = 1;
+        ProductionCounters n = w()->cycle->counters();
+        n.total = -5;
+        n.ng = 0x12345;
+        n.cameraTotal[1] = 70000;
+        n.cameraNg[1] = 1;
+        w()->cycle->setCounters(n);
         w()->PublishCounters();
         ModbusClient client(monitor.modbusPort);
         const QVector<quint16> regs = client.read(50, 18);
@@ -247,7 +249,7 @@ private slots:
 
     void temperaturesFillTheirBlock()
     {
-        w()->cycle->cycleTemperatures.clear();
+        w()->cycle->clearTemperatures();
         for (int k = 0; k < 151; ++k)
             w()->AddTemperatureValue(1000 + k);
         w()->PublishTemperatures();
@@ -257,23 +259,25 @@ private slots:
         const QVector<quint16> last = client.read(496, 4);
         QCOMPARE(last, (QVector<quint16>{0, 1148, 0, 1149}));
         // Nothing written past the block: register 499 would be a 151st value's high word.
-        w()->cycle->cycleTemperatures.clear();
+        w()->cycle->clearTemperatures();
     }
 
     void modbusWriteOfRegister0ClearsTheCounters()
     {
-        w()->cycle->counters.total = 40;
-        w()->cycle->counters.ng = 4;
-        w()->cycle->counters.cameraTotal[0] = 40;
+        ProductionCounters n = w()->cycle->counters();
+        n.total = 40;
+        n.ng = 4;
+        n.cameraTotal[0] = 40;
+        w()->cycle->setCounters(n);
         w()->CountWrite();
         const int rowsBefore = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD")).size();
         ModbusClient client(monitor.modbusPort);
         QCOMPARE(modbus_connect(client.ctx), 0);
         const uint16_t one = 1;
         QCOMPARE(modbus_write_registers(client.ctx, 0, 1, &one), 1);
-        QVERIFY(QTest::qWaitFor([this] { return w()->cycle->counters.total == 0; }, 3000));
-        QCOMPARE(w()->cycle->counters.ng, 0);
-        QCOMPARE(w()->cycle->counters.cameraTotal[0], 0);
+        QVERIFY(QTest::qWaitFor([this] { return w()->cycle->counters().total == 0; }, 3000));
+        QCOMPARE(w()->cycle->counters().ng, 0);
+        QCOMPARE(w()->cycle->counters().cameraTotal[0], 0);
         QCOMPARE(countFile(), QByteArray("0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 "));
         const QStringList rows = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD ORDER BY rowid"));
         QCOMPARE(rows.size(), rowsBefore + 1);

@@ -80,7 +80,7 @@ private slots:
 
     void parameterFileErrorHoldsDetection()
     {
-        QCOMPARE(w()->cycle->runState, 3);
+        QCOMPARE(w()->cycle->runState(), 3);
         QCOMPARE(w()->sideMenu->mainButtons->findChild<QPushButton *>(QStringLiteral("pBtnStartStop"))->text(),
                  QStringLiteral("开始检测"));
         ModbusClient client(monitor.modbusPort);
@@ -118,8 +118,10 @@ private slots:
     void writeFloodKeepsTheBoardPolled()
     {
         QVERIFY(QTest::qWaitFor([this] { return board.polls().size() > 20; }, 10000));
-        w()->cycle->counters.total = 12;
-        w()->cycle->counters.ng = 3;
+        ProductionCounters n = w()->cycle->counters();
+        n.total = 12;
+        n.ng = 3;
+        w()->cycle->setCounters(n);
         w()->PublishCounters();
         const int recordsBefore = clearRecords();
 
@@ -186,7 +188,7 @@ private slots:
 
         qInfo().noquote() << QStringLiteral("flood: %1 writes acknowledged; board unpolled at most %2 ms, GUI timer late at most %3 ms")
                                  .arg(acknowledged.load()).arg(longestGapMs).arg(longestTickGapMs);
-        QCOMPARE(w()->cycle->counters.total, 0);
+        QCOMPARE(w()->cycle->counters().total, 0);
         ModbusClient client(monitor.modbusPort);
         QCOMPARE(client.read(50, 2), (QVector<quint16>{0, 0}));
         const int recorded = clearRecords() - recordsBefore;

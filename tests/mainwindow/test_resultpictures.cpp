@@ -335,10 +335,10 @@ private slots:
     {
         m_live.showAlgorithmDetails = 0;
         m_live.alarmArea = 50;
-        m_window->cycle->safetyDoorTriggered = 0;
-        for (auto &row : m_window->cycle->pictureState)
-            for (int &s : row)
-                s = 0;
+        m_window->cycle->setSafetyDoorTriggered(0);
+        for (int c = 0; c < 8; ++c)
+            for (int g = 0; g < 8; ++g)
+                m_window->cycle->setPictureState(c, g, 0);
         g_ngImageKeepCount = 5;
         g_okImageKeepCount = 5;
         resetSlots();
@@ -365,7 +365,7 @@ private slots:
         QFETCH(int, pixels);
         QFETCH(int, baseline);
         auto v = makeView(width, 160);
-        m_window->cycle->safetyDoorTriggered = door;
+        m_window->cycle->setSafetyDoorTriggered(door);
         v->view->SaveFailImage(1, ok);
         const QImage picture = slotPicture(*v->view, 2 + ok);
         QVERIFY(!picture.isNull());
@@ -635,9 +635,9 @@ private slots:
             painter.setPen(Qt::red);
             painter.drawText(55, 25, text);
         }
-        m_window->cycle->pictureState[0][1] = state;
+        m_window->cycle->setPictureState(0, 1, state);
         v->view->UpdateFailImage(1, slot);
-        QCOMPARE(m_window->cycle->pictureState[0][1], newState);
+        QCOMPARE(m_window->cycle->pictureState(0, 1), newState);
         const QImage after = slotPicture(*v->view, 2 + slot);
         QCOMPARE(differing(after, expected, after.rect()), 0);
         if (!text.isEmpty())
@@ -650,7 +650,7 @@ private slots:
     {
         auto v = makeView(641, 160);
         v->view->SaveFailImage(0, 0);
-        m_window->cycle->pictureState[0][0] = 7;
+        m_window->cycle->setPictureState(0, 0, 7);
         v->view->UpdateFailImage(0, 0);
         const QImage after = slotPicture(*v->view, 0);
         const QRect text = inkBox(after, QRect(55, 0, 586, 100), true);
@@ -1012,13 +1012,13 @@ private slots:
         addRegion(w, 0, QRect(80, 40, 40, 40), 0, 0, 0, 2, false);
         // The NG picture held in review, then the re-check came out OK.
         w.SaveFailImage(0, 0);
-        m_window->cycle->pictureState[0][0] = 7;
+        m_window->cycle->setPictureState(0, 0, 7);
         w.UpdateFailImage(0, 0);
-        QCOMPARE(m_window->cycle->pictureState[0][0], 8);
+        QCOMPARE(m_window->cycle->pictureState(0, 0), 8);
         w.roiOk[0] = w.roiOk[1] = true;
         w.SaveFailImage(0, 1);
         w.UpdateFailImage(0, 1);
-        QCOMPARE(m_window->cycle->pictureState[0][0], 10);
+        QCOMPARE(m_window->cycle->pictureState(0, 0), 10);
         startCycle(0, true);
         const int messagesBefore = pictureMessages().size();
         setPending(0);

@@ -123,24 +123,26 @@ class ReviewActionsTest : public QObject
     // Detecting, no review, nothing pending.
     void idle()
     {
-        for (QTimer *t : {w()->cycle->showTimer, w()->cycle->outNgTimer, w()->cycle->notAllowCloseTimer, w()->cycle->notAllowThimbleTimer})
-            t->stop();
-        for (QTimer *t : w()->cycle->groupTimers)
-            if (t)
-                t->stop();
-        for (bool &t : w()->cycle->inputTriggered)
-            t = false;
-        w()->cycle->forcedInput = w()->cycle->forcedGroup = -1;
-        w()->cycle->pendingCameras[0] = w()->cycle->pendingCameras[1] = 0;
-        w()->cycle->recheckCount = 0;
-        w()->cycle->currentDetect = 0;
-        w()->cycle->autoRecheck = 0;
-        w()->cycle->areaCheckPending = 0;
-        w()->cycle->rebuildReferences = false;
-        w()->cycle->delayAccumulator = 0;
+        for (MouldCycle::Timer t : {MouldCycle::Timer::ResultShow, MouldCycle::Timer::NgPulse,
+                                    MouldCycle::Timer::ClampCut, MouldCycle::Timer::EjectorCut})
+            w()->cycle->timer(t)->stop();
+        for (int k = 0; k < 8; ++k)
+            w()->cycle->timer(MouldCycle::Timer::GroupDelay, k)->stop();
+        for (int i = 0; i < 8; ++i)
+            w()->cycle->setInputTriggered(i, false);
+        w()->cycle->setForcedInput(-1);
+        w()->cycle->setForcedGroup(-1);
+        w()->cycle->setPendingCameras(0, 0);
+        w()->cycle->setPendingCameras(1, 0);
+        w()->cycle->setRecheckCount(0);
+        w()->cycle->setCurrentDetect(0);
+        w()->cycle->setAutoRecheck(0);
+        w()->cycle->setAreaCheckPending(0);
+        w()->cycle->setRebuildReferences(false);
+        w()->cycle->setDelayAccumulator(0);
         if (panel()->isVisible())
             panel()->closeReview();
-        w()->StartDetect();
+        w()->cycle->startDetect();
         w()->SetShowMode(0);
         w()->modbusServer->setReadRegister(1, 0);
         for (int c = 0; c < kCameras; ++c)
@@ -154,16 +156,16 @@ class ReviewActionsTest : public QObject
     {
         for (int c = 0; c < kCameras; ++c)
             showPicture(c, pictureOf[c]);
-        w()->cycle->forcedInput = 0;
-        w()->Run();
+        w()->cycle->setForcedInput(0);
+        w()->cycle->pass();
     }
 
     void enterReview()
     {
         idle();
         cycle({1, 1, 1});
-        QCOMPARE(w()->cycle->showMode, 2);
-        QCOMPARE(w()->cycle->currentDetect, 1);
+        QCOMPARE(w()->cycle->showMode(), 2);
+        QCOMPARE(w()->cycle->currentDetect(), 1);
         QCOMPARE(g_imageSource, 1);
         QVERIFY(panel()->isVisible());
         for (int c = 0; c < kCameras; ++c)
@@ -246,10 +248,10 @@ private slots:
         // as the first does, and passes on the good one.
         idle();
         showPicture(2, 1);
-        w()->cycle->currentDetect = 1;
-        w()->RunAlgorithm(2, 1);
+        w()->cycle->setCurrentDetect(1);
+        w()->cycle->evaluateCameras({2}, 1);
         QVERIFY(!view(2)->cameraOk);
-        w()->ResetRun();
+        w()->cycle->resetRun();
         m_params = *g_liveParams;
     }
 
@@ -286,7 +288,7 @@ private slots:
         w()->SlotReTrain();
         boxes->running = false;
         QCOMPARE(boxes->texts, QStringList{messageText(MSG_CONFIRM_RESAMPLE_TEMPLATES)});
-        QCOMPARE(w()->cycle->runState, 2);
+        QCOMPARE(w()->cycle->runState(), 2);
         for (int c = 0; c < kCameras; ++c)
             QVERIFY(view(c)->resampled[0] && view(c)->resampled[1]);
         QVERIFY(!QFileInfo::exists(QStringLiteral("cammer31/template0.bmp")));
@@ -295,10 +297,10 @@ private slots:
         int taken = 0;
         for (int g = 0; g < 2; ++g) {
             for (int c = 0; c < kCameras; ++c) {
-                QCOMPARE(w()->cycle->areaCheckPending, 0);
-                QCOMPARE(w()->cycle->runState, 2);
-                w()->cycle->currentDetect = g;
-                w()->RunAlgorithm(c, g);
+                QCOMPARE(w()->cycle->areaCheckPending(), 0);
+                QCOMPARE(w()->cycle->runState(), 2);
+                w()->cycle->setCurrentDetect(g);
+                w()->cycle->evaluateCameras({c}, g);
                 ++taken;
                 QVERIFY(!view(c)->resampled[g]);
                 QVERIFY(QFileInfo::exists(QStringLiteral("cammer%1%2/template0.bmp").arg(c + 1).arg(g + 1)));
@@ -306,23 +308,23 @@ private slots:
                 QCOMPARE(w()->roiEditor->isVisible(), taken == 2 * kCameras);
             }
         }
-        QCOMPARE(w()->cycle->areaCheckPending, 1);
-        QCOMPARE(w()->cycle->showMode, 3);
-        QCOMPARE(w()->cycle->runState, 2);
+        QCOMPARE(w()->cycle->areaCheckPending(), 1);
+        QCOMPARE(w()->cycle->showMode(), 3);
+        QCOMPARE(w()->cycle->runState(), 2);
         QVERIFY(clampWithheld());
         // The verdict waits for the area check.
-        const int shownBefore = w()->cycle->showMode;
-        w()->CheckNG(false);
-        QCOMPARE(w()->cycle->showMode, shownBefore);
+        const int shownBefore = w()->cycle->showMode();
+        w()->cycle->verdict(false);
+        QCOMPARE(w()->cycle->showMode(), shownBefore);
 
         w()->roiEditor->SlotReturn();
-        QCOMPARE(w()->cycle->areaCheckPending, 0);
-        QCOMPARE(w()->cycle->runState, 1);
+        QCOMPARE(w()->cycle->areaCheckPending(), 0);
+        QCOMPARE(w()->cycle->runState(), 1);
         QVERIFY(!clampWithheld());
         // The end of the result display retrains on the new templates.
-        QVERIFY(w()->cycle->rebuildReferences);
-        w()->TimerShow();
-        QVERIFY(!w()->cycle->rebuildReferences);
+        QVERIFY(w()->cycle->rebuildReferences());
+        w()->cycle->resultShowEnded();
+        QVERIFY(!w()->cycle->rebuildReferences());
     }
 
     // The re-check from camera 2 of three (all NG before): the selection
@@ -358,7 +360,7 @@ private slots:
         QCOMPARE(sink.evaluations, evaluated + kCameras);
         for (int c = 0; c < kCameras; ++c)
             QCOMPARE(view(c)->cameraOk, pictures[c] == 0);
-        QCOMPARE(w()->cycle->showMode == 2, review);
+        QCOMPARE(w()->cycle->showMode() == 2, review);
         QCOMPARE(w()->selectedCamera, chosen);
         QCOMPARE(clampWithheld(), review);
         if (review) {
@@ -403,7 +405,7 @@ private slots:
         panel()->SlotAutoChange();
         QCOMPARE(g_imageSource, to);
         QCOMPARE(panel()->sourceCombo->currentIndex(), to);
-        QCOMPARE(w()->cycle->showMode, 2);
+        QCOMPARE(w()->cycle->showMode(), 2);
         const bool restarted = from == 0 && to == 1;
         for (int c = 0; c < kCameras; ++c) {
             const bool ng = c != 2;
@@ -421,7 +423,7 @@ private slots:
         idle();
         w()->selectedCamera = 0;
         w()->SlotAdjustArea();
-        QCOMPARE(w()->cycle->showMode, 3);
+        QCOMPARE(w()->cycle->showMode(), 3);
         QCOMPARE(g_imageSource, 0);
         panel()->SlotAutoChange();
         QCOMPARE(g_imageSource, 0);
@@ -515,7 +517,7 @@ private slots:
         QTest::qWait(250);
         QStringList ngPictures[kCameras];
         for (int c = 0; c < kCameras; ++c) {
-            QCOMPARE(w()->cycle->pictureState[c][1], 3);
+            QCOMPARE(w()->cycle->pictureState(c, 1), 3);
             ngPictures[c] = ngPicturesOf(c);
         }
         // Whatever the verdict and the records published, the link has sent
@@ -530,7 +532,7 @@ private slots:
         boxes->running = false;
         QCOMPARE(boxes->texts, QStringList{messageText(MSG_CONFIRM_SKIP_MOLD_ALL_CAMERAS)});
         QCOMPARE(sink.evaluations, evaluated);
-        QVERIFY(w()->cycle->showMode != 2);
+        QVERIFY(w()->cycle->showMode() != 2);
         QCOMPARE(g_imageSource, -1);
         QVERIFY(!clampWithheld());
         const QStringList rows = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD")).mid(records);

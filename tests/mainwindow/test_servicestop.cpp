@@ -209,14 +209,14 @@ private slots:
             sim->loadNextImage();
             w()->cameraViews[c]->GrabFrame();
         }
-        w()->cycle->forcedInput = 0;
-        w()->Run();
-        for (int tick = 0; tick < 200 && w()->cycle->showMode != 2; ++tick)
+        w()->cycle->setForcedInput(0);
+        w()->cycle->pass();
+        for (int tick = 0; tick < 200 && w()->cycle->showMode() != 2; ++tick)
             for (int k = 0; k < 2; ++k)
-                if (w()->cycle->groupTimers[k]->isActive())
-                    w()->TimerUp(k);
-        QCOMPARE(w()->cycle->showMode, 2);
-        QCOMPARE(w()->cycle->pictureState[0][1], 3);
+                if (w()->cycle->timer(MouldCycle::Timer::GroupDelay, k)->isActive())
+                    w()->cycle->groupTimerUp(k);
+        QCOMPARE(w()->cycle->showMode(), 2);
+        QCOMPARE(w()->cycle->pictureState(0, 1), 3);
         const QString ngFolder1 = QStringLiteral("alarmimage/camera1/detect2/NG");
         const QString ngFolder2 = QStringLiteral("alarmimage/camera2/detect2/NG");
         const int ngBefore1 = jpegCount(ngFolder1), ngBefore2 = jpegCount(ngFolder2);
@@ -244,7 +244,7 @@ private slots:
         QVERIFY(monitor.board.outputs >= 0);
         QCOMPARE(monitor.board.outputs & 0x1, 0);
         QCOMPARE(monitor.board.outputs & 0x4, 0);
-        QCOMPARE(w()->cycle->runState, 3);
+        QCOMPARE(w()->cycle->runState(), 3);
         QVERIFY(!w()->dbRecord.isOpen());
     }
 

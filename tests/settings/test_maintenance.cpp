@@ -437,9 +437,11 @@ private slots:
     {
         // The counters are the cycle's, shown by the window.
         MoJuWizard window;
-        ProductionCounters &n = window.cycle->counters;
-        n.cameraTotal[0] = n.total = 12;
-        n.cameraNg[1] = n.ng = 3;
+        ProductionCounters counted;
+        counted.cameraTotal[0] = counted.total = 12;
+        counted.cameraNg[1] = counted.ng = 3;
+        window.cycle->setCounters(counted);
+        const ProductionCounters &n = window.cycle->counters();
         SystemParamWidget page(&window);
         BoxScript script;
         script.answers = {false};

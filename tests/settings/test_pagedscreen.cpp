@@ -850,8 +850,10 @@ private slots:
         const QString recorded = paged ? messageText(MSG_REC_COUNT_CLEARED) : dialogRecord;
         const QString otherText = paged ? dialogRecord : messageText(MSG_REC_COUNT_CLEARED);
         QVERIFY(recorded != otherText);
-        m_window->cycle->counters.cameraTotal[1] = m_window->cycle->counters.total = 12;
-        m_window->cycle->counters.cameraNg[1] = m_window->cycle->counters.ng = 3;
+        ProductionCounters counted = m_window->cycle->counters();
+        counted.cameraTotal[1] = counted.total = 12;
+        counted.cameraNg[1] = counted.ng = 3;
+        m_window->cycle->setCounters(counted);
         QFile::remove("count.txt");
         const QStringList before = recordRemarks();
         BoxScript boxes;
@@ -868,12 +870,12 @@ private slots:
         const QStringList after = recordRemarks();
         QCOMPARE(after.count(otherText), before.count(otherText));
         if (!confirmed) {
-            QCOMPARE(m_window->cycle->counters.total, 12);
+            QCOMPARE(m_window->cycle->counters().total, 12);
             QCOMPARE(after, before);
             QVERIFY(!QFile::exists("count.txt"));
             return;
         }
-        QCOMPARE(m_window->cycle->counters.cameraTotal[1] + m_window->cycle->counters.total + m_window->cycle->counters.cameraNg[1] + m_window->cycle->counters.ng, 0);
+        QCOMPARE(m_window->cycle->counters().cameraTotal[1] + m_window->cycle->counters().total + m_window->cycle->counters().cameraNg[1] + m_window->cycle->counters().ng, 0);
         QCOMPARE(after.count(recorded), before.count(recorded) + 1);
         QFile counts("count.txt");
         QVERIFY(counts.open(QIODevice::ReadOnly));

@@ -216,7 +216,7 @@ private slots:
         // checks on it also turns the algorithm details on.
         L->showAlgorithmDetails = 1;
         m_window->accessLevel = 0;
-        m_window->cycle->showMode = 0;
+        m_window->cycle->setShowMode(0);
         g_languageIndex = 0;
         settle();
     }
@@ -783,7 +783,7 @@ private slots:
         QVERIFY(QFile::exists(QStringLiteral("ruvonet/config.json")));
 
         // In NG review the button does nothing.
-        m_window->cycle->showMode = 2;
+        m_window->cycle->setShowMode(2);
         BoxScript again;
         m_window->SlotSystemPara();
         QCOMPARE(again.seen, QStringList());

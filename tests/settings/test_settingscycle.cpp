@@ -99,7 +99,7 @@ class SettingsCycleTest : public QObject
     {
         monitor.board.inputs &= ~1;
         if (!QTest::qWaitFor([this] {
-                return !g_controlPort->lastInputLevel[0] && !w()->cycle->groupTimers[1]->isActive();
+                return !g_controlPort->lastInputLevel[0] && !w()->cycle->timer(MouldCycle::Timer::GroupDelay, 1)->isActive();
             }, 10000)) {
             qWarning("the monitor did not settle: input 0 held or a cavity delay running");
             return false;
@@ -110,11 +110,11 @@ class SettingsCycleTest : public QObject
         }
         started->start();
         monitor.board.inputs |= 1;
-        if (!QTest::qWaitFor([this] { return w()->cycle->groupTimers[1]->isActive(); }, 10000)) {
+        if (!QTest::qWaitFor([this] { return w()->cycle->timer(MouldCycle::Timer::GroupDelay, 1)->isActive(); }, 10000)) {
             qWarning("no cavity delay after the press");
             return false;
         }
-        m_countdownAtStart = w()->cycle->groupCountdown[1];
+        m_countdownAtStart = w()->cycle->groupCountdown(1);
         if (!monitor.waitForOutputs([](int word) { return activeSet(word) & 1; }, 10000)) {
             qWarning("the board never saw the clamp permission withheld");
             return false;
@@ -160,7 +160,7 @@ private slots:
         QVERIFY(w());
         QCOMPARE(g_cameraCount, 2);
         QCOMPARE(w()->cameraViews[0]->liveSingleton->regionCount[1], 1);
-        w()->StartDetect();
+        w()->cycle->startDetect();
     }
 
     void cleanupTestCase() { monitor.stop(); }
