@@ -589,4 +589,6 @@ void MouldCycle::completeReviewRecheck()
     evaluateCameras(cameras, g);
     m_reviewRecheckRound = false;
     verdict(true);
+    // The tables show the re-check's values, not the NG ones it replaced.
+    m_host->updateReportForms();
 }

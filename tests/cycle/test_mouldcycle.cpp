@@ -1369,6 +1369,7 @@ private slots:
         if (skipped >= 0)
             b.cameras.skips[skipped][1] = true;
         b.cameras.groupResults[1] = "ok,ok";
+        const int forms = b.host.reportFormsUpdated;
 
         QCOMPARE(b.cycle.reviewRecheck(), atOnce);
         if (!atOnce) {
@@ -1383,6 +1384,8 @@ private slots:
         QCOMPARE(b.host.rechecksDone, atOnce ? 0 : 1);
         QVERIFY(!b.cycle.recheckWaiting());
         QCOMPARE(b.cycle.showMode(), 1);
+        // The report tables show the re-check's results.
+        QCOMPARE(b.host.reportFormsUpdated, forms + 1);
     }
 
     // The automatic re-check of a cavity NG, by the next pass: the cycle is
