@@ -83,8 +83,7 @@ void MouldCycle::pass()
     // A modal box or nested event loop inside a pass must not start another
     // pass; the timer brings the next one.
     if (m_inPass) {
-        if (runTimer)
-            runTimer->start(100);
+        runTimer->start(100);
         return;
     }
     PassGuard guard(m_inPass);
@@ -100,7 +99,7 @@ void MouldCycle::pass()
 
     bool busy = false;
     for (int k = 0; k < m_host->cycleGroupCount() && k < 8; ++k)
-        busy = busy || (groupTimers[k] && groupTimers[k]->isActive());
+        busy = busy || groupTimers[k]->isActive();
     if (busy)
         m_forcedInput = -1;
 
@@ -321,8 +320,7 @@ void MouldCycle::groupTick(int value, bool fromPass)
     // A group timer must not evaluate inside a running pass or evaluation
     // (a modal box there spins the event loop); its next tick comes anyway.
     if (m_inPass && !fromPass) {
-        if (runTimer)
-            runTimer->start(100);
+        runTimer->start(100);
         return;
     }
     // Called by its timer: no pass may start inside this evaluation either.

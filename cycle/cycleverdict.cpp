@@ -78,8 +78,7 @@ void MouldCycle::areaCheckEnded()
     const SysParams *p = m_host->cycleParams();
     // The time-out of the cycle before the re-sampling counted the check's
     // time; the next opening arms it again.
-    if (inCheckTimer)
-        inCheckTimer->stop();
+    inCheckTimer->stop();
     if (p && m_port && !p->okNgOutputPulses) {
         if (m_heldOpening < 0)
             m_port->SetOutput(0, false);
@@ -131,7 +130,7 @@ void MouldCycle::setStopDetect()
     const bool productGroup = m_currentDetect % 2 == 0;
     m_pendingCameras[productGroup ? 0 : 1] = 0;
     for (int k = 0; k < m_host->cycleGroupCount() && k < 8; ++k) {
-        if (groupTimers[k] && groupTimers[k]->isActive()) {
+        if (groupTimers[k]->isActive()) {
             groupTimers[k]->stop();
             m_groupCountdown[k] = 0;
         }
@@ -146,12 +145,10 @@ bool MouldCycle::endForExit()
 {
     for (QTimer *t : {runTimer, inCheckTimer, showTimer, outNgTimer, notAllowCloseTimer, notAllowThimbleTimer,
                       alarmOffTimer})
-        if (t)
-            t->stop();
+        t->stop();
     for (int k = 0; k < 8; ++k)
         for (QTimer *t : {groupTimers[k], checkInputTimers[k], output4Timers[k]})
-            if (t)
-                t->stop();
+            t->stop();
     if (m_showMode != 2) {
         if (m_runState != 3 && m_port)
             stopDetect();
@@ -314,7 +311,7 @@ void MouldCycle::verdict(bool isClearNG)
         output(1, !ng);
         output(2, ng);
         apply();
-        if (p->clampPulse > 0 && notAllowCloseTimer)
+        if (p->clampPulse > 0)
             notAllowCloseTimer->start(p->clampPulse * 100);
         if (!ng)
             temperatureAlarmWithoutStop(temperatureNg);
@@ -325,8 +322,7 @@ void MouldCycle::verdict(bool isClearNG)
         bool lampsDone = false;
         if (m_showMode != 2 && m_showMode != 3 && m_host->resultDisplayAllowed()) {
             m_showMode = 1;
-            if (showTimer)
-                showTimer->start(2000);
+            showTimer->start(2000);
             m_shownDetect = m_currentDetect;
             m_host->showResult();
             if (p->okNgOutputPulses && ng) {
@@ -363,19 +359,19 @@ void MouldCycle::verdict(bool isClearNG)
     if (ng && role == 1) {
         pulseRegionOutputs();
         apply();
-        if (p->clampPulse > 0 && outNgTimer)
+        if (p->clampPulse > 0)
             outNgTimer->start(p->clampPulse * 100);
     } else if (ng && role == 0 && p->ejectorPulseOnProductNg) {
         pulseRegionOutputs();
         if (!p->noEjectorControlInProduct)
             output(1, true);
         apply();
-        if (p->ejectorPulse > 0 && outNgTimer)
+        if (p->ejectorPulse > 0)
             outNgTimer->start(p->ejectorPulse * 100);
     } else if (!ng) {
-        if (role == 1 && p->cutClampAfterCavityOk && p->clampPulse > 0 && notAllowCloseTimer)
+        if (role == 1 && p->cutClampAfterCavityOk && p->clampPulse > 0)
             notAllowCloseTimer->start(p->clampPulse * 100);
-        if (role == 0 && p->cutEjectorAfterProductOk && p->ejectorPulse > 0 && notAllowThimbleTimer)
+        if (role == 0 && p->cutEjectorAfterProductOk && p->ejectorPulse > 0)
             notAllowThimbleTimer->start(p->ejectorPulse * 100);
     }
 
@@ -447,8 +443,7 @@ void MouldCycle::temperatureAlarmWithoutStop(bool temperatureNg)
     if (p->temperatureAlarmNoStop && temperatureNg) {
         output(2, true);
         apply();
-        if (alarmOffTimer)
-            alarmOffTimer->start(p->alarmDuration * 100);
+        alarmOffTimer->start(p->alarmDuration * 100);
     }
 }
 
@@ -501,7 +496,7 @@ void MouldCycle::beginCycle(int pos)
     if (m_inputTimeoutShown) {
         m_inputTimeoutShown = false;
         m_host->cycleMessage(CycleMessage::InputTimeout, false);
-    } else if (p->inputTimeout > 0 && !m_areaCheckPending && inCheckTimer) {
+    } else if (p->inputTimeout > 0 && !m_areaCheckPending) {
         // Not while the area check holds the clamp: the machine cannot open
         // again before it ends.
         inCheckTimer->start(p->inputTimeout * 1000);
@@ -603,7 +598,7 @@ void MouldCycle::triggerPass()
 
         const int n = type == 1 || type == 2 ? 2 : m_host->cycleGroupCount();
         for (int k = 0; k < n && k < 8 && m_pendingCameras[1] != 0; ++k) {
-            if (!p->detectGroupEnabled[evaluatedGroup(k)] || !groupTimers[k] || groupTimers[k]->isActive())
+            if (!p->detectGroupEnabled[evaluatedGroup(k)] || groupTimers[k]->isActive())
                 continue;
             bool match = false;
             if (type == 0) {
@@ -644,8 +639,7 @@ void MouldCycle::inputTimedOut()
 {
     output(0, true);
     apply();
-    if (inCheckTimer)
-        inCheckTimer->stop();
+    inCheckTimer->stop();
     m_host->cycleMessage(CycleMessage::InputTimeout, true);
     m_inputTimeoutShown = true;
 }
@@ -659,10 +653,8 @@ void MouldCycle::cameraLost()
     // in front of whatever the operator opened.
     if (m_camerasOk)
         m_host->cycleMessage(CycleMessage::CameraLost, true);
-    if (inCheckTimer)
-        inCheckTimer->stop();
-    if (runTimer)
-        runTimer->start(500);
+    inCheckTimer->stop();
+    runTimer->start(500);
     m_camerasOk = false;
     if (m_port)
         m_port->Heartbeat();
@@ -678,8 +670,7 @@ void MouldCycle::camerasBack()
 
 void MouldCycle::ngPulseEnded()
 {
-    if (outNgTimer)
-        outNgTimer->stop();
+    outNgTimer->stop();
     const SysParams *p = m_host->cycleParams();
     // Stopped in NG review, outputs 0 and 1 keep the machine locked; only the
     // other region outputs end their pulse.
