@@ -3,6 +3,16 @@
 #include <atomic>
 #include <ctime>
 
+bool localUtcOffset(qint64 epochSecs, int *offset)
+{
+    const time_t t = time_t(epochSecs);
+    tm local{};
+    if (!localtime_r(&t, &local))
+        return false;
+    *offset = int(local.tm_gmtoff);
+    return true;
+}
+
 QDateTime localDateTime(qint64 msecsSinceEpoch)
 {
     // Whole seconds rounded down, so that times before 1970 keep their
@@ -10,11 +20,10 @@ QDateTime localDateTime(qint64 msecsSinceEpoch)
     qint64 secs = msecsSinceEpoch / 1000;
     if (msecsSinceEpoch % 1000 < 0)
         --secs;
-    const time_t t = time_t(secs);
-    tm local{};
-    if (!localtime_r(&t, &local))
+    int offset = 0;
+    if (!localUtcOffset(secs, &offset))
         return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch);
-    return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::OffsetFromUTC, int(local.tm_gmtoff));
+    return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::OffsetFromUTC, offset);
 }
 
 QDateTime currentLocalDateTime()

@@ -8,6 +8,9 @@
 
 #include <QDateTime>
 
+// The loaded zone's offset from UTC at an instant, in seconds; false when
+// the C library cannot convert it.
+bool localUtcOffset(qint64 epochSecs, int *offset);
 // msecs since the epoch in the loaded zone.
 QDateTime localDateTime(qint64 msecsSinceEpoch);
 // Now.

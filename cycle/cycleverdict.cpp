@@ -67,10 +67,8 @@ void MouldCycle::restartDetect()
 {
     startDetect();
     const SysParams *p = m_host->cycleParams();
-    if (p->cutClampAfterCavityOk && p->clampPulse > 0 && m_port) {
-        m_port->SetOutput(0, true);
-        m_port->ApplyOutputs();
-    }
+    if (p->cutClampAfterCavityOk && p->clampPulse > 0)
+        withholdClamp();
 }
 
 void MouldCycle::areaCheckEnded()

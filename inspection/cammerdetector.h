@@ -101,6 +101,9 @@ private:
     std::vector<cv::Mat> m_kernels;  // up to 255
     cv::Mat m_otherKernel;
     const cv::Mat &kernel(int size);
+    // A region's grey window over source (where mask is set, all of it when
+    // empty) into W, closed for a white count; whether any pixel is set.
+    bool windowPixels(int kind, int paramA, int lowerLimit, const cv::Mat &source, const cv::Mat &mask, cv::Mat &W);
     std::vector<std::vector<cv::Point>> m_contours;
 
     // The rectangles pasted into the view's defect mask since it was last

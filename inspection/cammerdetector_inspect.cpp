@@ -236,6 +236,20 @@ cv::Mat CammerDetector::regionBuffer(int which, cv::Size size)
     return cv::Mat(size, CV_8UC1, buffer.data());
 }
 
+bool CammerDetector::windowPixels(int kind, int paramA, int lowerLimit, const cv::Mat &source, const cv::Mat &mask,
+                                  cv::Mat &W)
+{
+    int lo, hi;
+    windowRange(kind, paramA, lowerLimit, &lo, &hi);
+    const bool anySet = RegionPasses::window(source, mask, W, lo, hi);
+    // A closing keeps every pixel set (its kernel holds its centre) and sets
+    // none in an empty image.
+    if (kind == FUNC_WHITE_COUNT && anySet)
+        cv::morphologyEx(W, W, cv::MORPH_CLOSE, kernel(paramA), cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
+                         cv::morphologyDefaultBorderValue());
+    return anySet;
+}
+
 const cv::Mat &CammerDetector::kernel(int d)
 {
     d = std::max(1, d);
@@ -450,15 +464,8 @@ void CammerDetector::inspectGroup(int g)
                         anySet = false;
                     }
                 } else {
-                    int lo, hi;
-                    windowRange(kind, P, Lo, &lo, &hi);
                     const WindowMask &M = windowMask(g, i, R);
-                    anySet = RegionPasses::window(L, M.full ? cv::Mat() : M.mask, W, lo, hi);
-                    // A closing keeps every pixel set (its kernel holds its
-                    // centre) and sets none in an empty image.
-                    if (kind == FUNC_WHITE_COUNT && anySet)
-                        cv::morphologyEx(W, W, cv::MORPH_CLOSE, kernel(P), cv::Point(-1, -1), 1,
-                                         cv::BORDER_CONSTANT, cv::morphologyDefaultBorderValue());
+                    anySet = windowPixels(kind, P, Lo, L, M.full ? cv::Mat() : M.mask, W);
                 }
                 cv::Mat F = defectMask.empty() ? regionBuffer(BufOpened, R.size()) : defectMask(R);
                 if (!anySet) {
@@ -660,12 +667,7 @@ void CammerDetector::previewROI(int g, int r)
     cv::Mat F = cv::Mat::zeros(R.size(), CV_8UC1);
     if (kind != FUNC_NONE && kind != FUNC_TEMPERATURE) {
         cv::Mat W = cv::Mat::zeros(R.size(), CV_8UC1);
-        int lo, hi;
-        windowRange(kind, P, edit->lowerLimit[G], &lo, &hi);
-        RegionPasses::window(source(R), M, W, lo, hi);
-        if (kind == FUNC_WHITE_COUNT)
-            cv::morphologyEx(W, W, cv::MORPH_CLOSE, kernel(P), cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
-                             cv::morphologyDefaultBorderValue());
+        windowPixels(kind, P, edit->lowerLimit[G], source(R), M, W);
         cv::morphologyEx(W, F, cv::MORPH_OPEN, kernel(openingSize(kind, P, p)), cv::Point(-1, -1), 1,
                          cv::BORDER_CONSTANT, cv::morphologyDefaultBorderValue());
         if (!defectMask.empty()) {

@@ -172,13 +172,8 @@ bool ControlPort::CheckInputEdge(int index)
         rises = std::exchange(g_sharedInputRises, 0);
         falls = std::exchange(g_sharedInputFalls, 0);
     }
-    // The spare input channel (bit 3) stands in for input 0, 1 or 2.
-    const int spare = g_liveParams->spareInputFunction;
-    if (spare >= 1 && spare <= 3) {
-        const int bit = spare - 1;
-        for (int32_t *word : {&inputWord, &rises, &falls})
-            *word = bitOf(*word, 3) ? (*word | (1 << bit)) : (*word & ~(1 << bit));
-    }
+    for (int32_t *word : {&inputWord, &rises, &falls})
+        *word = withSpareInput(*word);
     for (int i = 0; i < kChannels; ++i) {
         if (bitOf(inverted(i) ? falls : rises, i))
             m_activations |= 1 << i;
@@ -219,12 +214,19 @@ bool ControlPort::CheckInputEdge(int index)
     return edge;
 }
 
+int32_t ControlPort::withSpareInput(int32_t word)
+{
+    // The spare input channel (bit 3) stands in for input 0, 1 or 2.
+    const int spare = g_liveParams->spareInputFunction;
+    if (spare < 1 || spare > 3)
+        return word;
+    const int bit = spare - 1;
+    return bitOf(word, 3) ? (word | (1 << bit)) : (word & ~(1 << bit));
+}
+
 bool ControlPort::activeIn(int32_t word, int index) const
 {
-    const int spare = g_liveParams->spareInputFunction;
-    if (spare >= 1 && spare <= 3 && index == spare - 1)
-        word = bitOf(word, 3) ? (word | (1 << index)) : (word & ~(1 << index));
-    return bitOf(word, index) != inverted(index);
+    return bitOf(withSpareInput(word), index) != inverted(index);
 }
 
 void ControlPort::takeSamples()

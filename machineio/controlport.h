@@ -79,6 +79,9 @@ private:
     // Takes the I/O thread's changes into the history; call with g_ioMutex
     // held.
     void takeSamples();
+    // A raw input word with the spare channel (bit 3) standing in for the
+    // input it is set to replace.
+    static int32_t withSpareInput(int32_t word);
     // Input index active in a raw word (spare channel and inversion applied).
     bool activeIn(int32_t word, int index) const;
     // The raw word in force at a time, as far as the history reaches.

@@ -5,6 +5,7 @@
 #include "records/recordclock.h"
 
 #include "app/filesafety.h"
+#include "app/localclock.h"
 
 #include <QByteArray>
 #include <QDebug>
@@ -58,14 +59,12 @@ qint64 floorDiv(qint64 a, qint64 b)
     return a / b - (a % b < 0 ? 1 : 0);
 }
 
-// The local UTC offset at an instant, in seconds.
+// The local UTC offset at an instant, in seconds (0 where the C library
+// cannot tell).
 int offsetAt(qint64 epochSecs)
 {
-    const time_t t = time_t(epochSecs);
-    tm local{};
-    if (!localtime_r(&t, &local))
-        return 0;
-    return int(local.tm_gmtoff);
+    int offset = 0;
+    return localUtcOffset(epochSecs, &offset) ? offset : 0;
 }
 
 // Local wall-clock times as QDateTimes with their UTC offset, from the C
