@@ -1,3 +1,4 @@
+#include "app/messagefile.h"
 #include "app/messagetable.h"
 
 #include "app/params/sysparams.h"

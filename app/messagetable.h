@@ -3,10 +3,7 @@
 // is g_messageTable[4 * k + L] (0 zh-CN, 1 en, 2 zh-TW, 3 ja). The texts are
 // in app/messages.tsv, one row per id, embedded by the build.
 
-#include <QByteArray>
 #include <QString>
-#include <QStringList>
-#include <QVector>
 
 enum MessageId {
     MSG_CAMERA_PARAM_FILE_ERROR = 0,
@@ -631,19 +628,6 @@ enum MessageId {
 constexpr int kMessageTableSize = 8192;
 extern QString g_messageTable[kMessageTableSize];
 
-// One row of the message file: the id, its name here and its four texts.
-struct MessageRow {
-    int id = -1;
-    QString name;
-    QString texts[4];
-};
-
-// The rows of a message file (UTF-8, tab-separated, a header row first; \t
-// \n \r and \\ stand for tab, line feed, carriage return and backslash).
-// A row that cannot be read is left out and described in problems.
-QVector<MessageRow> parseMessageFile(const QByteArray &data, QStringList *problems);
-// The message file the build embeds.
-QByteArray embeddedMessageFile();
 // Fills g_messageTable from the embedded file on the first call and logs
 // each problem; later calls do nothing.
 void loadMessageTable();

@@ -108,6 +108,15 @@ void MoJuWizard::CountWrite()
     writeStateFile(QStringLiteral("count.txt"), line);
 }
 
+void MoJuWizard::zeroCounters(const QString &recordText, bool publishNow)
+{
+    cycle->setCounters(ProductionCounters());
+    if (publishNow)
+        PublishCounters();
+    InsertRecord(recordText);
+    CountWrite();
+}
+
 void MoJuWizard::PublishCounters()
 {
     if (!modbusServer)
@@ -155,10 +164,7 @@ void MoJuWizard::SlotModbusDataChange(chg_WriteData_index indexes)
             }
             lastClear.start();
             qInfo() << "clear count";
-            cycle->setCounters(ProductionCounters());
-            PublishCounters();
-            InsertRecord(messageText(MSG_REC_COUNT_CLEARED));
-            CountWrite();
+            zeroCounters(messageText(MSG_REC_COUNT_CLEARED), true);
         } else if (index == 1) {
             qInfo() << "change paramgroup";
             quint16 v = 0;

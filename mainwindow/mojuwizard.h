@@ -142,7 +142,7 @@ public:
     void SetShowMode(int mode);
     void ApplyFrameRate() override;
     void CloseCameras();
-    void PublishCounters() override;
+    void PublishCounters();
     void PublishTemperatures();
     void UpdateReportForms();
     void panBy(int x, int y);
@@ -182,7 +182,7 @@ public slots:
     void SlotReturn();
     void SlotFPS();
     void CountRead();
-    void CountWrite() override;
+    void CountWrite();
     void SlotModbusDataChange(chg_WriteData_index indexes);
 
 private:
@@ -196,6 +196,7 @@ private:
     QSqlDatabase todaysRecord() const override { return dbRecord; }
     void endAdvancedAccess() override;
     void releaseKeyboardField() override;
+    void zeroCounters(const QString &recordText, bool publishNow) override;
     bool savesRawFrames() const override { return saveRawFrames; }
     void setSavesRawFrames(bool on) override { saveRawFrames = on; }
     MouldCycle *machineCycle() override { return cycle; }

@@ -56,9 +56,9 @@ public:
 
     // The machine cycle the window shows.
     virtual MouldCycle *machineCycle() = 0;
-    // The counters to the publishing link at once, and to count.txt.
-    virtual void PublishCounters() = 0;
-    virtual void CountWrite() = 0;
+    // The counters back to zero: recorded with recordText, written to
+    // count.txt, and with publishNow sent to the publishing link at once.
+    virtual void zeroCounters(const QString &recordText, bool publishNow) = 0;
 
     // The window's child screens: the camera order and the I/O names page.
     virtual void showCameraOrder() = 0;

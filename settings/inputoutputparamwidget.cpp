@@ -80,14 +80,8 @@ InputOutputParamWidget::InputOutputParamWidget(QWidget *parent)
     for (ComboBox *&l : idleLevelLists)
         l = list(this, levels);
 
-    const int switchTexts[11] = {MSG_NO_CLAMP_WHEN_DETECTION_STOPPED, MSG_CUT_EJECTOR_WHEN_CLAMPING,
-                                 MSG_NO_EJECTOR_CONTROL_PRODUCT,      MSG_NG_PRODUCT_EJECTOR_PULSE_NO_ALARM,
-                                 MSG_OK_NG_OUTPUT_PULSES,             MSG_TIMED_CLAMP_CUT_AFTER_MOLD_OK,
-                                 MSG_TIMED_EJECTOR_CUT_AFTER_PRODUCT_OK, MSG_SAFETY_DOOR_TRIGGER,
-                                 MSG_OPEN_DOOR_TO_CLEAR_ALARM,        MSG_CUT_EJECTOR_ON_PRODUCT_ALARM,
-                                 MSG_CUT_CLAMP_ON_MOLD_ALARM};
-    for (int i = 0; i < 11; ++i)
-        switchBoxes[i] = switchBox(this, messageText(switchTexts[i]));
+    for (int i = 0; i < IoFields::SeparateDetectSignals; ++i)
+        switchBoxes[i] = switchBox(this, messageText(IoFields::kSwitchTexts[i]));
     switchBoxes[IoFields::SeparateDetectSignals] = switchBox(this, tr("检测信号分离"));
     switchBoxes[IoFields::TemperatureAlarmNoStop] = switchBox(this, tr("温度检测报警不停机"));
 

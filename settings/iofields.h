@@ -3,6 +3,7 @@
 // ends: their pages name these controls the same, so one list keeps them
 // from drifting apart. The dialog binds its re-check count itself.
 
+#include "app/messagetable.h"
 #include "settings/fieldbinding.h"
 
 #include <iterator>
@@ -37,6 +38,17 @@ constexpr int kSwitchWords[SwitchCount] = {
     PARAM_WORD(safetyDoorClearsAlarm),    PARAM_WORD(cutEjectorOnProductAlarm),
     PARAM_WORD(cutClampOnCavityAlarm),    PARAM_WORD(separateDetectSignals),
     PARAM_WORD(temperatureAlarmNoStop),
+};
+
+// The captions of the switches before SeparateDetectSignals, which each
+// front end names itself.
+constexpr int kSwitchTexts[SeparateDetectSignals] = {
+    MSG_NO_CLAMP_WHEN_DETECTION_STOPPED,    MSG_CUT_EJECTOR_WHEN_CLAMPING,
+    MSG_NO_EJECTOR_CONTROL_PRODUCT,         MSG_NG_PRODUCT_EJECTOR_PULSE_NO_ALARM,
+    MSG_OK_NG_OUTPUT_PULSES,                MSG_TIMED_CLAMP_CUT_AFTER_MOLD_OK,
+    MSG_TIMED_EJECTOR_CUT_AFTER_PRODUCT_OK, MSG_SAFETY_DOOR_TRIGGER,
+    MSG_OPEN_DOOR_TO_CLEAR_ALARM,           MSG_CUT_EJECTOR_ON_PRODUCT_ALARM,
+    MSG_CUT_CLAMP_ON_MOLD_ALARM,
 };
 
 } // namespace IoFields

@@ -62,11 +62,6 @@ void RecordWidget::storePage()
 {
 }
 
-QDir RecordWidget::recordFolder() const
-{
-    return SettingsFlows::recordFolder(m_host);
-}
-
 QStringList RecordWidget::dayNames(const QDir &folder, const QDate &today)
 {
     QStringList days{today.toString(QStringLiteral("yyyy-MM-dd"))};

@@ -28,9 +28,6 @@ public:
     // "*.db" files without ".db", newest first.
     static QStringList dayNames(const QDir &recordFolder, const QDate &today);
 
-    // The folder of the day archives: the main window's, else ./RECORD.
-    QDir recordFolder() const;
-
     QTableView *table = nullptr;
     QSqlTableModel *model = nullptr;
     QListWidget *dayList = nullptr;

@@ -6,7 +6,6 @@
 #include "app/params/parametermanager.h"
 #include "app/params/sysparams.h"
 #include "app/sysutils.h"
-#include "cycle/mouldcycle.h"
 #include "mainwindow/settingshost.h"
 #include "settings/maintenance.h"
 #include "settings/paramgroups.h"
@@ -300,13 +299,8 @@ void switchLanguage(SettingsHost *host, int index, const Ask &ask, const Step &a
 
 void zeroCounters(SettingsHost *host, const QString &recordText, bool publishNow)
 {
-    if (!host)
-        return;
-    host->machineCycle()->setCounters(ProductionCounters());
-    if (publishNow)
-        host->PublishCounters();
-    host->InsertRecord(recordText);
-    host->CountWrite();
+    if (host)
+        host->zeroCounters(recordText, publishNow);
 }
 
 void calibrateTouch(SettingsHost *host)

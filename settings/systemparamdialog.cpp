@@ -14,10 +14,10 @@
 #include "settings/maintenance.h"
 #include "settings/paramapply.h"
 #include "settings/recordwidget.h"
+#include "settings/settingsflows.h"
 #include "settings/settingsresources.h"
 #include "settings/systemparamwidget.h"
 #include "uikit/keypads.h"
-#include "uikit/edit.h"
 #include "uikit/messagebox.h"
 #include "uikit/timeroller.h"
 
@@ -187,8 +187,7 @@ void SystemParamDialog::saveAndPowerOff()
     acceptDialog();
     if (!saveSysParams(g_liveParams, ParameterManager::instance()->paramQuery))
         qCritical() << "power off: PARAM.db was not written";
-    if (m_host)
-        m_host->InsertRecord(messageText(MSG_REC_POWER_OFF_MANUALLY));
+    SettingsFlows::record(m_host, messageText(MSG_REC_POWER_OFF_MANUALLY));
     waitOneSecond();
     if (m_host)
         m_host->FLushAll();

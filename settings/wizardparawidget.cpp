@@ -10,7 +10,6 @@
 #include "machineio/iowidget.h"
 #include "mainwindow/settingshost.h"
 #include "settings/advancedfields.h"
-#include "settings/iofields.h"
 #include "settings/paramgroups.h"
 #include "settings/settingsresources.h"
 #include "settings/systemfields.h"
@@ -345,32 +344,17 @@ void WizardParaWidget::buildIoPage()
     for (int i = 0; i < 4; ++i)
         idleLevelLists[i] = list(this, messages({MSG_CONTACT_BREAK, MSG_CONTACT_CLOSE}), 765, 540 + 60 * i, 130, 50);
 
-    // Placed top to bottom.
-    struct Switch {
-        IoFields::Switch slot;
-        QString text;
-        int y;
-    };
-    const Switch switches[] = {
-        {IoFields::StopClampOnStop, messageText(MSG_NO_CLAMP_WHEN_DETECTION_STOPPED), 60},
-        {IoFields::CutEjectorWhenClamping, messageText(MSG_CUT_EJECTOR_WHEN_CLAMPING), 120},
-        {IoFields::NoEjectorControlInProduct, messageText(MSG_NO_EJECTOR_CONTROL_PRODUCT), 180},
-        {IoFields::EjectorPulseOnProductNg, messageText(MSG_NG_PRODUCT_EJECTOR_PULSE_NO_ALARM), 240},
-        {IoFields::OkNgOutputPulses, messageText(MSG_OK_NG_OUTPUT_PULSES), 300},
-        {IoFields::CutClampAfterCavityOk, messageText(MSG_TIMED_CLAMP_CUT_AFTER_MOLD_OK), 360},
-        {IoFields::CutEjectorAfterProductOk, messageText(MSG_TIMED_EJECTOR_CUT_AFTER_PRODUCT_OK), 420},
-        {IoFields::SafetyDoorTriggersDetect, messageText(MSG_SAFETY_DOOR_TRIGGER), 480},
-        {IoFields::SafetyDoorClearsAlarm, messageText(MSG_OPEN_DOOR_TO_CLEAR_ALARM), 540},
-        {IoFields::CutEjectorOnProductAlarm, messageText(MSG_CUT_EJECTOR_ON_PRODUCT_ALARM), 600},
-        {IoFields::CutClampOnCavityAlarm, messageText(MSG_CUT_CLAMP_ON_MOLD_ALARM), 660},
-        {IoFields::TemperatureAlarmNoStop, tr("温度检测报警不停机"), 720},
-    };
+    // Placed top to bottom in the dialog's order; there is no separate
+    // detection signals switch here.
     QList<QWidget *> placed;
-    for (const Switch &s : switches) {
-        switchBoxes[s.slot] = new CheckBox(this, s.text);
-        place(switchBoxes[s.slot], 930, s.y, 870, 50);
-        placed << switchBoxes[s.slot];
-    }
+    const auto placeSwitch = [&](int slot, const QString &text) {
+        switchBoxes[slot] = new CheckBox(this, text);
+        place(switchBoxes[slot], 930, 60 + 60 * placed.size(), 870, 50);
+        placed << switchBoxes[slot];
+    };
+    for (int i = 0; i < IoFields::SeparateDetectSignals; ++i)
+        placeSwitch(i, messageText(IoFields::kSwitchTexts[i]));
+    placeSwitch(IoFields::TemperatureAlarmNoStop, tr("温度检测报警不停机"));
 
     QStringList ports;
     for (int i = 1; i <= 8; ++i)

@@ -1,6 +1,7 @@
 // The message file the build embeds: one row per message id with its four
 // texts, every row used by the program, and a broken file read row by row.
 
+#include "app/messagefile.h"
 #include "app/messagetable.h"
 #include "tests/common/testsupport.h"
 

@@ -49,8 +49,7 @@ public:
     bool savesRawFrames() const override { return false; }
     void setSavesRawFrames(bool on) override { calls << QStringLiteral("setSavesRawFrames %1").arg(on); }
     MouldCycle *machineCycle() override { return &m_cycle; }
-    void PublishCounters() override { calls << QStringLiteral("PublishCounters"); }
-    void CountWrite() override { calls << QStringLiteral("CountWrite"); }
+    void zeroCounters(const QString &, bool) override { calls << QStringLiteral("zeroCounters"); }
     void showCameraOrder() override { calls << QStringLiteral("showCameraOrder"); }
     void showIoNames() override { calls << QStringLiteral("showIoNames"); }
     void FLushAll() override { calls << QStringLiteral("FLushAll"); }
