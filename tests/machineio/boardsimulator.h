@@ -10,7 +10,12 @@
 #include <QSocketNotifier>
 #include <QString>
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -19,7 +24,13 @@ class BoardSimulator : public QObject
 {
     Q_OBJECT
 public:
-    BoardSimulator()
+    // A real board answers whatever the monitor's GUI thread is doing. On
+    // the owner's thread the answers wait for its event loop, so a test that
+    // holds that thread (a verdict under load) can see an output word come
+    // and go unsent; a board on its own thread answers like the real one.
+    enum class Answering { OnOwnerThread, OnItsOwnThread };
+
+    explicit BoardSimulator(Answering answering = Answering::OnOwnerThread)
     {
         char name[256] = {};
         if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
@@ -33,11 +44,18 @@ public:
             tcsetattr(fd, TCSANOW, &t);
         }
         fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+        if (answering == Answering::OnItsOwnThread) {
+            lineThread = std::thread([this] { answerOnThisThread(); });
+            return;
+        }
         notifier = new QSocketNotifier(master, QSocketNotifier::Read, this);
-        connect(notifier, &QSocketNotifier::activated, this, &BoardSimulator::readLine);
+        connect(notifier, &QSocketNotifier::activated, this, &BoardSimulator::takeFrames);
     }
     ~BoardSimulator() override
     {
+        stopping = true;
+        if (lineThread.joinable())
+            lineThread.join();
         delete notifier;
         if (master >= 0)
             ::close(master);
@@ -70,6 +88,7 @@ public:
 
     void send(const QByteArray &bytes)
     {
+        std::lock_guard<std::mutex> lock(writeLock);
         const char *p = bytes.constData();
         qint64 left = bytes.size();
         while (left > 0) {
@@ -82,19 +101,37 @@ public:
     }
 
     // Command frames received, in order.
-    QList<QByteArray> frames;
+    QList<QByteArray> frames() const
+    {
+        std::lock_guard<std::mutex> lock(stateLock);
+        return received;
+    }
+    int frameCount() const
+    {
+        std::lock_guard<std::mutex> lock(stateLock);
+        return received.size();
+    }
     // Bytes from the monitor that were not part of a sound frame.
-    int strayBytes = 0;
-    // Answer each poll (command 2) with an input report of `inputs`.
-    bool answerPolls = true;
-    int inputs = 0;
+    int strayBytes() const
+    {
+        std::lock_guard<std::mutex> lock(stateLock);
+        return stray;
+    }
     // The outputs last sent (command 1), -1 before the first.
-    int outputs = -1;
+    int outputs() const
+    {
+        std::lock_guard<std::mutex> lock(stateLock);
+        return lastOutputs;
+    }
+
+    // Answer each poll (command 2) with an input report of `inputs`.
+    std::atomic<bool> answerPolls{true};
+    std::atomic<int> inputs{0};
 
     int count(quint8 command) const
     {
         int n = 0;
-        for (const QByteArray &f : frames)
+        for (const QByteArray &f : frames())
             n += quint8(f[1]) == command;
         return n;
     }
@@ -102,7 +139,7 @@ public:
     QList<QByteArray> polls() const
     {
         QList<QByteArray> out;
-        for (const QByteArray &f : frames) {
+        for (const QByteArray &f : frames()) {
             if (quint8(f[1]) != 1)
                 out << f;
         }
@@ -114,7 +151,9 @@ public:
     QString slaveName;
 
 private:
-    void readLine()
+    // Takes the sound frames off the line, records them and answers the
+    // polls.
+    void takeFrames()
     {
         char chunk[512];
         ssize_t n;
@@ -124,19 +163,45 @@ private:
             const auto b = [this](int i) { return quint8(pending[i]); };
             if (b(0) != 0x5F || b(5) != 0xF5 || quint8(b(0) + b(1) + b(2) + b(3)) != b(4)) {
                 pending.remove(0, 1);
-                ++strayBytes;
+                std::lock_guard<std::mutex> lock(stateLock);
+                ++stray;
                 continue;
             }
             const QByteArray frame = pending.left(6);
             pending.remove(0, 6);
-            frames << frame;
-            if (quint8(frame[1]) == 1)
-                outputs = quint8(frame[2]) | (quint8(frame[3]) << 8);
-            else if (quint8(frame[1]) == 2 && answerPolls)
-                send(inputReport(inputs, outputs < 0 ? 0x3FF : outputs & 0x3FF));
+            int echo;
+            {
+                std::lock_guard<std::mutex> lock(stateLock);
+                received << frame;
+                if (quint8(frame[1]) == 1)
+                    lastOutputs = quint8(frame[2]) | (quint8(frame[3]) << 8);
+                echo = lastOutputs;
+            }
+            if (quint8(frame[1]) == 2 && answerPolls)
+                send(inputReport(inputs, echo < 0 ? 0x3FF : echo & 0x3FF));
+        }
+    }
+
+    void answerOnThisThread()
+    {
+        while (!stopping) {
+            pollfd line = {master, POLLIN, 0};
+            if (::poll(&line, 1, 20) <= 0)
+                continue;
+            if (line.revents & POLLIN)
+                takeFrames();
+            else
+                ::poll(nullptr, 0, 5); // hung up or in error: no busy loop
         }
     }
 
     QSocketNotifier *notifier = nullptr;
     QByteArray pending;
+    mutable std::mutex stateLock;
+    QList<QByteArray> received;
+    int stray = 0;
+    int lastOutputs = -1;
+    std::thread lineThread;
+    std::atomic<bool> stopping{false};
+    std::mutex writeLock;
 };

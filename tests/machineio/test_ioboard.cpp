@@ -160,6 +160,9 @@ private slots:
         heartbeatTimer.stop();
         control.reset();
         board.reset();
+        // Signals the stopped I/O thread left queued belong to this case,
+        // not to the next one's count.
+        QCoreApplication::sendPostedEvents(&receiver);
     }
 
     void portNames_data()
@@ -222,23 +225,23 @@ private slots:
         }
         // Every answered poll has the outputs sent back: all idle, 0xFFFF.
         QVERIFY(board->count(1) > 100);
-        for (const QByteArray &f : qAsConst(board->frames)) {
+        for (const QByteArray &f : board->frames()) {
             if (quint8(f[1]) == 1)
                 QCOMPARE(f.toHex(' '), hex("5F 01 FF FF 5E F5").toHex(' '));
         }
-        QCOMPARE(board->strayBytes, 0);
+        QCOMPARE(board->strayBytes(), 0);
     }
 
     void outputChangeReachesTheBoard()
     {
         startBoard(true);
-        QTRY_COMPARE_WITH_TIMEOUT(board->outputs, 0xFFFF, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(board->outputs(), 0xFFFF, kPatienceMs);
         control->SetOutput(1, true);
-        QCOMPARE(board->outputs, 0xFFFF); // not before it is applied
+        QCOMPARE(board->outputs(), 0xFFFF); // not before it is applied
         control->ApplyOutputs();
-        QTRY_COMPARE_WITH_TIMEOUT(board->outputs, 0xFFFD, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(board->outputs(), 0xFFFD, kPatienceMs);
         QByteArray lastOutputs;
-        for (const QByteArray &f : qAsConst(board->frames)) {
+        for (const QByteArray &f : board->frames()) {
             if (quint8(f[1]) == 1)
                 lastOutputs = f;
         }
@@ -355,7 +358,7 @@ private slots:
     void watchdogHoldsTheTraffic()
     {
         startBoard(true);
-        QTRY_COMPARE_WITH_TIMEOUT(board->outputs, 0xFFFF, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(board->outputs(), 0xFFFF, kPatienceMs);
         g_watchdogWarnings.storeRelaxed(0);
         g_watchdogClears.storeRelaxed(0);
         g_previousHandler = qInstallMessageHandler(countWatchdog);
@@ -369,9 +372,9 @@ private slots:
         control->ApplyOutputs();
         QTest::qWait(3500);
         const int warningsWhileHeld = g_watchdogWarnings.loadRelaxed();
-        const int outputsWhileHeld = board->outputs;
+        const int outputsWhileHeld = board->outputs();
         control->Heartbeat();
-        QTRY_COMPARE_WITH_TIMEOUT(board->outputs, 0xFFFB, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(board->outputs(), 0xFFFB, kPatienceMs);
         QTRY_COMPARE_WITH_TIMEOUT(g_watchdogClears.loadRelaxed(), 1, kPatienceMs);
         QTRY_VERIFY_WITH_TIMEOUT(board->polls().size() > 20, kPatienceMs);
         qInstallMessageHandler(g_previousHandler);
@@ -395,7 +398,7 @@ private slots:
             QCOMPARE(g_sharedOutputWord & 0x3FF, 0x3FB);
         }
         QTest::qWait(100);
-        QCOMPARE(board->frames.size(), 0);
+        QCOMPARE(board->frameCount(), 0);
     }
 
     // The adapter unplugged (device node gone, the line failing) and plugged
@@ -426,7 +429,7 @@ private slots:
         board.reset(new BoardSimulator);
         QVERIFY(QFile::link(board->slaveName, link));
         QTRY_VERIFY_WITH_TIMEOUT(board->polls().size() > 5, kPatienceMs);
-        QTRY_COMPARE_WITH_TIMEOUT(board->outputs, 0xFFFF, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(board->outputs(), 0xFFFF, kPatienceMs);
         qInstallMessageHandler(g_previousHandler);
         QCOMPARE(g_recoveryLines.loadRelaxed(), 1);
         QCOMPARE(g_lossLines.loadRelaxed(), 1);
@@ -467,7 +470,7 @@ private slots:
         control->StartIOThread(&receiver);
         heartbeatTimer.start();
         QTest::qWait(1200);
-        QCOMPARE(board->frames.size(), 0);
+        QCOMPARE(board->frameCount(), 0);
         QVERIFY(QFile::link(board->slaveName, link));
         QTRY_VERIFY_WITH_TIMEOUT(board->polls().size() > 5, kPatienceMs);
         QFile::remove(link);

@@ -197,7 +197,7 @@ private slots:
 
         control->SetOutput(1, true);
         control->ApplyOutputs();
-        QTRY_COMPARE_WITH_TIMEOUT(board.outputs, 0xFFFD, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(board.outputs(), 0xFFFD, kPatienceMs);
         // The lamps poll, so the lamp may follow the board by one poll.
         QTRY_VERIFY_WITH_TIMEOUT(!row.outputLamps[1]->on, kPatienceMs);
         QCOMPARE(lampColour(row.outputLamps[1]), QColor(Qt::red));

@@ -64,7 +64,7 @@ public:
 class MonitorFixture
 {
 public:
-    BoardSimulator board;
+    BoardSimulator board{BoardSimulator::Answering::OnItsOwnThread};
     ScopedRecordingRunner recorder;
     int modbusPort = 0;
     MoJuWizard *window = nullptr;
@@ -258,7 +258,7 @@ public:
     // Waits until the board has taken an output word for which `pred` holds.
     bool waitForOutputs(const std::function<bool(int)> &pred, int ms = 5000)
     {
-        return QTest::qWaitFor([&] { return board.outputs >= 0 && pred(board.outputs); }, ms);
+        return QTest::qWaitFor([&] { return board.outputs() >= 0 && pred(board.outputs()); }, ms);
     }
 
     // Rows of a table of RECORD.db, as "col1|col2|...".

@@ -347,8 +347,9 @@ class DetectionCycleTest : public QObject
     QList<int> boardSequence(int mark) const
     {
         QList<int> seq;
-        for (int i = mark; i < monitor.board.frames.size(); ++i) {
-            const QByteArray &f = monitor.board.frames[i];
+        const QList<QByteArray> received = monitor.board.frames();
+        for (int i = mark; i < received.size(); ++i) {
+            const QByteArray &f = received[i];
             if (quint8(f[1]) != 1)
                 continue;
             const int set = activeSet(quint8(f[2]) | (quint8(f[3]) << 8));
@@ -662,7 +663,7 @@ private slots:
         for (int c = 0; c < 2; ++c)
             for (int g = 0; g < 2; ++g)
                 okPictures[c][g] = pictures(pictureFolder(c, g, true));
-        const int mark = monitor.board.frames.size();
+        const int mark = monitor.board.frameCount();
 
         press(0);
         QVERIFY(QTest::qWaitFor([&] { return w()->cycle->counters().total == total + 1; }, 5000));
@@ -723,7 +724,7 @@ private slots:
         const QByteArray countBefore = countFile();
         const int total = w()->cycle->counters().total, ng = w()->cycle->counters().ng, camera1Ng = w()->cycle->counters().cameraNg[0], camera2Ng = w()->cycle->counters().cameraNg[1];
         const QStringList ngPictures = pictures(pictureFolder(0, 1, false));
-        const int mark = monitor.board.frames.size();
+        const int mark = monitor.board.frameCount();
 
         press(0);
         QVERIFY(QTest::qWaitFor([this] { return w()->cycle->showMode() == 2; }, 5000));
@@ -890,9 +891,10 @@ private slots:
         showPicture(0);
         g_liveParams->triggerDelay[0] = 20;
         g_liveParams->triggerDelay[1] = 30;
-        monitor.board.send(BoardSimulator::inputReport(0x001));
+        // The board answers on its own thread; this thread is held meanwhile.
+        monitor.board.inputs = 0x001;
         QVERIFY(waitForSharedWord(0x001));
-        monitor.board.send(BoardSimulator::inputReport(0x000));
+        monitor.board.inputs = 0x000;
         QVERIFY(waitForSharedWord(0x000));
 
         QVERIFY(QTest::qWaitFor([this] { return w()->cycle->timer(MouldCycle::Timer::GroupDelay, 0)->isActive(); }, 3000));
@@ -957,7 +959,7 @@ private slots:
         g_liveParams->triggerDelay[0] = 20;
         const qint64 before = w()->cycle->roundStartTime();
         for (const auto &report : reports) {
-            monitor.board.send(BoardSimulator::inputReport(report.first));
+            monitor.board.inputs = report.first;
             QVERIFY(waitForSharedWord(report.first));
             QThread::msleep(unsigned(report.second));
         }
@@ -1985,7 +1987,7 @@ private slots:
         showPicture(0);
         g_liveParams->triggerDelay[1] = 30;
         const int total = w()->cycle->counters().total;
-        const int mark = monitor.board.frames.size();
+        const int mark = monitor.board.frameCount();
         startCycleNow();
         QVERIFY(w()->cycle->timer(MouldCycle::Timer::GroupDelay, 1)->isActive());
         press(0);

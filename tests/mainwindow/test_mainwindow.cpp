@@ -141,7 +141,7 @@ private slots:
     {
         // Output 0 (mould may not close) is driven from the first moment.
         QVERIFY(QTest::qWaitFor([this] { return monitor.board.count(1) > 0; }, 5000));
-        QVERIFY(monitor.board.outputs >= 0);
+        QVERIFY(monitor.board.outputs() >= 0);
     }
 
     void countFileFormat()

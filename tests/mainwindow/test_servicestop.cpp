@@ -106,7 +106,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&board] { return board.polls().size() > 20; }, 30000));
         QCOMPARE(monitorProcess.state(), QProcess::Running);
         QTest::qWait(1000);
-        const int frames = board.frames.size();
+        const int frames = board.frameCount();
 
         ::kill(pid_t(monitorProcess.processId()), SIGTERM);
         // The board keeps reading while the program stops.
@@ -122,8 +122,9 @@ private slots:
         QVERIFY(!folderText(logs, QStringLiteral("ERROR_*")).contains("SIGTERM"));
         // The stopped state's word reached the board after the signal.
         bool sentAfter = false;
-        for (int i = frames; i < board.frames.size(); ++i)
-            sentAfter = sentAfter || quint8(board.frames[i][1]) == 1;
+        const QList<QByteArray> received = board.frames();
+        for (int i = frames; i < received.size(); ++i)
+            sentAfter = sentAfter || quint8(received[i][1]) == 1;
         QVERIFY(sentAfter);
         QVERIFY(QFile::exists(folder + QStringLiteral("/count.txt")));
         QDir(folder).removeRecursively();
@@ -241,9 +242,9 @@ private slots:
         QCOMPARE(jpegCount(ngFolder2), ngBefore2 + 1);
         // The board's last word withholds the clamp (output 0 away from its
         // idle level 1) and keeps the alarm.
-        QVERIFY(monitor.board.outputs >= 0);
-        QCOMPARE(monitor.board.outputs & 0x1, 0);
-        QCOMPARE(monitor.board.outputs & 0x4, 0);
+        QVERIFY(monitor.board.outputs() >= 0);
+        QCOMPARE(monitor.board.outputs() & 0x1, 0);
+        QCOMPARE(monitor.board.outputs() & 0x4, 0);
         QCOMPARE(w()->cycle->runState(), 3);
         QVERIFY(!w()->dbRecord.isOpen());
     }
