@@ -278,7 +278,8 @@ void MoJuWizard::startMonitor()
         showStartupWarning(note, [this] {
             if (cycle->runState() != 3)
                 return;
-            cycle->startDetect();
+            // Closing the warning is the operator's start.
+            cycle->restartDetect();
             if (modbusServer)
                 modbusServer->setReadRegister(0, 1);
             writeLed(3, 1);

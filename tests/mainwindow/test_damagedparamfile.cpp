@@ -41,10 +41,18 @@ private slots:
         ModbusClient client(monitor.modbusPort);
         QCOMPARE(client.read(0), 0);
 
+        // With the clamp cut after a cavity OK, closing the warning starts
+        // detection as the start button does: the clamp withheld until the
+        // first verdict.
+        g_liveParams->cutClampAfterCavityOk = 1;
+        g_liveParams->clampPulse = 5;
+        g_liveParams->okNgOutputPulses = 0;
+        const bool clampIdle = g_liveParams->outputInitialState[0] != 0;
         QString text;
         monitor.closeHoldingWarning(&text);
         if (QTest::currentTestFailed())
             return;
+        QCOMPARE(g_controlPort->GetIO(true, 0), !clampIdle);
         QCOMPARE(text, messageText(MSG_PARAM_FACTORY_COPY_IN_USE).arg(aside[0]));
         QVERIFY(text.contains(aside[0]));
         QCOMPARE(client.read(0), 1);
