@@ -7,6 +7,7 @@
 #include "mainwindow/cammerwidget.h"
 #include "mainwindow/settingshost.h"
 #include "mainwindow/widgetchangecamera.h"
+#include "settings/camerafields.h"
 #include "settings/settingsresources.h"
 #include "settings/systemparamdialog.h"
 #include "uikit/buttons.h"
@@ -200,38 +201,14 @@ CameraParamWidget::CameraParamWidget(SettingsHost *host, QWidget *parent)
     page->addSpacing(10);
     page->addLayout(columns, 1);
 
-    // Words of all cameras, read back when the page is stored.
-    m_fields.bind({
-        {speedBox, PARAM_WORD(acquisitionSpeed)},
-        {autoShadingBox, PARAM_WORD(autoShading)},
-        {noLensOptimizationBox, PARAM_WORD(disableLensOptimization)},
-        {grayChannelBox, PARAM_WORD(grayChannel)},
-        {externalTriggerBox, PARAM_WORD(useExternalTrigger)},
-        {algorithmDetailsBox, PARAM_WORD(showAlgorithmDetails)},
-        {defectBox, PARAM_WORD(defectDetectEnabled)},
-        {spotBox, PARAM_WORD(spotDetectEnabled)},
-        {ignoreAreaBox, PARAM_WORD(ignoreAreaEnabled)},
-        {targetLocationBox, PARAM_WORD(manualLocateAreaEnabled)},
-        {blackAreaBox, PARAM_WORD(blackAreaEnabled)},
-        {whiteAreaBox, PARAM_WORD(whiteAreaEnabled)},
-        {similarityBox, PARAM_WORD(similarityEnabled)},
-        {whiteCountBox, PARAM_WORD(whiteCountEnabled)},
-        {temperatureBox, PARAM_WORD(temperatureAlarmEnabled)},
-        {matchBrightnessBox, PARAM_WORD(matchTemplateBrightness)},
-        {angleCorrectionBox, PARAM_WORD(angleCorrection)},
-        {timedDetectionBox, PARAM_WORD(continuousTimedDetect)},
-    });
+    bindCameraFields(m_fields, *this);
+    m_fields.bind(timedDetectionBox, PARAM_WORD(continuousTimedDetect));
     // Words of the camera shown; the controls write them as they change.
     m_fields.bindPerCamera({
         {enableBox, PARAM_WORD(cameraEnabled)},
         {colorCameraBox, PARAM_WORD(colorCamera)},
         {mirrorHorizontalBox, PARAM_WORD(mirrorHorizontal)},
         {mirrorVerticalBox, PARAM_WORD(mirrorVertical)},
-        {valueBoxes[0], PARAM_WORD(exposureTime)},
-        {valueBoxes[1], PARAM_WORD(gain)},
-        {valueBoxes[2], PARAM_WORD(sharpness)},
-        {valueBoxes[3], PARAM_WORD(contrast)},
-        {valueBoxes[4], PARAM_WORD(gamma)},
     });
 
     // Per-camera words change at once; the mirrors also reach the camera.

@@ -188,8 +188,8 @@ void WizardParaWidget::SlotAutoExposeTimeTimeout()
         w->gain[c] = reading.gain;
     if (c == currentCamera) {
         // The fields' setters write the same values and push them.
-        exposureBox->setValue(w->exposureTime[c]);
-        gainBox->setValue(w->gain[c]);
+        valueBoxes[0]->setValue(w->exposureTime[c]);
+        valueBoxes[1]->setValue(w->gain[c]);
     } else {
         view->ApplyExposure(true);
         view->ApplyGain(true);
@@ -522,9 +522,9 @@ void WizardParaWidget::readControls()
     if (!w)
         return;
     // These checks need the details shown.
-    for (CheckBox *box : {spotBox, whiteAreaBox, blackAreaBox, whiteCountBox, temperatureAlarmBox})
+    for (CheckBox *box : {spotBox, whiteAreaBox, blackAreaBox, whiteCountBox, temperatureBox})
         if (box->isChecked())
-            showAllParamsBox->setCheckedState(true);
+            algorithmDetailsBox->setCheckedState(true);
     m_fields.store(w);
     if (m_host)
         m_host->setSavesRawFrames(saveRawFramesBox->isChecked());

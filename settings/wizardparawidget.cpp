@@ -10,6 +10,7 @@
 #include "machineio/iowidget.h"
 #include "mainwindow/settingshost.h"
 #include "settings/advancedfields.h"
+#include "settings/camerafields.h"
 #include "settings/paramgroups.h"
 #include "settings/settingsresources.h"
 #include "settings/systemfields.h"
@@ -266,11 +267,11 @@ void WizardParaWidget::buildCameraPage()
         const char *slot;
     };
     const Field fields[] = {
-        {&exposureBox, MSG_EXPOSURE_TIME, 120, SLOT(SetExposeTime(int))},
-        {&gainBox, MSG_GAIN, 180, SLOT(SetAdjust(int))},
-        {&clarityBox, MSG_CLARITY, 240, SLOT(SetSharp(int))},
-        {&truthBox, MSG_TRUTH, 300, SLOT(SetContrast(int))},
-        {&gammaBox, MSG_GAMMA, 360, SLOT(SetGamma(int))},
+        {&valueBoxes[0], MSG_EXPOSURE_TIME, 120, SLOT(SetExposeTime(int))},
+        {&valueBoxes[1], MSG_GAIN, 180, SLOT(SetAdjust(int))},
+        {&valueBoxes[2], MSG_CLARITY, 240, SLOT(SetSharp(int))},
+        {&valueBoxes[3], MSG_TRUTH, 300, SLOT(SetContrast(int))},
+        {&valueBoxes[4], MSG_GAMMA, 360, SLOT(SetGamma(int))},
         {&speedBox, MSG_CAPTURE_SPEED, 420, nullptr},
         {&distanceBox, MSG_DISTANCE, 480, SLOT(SetDistance(int))},
         {&temperatureRangeBox, MSG_TEMPERATURE_RANGE, 540, SLOT(SetTemperature(int))},
@@ -289,21 +290,21 @@ void WizardParaWidget::buildCameraPage()
     };
     const Switch switches[] = {
         {&autoShadingBox, messageText(MSG_AUTO_SHADING), 930, 70},
-        {&lensOptimizationBox, messageText(MSG_NO_LENS_OPTIMIZATION), 930, 130},
+        {&noLensOptimizationBox, messageText(MSG_NO_LENS_OPTIMIZATION), 930, 130},
         {&colorCameraBox, messageText(MSG_COLOR_CAMERA), 930, 190},
         {&grayChannelBox, messageText(MSG_GRAY_CHANNEL), 930, 250},
         {&externalTriggerBox, messageText(MSG_USE_EXTERNAL_TRIGGER), 930, 310},
-        {&showAllParamsBox, messageText(MSG_SHOW_ALGORITHM_PARAMS), 930, 370},
+        {&algorithmDetailsBox, messageText(MSG_SHOW_ALGORITHM_PARAMS), 930, 370},
         {&defectBox, messageText(MSG_ENABLE_DEFECT_ALGORITHM), 930, 430},
         {&spotBox, messageText(MSG_ENABLE_SPOT_ALGORITHM), 930, 490},
         {&ignoreAreaBox, messageText(MSG_ENABLE_IGNORE_AREA_ALGORITHM), 930, 550},
-        {&manualLocateBox, messageText(MSG_ENABLE_MANUAL_LOCATE_AREA), 930, 610},
+        {&targetLocationBox, messageText(MSG_ENABLE_MANUAL_LOCATE_AREA), 930, 610},
         {&blackAreaBox, messageText(MSG_ENABLE_BLACK_AREA), 930, 670},
         {&whiteAreaBox, messageText(MSG_ENABLE_WHITE_AREA), 930, 730},
         {&similarityBox, messageText(MSG_ENABLE_SIMILARITY), 930, 790},
         {&whiteCountBox, messageText(MSG_ENABLE_WHITE_COUNT), 1400, 610},
-        {&temperatureAlarmBox, messageText(MSG_TEMPERATURE_ALARM), 1400, 670},
-        {&templateBrightnessBox, messageText(MSG_MATCH_TEMPLATE_BRIGHTNESS), 1400, 730},
+        {&temperatureBox, messageText(MSG_TEMPERATURE_ALARM), 1400, 670},
+        {&matchBrightnessBox, messageText(MSG_MATCH_TEMPLATE_BRIGHTNESS), 1400, 730},
         {&angleCorrectionBox, tr("角度矫正"), 1400, 790},
     };
     for (const Switch &s : switches) {
@@ -311,10 +312,10 @@ void WizardParaWidget::buildCameraPage()
         place(*s.box, s.x, s.y, 870, 50);
     }
     connect(autoShadingBox, SIGNAL(stateChanged(int)), this, SLOT(SetAutoWDR(int)));
-    connect(temperatureAlarmBox, SIGNAL(toggled(bool)), this, SLOT(on_checkBox_high_warm_clicked(bool)));
+    connect(temperatureBox, SIGNAL(toggled(bool)), this, SLOT(on_checkBox_high_warm_clicked(bool)));
 
     m_pages[CameraPage] = {restoreDefaultsButton, autoExposeButton, showModeButton, nextCameraButton,
-                           reorderButton, exposureBox, gainBox, clarityBox, truthBox, gammaBox, speedBox,
+                           reorderButton, valueBoxes[0], valueBoxes[1], valueBoxes[2], valueBoxes[3], valueBoxes[4], speedBox,
                            distanceBox, temperatureRangeBox};
     for (const Switch &s : switches)
         m_pages[CameraPage] << *s.box;
@@ -483,32 +484,12 @@ void WizardParaWidget::bindFields()
 {
     // Read back by accept.
     bindSystemFields(m_fields, *this);
-    m_fields.bind({
-        {speedBox, PARAM_WORD(acquisitionSpeed)},
-        {autoShadingBox, PARAM_WORD(autoShading)},
-        {lensOptimizationBox, PARAM_WORD(disableLensOptimization)},
-        {grayChannelBox, PARAM_WORD(grayChannel)},
-        {externalTriggerBox, PARAM_WORD(useExternalTrigger)},
-        {showAllParamsBox, PARAM_WORD(showAlgorithmDetails)},
-        {defectBox, PARAM_WORD(defectDetectEnabled)},
-        {spotBox, PARAM_WORD(spotDetectEnabled)},
-        {ignoreAreaBox, PARAM_WORD(ignoreAreaEnabled)},
-        {manualLocateBox, PARAM_WORD(manualLocateAreaEnabled)},
-        {blackAreaBox, PARAM_WORD(blackAreaEnabled)},
-        {whiteAreaBox, PARAM_WORD(whiteAreaEnabled)},
-        {similarityBox, PARAM_WORD(similarityEnabled)},
-        {whiteCountBox, PARAM_WORD(whiteCountEnabled)},
-        {temperatureAlarmBox, PARAM_WORD(temperatureAlarmEnabled)},
-        {templateBrightnessBox, PARAM_WORD(matchTemplateBrightness)},
-        {angleCorrectionBox, PARAM_WORD(angleCorrection)},
-    });
+    bindCameraFields(m_fields, *this);
     bindIoFields(m_fields, *this);
     bindAdvancedFields(m_fields, *this);
     // The camera fields write their words and push them as they change.
     m_fields.bindPerCamera({
-        {exposureBox, PARAM_WORD(exposureTime)},   {gainBox, PARAM_WORD(gain)},
-        {clarityBox, PARAM_WORD(sharpness)},       {truthBox, PARAM_WORD(contrast)},
-        {gammaBox, PARAM_WORD(gamma)},             {distanceBox, PARAM_WORD(targetDistance)},
+        {distanceBox, PARAM_WORD(targetDistance)},
         {temperatureRangeBox, PARAM_WORD(temperatureRange)},
     });
     // The colour switch shows the first camera's flag and is not read back.
@@ -552,9 +533,9 @@ QList<QWidget *> WizardParaWidget::pageControls(int page) const
 QList<QWidget *> WizardParaWidget::simpleDisplayHidden() const
 {
     return {speedBox,     colorCameraBox,  grayChannelBox, externalTriggerBox, autoShadingBox,
-            lensOptimizationBox, showAllParamsBox, defectBox, spotBox,   ignoreAreaBox,
-            manualLocateBox, whiteAreaBox,  blackAreaBox,  whiteCountBox,  similarityBox,
-            temperatureAlarmBox, templateBrightnessBox, angleCorrectionBox};
+            noLensOptimizationBox, algorithmDetailsBox, defectBox, spotBox,   ignoreAreaBox,
+            targetLocationBox, whiteAreaBox,  blackAreaBox,  whiteCountBox,  similarityBox,
+            temperatureBox, matchBrightnessBox, angleCorrectionBox};
 }
 
 void WizardParaWidget::closeKeypad()
@@ -578,13 +559,13 @@ void WizardParaWidget::DoChangePage()
     case CommonPage:
         for (QWidget *w : m_pages[CommonPage])
             w->show();
-        filterSizeBox->setVisible(!showAllParamsBox->isChecked());
-        alarmAreaBox->setVisible(!showAllParamsBox->isChecked());
+        filterSizeBox->setVisible(!algorithmDetailsBox->isChecked());
+        alarmAreaBox->setVisible(!algorithmDetailsBox->isChecked());
         break;
     case CameraPage: {
         for (QWidget *w : {static_cast<QWidget *>(showModeButton), static_cast<QWidget *>(nextCameraButton),
                            static_cast<QWidget *>(restoreDefaultsButton), static_cast<QWidget *>(autoExposeButton),
-                           static_cast<QWidget *>(exposureBox), static_cast<QWidget *>(gainBox)})
+                           static_cast<QWidget *>(valueBoxes[0]), static_cast<QWidget *>(valueBoxes[1])})
             w->show();
         reorderButton->setVisible(!simpleDisplay);
         if (factory) {
@@ -632,7 +613,7 @@ void WizardParaWidget::loadFromWorking()
     // Loading shows the record: nothing reaches a camera, no language
     // question comes up.
     {
-        const QSignalBlocker b1(exposureBox), b2(gainBox), b3(clarityBox), b4(truthBox), b5(gammaBox),
+        const QSignalBlocker b1(valueBoxes[0]), b2(valueBoxes[1]), b3(valueBoxes[2]), b4(valueBoxes[3]), b5(valueBoxes[4]),
             b6(distanceBox), b7(temperatureRangeBox), b8(autoShadingBox), b9(languageList);
         m_fields.load(*w, c);
         setListIndex(languageList, g_languageIndex);
@@ -695,7 +676,7 @@ QList<WizardParaWidget::PaintedText> WizardParaWidget::paintedTexts() const
     if (pageIndex == CommonPage) {
         text(kCyan, 30, 30, 60, messageText(MSG_DELAY_PARAMS));
         text(kCyan, 30, 30, 235, messageText(MSG_NG_REDETECT_TIMES));
-        if (!showAllParamsBox->isChecked())
+        if (!algorithmDetailsBox->isChecked())
             text(kCyan, 30, 30, 350, messageText(MSG_SAME_FILTER_SIZE_MAX_AREA));
         text(kCyan, 30, half + 30, 60, messageText(MSG_FUNCTION_SETTINGS));
     } else if (pageIndex == CameraPage || simpleDisplay) {
@@ -780,7 +761,7 @@ void WizardParaWidget::paintEvent(QPaintEvent *)
     if (pageIndex == CommonPage) {
         line(30, 110);
         line(30, 285);
-        if (!showAllParamsBox->isChecked())
+        if (!algorithmDetailsBox->isChecked())
             line(30, 400);
         line(half + 30, 110);
     } else if (pageIndex == CameraPage || simpleDisplay) {

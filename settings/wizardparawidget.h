@@ -101,30 +101,27 @@ public:
     ColorButton *showModeButton = nullptr;
     ColorButton *nextCameraButton = nullptr;
     ColorButton *reorderButton = nullptr;
-    EditBox *exposureBox = nullptr;
-    EditBox *gainBox = nullptr;
-    EditBox *clarityBox = nullptr;
-    EditBox *truthBox = nullptr;
-    EditBox *gammaBox = nullptr;
+    // Exposure, gain, clarity, truth and gamma, as on the camera dialog.
+    EditBox *valueBoxes[5] = {};
     EditBox *speedBox = nullptr;
     EditBox *distanceBox = nullptr;
     EditBox *temperatureRangeBox = nullptr;
     CheckBox *autoShadingBox = nullptr;
-    CheckBox *lensOptimizationBox = nullptr;
+    CheckBox *noLensOptimizationBox = nullptr;
     CheckBox *colorCameraBox = nullptr;
     CheckBox *grayChannelBox = nullptr;
     CheckBox *externalTriggerBox = nullptr;
-    CheckBox *showAllParamsBox = nullptr;
+    CheckBox *algorithmDetailsBox = nullptr;
     CheckBox *defectBox = nullptr;
     CheckBox *spotBox = nullptr;
     CheckBox *ignoreAreaBox = nullptr;
-    CheckBox *manualLocateBox = nullptr;
+    CheckBox *targetLocationBox = nullptr;
     CheckBox *blackAreaBox = nullptr;
     CheckBox *whiteAreaBox = nullptr;
     CheckBox *similarityBox = nullptr;
     CheckBox *whiteCountBox = nullptr;
-    CheckBox *temperatureAlarmBox = nullptr;
-    CheckBox *templateBrightnessBox = nullptr;
+    CheckBox *temperatureBox = nullptr;
+    CheckBox *matchBrightnessBox = nullptr;
     CheckBox *angleCorrectionBox = nullptr;
 
     // Page 3.

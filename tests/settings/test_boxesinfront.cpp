@@ -262,7 +262,7 @@ private slots:
         openPagedScreen(WizardParaWidget::CameraPage);
         WizardParaWidget *s = paged();
         for (CheckBox *b : {s->defectBox, s->spotBox, s->blackAreaBox, s->whiteAreaBox, s->similarityBox,
-                            s->whiteCountBox, s->temperatureAlarmBox})
+                            s->whiteCountBox, s->temperatureBox})
             b->setCheckedState(false);
         XAnswerer answerer;
         touch(centreOf(s->bottomButtons[5]));

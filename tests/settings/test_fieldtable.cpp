@@ -9,6 +9,7 @@
 #include "app/params/parametermanager.h"
 #include "settings/advancedfields.h"
 #include "settings/advanceparamwidget.h"
+#include "settings/camerafields.h"
 #include "settings/cameraparamwidget.h"
 #include "settings/inputoutputparamwidget.h"
 #include "settings/iofields.h"
@@ -126,7 +127,7 @@ std::unique_ptr<Front> makeFront(bool paged)
 
 // The lists both front ends bind a page's shared fields through, and the
 // page of each front end that shows them.
-enum SharedList { SystemList, IoList, AdvancedList };
+enum SharedList { SystemList, CameraList, IoList, AdvancedList };
 struct SharedPages {
     SharedList list;
     const char *name;
@@ -134,6 +135,7 @@ struct SharedPages {
 };
 const SharedPages kSharedPages[] = {
     {SystemList, "system", ParamFields::DialogSystem, ParamFields::PagedCommon},
+    {CameraList, "camera", ParamFields::DialogCamera, ParamFields::PagedCamera},
     {IoList, "io", ParamFields::DialogIo, ParamFields::PagedIo},
     {AdvancedList, "advanced", ParamFields::DialogAdvanced, ParamFields::PagedAdvanced},
 };
@@ -144,6 +146,7 @@ FieldBindings sharedOf(SharedList list, Front &front)
     if (auto *d = dynamic_cast<DialogFront *>(&front)) {
         switch (list) {
         case SystemList: bindSystemFields(out, d->system); break;
+        case CameraList: bindCameraFields(out, d->camera); break;
         case IoList: bindIoFields(out, d->io); break;
         case AdvancedList: bindAdvancedFields(out, d->advanced); break;
         }
@@ -152,6 +155,7 @@ FieldBindings sharedOf(SharedList list, Front &front)
     const WizardParaWidget &screen = static_cast<PagedFront &>(front).screen;
     switch (list) {
     case SystemList: bindSystemFields(out, screen); break;
+    case CameraList: bindCameraFields(out, screen); break;
     case IoList: bindIoFields(out, screen); break;
     case AdvancedList: bindAdvancedFields(out, screen); break;
     }
@@ -429,7 +433,9 @@ private slots:
         QTest::addColumn<const Field *>("field");
         for (const SharedPages &pages : kSharedPages)
             for (const Field *f = ParamFields::begin(); f != ParamFields::end(); ++f)
-                if ((f->pages & pages.dialog) && (f->pages & pages.paged))
+                // The one field the two show differently: the dialog's colour
+                // switch is per camera, the paged screen's the first camera's.
+                if ((f->pages & pages.dialog) && (f->pages & pages.paged) && qstrcmp(f->name, "colorCamera") != 0)
                     QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(pages.name, f->name)))
                         << int(pages.list) << f;
     }
@@ -500,7 +506,9 @@ private slots:
             m_working = record;
             fronts[k]->load();
             QVERIFY2(shows(*entries[k], v), k ? "paged does not show it" : "dialog does not show it");
-            *field->at(&m_working, element) = was;
+            // A control that writes its word as it changes is not read back.
+            if (entries[k]->stored)
+                *field->at(&m_working, element) = was;
             fronts[k]->store();
             for (int w = 0; w < int(sizeof(SysParams) / 4); ++w) {
                 int e = 0;

@@ -61,15 +61,15 @@ QMap<QString, QWidget *> controls(WizardParaWidget &s)
 
         {"restoreDefaults", s.restoreDefaultsButton}, {"oneShot", s.autoExposeButton},
         {"displayMode", s.showModeButton}, {"nextCamera", s.nextCameraButton}, {"reorder", s.reorderButton},
-        {"exposure", s.exposureBox}, {"gain", s.gainBox}, {"clarity", s.clarityBox}, {"truth", s.truthBox},
-        {"gamma", s.gammaBox}, {"speed", s.speedBox}, {"distance", s.distanceBox},
+        {"exposure", s.valueBoxes[0]}, {"gain", s.valueBoxes[1]}, {"clarity", s.valueBoxes[2]}, {"truth", s.valueBoxes[3]},
+        {"gamma", s.valueBoxes[4]}, {"speed", s.speedBox}, {"distance", s.distanceBox},
         {"temperatureRange", s.temperatureRangeBox}, {"autoShading", s.autoShadingBox},
-        {"lens", s.lensOptimizationBox}, {"colour", s.colorCameraBox}, {"grey", s.grayChannelBox},
-        {"externalTrigger", s.externalTriggerBox}, {"showAll", s.showAllParamsBox}, {"defect", s.defectBox},
-        {"spot", s.spotBox}, {"ignoreArea", s.ignoreAreaBox}, {"manualLocate", s.manualLocateBox},
+        {"lens", s.noLensOptimizationBox}, {"colour", s.colorCameraBox}, {"grey", s.grayChannelBox},
+        {"externalTrigger", s.externalTriggerBox}, {"showAll", s.algorithmDetailsBox}, {"defect", s.defectBox},
+        {"spot", s.spotBox}, {"ignoreArea", s.ignoreAreaBox}, {"manualLocate", s.targetLocationBox},
         {"blackArea", s.blackAreaBox}, {"whiteArea", s.whiteAreaBox}, {"similarity", s.similarityBox},
-        {"whiteCount", s.whiteCountBox}, {"temperatureAlarm", s.temperatureAlarmBox},
-        {"brightness", s.templateBrightnessBox}, {"angle", s.angleCorrectionBox},
+        {"whiteCount", s.whiteCountBox}, {"temperatureAlarm", s.temperatureBox},
+        {"brightness", s.matchBrightnessBox}, {"angle", s.angleCorrectionBox},
 
         {"inputTimeout", s.inputTimeoutBox}, {"ejectorPulse", s.ejectorPulseBox}, {"clampPulse", s.clampPulseBox},
         {"preCut", s.preCutClampBox}, {"debounce", s.debounceBox}, {"alarmDuration", s.alarmDurationBox},
@@ -321,7 +321,7 @@ private slots:
         // A later change of the setting waits for the next start.
         W->disableLensOptimization = L->disableLensOptimization = lensOptimizationAtStart;
         s->show();
-        s->lensOptimizationBox->setCheckedState(lensOptimizationAtStart);
+        s->noLensOptimizationBox->setCheckedState(lensOptimizationAtStart);
         QCOMPARE(s->versionText(), text);
     }
 
@@ -569,9 +569,9 @@ private slots:
         s->SlotChangeCamera();
         QCOMPARE(s->currentCamera, 1);
         QCOMPARE(m_window->selectedCamera, 1);
-        QCOMPARE(s->exposureBox->value(), 21);
+        QCOMPARE(s->valueBoxes[0]->value(), 21);
         clearCalls();
-        s->exposureBox->setValue(44);
+        s->valueBoxes[0]->setValue(44);
         QCOMPARE(W->exposureTime[1], 44);
         QCOMPARE(W->exposureTime[0], 20);
         QVERIFY(driver(1).calls.contains("setExposure 44"));
@@ -585,7 +585,7 @@ private slots:
         auto s = screen();
         s->show();
         s->SlotChangeCamera();
-        s->exposureBox->setValue(44);
+        s->valueBoxes[0]->setValue(44);
         QVERIFY(driver(1).calls.contains("setExposure 44"));
         clearCalls();
         BoxScript boxes;
@@ -647,8 +647,8 @@ private slots:
         QVERIFY(driver(0).calls.contains("autoExpose 0"));
         QCOMPARE(W->exposureTime[0], exposure);
         QCOMPARE(W->gain[0], gain);
-        QCOMPARE(s->exposureBox->value(), exposure);
-        QCOMPARE(s->gainBox->value(), gain);
+        QCOMPARE(s->valueBoxes[0]->value(), exposure);
+        QCOMPARE(s->valueBoxes[1]->value(), gain);
     }
 
     void oneShotExposureEndsOnTheCameraThatStartedIt()
@@ -670,8 +670,8 @@ private slots:
         QVERIFY(driver(0).calls.contains("setExposure 12"));
         QVERIFY(driver(0).calls.contains("setGain 3"));
         // The fields keep showing the camera now selected.
-        QCOMPARE(s->exposureBox->value(), 21);
-        QCOMPARE(s->gainBox->value(), 6);
+        QCOMPARE(s->valueBoxes[0]->value(), 21);
+        QCOMPARE(s->valueBoxes[1]->value(), 6);
     }
 
     void simpleDisplayHidesTheRowsAndComesBack()
@@ -688,8 +688,8 @@ private slots:
         QVERIFY(!s->reorderButton->isVisible());
         QVERIFY(!s->speedBox->isVisible());
         QVERIFY(!s->defectBox->isVisible());
-        QVERIFY(s->clarityBox->isVisible());
-        QVERIFY(s->exposureBox->isVisible());
+        QVERIFY(s->valueBoxes[2]->isVisible());
+        QVERIFY(s->valueBoxes[0]->isVisible());
         s->SlotChangeShowMode();
         QCOMPARE(s->simpleDisplay, 0);
         QVERIFY(s->bottomButtons[5]->isVisible());
