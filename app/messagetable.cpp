@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QSet>
+#include <QTextCodec>
 
 QString g_messageTable[kMessageTableSize];
 
@@ -50,6 +51,14 @@ bool unescape(const QByteArray &field, QString *text)
     }
     *text = QString::fromUtf8(out);
     return true;
+}
+
+// A text saved in another encoding would load as replacement characters.
+bool isUtf8(const QByteArray &bytes)
+{
+    QTextCodec::ConverterState state;
+    QTextCodec::codecForMib(106)->toUnicode(bytes.constData(), bytes.size(), &state);
+    return state.invalidChars == 0 && state.remainingChars == 0;
 }
 
 } // namespace
@@ -99,7 +108,12 @@ QVector<MessageRow> parseMessageFile(const QByteArray &data, QStringList *proble
         }
         bool textsOk = true;
         for (int L = 0; L < 4 && textsOk; ++L) {
-            if (!unescape(fields.at(2 + L), &row.texts[L])) {
+            if (!isUtf8(fields.at(2 + L))) {
+                problems->append(where + QStringLiteral("text %1 of id %2 is not UTF-8; row left out")
+                                             .arg(L + 1)
+                                             .arg(row.id));
+                textsOk = false;
+            } else if (!unescape(fields.at(2 + L), &row.texts[L])) {
                 problems->append(where + QStringLiteral("text %1 of id %2 has a backslash that is no escape; row left out")
                                              .arg(L + 1)
                                              .arg(row.id));

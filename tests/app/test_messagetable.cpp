@@ -315,6 +315,10 @@ private slots:
         QTest::newRow("id repeated") << QByteArray("0\tMSG_B\ta\tb\tc\td") << "line 3: id 0 repeated" << "0 2";
         QTest::newRow("no name") << QByteArray("1\t\ta\tb\tc\td") << "line 3: id 1 has no name" << "0 2";
         QTest::newRow("unknown escape") << QByteArray("1\tMSG_B\ta\tb\\q\tc\td") << "line 3: text 2 of id 1" << "0 2";
+        QTest::newRow("not utf-8") << QByteArray("1\tMSG_B\ta\t\xB0\xE5\tc\td") << "line 3: text 2 of id 1 is not UTF-8"
+                                   << "0 2";
+        QTest::newRow("utf-8 cut short") << QByteArray("1\tMSG_B\ta\tb\tc\t\xE5\x9E") << "line 3: text 4 of id 1 is not UTF-8"
+                                         << "0 2";
         QTest::newRow("backslash at the end") << QByteArray("1\tMSG_B\ta\tb\tc\td\\") << "line 3: text 4 of id 1" << "0 2";
     }
 
