@@ -701,8 +701,7 @@ void MouldCycle::ejectorCutEnded()
 
 void MouldCycle::permissionCutEnded(QTimer *timer, int index, int pulsed)
 {
-    if (timer)
-        timer->stop();
+    timer->stop();
     // Pulse mode: the cut was the pulse; its outputs go idle.
     if (m_host->cycleParams()->okNgOutputPulses) {
         for (int k = 0; k < pulsed; ++k)

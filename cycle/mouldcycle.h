@@ -184,7 +184,8 @@ public:
     // Group g on the given cameras: one after the other while re-sampling,
     // for a single camera or with parallel evaluation off; otherwise side
     // by side, the results handed on in camera order. A camera is no longer
-    // due once its evaluation begins; as its results come back an NG one
+    // due once its evaluation begins (side by side) or once its result is
+    // in (one after the other); as its results come back an NG one
     // withholds what it must (not while re-sampling) and the outputs are
     // applied.
     void evaluateGroup(const QList<int> &cameras, int group, GroupEvaluator &evaluator);

@@ -47,7 +47,7 @@ bool MoJuWizard::evaluateInOrder(int c, int g, CameraResult *result)
 
 CammerWidget *MoJuWizard::beginEvaluation(int c, int g)
 {
-    CammerWidget *view = c >= 0 && c < 8 ? cameraViews[c] : nullptr;
+    CammerWidget *view = cameraView(c);
     if (!view || g < 0 || g > 7)
         return nullptr;
     // The camera's own measurement replaces what a skip left shown.
@@ -248,7 +248,7 @@ CameraResult MoJuWizard::handOnAside(int slot, int camera, int g)
 
 void MoJuWizard::retrainStep(int camera, int group, RetrainStep step)
 {
-    CammerWidget *view = camera >= 0 && camera < 8 ? cameraViews[camera] : nullptr;
+    CammerWidget *view = cameraView(camera);
     if (!view || !view->detector)
         return;
     switch (step) {

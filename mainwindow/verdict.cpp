@@ -47,7 +47,7 @@ int MoJuWizard::cycleGroupCount() const
 
 bool MoJuWizard::cameraResult(int camera, int group, CameraResult *result) const
 {
-    const CammerWidget *view = camera >= 0 && camera < 8 ? cameraViews[camera] : nullptr;
+    const CammerWidget *view = cameraView(camera);
     if (!view)
         return false;
     result->cameraOk = view->cameraOk;

@@ -3,7 +3,6 @@
 #include "app/appglobals.h"
 #include "app/commandrunner.h"
 #include "app/messagetable.h"
-#include "app/params/parametermanager.h"
 #include "app/sysutils.h"
 #include "machineio/publish/communicatemanager.h"
 #include "mainwindow/settingshost.h"
@@ -185,12 +184,10 @@ void SystemParamDialog::saveAndPowerOff()
     if (box.exec() != 1)
         return;
     acceptDialog();
-    if (!saveSysParams(g_liveParams, ParameterManager::instance()->paramQuery))
-        qCritical() << "power off: PARAM.db was not written";
+    SettingsFlows::saveLiveParams("power off");
     SettingsFlows::record(m_host, messageText(MSG_REC_POWER_OFF_MANUALLY));
     waitOneSecond();
-    if (m_host)
-        m_host->FLushAll();
+    Maintenance::flushDatabases(m_host);
     box.setText(messageText(MSG_CONFIRM_RESTART_SYSTEM));
     const bool restart = box.exec() == 1;
     // The program does not end itself: the operating system ends it.

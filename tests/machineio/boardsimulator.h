@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -190,8 +191,8 @@ private:
                 continue;
             if (line.revents & POLLIN)
                 takeFrames();
-            else
-                ::poll(nullptr, 0, 5); // hung up or in error: no busy loop
+            else // hung up or in error: no busy loop
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
 
