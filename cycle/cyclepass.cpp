@@ -135,6 +135,9 @@ void MouldCycle::pass()
             judgeDebounce(i);
     }
 
+    if (m_awaitingInputs && m_port->inputsKnown())
+        takeStartupInputs();
+
     for (int c = 0; c < cameras; ++c)
         if (m_cameras->present(c))
             m_cameras->grabFrame(c);
@@ -246,6 +249,30 @@ void MouldCycle::pass()
     m_port->ApplyOutputs();
     runTimer->start(100);
     m_port->Heartbeat();
+}
+
+void MouldCycle::takeStartupInputs()
+{
+    m_awaitingInputs = false;
+    for (int pos = 0; pos < 8; ++pos) {
+        if (!isCycleStart(pos) || !m_port->GetIO(false, pos))
+            continue;
+        // The mould may have stood open since before a crash: its shot was
+        // never judged. The edge of the board's first report is this same
+        // opening, not one of its own.
+        m_port->CheckInputEdge(pos);
+        checkInputTimers[pos]->stop();
+        m_inputTriggered[pos] = false;
+        m_heldOpening = pos;
+        if (!m_host->cycleParams()->okNgOutputPulses)
+            output(0, true);
+        apply();
+        qInfo().noquote() << QStringLiteral("mould open at start-up (input %1): taken as an opening; the clamp stays "
+                                            "withheld until it is inspected")
+                                 .arg(pos);
+        break;
+    }
+    m_port->holdOutputWord(false);
 }
 
 void MouldCycle::runningPass(bool busy)

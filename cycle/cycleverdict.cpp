@@ -54,6 +54,9 @@ void MouldCycle::startDetect()
         if (p->cutEjectorWhenClamping
             || (p->separateDetectSignals == 1 && p->cutEjectorAfterProductOk && p->ejectorPulse > 0))
             m_port->SetOutput(1, true);
+        // A mould found open at start-up waits for its own inspection.
+        if (m_heldOpening >= 0 && !p->okNgOutputPulses)
+            m_port->SetOutput(0, true);
         m_port->ApplyOutputs();
     }
     m_showMode = 0;
@@ -139,8 +142,26 @@ void MouldCycle::setStopDetect()
     setRunState(3);
 }
 
-bool MouldCycle::endForExit()
+bool MouldCycle::openingUnjudged() const
 {
+    if (m_awaitingInputs || m_heldOpening >= 0)
+        return true;
+    if (m_runState == 3)
+        return false;
+    if (m_pendingCameras[0] != 0 || m_pendingCameras[1] != 0 || m_autoRecheck || m_areaCheckPending)
+        return true;
+    for (int k = 0; k < 8; ++k) {
+        if (groupTimers[k]->isActive())
+            return true;
+        if (isCycleStart(k) && (m_inputTriggered[k] || checkInputTimers[k]->isActive()))
+            return true;
+    }
+    return false;
+}
+
+MouldCycle::ExitEnd MouldCycle::endForExit()
+{
+    const bool unjudged = openingUnjudged();
     for (QTimer *t : {runTimer, inCheckTimer, showTimer, outNgTimer, notAllowCloseTimer, notAllowThimbleTimer,
                       alarmOffTimer})
         t->stop();
@@ -152,7 +173,12 @@ bool MouldCycle::endForExit()
             stopDetect();
         else if (m_runState != 3)
             setStopDetect();
-        return false;
+        // In pulse mode output 0 is the NG pulse, not the clamp lock.
+        if (!unjudged || m_host->cycleParams()->okNgOutputPulses)
+            return ExitEnd::Stopped;
+        output(0, true);
+        apply();
+        return ExitEnd::OpeningHeld;
     }
     // Nobody answers the review once the program is gone: the NG part stays
     // in the mould, and the board keeps the last word it is sent.
@@ -171,7 +197,7 @@ bool MouldCycle::endForExit()
             if (state == 3)
                 state = 9;
     m_host->picturesDone(true);
-    return true;
+    return ExitEnd::ReviewEnded;
 }
 
 void MouldCycle::resetRun()
@@ -527,7 +553,11 @@ void MouldCycle::beginCycle(int pos)
             output(0, true);
         if (m_pendingCameras[0] != 0) {
             if (p->ejectorPulseOnProductNg || p->cutEjectorOnProductAlarm) {
-                output(0, false);
+                // The clamp keeps the rule above while the cavity is still
+                // to be inspected; only the ejector and the region outputs
+                // start idle.
+                if (m_pendingCameras[1] == 0)
+                    output(0, false);
                 output(1, false);
                 for (int i = 3; i <= 9; ++i)
                     output(i, false);

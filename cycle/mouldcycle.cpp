@@ -69,6 +69,14 @@ void MouldCycle::withholdClamp()
     apply();
 }
 
+void MouldCycle::awaitStartupInputs()
+{
+    withholdClamp();
+    m_awaitingInputs = true;
+    if (m_port)
+        m_port->holdOutputWord(true);
+}
+
 void MouldCycle::closePort()
 {
     if (m_port)

@@ -46,9 +46,16 @@ public:
     // Output requests and their application, through the port.
     void output(int index, bool active);
     void apply();
-    // The mould may not close (output 0 active, applied): the start-up's
-    // word before detection starts.
+    // The mould may not close (output 0 active, applied).
     void withholdClamp();
+    // Start-up: the clamp withheld, and the board keeps the word the last
+    // run left it until a pass has seen the board's inputs. A mould open by
+    // then (a cycle-start input active) is an opening like any other: the
+    // clamp stays withheld until a cycle inspects it on a fresh frame, with
+    // detection held until the operator starts it.
+    void awaitStartupInputs();
+    // The start-up's inputs are not seen yet.
+    bool awaitingStartupInputs() const { return m_awaitingInputs; }
     // The passes begin (the first in 5 ms): no manual capture or region
     // output pending, the cycle time counted from now.
     void startPasses();
@@ -109,9 +116,17 @@ public:
     // keeps the clamp withheld and ends as NG: its machine cycle is counted
     // (unless its cavity verdict counted it already; a manual capture is no
     // machine cycle) and its held NG pictures go to the writer. Otherwise
-    // detection stops as the operator's stop does. True when a review was
-    // open.
-    bool endForExit();
+    // detection stops as the operator's stop does, except that an opening
+    // not yet judged keeps the clamp withheld (nobody inspects it once the
+    // program is gone; the board keeps the last word it is sent).
+    enum class ExitEnd { Stopped, OpeningHeld, ReviewEnded };
+    ExitEnd endForExit();
+    // A mould opening is seen and its cycle not yet judged: its delays,
+    // evaluations or automatic re-checks are due, an opening waits (held
+    // during a cycle, seen at start-up, or still in its debounce), the area
+    // check after re-sampling holds it, or the start-up's inputs are not
+    // seen yet.
+    bool openingUnjudged() const;
     void resetRun();
     // What an NG camera withholds once its evaluation of group g is in: the
     // clamp, the ejector, the alarm, the region outputs of its NG regions
@@ -409,6 +424,9 @@ private:
     QTimer *output4Timers[8] = {};
 
     void runningPass(bool busy);
+    // The first pass that has the board's inputs: a mould open at start-up
+    // becomes a held opening, then the board gets its words.
+    void takeStartupInputs();
     // Camera c no longer has to evaluate group g in this cycle.
     void noLongerDue(int camera, int group);
     void groupTick(int k, bool fromPass);
@@ -447,6 +465,7 @@ private:
     AsideRunner m_asideRunner;
     // A pass (or a group's evaluation from its timer) is running.
     bool m_inPass = false;
+    bool m_awaitingInputs = false;
     // Frames each camera had grabbed when the waiting re-check was asked.
     int m_recheckFrameMark[8] = {};
     int m_recheckWaitPasses = 0;

@@ -22,6 +22,7 @@ int32_t g_sharedInputWord = 0;
 int32_t g_sharedInputRises = 0;
 int32_t g_sharedInputFalls = 0;
 qint64 g_sharedInputSampledAt = 0;
+bool g_sharedOutputHeld = false;
 QVector<ControlPort::Sample> g_sharedInputChanges;
 int32_t g_signalledOutputWord = 0;
 bool g_input1Released = false;
@@ -92,7 +93,10 @@ ControlPort::ControlPort()
         g_sharedInputChanges.clear();
         g_sharedInputChanges.reserve(kMaxSharedChanges);
         m_historyBase = g_sharedInputWord;
-        m_sampledAt = g_sharedInputSampledAt;
+        // Inputs are known once this port's board has reported them.
+        g_sharedInputSampledAt = 0;
+        g_sharedOutputHeld = false;
+        m_sampledAt = 0;
     }
     if (outputWord != g_signalledOutputWord) {
         g_signalledOutputWord = outputWord;
@@ -304,6 +308,12 @@ void ControlPort::Heartbeat()
 {
     if (ioThread)
         ioThread->heartbeat.storeRelaxed(IOThread::nowSeconds());
+}
+
+void ControlPort::holdOutputWord(bool held)
+{
+    QMutexLocker lock(g_ioMutex);
+    g_sharedOutputHeld = held;
 }
 
 void ControlPort::StartIOThread(QObject *runReceiver)

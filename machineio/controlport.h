@@ -44,6 +44,9 @@ public:
     InputHold CheckInputHeld(int index, qint64 sinceMs, int holdMs, int *leftMs) override;
     // The GUI thread's sign of life for the I/O thread's watchdog.
     void Heartbeat() override;
+    // A board report has been taken over since this port was made.
+    bool inputsKnown() const override { return m_sampledAt > 0; }
+    void holdOutputWord(bool held) override;
     // Starts the I/O thread; its input changes reach the Run() slot of the
     // receiver (the main window in the monitor).
     void StartIOThread(QObject *runReceiver);
@@ -114,6 +117,9 @@ extern int32_t g_sharedInputFalls;
 // word since ControlPort last took them (the oldest are dropped when it has
 // not taken them for long).
 extern qint64 g_sharedInputSampledAt;
+// Set while the board is to keep the word it has: the I/O thread sends it
+// none.
+extern bool g_sharedOutputHeld;
 extern QVector<ControlPort::Sample> g_sharedInputChanges;
 // The I/O thread's side: the board's input word becomes the shared one and
 // its edges are latched, so a pulse that comes and goes before the main

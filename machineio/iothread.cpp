@@ -120,9 +120,11 @@ void IOThread::run()
         }
 
         int32_t outputSnapshot;
+        bool outputHeld;
         {
             QMutexLocker lock(g_ioMutex);
             outputSnapshot = g_sharedOutputWord;
+            outputHeld = g_sharedOutputHeld;
         }
 
         // No event loop runs here: waiting is what fetches the driver's bytes.
@@ -142,7 +144,7 @@ void IOThread::run()
                 loseLine(QStringLiteral("read: ") + port_->errorString());
                 continue;
             }
-            if (sendOutputs && !sendIOBoardFrame(port_, IOBoard::kSetOutputs, uint16_t(outputSnapshot))) {
+            if (sendOutputs && !outputHeld && !sendIOBoardFrame(port_, IOBoard::kSetOutputs, uint16_t(outputSnapshot))) {
                 loseLine(QStringLiteral("write: ") + port_->errorString());
                 continue;
             }

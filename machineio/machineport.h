@@ -46,6 +46,11 @@ public:
     }
     // The cycle's sign of life for the board's watchdog.
     virtual void Heartbeat() = 0;
+    // The board has reported its inputs since the link was made.
+    virtual bool inputsKnown() const { return true; }
+    // While held the board is sent no output word and keeps the last one it
+    // got: at start-up, until the cycle has seen whether the mould is open.
+    virtual void holdOutputWord(bool held) { Q_UNUSED(held); }
     // The link ends: whatever is still unsent goes out, the current output
     // word last.
     virtual void stopIOThread() {}

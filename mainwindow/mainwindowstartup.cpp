@@ -147,10 +147,11 @@ void MoJuWizard::startMonitor()
     // 9. Shared boxes and keyboards.
     createSharedBoxesAndKeyboards();
 
-    // 10. The I/O board; the mould may not close until the monitor says so.
+    // 10. The I/O board; the mould may not close until the monitor says so,
+    // and the board hears nothing until the first pass has seen its inputs.
     g_controlPort = new ControlPort;
     cycle->setPort(g_controlPort);
-    cycle->withholdClamp();
+    cycle->awaitStartupInputs();
 
     // 12, 13. The cameras, or the simulated ones when none opens.
     bool simulated = false;

@@ -35,13 +35,16 @@ QString MoJuWizard::shutDown()
     for (int c = 0; c < 8; ++c)
         for (int g = 0; g < 8; ++g)
             heldPictures += cycle->pictureState(c, g) == 3 ? 1 : 0;
-    const bool review = cycle->endForExit();
+    const MouldCycle::ExitEnd end = cycle->endForExit();
+    const bool review = end == MouldCycle::ExitEnd::ReviewEnded;
     if (modbusServer)
         modbusServer->setReadRegister(0, 0);
     writeLed(3, 0);
     writeLed(2, 1);
     done << (review ? QStringLiteral("the open NG review ended as NG (counted, clamp withheld)")
-                    : QStringLiteral("detection stopped"));
+             : end == MouldCycle::ExitEnd::OpeningHeld
+                 ? QStringLiteral("detection stopped with an opening not yet judged (clamp withheld)")
+                 : QStringLiteral("detection stopped"));
     if (g_controlPort) {
         cycle->closePort();
         done << QStringLiteral("outputs 0x%1 sent to the board")

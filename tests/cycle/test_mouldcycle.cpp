@@ -53,6 +53,11 @@ public:
     }
     bool CheckInputEdge(int index) override { return std::exchange(edge[index], false); }
     void Heartbeat() override { ++heartbeats; }
+    // The board has reported; the word it is sent is held.
+    bool known = true;
+    bool held = false;
+    bool inputsKnown() const override { return known; }
+    void holdOutputWord(bool on) override { held = on; }
     // The input goes active: an edge, and the level while it stays.
     void press(int index)
     {
@@ -520,29 +525,51 @@ private slots:
 
     // The program ends (a service stop): an open NG review keeps the clamp
     // withheld and ends as NG, its cycle counted once and its held pictures
-    // handed on; without a review detection stops as the operator's stop.
+    // handed on; an opening not yet judged keeps the clamp withheld whatever
+    // the stop setting; between cycles detection stops as the operator's
+    // stop does.
     void endOfProgram_data()
     {
         QTest::addColumn<QString>("before");   // what happened before the end
         QTest::addColumn<bool>("stopClamp");   // SysParams.stopClampOnStop
         QTest::addColumn<bool>("preCutClamp");
-        QTest::addColumn<bool>("review");
+        QTest::addColumn<QString>("end");      // stopped, held, review
         QTest::addColumn<int>("cycles");       // counted when it is over
         QTest::addColumn<QString>("outputs");  // active at the end
         QTest::addColumn<int>("pictureState"); // camera 0's after state 3
 
         QTest::newRow("product NG review: counted at the end")
-            << "product ng" << false << false << true << 1 << "0,1,2" << 9;
+            << "product ng" << false << false << "review" << 1 << "0,1,2" << 9;
         QTest::newRow("product NG review with the clamp cut ahead: clamp withheld")
-            << "product ng" << false << true << true << 1 << "0,1,2" << 9;
+            << "product ng" << false << true << "review" << 1 << "0,1,2" << 9;
         QTest::newRow("cavity NG review: counted once, at its verdict")
-            << "cavity ng" << false << false << true << 1 << "0,2" << 9;
+            << "cavity ng" << false << false << "review" << 1 << "0,2" << 9;
         QTest::newRow("manual capture NG review: no machine cycle")
-            << "manual ng" << false << false << true << 0 << "0,1,2" << 9;
+            << "manual ng" << false << false << "review" << 0 << "0,1,2" << 9;
         QTest::newRow("detecting: every output idle")
-            << "" << false << false << false << 0 << "-" << 3;
+            << "" << false << false << "stopped" << 0 << "-" << 3;
         QTest::newRow("detecting, clamp withheld on stop")
-            << "" << true << false << false << 0 << "0" << 3;
+            << "" << true << false << "stopped" << 0 << "0" << 3;
+        QTest::newRow("opening in its delays: clamp withheld")
+            << "delays" << false << false << "held" << 0 << "0" << 3;
+        QTest::newRow("opening in its delays, clamp cut ahead: clamp withheld")
+            << "delays" << false << true << "held" << 0 << "0" << 3;
+        QTest::newRow("product judged, cavity due: clamp withheld")
+            << "product judged" << false << false << "held" << 0 << "0" << 3;
+        QTest::newRow("cycle judged OK: every output idle")
+            << "judged" << false << false << "stopped" << 1 << "-" << 3;
+        QTest::newRow("cycle judged OK, clamp withheld on stop")
+            << "judged" << true << false << "stopped" << 1 << "0" << 3;
+        QTest::newRow("opening held during a cycle: clamp withheld")
+            << "held" << false << false << "held" << 0 << "0" << 3;
+        QTest::newRow("opening in its debounce: clamp withheld")
+            << "debounce" << false << false << "held" << 0 << "0" << 3;
+        QTest::newRow("area check after re-sampling: clamp withheld")
+            << "area check" << false << false << "held" << 0 << "0" << 3;
+        QTest::newRow("start-up inputs not seen yet: clamp withheld")
+            << "start-up" << false << false << "held" << 0 << "0" << 3;
+        QTest::newRow("pulse mode inside a cycle: output 0 is no lock")
+            << "pulses" << false << false << "stopped" << 0 << "-" << 3;
     }
 
     void endOfProgram()
@@ -551,9 +578,17 @@ private slots:
         QFETCH(bool, stopClamp);
         QFETCH(bool, preCutClamp);
         Bench b;
-        b.host.params.stopClampOnStop = stopClamp ? 1 : 0;
-        b.host.params.preCutClamp = preCutClamp ? 1 : 0;
+        SysParams &p = b.host.params;
+        p.stopClampOnStop = stopClamp ? 1 : 0;
+        p.preCutClamp = preCutClamp ? 1 : 0;
         b.port.force({0, 1});
+        // A cycle started at the mould opening, with these delays.
+        const auto open = [&b, &p](int productDelay, int cavityDelay) {
+            p.triggerDelay[0] = productDelay;
+            p.triggerDelay[1] = cavityDelay;
+            b.cycle.setInputTriggered(0, true);
+            b.cycle.triggerPass();
+        };
         if (before == QLatin1String("product ng")) {
             b.evaluate(0, "ng,ok");
         } else if (before == QLatin1String("cavity ng")) {
@@ -562,15 +597,40 @@ private slots:
         } else if (before == QLatin1String("manual ng")) {
             b.cycle.setManualCaptureRound(true);
             b.evaluate(1, "ng,ok");
+        } else if (before == QLatin1String("delays")) {
+            open(10, 20);
+        } else if (before == QLatin1String("product judged")) {
+            open(0, 20);
+            QCOMPARE(b.cycle.pendingCameras(0), 0);
+        } else if (before == QLatin1String("judged")) {
+            setResults(b.host, "ok,ok");
+            open(0, 0);
+            QCOMPARE(b.cycle.pendingCameras(1), 0);
+            QCOMPARE(b.port.activeText(), QStringLiteral("-"));
+        } else if (before == QLatin1String("held")) {
+            b.cycle.setHeldOpening(0);
+        } else if (before == QLatin1String("debounce")) {
+            b.cycle.timer(MouldCycle::Timer::InputSettle, 0)->start(500);
+        } else if (before == QLatin1String("area check")) {
+            b.cycle.setRunState(2);
+            b.cycle.areaCheckStarted();
+        } else if (before == QLatin1String("start-up")) {
+            b.cycle.awaitStartupInputs();
+        } else if (before == QLatin1String("pulses")) {
+            p.okNgOutputPulses = 1;
+            open(10, 20);
         }
         // The NG picture held for the review.
         b.cycle.setPictureState(0, b.cycle.currentDetect(), 3);
         const int handedOn = b.host.picturesHandedOn;
-        QFETCH(bool, review);
+        QFETCH(QString, end);
+        const bool review = end == QLatin1String("review");
         QCOMPARE(b.cycle.showMode() == 2, review);
-        QCOMPARE(b.cycle.endForExit(), review);
+        const MouldCycle::ExitEnd ended = b.cycle.endForExit();
+        QCOMPARE(ended == MouldCycle::ExitEnd::ReviewEnded, review);
+        QCOMPARE(ended == MouldCycle::ExitEnd::OpeningHeld, end == QLatin1String("held"));
         QTEST(b.host.cycles, "cycles");
-        QCOMPARE(b.host.ngCameraCycles[0], b.host.cycles);
+        QCOMPARE(b.host.ngCameraCycles[0], review ? b.host.cycles : 0);
         QCOMPARE(b.host.ngCameraCycles[1], 0);
         QTEST(b.port.activeText(), "outputs");
         QTEST(b.cycle.pictureState(0, b.cycle.currentDetect()), "pictureState");
@@ -578,6 +638,94 @@ private slots:
         QCOMPARE(b.cycle.runState(), 3);
         for (QTimer *t : {b.cycle.timer(MouldCycle::Timer::Pass), b.cycle.timer(MouldCycle::Timer::NgPulse), b.cycle.timer(MouldCycle::Timer::ResultShow), b.cycle.timer(MouldCycle::Timer::InputTimeout)})
             QVERIFY(!t->isActive());
+    }
+
+    // Start-up: the board keeps its word until a pass has seen the inputs;
+    // a mould open by then is an opening like any other, inspected on a
+    // fresh frame before the clamp follows its verdict. Detection held at
+    // start-up keeps the clamp withheld until the operator starts it.
+    void startupInputs_data()
+    {
+        QTest::addColumn<bool>("mouldOpen");
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("sent");     // the word the board then gets
+        QTest::addColumn<int>("cycles");       // started by that pass
+        QTest::addColumn<QString>("afterwards"); // once the frames came and the groups ticked
+
+        QTest::newRow("mould closed: the start-up's word") << false << "" << "-" << 0 << "-";
+        QTest::newRow("mould closed, clamp cut after OK: withheld until a verdict")
+            << false << "cutClamp" << "0" << 0 << "0";
+        QTest::newRow("mould open: withheld until inspected") << true << "" << "0,1" << 1 << "-";
+        QTest::newRow("mould open, clamp cut ahead: withheld until inspected") << true << "preCut" << "0,1" << 1
+                                                                             << "-";
+        QTest::newRow("mould open, debounce: one opening") << true << "debounce" << "0,1" << 1 << "-";
+        QTest::newRow("mould open, ejector pulse on product NG") << true << "ejectorPulse" << "0" << 1 << "-";
+        QTest::newRow("mould open, pulse mode: no lock") << true << "pulses" << "-" << 1 << "1";
+        QTest::newRow("mould closed, detection held") << false << "held" << "-" << 0 << "-";
+        QTest::newRow("mould open, detection held: withheld until the start")
+            << true << "held" << "0" << 0 << "-";
+    }
+
+    void startupInputs()
+    {
+        QFETCH(bool, mouldOpen);
+        QFETCH(QString, settings);
+        Bench b;
+        SysParams &p = b.host.params;
+        p.cutClampAfterCavityOk = settings == QLatin1String("cutClamp") ? 1 : 0;
+        p.preCutClamp = settings == QLatin1String("preCut") ? 5 : 0;
+        p.debounceTime = settings == QLatin1String("debounce") ? 5 : 0;
+        p.ejectorPulseOnProductNg = settings == QLatin1String("ejectorPulse") ? 1 : 0;
+        p.okNgOutputPulses = settings == QLatin1String("pulses") ? 1 : 0;
+        const bool held = settings == QLatin1String("held");
+        // Streaming cameras with no frame since the opening yet.
+        b.cameras.streaming[0] = b.cameras.streaming[1] = true;
+        b.cameras.framesPerGrab = 0;
+        setResults(b.host, "ok,ok");
+        b.port.force({});
+        b.port.known = false;
+
+        // As the window's start-up does.
+        b.cycle.awaitStartupInputs();
+        if (held)
+            b.cycle.stopDetect();
+        else
+            b.cycle.restartDetect();
+        b.cycle.pass();
+        QVERIFY(b.port.held);
+        QVERIFY(b.cycle.awaitingStartupInputs());
+        QCOMPARE(b.host.cyclesStarted, 0);
+
+        b.port.known = true;
+        if (mouldOpen)
+            b.port.press(0);
+        b.cycle.pass();
+        QVERIFY(!b.port.held);
+        QVERIFY(!b.cycle.awaitingStartupInputs());
+        QTEST(b.port.activeText(), "sent");
+        QTEST(b.host.cyclesStarted, "cycles");
+
+        if (held) {
+            b.cycle.restartDetect();
+            QCOMPARE(b.port.activeText(), mouldOpen ? QStringLiteral("0") : QStringLiteral("-"));
+            b.cycle.pass();
+            QCOMPARE(b.host.cyclesStarted, mouldOpen ? 1 : 0);
+        }
+        // No second opening from the same edge.
+        QVERIFY(!b.cycle.timer(MouldCycle::Timer::InputSettle, 0)->isActive());
+        b.cycle.pass();
+        QCOMPARE(b.host.cyclesStarted, mouldOpen ? 1 : 0);
+        // The groups wait for a fresh frame; once it comes they are judged.
+        const QStringList before = b.cameras.evaluations;
+        QVERIFY(before.isEmpty());
+        b.cameras.framesPerGrab = 1;
+        for (int tick = 0; tick < 100; ++tick)
+            for (int k = 0; k < 2; ++k)
+                if (b.cycle.timer(MouldCycle::Timer::GroupDelay, k)->isActive())
+                    b.cycle.groupTimerUp(k);
+        QCOMPARE(b.cameras.evaluations.size(), mouldOpen ? 2 : 0);
+        QTEST(b.port.activeText(), "afterwards");
+        QCOMPARE(b.host.cycles, mouldOpen ? 1 : 0);
     }
 
     // What the window shows follows the cycle's signals: the run states the
@@ -943,6 +1091,12 @@ private slots:
         QTest::newRow("separate signals, product signal: the clamp") << 2 << "separate" << "0" << 0b11 << 0b11
                                                                        << true;
         QTest::newRow("pulse mode withholds nothing") << 0 << "pulses" << "" << 0b11 << 0b11 << true;
+        QTest::newRow("ejector pulse on product NG: the clamp, the ejector idle")
+            << 0 << "ejectorPulse" << "0" << 0b11 << 0b11 << true;
+        QTest::newRow("ejector cut on product alarm: the clamp, the ejector idle")
+            << 0 << "cutEjector" << "0" << 0b11 << 0b11 << true;
+        QTest::newRow("ejector pulse, no cavity group: every output idle")
+            << 0 << "ejectorPulseNoCavity" << "" << 0b11 << 0 << true;
         QTest::newRow("area check open: no input time-out") << 0 << "areaCheck" << "0,1" << 0b11 << 0b11 << false;
         QTest::newRow("no input time-out set") << 0 << "noTimeout" << "0,1" << 0b11 << 0b11 << false;
     }
@@ -959,6 +1113,10 @@ private slots:
         p.preCutClamp = settings == QLatin1String("preCut") ? 5 : 0;
         p.separateDetectSignals = settings == QLatin1String("separate") ? 1 : 0;
         p.okNgOutputPulses = settings == QLatin1String("pulses") ? 1 : 0;
+        p.ejectorPulseOnProductNg = settings.startsWith(QLatin1String("ejectorPulse")) ? 1 : 0;
+        p.cutEjectorOnProductAlarm = settings == QLatin1String("cutEjector") ? 1 : 0;
+        if (settings == QLatin1String("ejectorPulseNoCavity"))
+            p.detectGroupEnabled[1] = 0;
         if (settings == QLatin1String("noTimeout"))
             p.inputTimeout = 0;
         b.cycle.setAreaCheckPending(settings == QLatin1String("areaCheck") ? 1 : 0);

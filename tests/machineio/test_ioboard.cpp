@@ -267,6 +267,30 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(receiver.runs, 2, kPatienceMs);
     }
 
+    // At start-up the board is sent no output word until the cycle has seen
+    // its inputs: it keeps the word the last run left it.
+    void heldWordIsNotSent()
+    {
+        board->inputs = 0x001;
+        control.reset(new ControlPort);
+        QVERIFY(control->port->isOpen());
+        control->holdOutputWord(true);
+        control->StartIOThread(&receiver);
+        heartbeatTimer.start();
+        QVERIFY(!control->inputsKnown());
+        QTRY_COMPARE_WITH_TIMEOUT(sharedInputWord(), 0x001, kPatienceMs);
+        QVERIFY(control->CheckInputEdge(0));
+        QVERIFY(control->inputsKnown());
+        QVERIFY(control->GetIO(false, 0));
+        control->SetOutput(0, true);
+        control->ApplyOutputs();
+        const int polls = board->polls().size();
+        QTRY_VERIFY_WITH_TIMEOUT(board->polls().size() > polls + 20, kPatienceMs);
+        QCOMPARE(board->count(1), 0);
+        control->holdOutputWord(false);
+        QTRY_COMPARE_WITH_TIMEOUT(board->outputs(), 0xFFFE, kPatienceMs);
+    }
+
     // A mould-open pulse the board reports and takes back before the main
     // loop looks again is still one opening: the I/O thread latched it.
     void pulseBetweenTwoLooksIsOneEdge()

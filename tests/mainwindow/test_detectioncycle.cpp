@@ -1425,8 +1425,8 @@ private slots:
     }
 
     // Product NG with the ejector pulse: no review; the ejector and the NG
-    // regions' outputs pulse, the NG picture goes at once, and the cycle is
-    // counted NG at the cavity verdict.
+    // regions' outputs pulse, the NG picture goes at once, the clamp stays
+    // withheld until the cavity verdict, and the cycle is counted NG there.
     void productEjectorPulseWithoutReview()
     {
         idle();
@@ -1441,7 +1441,7 @@ private slots:
         startCycleNow();
         QCOMPARE(w()->cycle->showMode(), 1);
         QCOMPARE(w()->cycle->runState(), 1);
-        QCOMPARE(activeNow(), 0b10010);
+        QCOMPARE(activeNow(), 0b10011);
         QVERIFY(w()->cycle->timer(MouldCycle::Timer::NgPulse)->isActive());
         QCOMPARE(w()->cycle->timer(MouldCycle::Timer::NgPulse)->interval(), 400);
         QCOMPARE(w()->cycle->pictureState(0, 0), 0);
@@ -1449,8 +1449,9 @@ private slots:
         ModbusClient client(monitor.modbusPort);
         QCOMPARE(client.read(1), 0);
         w()->cycle->ngPulseEnded();
-        QCOMPARE(activeNow(), 0);
+        QCOMPARE(activeNow(), 0b1);
         QCOMPARE(tickGroups()[1], 5);
+        QCOMPARE(activeNow(), 0);
         QCOMPARE(w()->cycle->counters().total, total + 1);
         QCOMPARE(w()->cycle->counters().ng, ng + 1);
         QCOMPARE(w()->cycle->counters().cameraNg[0], camera1Ng + 1);
