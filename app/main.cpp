@@ -8,6 +8,7 @@
 #include "app/params/parametermanager.h"
 #include "app/servicestop.h"
 #include "app/sysutils.h"
+#include "cycle/mouldcycle.h"
 #include "camera/camerafotric.h"
 #include "camera/cameraregistry.h"
 #include "machineio/controlport.h"
@@ -98,7 +99,8 @@ int main(int argc, char *argv[])
 
     TemperatureChartData::instance()->setRegularInterval(g_liveParams->temperatureRecordMinutes);
 
-    g_controlPort->StartIOThread(g_mainWindow);
+    // Every input change the board reports runs the cycle's pass at once.
+    g_controlPort->StartIOThread(g_mainWindow->cycle, &MouldCycle::inputChanged);
 
     g_mainWindow->showFullScreen();
     TaskManager::instance(nullptr)->start();

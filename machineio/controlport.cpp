@@ -316,22 +316,22 @@ void ControlPort::holdOutputWord(bool held)
     g_sharedOutputHeld = held;
 }
 
-void ControlPort::StartIOThread(QObject *runReceiver)
+bool ControlPort::StartIOThread(QObject *context, std::function<void()> onChange)
 {
     if (ioThread) {
         qWarning() << "io board: the I/O thread runs already";
-        return;
+        return false;
     }
     ioThread = new IOThread(port);
     if (port)
         port->moveToThread(ioThread);
-    // By name: the receiver's Run() is the detection pass of the main loop.
-    if (!runReceiver)
-        qWarning() << "io board: no receiver for input changes; the main loop sees them on its timer only";
-    else if (!connect(ioThread, SIGNAL(sigIOChange()), runReceiver, SLOT(Run())))
-        qWarning() << "io board:" << runReceiver->metaObject()->className()
-                   << "has no Run() slot; the main loop sees input changes on its timer only";
+    const bool connected = context && onChange
+                           && connect(ioThread, &IOThread::sigIOChange, context, std::move(onChange),
+                                      Qt::QueuedConnection);
+    if (!connected)
+        qCritical() << "io board: input changes reach no receiver; the cycle sees them on its 100 ms pass only";
     ioThread->start(QThread::InheritPriority);
+    return connected;
 }
 
 void ControlPort::stopIOThread()

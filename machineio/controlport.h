@@ -11,6 +11,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 
 class IOThread;
 class QSerialPort;
@@ -47,9 +48,16 @@ public:
     // A board report has been taken over since this port was made.
     bool inputsKnown() const override { return m_sampledAt > 0; }
     void holdOutputWord(bool held) override;
-    // Starts the I/O thread; its input changes reach the Run() slot of the
-    // receiver (the main window in the monitor).
-    void StartIOThread(QObject *runReceiver);
+    // Starts the I/O thread; every input change it reports runs onChange,
+    // queued into the thread of context (the cycle's pass in the monitor).
+    // False, logged as an error, when no receiver could be connected: the
+    // cycle then sees input changes only on its 100 ms pass.
+    bool StartIOThread(QObject *context, std::function<void()> onChange);
+    template <typename Receiver>
+    bool StartIOThread(Receiver *receiver, void (Receiver::*onChange)())
+    {
+        return StartIOThread(static_cast<QObject *>(receiver), [receiver, onChange] { (receiver->*onChange)(); });
+    }
     // At the end of the program: the I/O thread stops, then the output word
     // in force is sent to the board once more and waited for, since the
     // board keeps the last word it was sent. The port stays open.

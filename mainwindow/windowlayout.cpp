@@ -163,10 +163,10 @@ void MoJuWizard::createEditingScreens()
     imagePickerForm->setObjectName(QStringLiteral("pImgForm"));
     imagePickerForm->hide();
     connect(this, &QObject::destroyed, imagePickerForm, &QObject::deleteLater);
-    connect(imagePickerForm, SIGNAL(sourceChange(int)), roiEditor, SLOT(SlotChangeSource(int)));
-    connect(imagePickerForm, SIGNAL(cameraChange(int)), roiEditor, SLOT(SlotChangeCamera(int)));
-    connect(imagePickerForm, SIGNAL(detectChange(int)), roiEditor, SLOT(SlotChangeDetect(int)));
-    connect(imagePickerForm, SIGNAL(imageChange(int)), roiEditor, SLOT(SlotTempList(int)));
+    connect(imagePickerForm, &ImagePickForm::sourceChange, roiEditor, &DrawROIWidget::SlotChangeSource);
+    connect(imagePickerForm, &ImagePickForm::cameraChange, roiEditor, &DrawROIWidget::SlotChangeCamera);
+    connect(imagePickerForm, &ImagePickForm::detectChange, roiEditor, &DrawROIWidget::SlotChangeDetect);
+    connect(imagePickerForm, &ImagePickForm::imageChange, roiEditor, &DrawROIWidget::SlotTempList);
     helpViewer = new HelpWidget(this);
     helpViewer->hide();
 }

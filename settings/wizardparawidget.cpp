@@ -145,7 +145,7 @@ WizardParaWidget::WizardParaWidget(SettingsHost *host, QWidget *parent)
     for (ColorButton *button : findChildren<ColorButton *>())
         fitButtonCaption(button);
     autoExposeTimer = new QTimer(this);
-    connect(autoExposeTimer, SIGNAL(timeout()), this, SLOT(SlotAutoExposeTimeTimeout()));
+    connect(autoExposeTimer, &QTimer::timeout, this, &WizardParaWidget::SlotAutoExposeTimeTimeout);
 
     const QString name = QLatin1String(kDayConnection);
     recordDb = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
@@ -223,17 +223,17 @@ void WizardParaWidget::buildCommonPage()
 
     resetCountButton = new ColorButton(messageText(MSG_RESET_COUNT), this, 0);
     place(resetCountButton, 1640, 110, 150, 55);
-    connect(resetCountButton, SIGNAL(clicked()), this, SLOT(ResetTotal()));
+    connect(resetCountButton, &QPushButton::clicked, this, &WizardParaWidget::ResetTotal);
     languageList = new ComboBox(this);
     for (int language = 0; language < 4; ++language)
         languageList->addItem(messageText(MSG_LANGUAGE_NAME, language), language);
     styleList(languageList);
     place(languageList, 1640, 175, 150, 55);
     fitComboBoxFont(languageList, kListArrowWidth);
-    connect(languageList, SIGNAL(currentIndexChanged(int)), this, SLOT(SlotChangeLan(int)));
+    connect(languageList, qOverload<int>(&QComboBox::currentIndexChanged), this, &WizardParaWidget::SlotChangeLan);
     shutDownButton = new ColorButton(messageText(MSG_SHUT_DOWN), this, 0);
     place(shutDownButton, 1640, 240, 150, 55);
-    connect(shutDownButton, SIGNAL(clicked()), this, SLOT(SlotShutDown()));
+    connect(shutDownButton, &QPushButton::clicked, this, &WizardParaWidget::SlotShutDown);
 
     page = {productDelayBox,   cavityDelayBox, cavityRecheckBox,    filterSizeBox, alarmAreaBox,
             productDetectBox,  semiAutoBox,    motionCorrectionBox, syncCavityBox, passwordBox,
@@ -244,43 +244,43 @@ void WizardParaWidget::buildCameraPage()
 {
     restoreDefaultsButton = new ColorButton(messageText(MSG_RESTORE_DEFAULTS), this, 0);
     place(restoreDefaultsButton, 220, 60, 120, 60);
-    connect(restoreDefaultsButton, SIGNAL(clicked()), this, SLOT(SlotRestoreDefaultSettings()));
+    connect(restoreDefaultsButton, &QPushButton::clicked, this, &WizardParaWidget::SlotRestoreDefaultSettings);
     autoExposeButton = new ColorButton(messageText(MSG_ONE_KEY_EXPOSURE), this, 0);
     // The captions of the other languages need wider buttons here.
     const bool chinese = g_languageIndex == 0 || g_languageIndex == 2;
     place(autoExposeButton, 350, 60, chinese ? 120 : 145, 60);
-    connect(autoExposeButton, SIGNAL(clicked()), this, SLOT(SlotAutoExposeTime()));
+    connect(autoExposeButton, &QPushButton::clicked, this, &WizardParaWidget::SlotAutoExposeTime);
     showModeButton = new ColorButton(messageText(MSG_SIMPLE_DISPLAY), this, 0);
     place(showModeButton, 650, 60, 120, 60);
-    connect(showModeButton, SIGNAL(clicked()), this, SLOT(SlotChangeShowMode()));
+    connect(showModeButton, &QPushButton::clicked, this, &WizardParaWidget::SlotChangeShowMode);
     nextCameraButton = new ColorButton(messageText(MSG_SWITCH_CAMERA), this, 0);
     place(nextCameraButton, 780, 60, chinese ? 120 : 130, 60);
-    connect(nextCameraButton, SIGNAL(clicked()), this, SLOT(SlotChangeCamera()));
+    connect(nextCameraButton, &QPushButton::clicked, this, &WizardParaWidget::SlotChangeCamera);
     reorderButton = new ColorButton(messageText(MSG_REORDER_CAMERAS), this, 0);
     place(reorderButton, 1550, 60, 200, 55);
-    connect(reorderButton, SIGNAL(clicked()), this, SLOT(SlotTuneCamera()));
+    connect(reorderButton, &QPushButton::clicked, this, &WizardParaWidget::SlotTuneCamera);
 
     struct Field {
         EditBox **box;
         int message;
         int y;
-        const char *slot;
+        void (WizardParaWidget::*slot)(int);
     };
     const Field fields[] = {
-        {&valueBoxes[0], MSG_EXPOSURE_TIME, 120, SLOT(SetExposeTime(int))},
-        {&valueBoxes[1], MSG_GAIN, 180, SLOT(SetAdjust(int))},
-        {&valueBoxes[2], MSG_CLARITY, 240, SLOT(SetSharp(int))},
-        {&valueBoxes[3], MSG_TRUTH, 300, SLOT(SetContrast(int))},
-        {&valueBoxes[4], MSG_GAMMA, 360, SLOT(SetGamma(int))},
+        {&valueBoxes[0], MSG_EXPOSURE_TIME, 120, &WizardParaWidget::SetExposeTime},
+        {&valueBoxes[1], MSG_GAIN, 180, &WizardParaWidget::SetAdjust},
+        {&valueBoxes[2], MSG_CLARITY, 240, &WizardParaWidget::SetSharp},
+        {&valueBoxes[3], MSG_TRUTH, 300, &WizardParaWidget::SetContrast},
+        {&valueBoxes[4], MSG_GAMMA, 360, &WizardParaWidget::SetGamma},
         {&speedBox, MSG_CAPTURE_SPEED, 420, nullptr},
-        {&distanceBox, MSG_DISTANCE, 480, SLOT(SetDistance(int))},
-        {&temperatureRangeBox, MSG_TEMPERATURE_RANGE, 540, SLOT(SetTemperature(int))},
+        {&distanceBox, MSG_DISTANCE, 480, &WizardParaWidget::SetDistance},
+        {&temperatureRangeBox, MSG_TEMPERATURE_RANGE, 540, &WizardParaWidget::SetTemperature},
     };
     for (const Field &f : fields) {
         *f.box = new EditBox(0, 0, this, messageText(f.message), QString(), 0, 1);
         place(*f.box, 30, f.y, 900, 50);
         if (f.slot)
-            connect(*f.box, SIGNAL(valueChanged(int)), this, f.slot);
+            connect(*f.box, &EditBox::valueChanged, this, f.slot);
     }
 
     struct Switch {
@@ -311,8 +311,8 @@ void WizardParaWidget::buildCameraPage()
         *s.box = new CheckBox(this, s.text);
         place(*s.box, s.x, s.y, 870, 50);
     }
-    connect(autoShadingBox, SIGNAL(stateChanged(int)), this, SLOT(SetAutoWDR(int)));
-    connect(temperatureBox, SIGNAL(toggled(bool)), this, SLOT(on_checkBox_high_warm_clicked(bool)));
+    connect(autoShadingBox, &QCheckBox::stateChanged, this, &WizardParaWidget::SetAutoWDR);
+    connect(temperatureBox, &QCheckBox::toggled, this, &WizardParaWidget::on_checkBox_high_warm_clicked);
 
     m_pages[CameraPage] = {restoreDefaultsButton, autoExposeButton, showModeButton, nextCameraButton,
                            reorderButton, valueBoxes[0], valueBoxes[1], valueBoxes[2], valueBoxes[3], valueBoxes[4], speedBox,
@@ -363,7 +363,7 @@ void WizardParaWidget::buildIoPage()
     portList = list(this, ports, 1630, 60, 160, 50);
     machineTypeList = list(this, messages({MSG_MACHINE_STANDARD, MSG_MACHINE_TWO_COLOR, MSG_MACHINE_TURNTABLE}),
                            1630, 120, 160, 50);
-    connect(machineTypeList, SIGNAL(currentIndexChanged(int)), this, SLOT(SlotChangeSysFun(int)));
+    connect(machineTypeList, qOverload<int>(&QComboBox::currentIndexChanged), this, &WizardParaWidget::SlotChangeSysFun);
     stationList = list(this, messages({MSG_LEFT_MOLD, MSG_RIGHT_MOLD, MSG_BOTH_MOLDS}), 1630, 180, 160, 50);
 
     m_pages[IoPage] = {inputTimeoutBox, ejectorPulseBox, clampPulseBox, preCutClampBox, debounceBox, alarmDurationBox,
@@ -383,31 +383,30 @@ void WizardParaWidget::buildAdvancedPage()
     groupList = new ComboBox(this);
     styleList(groupList, 60);
     place(groupList, 30, 180, 250, 60);
-    connect(groupList, SIGNAL(currentIndexChanged(int)), this, SLOT(SlotParaGroupChange(int)));
+    connect(groupList, qOverload<int>(&QComboBox::currentIndexChanged), this, &WizardParaWidget::SlotParaGroupChange);
     page << groupName << groupList;
 
     struct Button {
         ColorButton **button;
         int message;
         int x, y;
-        const char *signal;
-        const char *slot;
+        void (WizardParaWidget::*slot)();
     };
     const Button buttons[] = {
-        {&backupButton, MSG_PARAM_GROUP_BACKUP, 297, 115, SIGNAL(clicked()), SLOT(SlotParaGroupBackup())},
-        {&restoreButton, MSG_PARAM_GROUP_RESTORE, 297, 180, SIGNAL(clicked()), SLOT(SlotParaGroupRestore())},
-        {&deleteButton, MSG_PARAM_GROUP_DELETE, 297, 245, SIGNAL(clicked()), SLOT(SlotParaGroupDelete())},
-        {&exportButton, MSG_EXPORT_DATA, 560, 115, SIGNAL(clicked()), SLOT(SlotExportData())},
-        {&updateButton, MSG_UPDATE_PROGRAM, 560, 180, SIGNAL(clicked()), SLOT(SlotUpdateApp())},
-        {&clockButton, MSG_MODIFY_TIME, 560, 245, SIGNAL(clicked(bool)), SLOT(SlotModifyTime())},
-        {&recordButton, MSG_OPERATION_RECORD, 720, 115, SIGNAL(clicked()), SLOT(SlotToRecord())},
-        {&exitButton, MSG_EXIT_SYSTEM, 720, 180, SIGNAL(clicked()), SLOT(SlotExit())},
-        {&calibrationButton, MSG_CALIBRATE_TOUCH_SCREEN, 720, 245, SIGNAL(clicked(bool)), SLOT(SlotCalibration())},
+        {&backupButton, MSG_PARAM_GROUP_BACKUP, 297, 115, &WizardParaWidget::SlotParaGroupBackup},
+        {&restoreButton, MSG_PARAM_GROUP_RESTORE, 297, 180, &WizardParaWidget::SlotParaGroupRestore},
+        {&deleteButton, MSG_PARAM_GROUP_DELETE, 297, 245, &WizardParaWidget::SlotParaGroupDelete},
+        {&exportButton, MSG_EXPORT_DATA, 560, 115, &WizardParaWidget::SlotExportData},
+        {&updateButton, MSG_UPDATE_PROGRAM, 560, 180, &WizardParaWidget::SlotUpdateApp},
+        {&clockButton, MSG_MODIFY_TIME, 560, 245, &WizardParaWidget::SlotModifyTime},
+        {&recordButton, MSG_OPERATION_RECORD, 720, 115, &WizardParaWidget::SlotToRecord},
+        {&exitButton, MSG_EXIT_SYSTEM, 720, 180, &WizardParaWidget::SlotExit},
+        {&calibrationButton, MSG_CALIBRATE_TOUCH_SCREEN, 720, 245, &WizardParaWidget::SlotCalibration},
     };
     for (const Button &b : buttons) {
         *b.button = new ColorButton(messageText(b.message), this, 0);
         place(*b.button, b.x, b.y, 150, 60);
-        connect(*b.button, b.signal, this, b.slot);
+        connect(*b.button, &QPushButton::clicked, this, b.slot);
         page << *b.button;
     }
 
@@ -443,7 +442,7 @@ void WizardParaWidget::buildAdvancedPage()
         field->setEchoMode(QLineEdit::Password);
     changePasswordButton = new ColorButton(messageText(MSG_CHANGE_PASSWORD), this, 0);
     place(changePasswordButton, 1630, 115, 150, 50);
-    connect(changePasswordButton, SIGNAL(clicked()), this, SLOT(ChangePwd()));
+    connect(changePasswordButton, &QPushButton::clicked, this, &WizardParaWidget::ChangePwd);
     page << newPassword << confirmPassword << changePasswordButton;
 
     struct Switch {
@@ -473,10 +472,10 @@ void WizardParaWidget::buildAdvancedPage()
 
     factoryResetButton = new ColorButton(messageText(MSG_RESTORE_FACTORY_SETTINGS), this, 0);
     place(factoryResetButton, 1630, 225, 150, 50);
-    connect(factoryResetButton, SIGNAL(clicked()), this, SLOT(SlotRestoreFactorySet()));
+    connect(factoryResetButton, &QPushButton::clicked, this, &WizardParaWidget::SlotRestoreFactorySet);
     versionButton = new ColorButton(messageText(MSG_VERSION_LIBRARY), this, 0);
     place(versionButton, 1630, 280, 150, 50);
-    connect(versionButton, SIGNAL(clicked()), this, SLOT(SlotToVerion()));
+    connect(versionButton, &QPushButton::clicked, this, &WizardParaWidget::SlotToVerion);
     page << factoryResetButton << versionButton;
 }
 
@@ -501,7 +500,7 @@ void WizardParaWidget::buildRecordPage()
     dayList = new QListWidget(this);
     dayList->setFont(kFont);
     place(dayList, 5, 50, 200, 795);
-    connect(dayList, SIGNAL(itemClicked(QListWidgetItem *)), this, SLOT(UpdateRecord(QListWidgetItem *)));
+    connect(dayList, &QListWidget::itemClicked, this, &WizardParaWidget::UpdateRecord);
     recordTable = new QTableView(this);
     recordTable->setFont(kFont);
     recordTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -516,12 +515,12 @@ void WizardParaWidget::buildBottomRow()
 {
     const int captions[] = {MSG_SYSTEM_PARAMS_BUTTON, MSG_CAMERA_PARAMS_BUTTON, MSG_NETWORK_PARAMS,
                             MSG_INPUT_OUTPUT, MSG_ADVANCED_PARAMS_BUTTON, MSG_OK};
-    const char *handlers[] = {SLOT(SlotToCommon()), SLOT(SlotToCamera()), SLOT(SlotToNetwork()),
-                           SLOT(SlotToIO()), SLOT(SlotToAdvance()), SLOT(accept())};
+    void (WizardParaWidget::*const handlers[])() = {&WizardParaWidget::SlotToCommon, &WizardParaWidget::SlotToCamera, &WizardParaWidget::SlotToNetwork,
+                                     &WizardParaWidget::SlotToIO,     &WizardParaWidget::SlotToAdvance, &WizardParaWidget::accept};
     for (int i = 0; i < 6; ++i) {
         bottomButtons[i] = new ColorButton(messageText(captions[i]), this, 0);
         place(bottomButtons[i], 45 + 300 * i, 845, 210, 90);
-        connect(bottomButtons[i], SIGNAL(clicked()), this, handlers[i]);
+        connect(bottomButtons[i], &QPushButton::clicked, this, handlers[i]);
     }
 }
 

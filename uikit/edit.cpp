@@ -13,6 +13,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
+
+#include <limits>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -87,8 +89,30 @@ int Edit::intValue() const
 void Edit::appendKey(const QString &key, bool replace)
 {
     const QString c = firstLatin1(key);
-    setText(replace ? c : text() + c);
+    setText(keyedText(replace ? c : text() + c));
     setCursorPosition(text().size());
+}
+
+QString Edit::keyedText(const QString &typed) const
+{
+    // Only a validator given a range of its own narrows what a pad may
+    // type; the plain one (the password fields) takes every digit string,
+    // so that a password stored earlier can still be entered.
+    if (!(kind & 1) || !validator
+        || (validator->bottom() == std::numeric_limits<int>::min() && validator->top() == std::numeric_limits<int>::max()))
+        return typed;
+    // A number past the top is held there, as a range of the field holds
+    // it (a smaller one may still grow into the range); anything else the
+    // validator refuses leaves the text as it was.
+    bool ok = false;
+    const qlonglong v = typed.toLongLong(&ok);
+    if (ok && v > validator->top())
+        return QString::number(validator->top());
+    if (ok && v < 0 && v < validator->bottom())
+        return QString::number(validator->bottom());
+    QString probe = typed;
+    int pos = probe.size();
+    return ok || validator->validate(probe, pos) != QValidator::Invalid ? typed : text();
 }
 
 void Edit::eraseKey(bool *emptied)

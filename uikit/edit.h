@@ -61,6 +61,9 @@ protected:
 
 private:
     void openKeyboard();
+    // The text a pad's key makes of typed: what the validator refuses is
+    // never set (a number past its range is held at the range's end).
+    QString keyedText(const QString &typed) const;
     // The digit pad this field made; reused for every later touch.
     QPointer<NumberKeyPad> m_ownPad;
 };

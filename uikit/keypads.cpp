@@ -304,8 +304,7 @@ void NumCharInput::setContent(int id)
     Edit *field = activeEdit();
     if (!field || !key)
         return;
-    field->setText(field->text() + firstLatin1(key->text()));
-    field->setCursorPosition(field->text().size());
+    field->appendKey(key->text(), false);
 }
 
 void NumCharInput::eraseContent()

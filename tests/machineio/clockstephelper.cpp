@@ -32,7 +32,7 @@ int main(int argc, char *argv[])
     ModbusServer server;
     server.setReadRegister(0, 0x1234);
     ControlPort control;
-    control.StartIOThread(nullptr);
+    control.StartIOThread(&control, [] {});
     QTimer heartbeat;
     QObject::connect(&heartbeat, &QTimer::timeout, [&control] { control.Heartbeat(); });
     heartbeat.start(200);

@@ -116,7 +116,7 @@ class IOBoardTest : public QObject
         board->answerPolls = answerPolls;
         control.reset(new ControlPort);
         QVERIFY(control->port->isOpen());
-        control->StartIOThread(&receiver);
+        control->StartIOThread(&receiver, &RunReceiver::Run);
         // The main loop's sign of life, as every detection pass gives it.
         heartbeatTimer.start();
     }
@@ -275,7 +275,7 @@ private slots:
         control.reset(new ControlPort);
         QVERIFY(control->port->isOpen());
         control->holdOutputWord(true);
-        control->StartIOThread(&receiver);
+        control->StartIOThread(&receiver, &RunReceiver::Run);
         heartbeatTimer.start();
         QVERIFY(!control->inputsKnown());
         QTRY_COMPARE_WITH_TIMEOUT(sharedInputWord(), 0x001, kPatienceMs);
@@ -414,7 +414,7 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot open serial port.*/nonexistent/ttyIO"));
         control.reset(new ControlPort);
         QVERIFY(!control->port->isOpen());
-        control->StartIOThread(&receiver);
+        control->StartIOThread(&receiver, &RunReceiver::Run);
         control->SetOutput(2, true);
         control->ApplyOutputs();
         {
@@ -474,7 +474,7 @@ private slots:
         // Once the thread runs it finds the line gone and says so, once.
         g_lossLines.storeRelaxed(0);
         g_previousHandler = qInstallMessageHandler(countLineMessages);
-        control->StartIOThread(&receiver);
+        control->StartIOThread(&receiver, &RunReceiver::Run);
         heartbeatTimer.start();
         QTRY_COMPARE_WITH_TIMEOUT(g_lossLines.loadRelaxed(), 1, kPatienceMs);
         QTest::qWait(1500);
@@ -491,7 +491,7 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot open serial port.*ttyLater"));
         control.reset(new ControlPort);
         QVERIFY(!control->port->isOpen());
-        control->StartIOThread(&receiver);
+        control->StartIOThread(&receiver, &RunReceiver::Run);
         heartbeatTimer.start();
         QTest::qWait(1200);
         QCOMPARE(board->frameCount(), 0);
@@ -500,13 +500,13 @@ private slots:
         QFile::remove(link);
     }
 
-    void runWithoutReceiverSlotIsLogged()
+    // Without a receiver for its input changes the start is an error the
+    // caller sees; the board is polled all the same.
+    void startWithoutReceiverIsAnError()
     {
-        QObject plain;
         control.reset(new ControlPort);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("QObject::connect: No such slot"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("QObject.*has no Run\\(\\) slot"));
-        control->StartIOThread(&plain);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("input changes reach no receiver"));
+        QVERIFY(!control->StartIOThread(nullptr, {}));
         QTRY_VERIFY_WITH_TIMEOUT(board->polls().size() > 0, kPatienceMs);
     }
 };

@@ -183,7 +183,7 @@ private slots:
         QTimer heartbeat;
         connect(&heartbeat, &QTimer::timeout, control.get(), &ControlPort::Heartbeat);
         heartbeat.start(500);
-        control->StartIOThread(&mainLoop);
+        control->StartIOThread(&mainLoop, &MainLoop::Run);
         IOStatusWidget_2 row;
         row.show();
 

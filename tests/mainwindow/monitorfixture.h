@@ -251,7 +251,7 @@ public:
                     ModalHelper::click(b);
             });
         window = new MoJuWizard(nullptr, MoJuWizard::StartMode::Monitor);
-        g_controlPort->StartIOThread(window);
+        QVERIFY(g_controlPort->StartIOThread(window->cycle, &MouldCycle::inputChanged));
         window->show();
     }
 

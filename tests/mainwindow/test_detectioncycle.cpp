@@ -28,6 +28,7 @@
 #include "uikit/messagebox.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QDirIterator>
@@ -35,6 +36,7 @@
 
 #include <modbus/modbus.h>
 
+#include <algorithm>
 #include <cstring>
 
 // Input words a board reports, each held for that many ms.
@@ -1422,6 +1424,34 @@ private slots:
         if (!record.isEmpty())
             QCOMPARE(activeNow(), runStateAfter == 3 ? 0b1 : 0);
         w()->modbusServer->setReadRegister(0, 1);
+    }
+
+    // An input change the board reports runs the cycle's pass at once: with
+    // the pass timer seconds away, each change of an input that starts
+    // nothing reaches the pass within a few milliseconds.
+    void inputChangeRunsThePassAtOnce()
+    {
+        idle();
+        QList<qint64> latencies;
+        for (int k = 0; k < 6; ++k) {
+            passes(1);
+            w()->cycle->timer(MouldCycle::Timer::Pass)->start(5000);
+            const int from = w()->cycle->whiteBalanceRound();
+            QElapsedTimer clock;
+            clock.start();
+            monitor.board.inputs ^= 1 << 5;
+            // Looked at every millisecond, so the figure is the monitor's.
+            while (w()->cycle->whiteBalanceRound() == from && clock.elapsed() < 3000) {
+                QCoreApplication::processEvents();
+                QThread::msleep(1);
+            }
+            QVERIFY2(w()->cycle->whiteBalanceRound() > from, "the change waited for the pass timer");
+            latencies << clock.elapsed();
+        }
+        std::sort(latencies.begin(), latencies.end());
+        qInfo() << "input change to pass, ms:" << latencies;
+        QVERIFY2(latencies[latencies.size() / 2] <= 50, "the median change took longer than 50 ms");
+        monitor.board.inputs = 0;
     }
 
     // Product NG with the ejector pulse: no review; the ejector and the NG

@@ -240,8 +240,8 @@ private slots:
         QVERIFY2(!clampWithheld(m.board.outputs()), qPrintable(hexWords(m.wordsSince(mark))));
     }
 
-    // The mould closed: the restart's first word is the start-up's own
-    // (every output idle).
+    // The mould closed: the first word is the start-up's own (every output
+    // idle).
     void restartWithTheMouldClosed()
     {
         InstalledMonitor m;
@@ -254,6 +254,10 @@ private slots:
         const QList<int> words = m.wordsSince(mark);
         QCOMPARE(words.first(), 0xFFFF);
         QCOMPARE(m.end(SIGTERM), 0);
+        // Input changes reach the cycle by a typed connection.
+        const QByteArray log = m.log();
+        QVERIFY(!log.contains("No such slot"));
+        QVERIFY(!log.contains("reach no receiver"));
     }
 
     // With the ejector pulse on product NG the clamp stays withheld from

@@ -12,6 +12,7 @@
 #include "uikit/buttons.h"
 #include "uikit/calendar.h"
 #include "uikit/edit.h"
+#include "uikit/keypads.h"
 #include "uikit/messagebox.h"
 
 #include <QAbstractButton>
@@ -309,6 +310,35 @@ private slots:
         QCOMPARE(data->regularTimer.isActive(), interval >= 0);
         if (interval >= 0)
             QCOMPARE(data->regularTimer.interval(), interval);
+    }
+
+    // Typed on the field's digit pad, the minutes stay within 0..100: the
+    // field, the live record and the record read back agree.
+    void minutesTypedOnThePad_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("minutes");
+        QTest::newRow("500 stops at 100") << "500" << 100;
+        QTest::newRow("2000 stops at 100") << "2000" << 100;
+        QTest::newRow("75") << "75" << 75;
+    }
+    void minutesTypedOnThePad()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, minutes);
+        TemperatureChartWidget page;
+        NumberKeyPad pad;
+        pad.edit = page.minutesEdit;
+        pad.firstKey = true;
+        for (QChar k : keys)
+            QTest::mouseClick(pad.buttonGroup->button(k.digitValue()), Qt::LeftButton);
+        page.applyRecordMinutes();
+        QCOMPARE(page.minutesEdit->text(), QString::number(minutes));
+        QCOMPARE(g_liveParams->temperatureRecordMinutes, minutes);
+        SysParams fresh = *g_liveParams;
+        fresh.temperatureRecordMinutes = -7;
+        loadSysParams(&fresh, QSqlQuery(QSqlDatabase::database(QStringLiteral("dbIn"))));
+        QCOMPARE(fresh.temperatureRecordMinutes, minutes);
     }
 
     // A stored interval beyond the field's range (a damaged PARAM.db) must

@@ -11,6 +11,8 @@
 #include "uikit/keypads.h"
 #include "uikit/messagebox.h"
 
+#include <limits>
+
 #include <QButtonGroup>
 #include <QDateEdit>
 #include <QLabel>
@@ -224,6 +226,52 @@ private slots:
         field->setText("abc");   // not a whole number: left alone
         QCOMPARE(field->text(), QString("abc"));
         QCOMPARE(field->intValue(), 0);
+    }
+
+    // A validator with a range of its own holds it at entry: the pad never
+    // sets a text the validator refuses, a number past the range stays at
+    // its end. The plain integer validator (the password fields) takes
+    // every digit string, as stored passwords may have any length.
+    void validatorRangeHoldsTyping_data()
+    {
+        QTest::addColumn<int>("bottom");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("0..100: 500 stops at 100") << 0 << 100 << "500" << "5 50 100";
+        QTest::newRow("0..100: 1000") << 0 << 100 << "1000" << "1 10 100 100";
+        QTest::newRow("0..100: 45") << 0 << 100 << "45" << "4 45";
+        QTest::newRow("10..60: 75 stops at 60") << 10 << 60 << "75" << "7 60";
+        QTest::newRow("plain validator: eleven digits") << std::numeric_limits<int>::min()
+                                                        << std::numeric_limits<int>::max() << "98765432109"
+                                                        << "9 98 987 9876 98765 987654 9876543 98765432 987654321 "
+                                                           "9876543210 98765432109";
+    }
+
+    void validatorRangeHoldsTyping()
+    {
+        QFETCH(int, bottom);
+        QFETCH(int, top);
+        QFETCH(QString, keys);
+        QWidget *page = newPage();
+        auto *field = new Edit(9, page, 1);
+        field->validator->setRange(bottom, top);
+        field->setGeometry(100, 50, 200, 40);
+        field->show();
+        touch(field);
+        NumberKeyPad *p = pad();
+        QVERIFY(p);
+        QStringList shown;
+        for (QChar k : keys) {
+            press(p, k.digitValue());
+            shown << field->text();
+        }
+        QTEST(shown.join(' '), "shown");
+        if (bottom != std::numeric_limits<int>::min()) {
+            QString text = field->text();
+            int pos = 0;
+            QCOMPARE(field->validator->validate(text, pos), QValidator::Acceptable);
+        }
     }
 
     void rangeGivenBackwardsIsSwapped()

@@ -43,6 +43,10 @@ void showPagedScreen()
         std::fflush(stderr);
         return;
     }
+    // The screen edits the working record; as a settings screen would, it
+    // starts from the live one (start-up leaves the defaults there).
+    if (g_workingParams && g_liveParams)
+        *g_workingParams = *g_liveParams;
     if (g_factory && g_workingParams)
         g_workingParams->showFactoryParams = 1;
     if (g_advanced)
