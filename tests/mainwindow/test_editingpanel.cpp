@@ -707,7 +707,13 @@ private slots:
         QVERIFY(!noteShows(told));
         QCOMPARE(row("ROI0-0"), QStringList{ours.chopped(9) + QStringLiteral("8 8 24 20")});
         QCOMPARE(row("detect1"), QStringList{theirGroup});
-        QVERIFY(!live.hasUnsavedChanges());
+
+        // Saved: nothing is due any more.
+        auto after = std::make_shared<BoxCounter>();
+        after->arm();
+        s->panel->SlotSaveData();
+        after->running = false;
+        QCOMPARE(after->texts, QStringList());
     }
 
     // In English the save question and the records are English throughout,
