@@ -86,9 +86,10 @@ QString regionSaveFailure(const RegionSave::Result &result, const QMap<int, QVec
     return messageText(MSG_REGION_SAVE_FAILED).arg(cameras.join(QLatin1Char('/')));
 }
 
-// Queues the save; the operator hears of it only when it waits for the
-// file or is not made. The sets are in force already either way.
-void queueRegionSave(RegionSave &save, int machineType)
+// Queues the save; the operator hears of it when it waits for the file, is
+// not made, or makes one that was not (told before). The sets are in force
+// already either way.
+void queueRegionSave(RegionSave &save, int machineType, bool savesAgain)
 {
     if (save.isEmpty())
         return;
@@ -96,13 +97,18 @@ void queueRegionSave(RegionSave &save, int machineType)
     auto noted = std::make_shared<bool>(false);
     const QMap<int, QVector<int>> groups = save.groups();
     save.queue(ParameterManager::instance()->paramWriteQueue(),
-               [outstanding, noted, groups, machineType](const RegionSave::Result &result) {
+               [outstanding, noted, groups, machineType, savesAgain](const RegionSave::Result &result) {
                    *outstanding = false;
+                   MoJuWizard *w = g_mainWindow;
                    const QString text = result.written() ? QString() : regionSaveFailure(result, groups, machineType);
                    if (!text.isEmpty()) {
-                       if (MoJuWizard *w = g_mainWindow)
+                       if (w)
                            w->InsertRecord(text);
                        showRegionSaveNote(text);
+                   } else if (result.written() && savesAgain) {
+                       if (w)
+                           w->InsertRecord(messageText(MSG_REGION_SAVE_DONE));
+                       showRegionSaveNote(messageText(MSG_REGION_SAVE_DONE));
                    } else if (*noted && g_regionSaveNote && g_regionSaveNote->isVisible()) {
                        showRegionSaveNote(messageText(MSG_REGION_SAVE_DONE));
                    }
@@ -135,10 +141,12 @@ void DrawROIWidget::SlotSaveData()
         const int groups = std::min(g_detectGroupCount, 8);
         // Every camera of the save in one transaction, made off this thread.
         RegionSave save;
+        bool savesAgain = false;
         for (int c = 0; c < g_cameraCount && c < 8; ++c) {
             CammerWidget *v = viewAt(w, c);
             if (!due(v))
                 continue;
+            savesAgain = savesAgain || v->liveSingleton->hasUnsavedChanges();
             if (v->liveSingleton->equals(*v->editSingleton)) {
                 save.add(*v->liveSingleton);
                 continue;
@@ -167,7 +175,7 @@ void DrawROIWidget::SlotSaveData()
                         v->detector->initLocator(g);
                     }
         }
-        queueRegionSave(save, p.machineType);
+        queueRegionSave(save, p.machineType, savesAgain);
     }
     retrainPendingCameras();
 }

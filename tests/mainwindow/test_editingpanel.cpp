@@ -703,8 +703,10 @@ private slots:
         again->running = false;
         QCOMPARE(again->texts, QStringList{QStringLiteral("是否保存参数的修改？")});
         QVERIFY(SqlWriteQueue::waitUntilAllDone(30000));
-        QCoreApplication::processEvents();
-        QVERIFY(!noteShows(told));
+        // The save the operator was told of is made now, and says so.
+        QTRY_VERIFY(noteShows(messageText(MSG_REGION_SAVE_DONE)));
+        closeNotes();
+        QCOMPARE(operatorRecords().last(), messageText(MSG_REGION_SAVE_DONE));
         QCOMPARE(row("ROI0-0"), QStringList{ours.chopped(9) + QStringLiteral("8 8 24 20")});
         QCOMPARE(row("detect1"), QStringList{theirGroup});
 
