@@ -61,8 +61,10 @@ struct SqlWriteQueue::Worker {
         Batch batch;
         QString key;
         std::function<void()> step;
+        Work work;
+        Report report;
     };
-    enum class Outcome { Done, Retry, Failed };
+    enum class Outcome { Done, Retry, Failed, Refused };
 
     QString file;
     Batch openStatements;
@@ -85,7 +87,9 @@ struct SqlWriteQueue::Worker {
     int waitedBatches = 0;
 
     void run();
-    Outcome runBatch(const Batch &batch, QString *error);
+    // Queues an item; a full queue drops its oldest write.
+    void push(Item item);
+    Outcome runBatch(const Batch &batch, const Work &work, QString *error);
     bool exec(QSqlQuery &q, const Statement &s, QSqlError *error);
     void close();
 };
@@ -114,7 +118,7 @@ bool SqlWriteQueue::Worker::exec(QSqlQuery &q, const Statement &s, QSqlError *er
     return true;
 }
 
-SqlWriteQueue::Worker::Outcome SqlWriteQueue::Worker::runBatch(const Batch &batch, QString *errorOut)
+SqlWriteQueue::Worker::Outcome SqlWriteQueue::Worker::runBatch(const Batch &batch, const Work &work, QString *errorOut)
 {
     if (!db.isValid()) {
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
@@ -146,7 +150,7 @@ SqlWriteQueue::Worker::Outcome SqlWriteQueue::Worker::runBatch(const Batch &batc
                 }
             ready = true;
         }
-        if (batch.isEmpty())
+        if (batch.isEmpty() && !work)
             return Outcome::Done;
         // IMMEDIATE: a held file shows at the start, not half-way.
         if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
@@ -160,6 +164,19 @@ SqlWriteQueue::Worker::Outcome SqlWriteQueue::Worker::runBatch(const Batch &batc
                 fail();
                 return outcome;
             }
+        if (work) {
+            const Decision decision = work(q);
+            if (decision.kind == Decision::Error) {
+                error = decision.error;
+                fail();
+                return outcome;
+            }
+            if (decision.kind == Decision::Refuse) {
+                q.finish();
+                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+                return Outcome::Refused;
+            }
+        }
         q.finish();
         if (!q.exec(QStringLiteral("COMMIT"))) {
             error = q.lastError();
@@ -193,14 +210,14 @@ void SqlWriteQueue::Worker::run()
             close();
             item.step();
             // Open the file again at once: a fresh file gets its tables.
-            outcome = runBatch({}, &error);
+            outcome = runBatch({}, {}, &error);
             if (outcome == Outcome::Retry) {
                 std::lock_guard<std::mutex> lock(mutex);
                 queue.push_front(Item());
             }
             outcome = Outcome::Done;
         } else {
-            outcome = runBatch(item.batch, &error);
+            outcome = runBatch(item.batch, item.work, &error);
         }
 
         if (outcome == Outcome::Retry) {
@@ -214,6 +231,11 @@ void SqlWriteQueue::Worker::run()
         }
         if (outcome == Outcome::Failed)
             reportWriteFailure(file, QStringLiteral("write dropped: ") + error);
+        if (outcome != Outcome::Retry && item.report)
+            item.report(outcome == Outcome::Done      ? SqlWriteQueue::Outcome::Written
+                        : outcome == Outcome::Refused ? SqlWriteQueue::Outcome::Refused
+                                                      : SqlWriteQueue::Outcome::Failed,
+                        outcome == Outcome::Failed ? error : QString());
 
         std::unique_lock<std::mutex> lock(mutex);
         if (outcome == Outcome::Retry) {
@@ -246,13 +268,17 @@ void SqlWriteQueue::Worker::run()
     }
 
     int left = 0;
+    std::deque<Item> unmade;
     {
         std::lock_guard<std::mutex> lock(mutex);
         left = int(queue.size());
-        queue.clear();
+        unmade.swap(queue);
         inFlight = false;
     }
     done.notify_all();
+    for (const Item &item : unmade)
+        if (item.report)
+            item.report(SqlWriteQueue::Outcome::NotMade, QString());
     if (left > 0)
         qCritical().noquote() << QStringLiteral("%1: %2 writes could not be made before the stop (the database was busy)")
                                      .arg(file).arg(left);
@@ -293,43 +319,58 @@ QString SqlWriteQueue::file() const
 
 void SqlWriteQueue::write(Batch batch, const QString &replaceKey)
 {
-    int dropped = 0;
+    d->push({std::move(batch), replaceKey, {}, {}, {}});
+}
+
+void SqlWriteQueue::transact(Work work, Report report)
+{
+    d->push({{}, {}, {}, std::move(work), std::move(report)});
+}
+
+void SqlWriteQueue::Worker::push(Item item)
+{
+    const QString &replaceKey = item.key;
+    int droppedSoFar = 0;
+    Report droppedReport;
     {
-        std::lock_guard<std::mutex> lock(d->mutex);
+        std::lock_guard<std::mutex> lock(mutex);
         bool replaced = false;
         if (!replaceKey.isEmpty()) {
-            for (auto it = d->queue.rbegin(); it != d->queue.rend(); ++it) {
-                if (it->step)
+            for (auto it = queue.rbegin(); it != queue.rend(); ++it) {
+                if (it->step || it->work)
                     break;
                 if (it->key == replaceKey) {
-                    it->batch = std::move(batch);
+                    it->batch = std::move(item.batch);
                     replaced = true;
                     break;
                 }
             }
         }
         if (!replaced)
-            d->queue.push_back({std::move(batch), replaceKey, {}});
-        if (int(d->queue.size()) > kMaxPending) {
-            for (auto it = d->queue.begin(); it != d->queue.end(); ++it)
+            queue.push_back(std::move(item));
+        if (int(queue.size()) > kMaxPending) {
+            for (auto it = queue.begin(); it != queue.end(); ++it)
                 if (!it->step) {
-                    d->queue.erase(it);
+                    droppedReport = std::move(it->report);
+                    queue.erase(it);
                     break;
                 }
-            dropped = ++d->dropped;
+            droppedSoFar = ++dropped;
         }
     }
-    d->wake.notify_one();
-    if (dropped % 1000 == 1)
+    wake.notify_one();
+    if (droppedReport)
+        droppedReport(SqlWriteQueue::Outcome::NotMade, QString());
+    if (droppedSoFar % 1000 == 1)
         qCritical().noquote() << QStringLiteral("%1: the write queue is full, the oldest writes are dropped (%2 so far)")
-                                     .arg(d->file).arg(dropped);
+                                     .arg(file).arg(droppedSoFar);
 }
 
 void SqlWriteQueue::withFileClosed(std::function<void()> step)
 {
     {
         std::lock_guard<std::mutex> lock(d->mutex);
-        d->queue.push_back({{}, {}, std::move(step)});
+        d->queue.push_back({{}, {}, std::move(step), {}, {}});
     }
     d->wake.notify_one();
 }

@@ -3,14 +3,18 @@
 // process holds locked never stalls the caller: every write is queued, kept
 // while the file is busy and made, in order, when the lock goes. One log line
 // when writes start waiting (with SQLite's own error text), one when they are
-// through.
+// through. A transaction may also decide on what the file holds when it runs,
+// and reports how it ended.
 
+#include <QSqlError>
 #include <QString>
 #include <QVariantList>
 #include <QVector>
 
 #include <functional>
 #include <memory>
+
+class QSqlQuery;
 
 class SqlWriteQueue
 {
@@ -38,6 +42,30 @@ public:
     // replaces a queued one of the same key not yet started (a snapshot that
     // a newer one makes stale), as long as no file step lies between them.
     void write(Batch batch, const QString &replaceKey = QString());
+    // What a transaction's work decided.
+    struct Decision {
+        enum Kind { Commit, Refuse, Error };
+        Kind kind = Commit;
+        // Error: the statement's error; a held file is tried again later.
+        QSqlError error;
+    };
+    // Runs on the worker inside BEGIN IMMEDIATE ... COMMIT: reads what it
+    // needs and writes, on the query's connection. When the file was held it
+    // is run again from the start, so it decides on what the file holds then.
+    using Work = std::function<Decision(QSqlQuery &query)>;
+    enum class Outcome {
+        Written,  // committed
+        Refused,  // the work refused; rolled back
+        Failed,   // a statement or the commit failed for good; rolled back
+        NotMade,  // the queue stopped or overflowed before it was made
+    };
+    // Called once on the worker thread when the transaction is over; error
+    // is SQLite's text for Failed.
+    using Report = std::function<void(Outcome outcome, const QString &error)>;
+    // Queues a transaction that decides on what the file holds; never waits
+    // on the database.
+    void transact(Work work, Report report);
+
     // Runs step on the worker with the connection closed, after every write
     // queued before it and before every write queued after it (a day roll
     // moving the file). Afterwards the file is opened again and the open

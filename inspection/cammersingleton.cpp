@@ -3,6 +3,7 @@
 #include "app/messagetable.h"
 #include "inspection/cameraframes.h"
 #include "inspection/regionchecks.h"
+#include "inspection/regionsave.h"
 #include "inspection/roishapes.h"
 #include "uikit/messagebox.h"
 
@@ -38,27 +39,6 @@ QString regionRow(int group, int region)
 {
     return QStringLiteral("ROI%1-%2").arg(group).arg(region);
 }
-
-// One transaction per save (and for the rows a load adds): a single disk sync instead of one per
-// row, and no half-written set. Only a transaction begun here is committed.
-class Transaction
-{
-public:
-    explicit Transaction(QSqlQuery &query)
-        : m_query(query)
-        , m_begun(query.exec(QStringLiteral("BEGIN")))
-    {
-    }
-    ~Transaction()
-    {
-        if (m_begun && !m_query.exec(QStringLiteral("COMMIT")))
-            qWarning() << "区域参数提交失败:" << m_query.lastError().text();
-    }
-
-private:
-    QSqlQuery &m_query;
-    bool m_begun;
-};
 
 void warnBadRegionCount()
 {
@@ -111,47 +91,15 @@ bool CammerSingleton::ensureTable(QSqlQuery &query) const
     return true;
 }
 
-bool CammerSingleton::selectValue(QSqlQuery &query, const QString &name, QString *value) const
-{
-    query.prepare(QStringLiteral("SELECT value FROM %1 WHERE name = ?").arg(tableName()));
-    query.addBindValue(name);
-    if (!query.exec() || !query.next())
-        return false;
-    *value = query.value(0).toString();
-    return true;
-}
-
-bool CammerSingleton::rowExists(QSqlQuery &query, const QString &name) const
-{
-    query.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE name = ?").arg(tableName()));
-    query.addBindValue(name);
-    return query.exec() && query.next();
-}
-
-void CammerSingleton::insertRow(QSqlQuery &query, const QString &name, const QString &value) const
+bool CammerSingleton::insertRow(QSqlQuery &query, const QString &name, const QString &value) const
 {
     query.prepare(QStringLiteral("INSERT INTO %1 (name, value) VALUES (?, ?)").arg(tableName()));
     query.addBindValue(name);
     query.addBindValue(value);
-    if (!query.exec())
-        qWarning() << "区域参数写入失败:" << tableName() << name << query.lastError().text();
-}
-
-void CammerSingleton::updateRow(QSqlQuery &query, const QString &name, const QString &value) const
-{
-    query.prepare(QStringLiteral("UPDATE %1 SET value = ? WHERE name = ?").arg(tableName()));
-    query.addBindValue(value);
-    query.addBindValue(name);
-    if (!query.exec())
-        qWarning() << "区域参数更新失败:" << tableName() << name << query.lastError().text();
-}
-
-void CammerSingleton::deleteRow(QSqlQuery &query, const QString &name) const
-{
-    query.prepare(QStringLiteral("DELETE FROM %1 WHERE name = ?").arg(tableName()));
-    query.addBindValue(name);
-    if (!query.exec())
-        qWarning() << "区域参数删除失败:" << tableName() << name << query.lastError().text();
+    if (query.exec())
+        return true;
+    qWarning() << "区域参数写入失败:" << tableName() << name << query.lastError().text();
+    return false;
 }
 
 void CammerSingleton::load(QSqlQuery query, CameraFrames *view)
@@ -165,13 +113,25 @@ void CammerSingleton::load(QSqlQuery query, CameraFrames *view)
     ensureTable(query);
     clearShapes();
     shapes.clear();
+    // Saves still on their way belong to what was loaded before.
+    stored = std::make_shared<Stored>();
+    stored->known = true;
+    RegionRows file;
+    QSqlError error;
+    const bool read = readRegionTable(query, tableName(), &file, &error);
+    if (!read)
+        qWarning() << "区域表读取失败:" << tableName() << error.text();
+    for (auto it = file.cbegin(); it != file.cend(); ++it)
+        if (regionRowGroup(it.key()) >= 0)
+            stored->rows.insert(it.key(), it.value());
     QStringList missingGroupRows;
 
     for (int g = 0; g < kGroups; ++g) {
         int count = 0;
         std::memset(groupValues[g], 0, sizeof(groupValues[g]));
-        QString value;
-        if (selectValue(query, detectRow(g), &value)) {
+        auto found = file.constFind(detectRow(g));
+        if (found != file.cend()) {
+            QString value = found.value();
             QTextStream stream(&value);
             count = readInt(stream);
             for (int j = 0; j < 8; ++j)
@@ -190,7 +150,9 @@ void CammerSingleton::load(QSqlQuery query, CameraFrames *view)
         for (int k = 0; k < count; ++k) {
             const int G = g * kRegionsPerGroup + k;
             ROIInterface *shape = nullptr;
-            if (selectValue(query, regionRow(g, k), &value)) {
+            found = file.constFind(regionRow(g, k));
+            if (found != file.cend()) {
+                QString value = found.value();
                 QTextStream stream(&value);
                 paramA[G] = readInt(stream);
                 lowerLimit[G] = readInt(stream);
@@ -224,27 +186,39 @@ void CammerSingleton::load(QSqlQuery query, CameraFrames *view)
     }
 
     // Written together after the reading, so that no transaction stays open
-    // while a warning box waits for the operator.
-    if (!missingGroupRows.isEmpty()) {
-        Transaction transaction(query);
+    // while a warning box waits for the operator. A table that could not be
+    // read may hold the rows: nothing is added to it then.
+    if (read && !missingGroupRows.isEmpty() && query.exec(QStringLiteral("BEGIN"))) {
+        QStringList inserted;
         for (const QString &name : missingGroupRows)
-            insertRow(query, name, QStringLiteral("0"));
+            if (insertRow(query, name, QStringLiteral("0")))
+                inserted << name;
+        if (query.exec(QStringLiteral("COMMIT"))) {
+            for (const QString &name : inserted)
+                stored->rows.insert(name, QStringLiteral("0"));
+        } else {
+            qWarning() << "区域参数提交失败:" << query.lastError().text();
+            query.exec(QStringLiteral("ROLLBACK"));
+        }
     }
+    stored->inForce = rows();
 }
 
-void CammerSingleton::save(QSqlQuery query)
+bool CammerSingleton::save(QSqlQuery query)
 {
-    Transaction transaction(query);
-    ensureTable(query);
+    RegionSave save;
+    save.add(*this);
+    return save.run(query).written();
+}
+
+RegionRows CammerSingleton::rows() const
+{
+    RegionRows out;
     for (int g = 0; g < kGroups; ++g) {
         QString detect = QString::number(regionCount[g]);
         for (int j = 0; j < 8; ++j)
             detect += QLatin1Char(' ') + QString::number(groupValues[g][j]);
-        // A missing row is inserted: an update alone would drop the group.
-        if (rowExists(query, detectRow(g)))
-            updateRow(query, detectRow(g), detect);
-        else
-            insertRow(query, detectRow(g), detect);
+        out.insert(detectRow(g), detect);
 
         const int count = std::max(0, std::min(regionCount[g], int(kRegionsPerGroup)));
         const QList<ROIInterface *> empty;
@@ -255,24 +229,17 @@ void CammerSingleton::save(QSqlQuery query)
                 continue;
             }
             const int G = g * kRegionsPerGroup + k;
-            const QString value = QStringLiteral("%1 %2 %3 %4 %5 %6 ")
-                                      .arg(paramA[G])
-                                      .arg(lowerLimit[G])
-                                      .arg(upperLimit[G])
-                                      .arg(funcType[G])
-                                      .arg(shapeType[G])
-                                      .arg(outputNo[G])
-                                  + list[k]->toText();
-            if (rowExists(query, regionRow(g, k)))
-                updateRow(query, regionRow(g, k), value);
-            else
-                insertRow(query, regionRow(g, k), value);
-        }
-        for (int k = count; k < kRegionsPerGroup; ++k) {
-            if (rowExists(query, regionRow(g, k)))
-                deleteRow(query, regionRow(g, k));
+            out.insert(regionRow(g, k), QStringLiteral("%1 %2 %3 %4 %5 %6 ")
+                                            .arg(paramA[G])
+                                            .arg(lowerLimit[G])
+                                            .arg(upperLimit[G])
+                                            .arg(funcType[G])
+                                            .arg(shapeType[G])
+                                            .arg(outputNo[G])
+                                            + list[k]->toText());
         }
     }
+    return out;
 }
 
 void CammerSingleton::copyFrom(const CammerSingleton &other)

@@ -5,9 +5,13 @@
 // group * 50 + region.
 
 #include <QList>
+#include <QMap>
 #include <QMetaType>
+#include <QSet>
 #include <QSqlQuery>
 #include <QString>
+
+#include <memory>
 
 struct CameraFrames;
 class ROIInterface;
@@ -28,6 +32,9 @@ enum FuncType {
     FUNC_ANGLE = 10,
 };
 
+// Rows of a camera table, name -> value.
+using RegionRows = QMap<QString, QString>;
+
 class CammerSingleton
 {
 public:
@@ -43,7 +50,13 @@ public:
     // Reads the set; the masks of the loaded regions go into the camera's
     // liveMasks, the camera's image size limits the shapes.
     void load(QSqlQuery query, CameraFrames *view);
-    void save(QSqlQuery query);
+    // Saves this set alone at once on the query's connection (RegionSave);
+    // whether it was written.
+    bool save(QSqlQuery query);
+    // The rows of the groups as a save writes them.
+    RegionRows rows() const;
+    // A save of the set was not made, so the file lacks what is in force.
+    bool hasUnsavedChanges() const { return !stored->unsavedGroups.isEmpty(); }
     void copyFrom(const CammerSingleton &other);
     bool equals(const CammerSingleton &other) const;
 
@@ -61,13 +74,23 @@ public:
     int groupValues[kGroups][8] = {};
     QList<QList<ROIInterface *>> shapes;
 
+    // What the file held for the groups when the monitor last read or wrote
+    // them (RegionSave writes against it), the set's own rows at that time,
+    // and the groups whose save was not made. Not part of the set's content:
+    // copyFrom and equals leave it alone. Shared with saves on their way.
+    // A set never read nor written (made up by a tool) knows nothing of the
+    // file: its save writes the whole set over whatever is there.
+    struct Stored {
+        bool known = false;
+        RegionRows rows;
+        RegionRows inForce;
+        QSet<int> unsavedGroups;
+    };
+    std::shared_ptr<Stored> stored = std::make_shared<Stored>();
+
 private:
     bool ensureTable(QSqlQuery &query) const;
-    bool selectValue(QSqlQuery &query, const QString &name, QString *value) const;
-    bool rowExists(QSqlQuery &query, const QString &name) const;
-    void insertRow(QSqlQuery &query, const QString &name, const QString &value) const;
-    void updateRow(QSqlQuery &query, const QString &name, const QString &value) const;
-    void deleteRow(QSqlQuery &query, const QString &name) const;
+    bool insertRow(QSqlQuery &query, const QString &name, const QString &value) const;
     void clearShapes();
 };
 

@@ -13,6 +13,7 @@
 #include "inspection/cammerdetector.h"
 #include "inspection/cammersingleton.h"
 #include "inspection/regionchangelog.h"
+#include "inspection/regionsave.h"
 #include "machineio/controlport.h"
 #include "machineio/publish/communicatemanager.h"
 #include "mainwindow/cammerwidget.h"
@@ -20,10 +21,15 @@
 #include "uikit/buttons.h"
 #include "mainwindow/mojuwizard.h"
 #include "uikit/inputbox.h"
+#include "uikit/messagebox.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -39,6 +45,82 @@ CammerWidget *viewAt(MoJuWizard *w, int camera)
     return w->cameraViews[camera];
 }
 
+// A save held up by the file this long tells the operator it waits.
+constexpr int kSaveWaitNoteMs = 1000;
+
+// One note for the region saves, shown without blocking: its answer comes
+// while the operator goes on working.
+QPointer<Warnbox> g_regionSaveNote;
+
+void showRegionSaveNote(const QString &text)
+{
+    if (!g_regionSaveNote)
+        g_regionSaveNote = new Warnbox(nullptr);
+    g_regionSaveNote->setText(text);
+    g_regionSaveNote->show();
+    g_regionSaveNote->raise();
+}
+
+// What the operator is told of a save that was not made; empty when none
+// of their changes was in it.
+QString regionSaveFailure(const RegionSave::Result &result, const QMap<int, QVector<int>> &groups, int machineType)
+{
+    QStringList lines;
+    if (result.outcome == SqlWriteQueue::Outcome::Refused) {
+        for (auto it = result.changedGroups.cbegin(); it != result.changedGroups.cend(); ++it) {
+            QStringList names;
+            for (int g : it.value()) {
+                const QString name = regionGroupName(machineType, g);
+                names << (name.isEmpty() ? QString::number(g + 1) : name);
+            }
+            lines << messageText(MSG_REGION_SAVE_CHANGED_ELSEWHERE).arg(it.key() + 1).arg(names.join(QLatin1Char('/')));
+        }
+        return lines.join(QLatin1Char('\n'));
+    }
+    QStringList cameras;
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it)
+        if (!it.value().isEmpty())
+            cameras << QString::number(it.key() + 1);
+    if (cameras.isEmpty())
+        return QString();
+    return messageText(MSG_REGION_SAVE_FAILED).arg(cameras.join(QLatin1Char('/')));
+}
+
+// Queues the save; the operator hears of it when it waits for the file, is
+// not made, or makes one that was not (told before). The sets are in force
+// already either way.
+void queueRegionSave(RegionSave &save, int machineType, bool savesAgain)
+{
+    if (save.isEmpty())
+        return;
+    auto outstanding = std::make_shared<bool>(true);
+    auto noted = std::make_shared<bool>(false);
+    const QMap<int, QVector<int>> groups = save.groups();
+    save.queue(ParameterManager::instance()->paramWriteQueue(),
+               [outstanding, noted, groups, machineType, savesAgain](const RegionSave::Result &result) {
+                   *outstanding = false;
+                   MoJuWizard *w = g_mainWindow;
+                   const QString text = result.written() ? QString() : regionSaveFailure(result, groups, machineType);
+                   if (!text.isEmpty()) {
+                       if (w)
+                           w->InsertRecord(text);
+                       showRegionSaveNote(text);
+                   } else if (result.written() && savesAgain) {
+                       if (w)
+                           w->InsertRecord(messageText(MSG_REGION_SAVE_DONE));
+                       showRegionSaveNote(messageText(MSG_REGION_SAVE_DONE));
+                   } else if (*noted && g_regionSaveNote && g_regionSaveNote->isVisible()) {
+                       showRegionSaveNote(messageText(MSG_REGION_SAVE_DONE));
+                   }
+               });
+    QTimer::singleShot(kSaveWaitNoteMs, qApp, [outstanding, noted]() {
+        if (*outstanding && ParameterManager::instance()->paramWriteQueue().waiting()) {
+            *noted = true;
+            showRegionSaveNote(messageText(MSG_REGION_SAVE_WAITING));
+        }
+    });
+}
+
 } // namespace
 
 void DrawROIWidget::SlotSaveData()
@@ -47,17 +129,28 @@ void DrawROIWidget::SlotSaveData()
     if (!w || !g_liveParams)
         return;
     const SysParams &p = *g_liveParams;
+    // A set whose last save was not made is saved again with the next one.
+    const auto due = [](CammerWidget *v) {
+        return v && (!v->liveSingleton->equals(*v->editSingleton) || v->liveSingleton->hasUnsavedChanges());
+    };
     bool changed = false;
     for (int c = 0; c < g_cameraCount && c < 8; ++c)
-        if (CammerWidget *v = viewAt(w, c))
-            if (!v->liveSingleton->equals(*v->editSingleton))
-                changed = true;
+        if (due(viewAt(w, c)))
+            changed = true;
     if (changed && confirm(tr("是否保存参数的修改？"))) {
         const int groups = std::min(g_detectGroupCount, 8);
+        // Every camera of the save in one transaction, made off this thread.
+        RegionSave save;
+        bool savesAgain = false;
         for (int c = 0; c < g_cameraCount && c < 8; ++c) {
             CammerWidget *v = viewAt(w, c);
-            if (!v || v->liveSingleton->equals(*v->editSingleton))
+            if (!due(v))
                 continue;
+            savesAgain = savesAgain || v->liveSingleton->hasUnsavedChanges();
+            if (v->liveSingleton->equals(*v->editSingleton)) {
+                save.add(*v->liveSingleton);
+                continue;
+            }
             bool rebuild = false;
             for (int g = 0; g < groups; ++g) {
                 const QString header =
@@ -73,7 +166,7 @@ void DrawROIWidget::SlotSaveData()
                 v->editSingleton->copyFrom(*v->liveSingleton);
                 v->ResetEditMasks();
             }
-            v->liveSingleton->save(ParameterManager::instance()->paramQuery);
+            save.add(*v->liveSingleton);
             retrainPending[c] = true;
             if (rebuild && v->detector)
                 for (int g = 0; g < groups; ++g)
@@ -82,6 +175,7 @@ void DrawROIWidget::SlotSaveData()
                         v->detector->initLocator(g);
                     }
         }
+        queueRegionSave(save, p.machineType, savesAgain);
     }
     retrainPendingCameras();
 }

@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <QPasswordDigestor>
@@ -200,6 +201,10 @@ void ParameterManager::openDatabases()
     if (!paramDb.open())
         qCritical() << "cannot open PARAM.db:" << paramDb.lastError().text();
     paramQuery = QSqlQuery(paramDb);
+    // By its full name: the queue opens the file again for every write.
+    const QString paramFile = QFileInfo(QStringLiteral("PARAM.db")).absoluteFilePath();
+    if (!m_paramWriteQueue || m_paramWriteQueue->file() != paramFile)
+        m_paramWriteQueue = std::make_unique<SqlWriteQueue>(paramFile);
 
     // A missing SN.db is taken from the factory copy before it is opened, so
     // the bindings can be stored from the first run on.
@@ -231,6 +236,13 @@ void ParameterManager::loadParams()
     loadCameraSerials(liveParams, serialQuery);
     workingParams = new SysParams;
     initSysParamDefaults(workingParams);
+}
+
+SqlWriteQueue &ParameterManager::paramWriteQueue()
+{
+    if (!m_paramWriteQueue)
+        m_paramWriteQueue = std::make_unique<SqlWriteQueue>(QFileInfo(QStringLiteral("PARAM.db")).absoluteFilePath());
+    return *m_paramWriteQueue;
 }
 
 void ParameterManager::closeParamDb()

@@ -4,11 +4,14 @@
 // (connection "dbT", the camera serial bound to each slot).
 
 #include "app/params/sysparams.h"
+#include "app/sqlwritequeue.h"
 
 #include <QObject>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 class ParameterManager : public QObject
 {
@@ -36,11 +39,16 @@ public:
 
     QSqlQuery paramQuery;
     QSqlQuery serialQuery;
+    // Writes to PARAM.db that must not wait on the caller's thread (the
+    // region saves), on a connection of the queue's own. Made by
+    // openDatabases for the PARAM.db it opened.
+    SqlWriteQueue &paramWriteQueue();
     SysParams *liveParams = nullptr;
     SysParams *workingParams = nullptr;
 
 private:
     explicit ParameterManager(QObject *parent = nullptr);
+    std::unique_ptr<SqlWriteQueue> m_paramWriteQueue;
     void setAsideIfBroken(const QString &file, const QString &requiredTable);
 };
 

@@ -115,7 +115,7 @@ private slots:
     {
         for (int L = 0; L < 4; ++L)
             QVERIFY(g_messageTable[4 * 578 + L].isEmpty());
-        for (int i = 4 * (MSG_REC_SAVE_CAMERA_SERIAL + 1); i < kMessageTableSize; ++i)
+        for (int i = 4 * (MSG_REGION_SAVE_CHANGED_ELSEWHERE + 1); i < kMessageTableSize; ++i)
             QVERIFY2(g_messageTable[i].isEmpty(), qPrintable(QString::number(i)));
         QVERIFY(g_messageTable[3].contains('\n'));           // ja: two lines
         QVERIFY(!g_messageTable[1].contains('\n'));           // en: one line

@@ -1,12 +1,17 @@
 // The write queue of one SQLite file: order with the file steps, snapshots
 // replacing waiting ones, a batch that can never be written not holding up
-// the rest, and a file held by another process.
+// the rest, a file held by another process, and transactions that decide on
+// what the file holds and report how they ended.
 #include "tests/common/testsupport.h"
 
 #include "app/sqlwritequeue.h"
 #include "tests/common/databaselock.h"
 
 #include <QFile>
+#include <QSqlQuery>
+
+#include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -16,6 +21,45 @@ SqlWriteQueue::Batch insert(const QString &text)
 }
 
 const SqlWriteQueue::Batch kTable{{QStringLiteral("CREATE TABLE IF NOT EXISTS t (x TEXT)"), {}}};
+
+// The reports of the transactions, as the worker gives them.
+struct Reports {
+    std::mutex mutex;
+    QStringList got;
+    SqlWriteQueue::Report named(const QString &name)
+    {
+        return [this, name](SqlWriteQueue::Outcome outcome, const QString &error) {
+            static const char *const names[] = {"written", "refused", "failed", "not made"};
+            std::lock_guard<std::mutex> lock(mutex);
+            got << QStringLiteral("%1 %2%3").arg(name, QLatin1String(names[int(outcome)]),
+                                                 error.isEmpty() ? QString() : QStringLiteral(": ") + error);
+        };
+    }
+    QStringList all()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return got;
+    }
+};
+
+// Adds "<count>" to t when the table holds fewer than `limit` rows, refuses
+// otherwise: what it writes depends on what the file holds when it runs.
+SqlWriteQueue::Work countUpTo(int limit, std::atomic<int> *runs)
+{
+    return [limit, runs](QSqlQuery &q) {
+        ++*runs;
+        if (!q.exec(QStringLiteral("SELECT count(*) FROM t")) || !q.next())
+            return SqlWriteQueue::Decision{SqlWriteQueue::Decision::Error, q.lastError()};
+        const int count = q.value(0).toInt();
+        q.finish();
+        q.prepare(QStringLiteral("INSERT INTO t (x) VALUES (?)"));
+        q.addBindValue(QString::number(count));
+        if (!q.exec())
+            return SqlWriteQueue::Decision{SqlWriteQueue::Decision::Error, q.lastError()};
+        // Refused after writing: the row above must not stay.
+        return SqlWriteQueue::Decision{count < limit ? SqlWriteQueue::Decision::Commit : SqlWriteQueue::Decision::Refuse, {}};
+    };
+}
 
 } // namespace
 
@@ -70,6 +114,72 @@ private slots:
         // Whole or not at all: the half of the failed batch is not there.
         QCOMPARE(TestSupport::firstColumn(QStringLiteral("a.db"), QStringLiteral("SELECT x FROM t ORDER BY rowid")),
                  (QStringList{QStringLiteral("before"), QStringLiteral("after")}));
+    }
+
+    // A transaction held up by the file runs again once it is free and
+    // decides on the rows there then; a refusal undoes what it wrote.
+    void transactionsDecideOnTheFileAsItIsWhenFree()
+    {
+        SqlWriteQueue queue(QStringLiteral("a.db"), kTable);
+        queue.write(insert(QStringLiteral("first")));
+        QVERIFY(queue.waitUntilDone(30000));
+        Reports reports;
+        std::atomic<int> runs{0};
+        {
+            DatabaseLock lock(QStringLiteral("a.db"), 2);
+            QVERIFY(lock.taken());
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^a.db: writes are waiting, the database is busy: "));
+            QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^a.db: writes through again after"));
+            queue.transact(countUpTo(2, &runs), reports.named(QStringLiteral("one")));
+            queue.write(insert(QStringLiteral("between")));
+            queue.transact(countUpTo(2, &runs), reports.named(QStringLiteral("two")));
+            QTRY_VERIFY(queue.waiting());
+            QVERIFY(reports.all().isEmpty());
+            QVERIFY(lock.released());
+        }
+        QVERIFY(queue.waitUntilDone(30000));
+        // In order: "1" goes in; with three rows the second one refuses.
+        QCOMPARE(reports.all(), (QStringList{QStringLiteral("one written"), QStringLiteral("two refused")}));
+        QCOMPARE(TestSupport::firstColumn(QStringLiteral("a.db"), QStringLiteral("SELECT x FROM t ORDER BY rowid")),
+                 (QStringList{QStringLiteral("first"), QStringLiteral("1"), QStringLiteral("between")}));
+        QCOMPARE(runs.load(), 2);
+    }
+
+    // A statement failing for good ends its transaction as failed, with
+    // SQLite's text, and rolled back; a stop reports what it never made.
+    void failedAndUnmadeTransactionsAreReported()
+    {
+        // A file of its own: a file's failure line comes once a minute.
+        Reports reports;
+        std::atomic<int> runs{0};
+        {
+            SqlWriteQueue queue(QStringLiteral("b.db"), kTable);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("b.db.*write dropped: .*no such table: missing"));
+            queue.transact(
+                [](QSqlQuery &q) {
+                    q.exec(QStringLiteral("INSERT INTO t (x) VALUES ('half')"));
+                    if (!q.exec(QStringLiteral("INSERT INTO missing (x) VALUES (1)")))
+                        return SqlWriteQueue::Decision{SqlWriteQueue::Decision::Error, q.lastError()};
+                    return SqlWriteQueue::Decision{};
+                },
+                reports.named(QStringLiteral("broken")));
+            QVERIFY(queue.waitUntilDone(30000));
+            QCOMPARE(reports.all().size(), 1);
+            QVERIFY2(reports.all()[0].startsWith(QStringLiteral("broken failed: no such table: missing")),
+                     qPrintable(reports.all()[0]));
+            QCOMPARE(TestSupport::firstColumn(QStringLiteral("b.db"), QStringLiteral("SELECT x FROM t")), QStringList());
+        }
+        DatabaseLock lock(QStringLiteral("b.db"), 30);
+        QVERIFY(lock.taken());
+        {
+            SqlWriteQueue queue(QStringLiteral("b.db"), kTable);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^b.db: writes are waiting, the database is busy: "));
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^b.db: 1 writes could not be made before the stop"));
+            queue.transact(countUpTo(5, &runs), reports.named(QStringLiteral("held")));
+            QTRY_VERIFY(queue.waiting());
+        }
+        QCOMPARE(reports.all().last(), QStringLiteral("held not made"));
+        QVERIFY(runs.load() == 0);
     }
 };
 

@@ -1,15 +1,18 @@
 // The region set of a camera in a real PARAM.db: defaults for missing rows,
 // bad counts and output numbers, saving with inserts, updates and deletes,
-// byte-exact text round trips, copies and comparisons.
+// byte-exact text round trips, rows another program changed, copies and
+// comparisons.
 
 #include "app/messagetable.h"
 #include "inspection/cameraframes.h"
 #include "inspection/cammersingleton.h"
 #include "inspection/roishapes.h"
 #include "tests/common/testsupport.h"
+#include "tests/inspection/paramdbfixture.h"
 #include "uikit/messagebox.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -18,58 +21,6 @@
 #include <memory>
 
 namespace {
-
-// A PARAM.db file on its own connection.
-class ParamDb
-{
-public:
-    explicit ParamDb(const QString &file = QStringLiteral("PARAM.db"))
-        : m_file(file)
-        , m_connection(QStringLiteral("regions_%1").arg(++s_count))
-    {
-        QFile::remove(file);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-        db.setDatabaseName(file);
-        QVERIFY(db.open());
-    }
-    ~ParamDb()
-    {
-        { QSqlDatabase::database(m_connection).close(); }
-        QSqlDatabase::removeDatabase(m_connection);
-    }
-    QSqlQuery query() const { return QSqlQuery(QSqlDatabase::database(m_connection)); }
-    void exec(const QString &sql) const
-    {
-        QSqlQuery q = query();
-        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text() + " / " + sql));
-    }
-    void put(const QString &name, const QString &value, const QString &table = "cammer0") const
-    {
-        QSqlQuery q = query();
-        q.prepare(QStringLiteral("INSERT INTO %1 (name, value) VALUES (?, ?)").arg(table));
-        q.addBindValue(name);
-        q.addBindValue(value);
-        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-    }
-    // name|value lines as the sqlite3 tool prints them, sorted by name.
-    QStringList dump(const QString &table = "cammer0") const
-    {
-        QProcess p;
-        p.start(QStringLiteral("sqlite3"),
-                {QStringLiteral("-batch"), m_file,
-                 QStringLiteral("SELECT name || '|' || value || '<' FROM %1 ORDER BY name;").arg(table)});
-        p.waitForFinished(10000);
-        const QString out = QString::fromUtf8(p.readAllStandardOutput());
-        return out.split('\n', Qt::SkipEmptyParts);
-    }
-    QString file() const { return m_file; }
-
-private:
-    static int s_count;
-    QString m_file;
-    QString m_connection;
-};
-int ParamDb::s_count = 0;
 
 // Closes every modal box that comes up and counts them.
 class BoxCloser : public QObject
@@ -95,25 +46,6 @@ private:
     QTimer m_timer;
 };
 
-// One 640 x 480 camera for the whole run: frame buffers are costly to
-// allocate and the sets only read its size and write its masks.
-CameraFrames *makeView()
-{
-    static CameraFrames *view = nullptr;
-    if (!view) {
-        view = new CameraFrames(0);
-        view->allocateBuffers(640, 480, false);
-    }
-    for (cv::Mat &m : view->liveMasks)
-        m.release();
-    return view;
-}
-
-void createTable(const ParamDb &db, int camera = 0)
-{
-    db.exec(QStringLiteral("CREATE TABLE cammer%1 (name TEXT, value TEXT)").arg(camera));
-}
-
 QRect coords(int l, int t, int r, int b)
 {
     QRect q;
@@ -136,6 +68,8 @@ private slots:
     void outputNumbers();
     void shrinkingDeletesRows();
     void textSurvivesSaveAndLoadByteForByte();
+    void aSaveLeavesGroupsItDoesNotChange();
+    void rowsAnotherProgramChangedAreNotOverwritten();
     void masksGoToTheView();
     void missingGroupValuesReadZero();
     void copyAndCompare();
@@ -341,6 +275,61 @@ void TestCammerSingleton::textSurvivesSaveAndLoadByteForByte()
     again.load(db.query(), view);
     QVERIFY(again.equals(set));
     again.save(db.query());
+    QCOMPARE(db.dump(), expected);
+}
+
+// Another program moved group 1's region after the load; the operator
+// changed only group 0: the save writes group 0 and leaves group 1 as the
+// file has it.
+void TestCammerSingleton::aSaveLeavesGroupsItDoesNotChange()
+{
+    ParamDb db;
+    createTable(db);
+    db.put("detect0", "1 0 0 0 0 0 0 0 0");
+    db.put("ROI0-0", "3 25 100 0 1 0 0 10 10 60 60");
+    db.put("detect1", "1 0 0 0 0 0 0 0 0");
+    db.put("ROI1-0", "3 25 100 0 1 0 0 20 20 70 70");
+    auto view = makeView();
+    CammerSingleton set(0);
+    set.load(db.query(), view);
+    db.exec("UPDATE cammer0 SET value = '3 25 100 0 1 0 0 30 30 80 80' WHERE name = 'ROI1-0'");
+    // The row the load added, in its short form: not tidied over the change.
+    db.exec("UPDATE cammer0 SET value = '0 7 0 0 0 0 0 0 0' WHERE name = 'detect5'");
+
+    set.shapes[0][0]->setCoords(15, 15, 65, 65);
+    set.save(db.query());
+    const QStringList rows = db.dump();
+    QVERIFY2(rows.contains("ROI0-0|3 25 100 0 1 0 0 15 15 65 65<"), qPrintable(rows.join('\n')));
+    QVERIFY2(rows.contains("ROI1-0|3 25 100 0 1 0 0 30 30 80 80<"), qPrintable(rows.join('\n')));
+    QCOMPARE(rows.filter(QRegularExpression("^detect5\\|")), QStringList{"detect5|0 7 0 0 0 0 0 0 0<"});
+}
+
+// Another program changed the region the operator edits: nothing of the
+// save is written, its other group neither.
+void TestCammerSingleton::rowsAnotherProgramChangedAreNotOverwritten()
+{
+    ParamDb db;
+    createTable(db);
+    db.put("detect0", "1 0 0 0 0 0 0 0 0");
+    db.put("ROI0-0", "3 25 100 0 1 0 0 10 10 60 60");
+    db.put("detect1", "1 0 0 0 0 0 0 0 0");
+    db.put("ROI1-0", "3 25 100 0 1 0 0 20 20 70 70");
+    auto view = makeView();
+    CammerSingleton set(0);
+    set.load(db.query(), view);
+    const QStringList before = db.dump();
+    db.exec("UPDATE cammer0 SET value = '3 25 100 0 1 0 0 40 40 90 90' WHERE name = 'ROI0-0'");
+
+    set.regionCount[0] = 2;
+    set.shapes[0].append(createROIShape(1));
+    set.shapes[0][1]->setCoords(100, 100, 150, 150);
+    qDeleteAll(set.shapes[1]);
+    set.shapes[1].clear();
+    set.regionCount[1] = 0;
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("table cammer0, groups 0,1 .*not saved, another program changed groups 0 "));
+    set.save(db.query());
+    QStringList expected = before;
+    expected.replaceInStrings("ROI0-0|3 25 100 0 1 0 0 10 10 60 60<", "ROI0-0|3 25 100 0 1 0 0 40 40 90 90<");
     QCOMPARE(db.dump(), expected);
 }
 

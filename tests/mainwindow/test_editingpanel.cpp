@@ -13,6 +13,8 @@
 #include "mainwindow/imagepickform.h"
 #include "mainwindow/mainscreenstate.h"
 #include "mainwindow/mojuwizard.h"
+#include "app/sqlwritequeue.h"
+#include "tests/common/databaselock.h"
 #include "tests/common/testsupport.h"
 #include "tests/mainwindow/fakedriver.h"
 #include "tests/uikit/modalhelper.h"
@@ -22,6 +24,7 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QListView>
@@ -109,6 +112,24 @@ QStringList operatorRecords()
     return remarks;
 }
 
+// Whether a note of the region saves with that text is on the screen.
+bool noteShows(const QString &text)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<Warnbox *>(w))
+            if (box->isVisible() && box->text() == text)
+                return true;
+    return false;
+}
+
+void closeNotes()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<Warnbox *>(w))
+            if (box->isVisible() && !box->isModal())
+                box->close();
+}
+
 } // namespace
 
 class EditingPanelTest : public QObject
@@ -119,6 +140,7 @@ class EditingPanelTest : public QObject
     SysParams m_live{};
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_oldDir;
+    QString m_paramFile;
 
     struct Scene {
         std::unique_ptr<MoJuWizard> window;
@@ -195,6 +217,7 @@ private slots:
         loadMessageTable();
         QVERIFY(TestSupport::copyFactoryDatabases());
         ParameterManager::instance()->openDatabases();
+        m_paramFile = QFileInfo(QStringLiteral("PARAM.db")).absoluteFilePath();
         g_detectGroupCount = 2;
     }
 
@@ -579,6 +602,8 @@ private slots:
         QVERIFY(live.equals(*v.editSingleton));
         QVERIFY(!s->panel->retrainPending[0]);
 
+        // The file is written off the screen's thread.
+        QVERIFY(SqlWriteQueue::waitUntilAllDone(30000));
         CammerSingleton reread(0);
         reread.load(ParameterManager::instance()->paramQuery, &v);
         QCOMPARE(reread.regionCount[0], 1);
@@ -588,6 +613,109 @@ private slots:
         // Saving again with nothing changed asks nothing.
         s->panel->SlotSaveData();
         QCOMPARE(operatorRecords().size(), before + 1);
+    }
+
+    // Another program holding PARAM.db (an engineer's sqlite3 in BEGIN
+    // EXCLUSIVE): the save returns while the file is still held, the new
+    // region is in force, the operator is told that it waits, and once the
+    // file is free it is written whole, count and row.
+    void aSaveWhilePARAMdbIsHeldDoesNotWaitAndIsMadeAfterwards()
+    {
+        auto s = scene();
+        CammerWidget &v = *s->views[0];
+        QVERIFY(createRecordDatabase() || QFile::exists(QStringLiteral("RECORD.db")));
+        CammerSingleton &live = *v.liveSingleton;
+        putOneRect(live, FUNC_DEFECT);
+        live.save(ParameterManager::instance()->paramQuery);
+        v.editSingleton->copyFrom(live);
+        auto *added = new ClustomRect;
+        added->setCoords(30, 20, 40, 30);
+        v.editSingleton->shapes[0].append(added);
+        v.editSingleton->regionCount[0] = 2;
+
+        DatabaseLock lock(m_paramFile, 4);
+        QVERIFY(lock.taken());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("PARAM.db: writes are waiting, the database is busy: "));
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression("PARAM.db: writes through again after"));
+        auto boxes = std::make_shared<BoxCounter>();
+        boxes->arm();
+        s->panel->SlotSaveData();
+        boxes->running = false;
+        QVERIFY2(DatabaseLock::refused(m_paramFile), "the save waited for the other program");
+        QCOMPARE(boxes->texts.size(), 1);
+        QCOMPARE(live.regionCount[0], 2);
+        QVERIFY(live.equals(*v.editSingleton));
+        QTRY_VERIFY(noteShows(messageText(MSG_REGION_SAVE_WAITING)));
+
+        QVERIFY(lock.released());
+        QVERIFY(SqlWriteQueue::waitUntilAllDone(30000));
+        QTRY_VERIFY(noteShows(messageText(MSG_REGION_SAVE_DONE)));
+        closeNotes();
+        CammerSingleton reread(0);
+        reread.load(ParameterManager::instance()->paramQuery, &v);
+        QCOMPARE(reread.regionCount[0], 2);
+        QVERIFY(reread.shapes[0][1]->equals(added));
+    }
+
+    // Another program changed the region the operator edits (and a group he
+    // does not): the save is not made and the operator is told, the edit
+    // stays in force, and saving again writes it over the file's region,
+    // still leaving the other group as that program set it.
+    void aRegionAnotherProgramChangedIsReportedNotOverwritten()
+    {
+        auto s = scene();
+        CammerWidget &v = *s->views[0];
+        QVERIFY(createRecordDatabase() || QFile::exists(QStringLiteral("RECORD.db")));
+        CammerSingleton &live = *v.liveSingleton;
+        putOneRect(live, FUNC_DEFECT);
+        live.save(ParameterManager::instance()->paramQuery);
+        v.editSingleton->copyFrom(live);
+        const QString ours = TestSupport::firstColumn(m_paramFile, QStringLiteral("SELECT value FROM cammer0 WHERE name = 'ROI0-0'")).value(0);
+        QVERIFY2(ours.endsWith(QStringLiteral(" 4 4 20 16")), qPrintable(ours));
+        const QString theirs = QStringLiteral("3 25 100 0 1 0 0 5 5 25 25");
+        const QString theirGroup = QStringLiteral("0 9 0 0 0 0 0 0 0");
+        QCOMPARE(TestSupport::firstColumn(m_paramFile, QStringLiteral("UPDATE cammer0 SET value = '%1' WHERE name = 'ROI0-0'").arg(theirs)), QStringList());
+        QCOMPARE(TestSupport::firstColumn(m_paramFile, QStringLiteral("UPDATE cammer0 SET value = '%1' WHERE name = 'detect1'").arg(theirGroup)), QStringList());
+        const auto row = [this](const char *name) {
+            return TestSupport::firstColumn(m_paramFile, QStringLiteral("SELECT value FROM cammer0 WHERE name = '%1'").arg(QLatin1String(name)));
+        };
+        v.editSingleton->shapes[0][0]->setCoords(8, 8, 24, 20);
+        const int before = operatorRecords().size();
+
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("table cammer0, groups 0 .*not saved, another program changed groups 0 "));
+        auto boxes = std::make_shared<BoxCounter>();
+        boxes->arm();
+        s->panel->SlotSaveData();
+        boxes->running = false;
+        QVERIFY(SqlWriteQueue::waitUntilAllDone(30000));
+        const QString told = messageText(MSG_REGION_SAVE_CHANGED_ELSEWHERE).arg(1).arg(messageText(MSG_PRODUCT));
+        QTRY_VERIFY(noteShows(told));
+        closeNotes();
+        QCOMPARE(row("ROI0-0"), QStringList{theirs});
+        QCOMPARE(operatorRecords().mid(before).size(), 2);
+        QCOMPARE(operatorRecords().last(), told);
+        QVERIFY(live.equals(*v.editSingleton));
+        QCOMPARE(live.shapes[0][0]->left(), 8);
+
+        auto again = std::make_shared<BoxCounter>();
+        again->arm();
+        s->panel->SlotSaveData();
+        again->running = false;
+        QCOMPARE(again->texts, QStringList{QStringLiteral("是否保存参数的修改？")});
+        QVERIFY(SqlWriteQueue::waitUntilAllDone(30000));
+        // The save the operator was told of is made now, and says so.
+        QTRY_VERIFY(noteShows(messageText(MSG_REGION_SAVE_DONE)));
+        closeNotes();
+        QCOMPARE(operatorRecords().last(), messageText(MSG_REGION_SAVE_DONE));
+        QCOMPARE(row("ROI0-0"), QStringList{ours.chopped(9) + QStringLiteral("8 8 24 20")});
+        QCOMPARE(row("detect1"), QStringList{theirGroup});
+
+        // Saved: nothing is due any more.
+        auto after = std::make_shared<BoxCounter>();
+        after->arm();
+        s->panel->SlotSaveData();
+        after->running = false;
+        QCOMPARE(after->texts, QStringList());
     }
 
     // In English the save question and the records are English throughout,
