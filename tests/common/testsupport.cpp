@@ -2,6 +2,8 @@
 
 #include "app/sitesettings.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -162,6 +164,27 @@ QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(file);
+        QDir().mkpath(QFileInfo(target).path());
+        if (!QFile::copy(file, target))
+            return false;
+    }
+    return true;
+}
+
+QByteArray folderText(const QString &folder, const QString &pattern)
+{
+    QByteArray all;
+    for (const QFileInfo &f : QDir(folder).entryInfoList({pattern}, QDir::Files, QDir::Name))
+        all += fileBytes(f.absoluteFilePath());
+    return all;
 }
 
 void writeFile(const QString &path, const QByteArray &data)

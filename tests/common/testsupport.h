@@ -72,6 +72,11 @@ void writeSiteSettings(const QByteArray &json);
 QByteArray fileBytes(const QString &path);
 // Writes a file, making its folder; a failed open fails the test.
 void writeFile(const QString &path, const QByteArray &data);
+// Copies every file below from into to, keeping the folders; false when
+// one could not be copied.
+bool copyTree(const QString &from, const QString &to);
+// The bytes of the files of folder matching pattern, in name order.
+QByteArray folderText(const QString &folder, const QString &pattern);
 // Empties the working folder.
 void clearWorkDir();
 // The resident memory of this process in kB (VmRSS), -1 when unknown.

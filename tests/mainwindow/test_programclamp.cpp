@@ -8,7 +8,6 @@
 #include "tests/common/testsupport.h"
 #include "tests/machineio/boardsimulator.h"
 
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -22,19 +21,6 @@
 #include <functional>
 
 namespace {
-
-bool copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).path());
-        if (!QFile::copy(file, target))
-            return false;
-    }
-    return true;
-}
 
 bool clampWithheld(int word)
 {
@@ -65,7 +51,7 @@ public:
     {
         const QString program = qEnvironmentVariable("RUVO_BUILD_DIR") + QStringLiteral("/program");
         folder = QDir::current().absoluteFilePath(name);
-        if (!QFile::exists(program + QStringLiteral("/application")) || !copyTree(program, folder))
+        if (!QFile::exists(program + QStringLiteral("/application")) || !TestSupport::copyTree(program, folder))
             return false;
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
@@ -147,11 +133,7 @@ public:
 
     QByteArray log() const
     {
-        QByteArray all;
-        const QString logs = folder + QStringLiteral("/ruvonet/workspace/LOG");
-        for (const QFileInfo &f : QDir(logs).entryInfoList({QStringLiteral("log*.log")}, QDir::Files))
-            all += TestSupport::fileBytes(f.absoluteFilePath());
-        return all;
+        return TestSupport::folderText(folder + QStringLiteral("/ruvonet/workspace/LOG"), QStringLiteral("log*.log"));
     }
 
     // Waits until `pred` holds for the board's last word; ms since the

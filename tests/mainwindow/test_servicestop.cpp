@@ -9,7 +9,6 @@
 #include "mainwindow/cammerwidget.h"
 #include "tests/mainwindow/monitorfixture.h"
 
-#include <QDirIterator>
 #include <QProcess>
 #include <QTcpSocket>
 
@@ -40,27 +39,6 @@ int jpegCount(const QString &folder)
     return QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files).size();
 }
 
-bool copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).path());
-        if (!QFile::copy(file, target))
-            return false;
-    }
-    return true;
-}
-
-QByteArray folderText(const QString &folder, const QString &pattern)
-{
-    QByteArray all;
-    for (const QFileInfo &f : QDir(folder).entryInfoList({pattern}, QDir::Files))
-        all += TestSupport::fileBytes(f.absoluteFilePath());
-    return all;
-}
-
 } // namespace
 
 class ServiceStopTest : public QObject
@@ -78,7 +56,7 @@ private slots:
         const QString program = qEnvironmentVariable("RUVO_BUILD_DIR") + QStringLiteral("/program");
         QVERIFY2(QFile::exists(program + QStringLiteral("/application")), "install the program first (scripts/build)");
         const QString folder = QDir::current().absoluteFilePath(QStringLiteral("installed"));
-        QVERIFY(copyTree(program, folder));
+        QVERIFY(TestSupport::copyTree(program, folder));
         BoardSimulator board;
         QVERIFY(board.isOpen());
         const int port = MonitorFixture::freePort();
@@ -115,11 +93,11 @@ private slots:
         QCOMPARE(monitorProcess.exitCode(), 0);
 
         const QString logs = folder + QStringLiteral("/ruvonet/workspace/LOG");
-        const QByteArray log = folderText(logs, QStringLiteral("log*.log"));
+        const QByteArray log = TestSupport::folderText(logs, QStringLiteral("log*.log"));
         QCOMPARE(log.count("service stop: SIGTERM"), 1);
         QVERIFY2(log.contains("detection stopped") && log.contains("databases closed"), log.right(2000).constData());
         // No crash report: the failure handler did not take the signal.
-        QVERIFY(!folderText(logs, QStringLiteral("ERROR_*")).contains("SIGTERM"));
+        QVERIFY(!TestSupport::folderText(logs, QStringLiteral("ERROR_*")).contains("SIGTERM"));
         // The stopped state's word reached the board after the signal.
         bool sentAfter = false;
         const QList<QByteArray> received = board.frames();
