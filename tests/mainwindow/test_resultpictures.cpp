@@ -17,6 +17,7 @@
 #include "mainwindow/imagepickform.h"
 #include "mainwindow/mojuwizard.h"
 #include "mainwindow/savefialimagethread.h"
+#include "tests/common/filesizelimit.h"
 #include "tests/common/testsupport.h"
 #include "tests/machineio/publish_testutil.h"
 #include "tests/mainwindow/fakedriver.h"
@@ -114,30 +115,6 @@ private:
             s_previous(type, context, text);
     }
     static inline QtMessageHandler s_previous = nullptr;
-};
-
-// A file size limit on this process while it lives, as a full disk meets
-// the writer: a write past it fails (the signal it would raise is ignored).
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_signal);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_signal)(int) = SIG_DFL;
 };
 
 qint64 jpegSize(const QImage &image)
