@@ -308,6 +308,9 @@ void StatisticsData::rollDay()
         g_temperatureChartData->clearTodayResults();
         g_temperatureChartData->clearTodaySeries();
     }
+    // The ending day's counts are in its archive; the new file counts the
+    // new day from zero (counting on would add earlier days into its hours).
+    resetCounts(live);
     dayText = recordsNow().date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
