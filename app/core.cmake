@@ -10,6 +10,7 @@ list(APPEND SUBSYSTEM_SOURCES
   operatorrecordhook.cpp
   picturefiles.cpp
   picturesize.cpp
+  ratelimitedlog.cpp
   servicestop.cpp
   platform.cpp
   sitesettings.cpp

@@ -1,13 +1,12 @@
 #include "app/filesafety.h"
 
 #include "app/messagetable.h"
-#include "app/monotonic.h"
+#include "app/ratelimitedlog.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
@@ -24,32 +23,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-constexpr qint64 kWriteFailureLogMs = 60000;
-}
-
 void reportWriteFailure(const QString &file, const QString &error)
 {
-    static QMutex mutex;
-    static QHash<QString, qint64> lastLogged;
-    static QHash<QString, int> suppressed;
-    const qint64 now = monotonicMs();
-    int more = 0;
-    {
-        QMutexLocker lock(&mutex);
-        auto it = lastLogged.find(file);
-        if (it != lastLogged.end() && now - it.value() < kWriteFailureLogMs) {
-            ++suppressed[file];
-            return;
-        }
-        lastLogged[file] = now;
-        more = suppressed.take(file);
-    }
-    if (more > 0)
-        qWarning().noquote() << "cannot write" << file << ":" << error
-                             << QStringLiteral("(%1 more failed writes of it in the last minute)").arg(more);
-    else
-        qWarning().noquote() << "cannot write" << file << ":" << error;
+    logRateLimited(QtWarningMsg, QStringLiteral("cannot write ") + file,
+                   QStringLiteral("cannot write %1 : %2").arg(file, error), QStringLiteral("failed writes of it"));
 }
 
 namespace {

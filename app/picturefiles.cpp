@@ -54,12 +54,16 @@ QFileInfoList picturesNewestFirst(const QString &folder)
     return sorted;
 }
 
+void removeLeftoverPictureFiles(const QString &folder)
+{
+    for (const QFileInfo &left : QDir(folder).entryInfoList({QStringLiteral("*.jpg.tmp")}, QDir::Files))
+        QFile::remove(left.absoluteFilePath());
+}
+
 void pruneJpegFolder(const QString &folder, int keep)
 {
-    QDir dir(folder);
     // Only this thread writes here: a temporary file now is one a kill left.
-    for (const QFileInfo &left : dir.entryInfoList({QStringLiteral("*.jpg.tmp")}, QDir::Files))
-        QFile::remove(left.absoluteFilePath());
+    removeLeftoverPictureFiles(folder);
     const QFileInfoList pictures = picturesNewestFirst(folder);
     for (int i = qMax(0, keep - 1); i < pictures.size(); ++i)
         QFile::remove(pictures.at(i).absoluteFilePath());

@@ -17,6 +17,10 @@ extern const QString kPictureTimeFormat;
 // temporary file a failed write left behind goes too.
 void pruneJpegFolder(const QString &folder, int keep);
 
+// Removes the temporary files ("*.jpg.tmp") a write cut short (a kill, a
+// power cut) left in folder. Only for the folder's one writer.
+void removeLeftoverPictureFiles(const QString &folder);
+
 // The "*.jpg" pictures of folder, newest first in the order pruning keeps
 // them (by the time in their names, not the file times, which a clock set
 // back leaves out of order).

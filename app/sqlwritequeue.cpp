@@ -4,16 +4,22 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -54,6 +60,40 @@ QString errorText(const QSqlError &error)
     return text.isEmpty() ? QStringLiteral("unknown error") : text;
 }
 
+// The operating system's error behind SQLite's last failure on db, 0 when
+// there is none: SQLite reports a write past a file-size limit (EFBIG) as
+// a plain "disk I/O error".
+int systemErrno(const QSqlDatabase &db)
+{
+    if (!db.isValid() || !db.driver())
+        return 0;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return 0;
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    return connection ? sqlite3_system_errno(connection) : 0;
+}
+
+// Why a write that passes is held up, in words for the log.
+QString holdCause(const QSqlError &error, int systemError)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    // SQLite keeps the system's error only for these two.
+    if (!ok || (code != 10 && code != 14)) // SQLITE_IOERR, SQLITE_CANTOPEN
+        systemError = 0;
+    const bool noSpace = systemError == ENOSPC || systemError == EFBIG || systemError == EDQUOT;
+    if (ok && (code == 13 || (code == 10 && noSpace))) { // SQLITE_FULL, SQLITE_IOERR
+        return noSpace ? QStringLiteral("no space for the file (%1)").arg(QString::fromLocal8Bit(std::strerror(systemError)))
+                       : QStringLiteral("no space for the file (the disk is full)");
+    }
+    if (!ok || code == 5 || code == 6 || code == 15) // BUSY, LOCKED, PROTOCOL
+        return QStringLiteral("the database is busy");
+    if (systemError != 0)
+        return QStringLiteral("the file cannot be written (%1)").arg(QString::fromLocal8Bit(std::strerror(systemError)));
+    return QStringLiteral("the file cannot be written");
+}
+
 } // namespace
 
 struct SqlWriteQueue::Worker {
@@ -63,6 +103,7 @@ struct SqlWriteQueue::Worker {
         std::function<void()> step;
         Work work;
         Report report;
+        Content content;
     };
     enum class Outcome { Done, Retry, Failed, Refused };
 
@@ -75,8 +116,10 @@ struct SqlWriteQueue::Worker {
     std::condition_variable done;
     std::deque<Item> queue;
     bool inFlight = false;
+    Content inFlightContent;
     bool stopping = false;
     std::atomic<bool> held{false};
+    QString heldCause;  // why the file holds the writes up; empty when it does not
     int dropped = 0;
     std::thread thread;
 
@@ -89,10 +132,43 @@ struct SqlWriteQueue::Worker {
     void run();
     // Queues an item; a full queue drops its oldest write.
     void push(Item item);
-    Outcome runBatch(const Batch &batch, const Work &work, QString *error);
+    Outcome runBatch(const Batch &batch, const Work &work, QString *error, QString *cause);
     bool exec(QSqlQuery &q, const Statement &s, QSqlError *error);
     void close();
+    // What is queued, in flight included, as "result rows 12, ..."; under
+    // the mutex.
+    QString contentLocked() const;
+    QString describeLocked() const;
 };
+QString SqlWriteQueue::Worker::contentLocked() const
+{
+    QStringList order;
+    QHash<QString, qint64> counts;
+    const auto add = [&](const Content &c) {
+        if (!counts.contains(c.what))
+            order << c.what;
+        counts[c.what] += c.count;
+    };
+    if (inFlight)
+        add(inFlightContent);
+    for (const Item &item : queue)
+        add(item.content);
+    QStringList parts;
+    for (const QString &what : qAsConst(order))
+        if (counts.value(what) > 0)
+            parts << QStringLiteral("%1 %2").arg(what).arg(counts.value(what));
+    return parts.join(QStringLiteral(", "));
+}
+
+QString SqlWriteQueue::Worker::describeLocked() const
+{
+    const QString content = contentLocked();
+    if (content.isEmpty())
+        return QString();
+    return heldCause.isEmpty() ? QStringLiteral("%1: %2").arg(file, content)
+                               : QStringLiteral("%1, %2: %3").arg(file, heldCause, content);
+}
+
 
 void SqlWriteQueue::Worker::close()
 {
@@ -118,7 +194,8 @@ bool SqlWriteQueue::Worker::exec(QSqlQuery &q, const Statement &s, QSqlError *er
     return true;
 }
 
-SqlWriteQueue::Worker::Outcome SqlWriteQueue::Worker::runBatch(const Batch &batch, const Work &work, QString *errorOut)
+SqlWriteQueue::Worker::Outcome SqlWriteQueue::Worker::runBatch(const Batch &batch, const Work &work, QString *errorOut,
+                                                               QString *causeOut)
 {
     if (!db.isValid()) {
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
@@ -127,6 +204,7 @@ SqlWriteQueue::Worker::Outcome SqlWriteQueue::Worker::runBatch(const Batch &batc
     }
     if (!db.isOpen() && !db.open()) {
         *errorOut = errorText(db.lastError());
+        *causeOut = holdCause(db.lastError(), 0);
         return Outcome::Retry;
     }
     QSqlError error;
@@ -136,6 +214,8 @@ SqlWriteQueue::Worker::Outcome SqlWriteQueue::Worker::runBatch(const Batch &batc
         const auto fail = [&]() {
             outcome = passes(error) ? Outcome::Retry : Outcome::Failed;
             *errorOut = errorText(error);
+            // Read before the rollback, which has an outcome of its own.
+            *causeOut = holdCause(error, systemErrno(db));
             q.finish();
             QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         };
@@ -157,6 +237,7 @@ SqlWriteQueue::Worker::Outcome SqlWriteQueue::Worker::runBatch(const Batch &batc
             error = q.lastError();
             outcome = passes(error) ? Outcome::Retry : Outcome::Failed;
             *errorOut = errorText(error);
+            *causeOut = holdCause(error, systemErrno(db));
             return outcome;
         }
         for (const Statement &s : batch)
@@ -202,29 +283,38 @@ void SqlWriteQueue::Worker::run()
             item = std::move(queue.front());
             queue.pop_front();
             inFlight = true;
+            inFlightContent = item.content;
         }
 
         Outcome outcome = Outcome::Done;
         QString error;
+        QString cause;
         if (item.step) {
             close();
             item.step();
             // Open the file again at once: a fresh file gets its tables.
-            outcome = runBatch({}, {}, &error);
+            outcome = runBatch({}, {}, &error, &cause);
             if (outcome == Outcome::Retry) {
                 std::lock_guard<std::mutex> lock(mutex);
-                queue.push_front(Item());
+                // Only the reopening is left: nothing of anyone's to count.
+                Item reopen;
+                reopen.content = Content(QString(), 0);
+                queue.push_front(std::move(reopen));
             }
             outcome = Outcome::Done;
         } else {
-            outcome = runBatch(item.batch, item.work, &error);
+            outcome = runBatch(item.batch, item.work, &error, &cause);
         }
 
         if (outcome == Outcome::Retry) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                heldCause = cause;
+            }
             if (!held.exchange(true)) {
                 heldFor.start();
                 waitedBatches = 0;
-                qWarning().noquote() << QStringLiteral("%1: writes are waiting, the database is busy: %2").arg(file, error);
+                qWarning().noquote() << QStringLiteral("%1: writes are waiting, %2: %3").arg(file, cause, error);
             }
             // A connection left open would keep its own lock.
             close();
@@ -244,6 +334,8 @@ void SqlWriteQueue::Worker::run()
             wake.wait_for(lock, kRetryPause, [this] { return stopping; });
             continue;
         }
+        // Made or dropped: the file holds nothing up at this moment.
+        heldCause.clear();
         if (held.load())
             ++waitedBatches;
         inFlight = false;
@@ -267,21 +359,20 @@ void SqlWriteQueue::Worker::run()
         }
     }
 
-    int left = 0;
+    QString left;
     std::deque<Item> unmade;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        left = int(queue.size());
-        unmade.swap(queue);
         inFlight = false;
+        left = describeLocked();
+        unmade.swap(queue);
     }
     done.notify_all();
     for (const Item &item : unmade)
         if (item.report)
             item.report(SqlWriteQueue::Outcome::NotMade, QString());
-    if (left > 0)
-        qCritical().noquote() << QStringLiteral("%1: %2 writes could not be made before the stop (the database was busy)")
-                                     .arg(file).arg(left);
+    if (!left.isEmpty())
+        qCritical().noquote() << QStringLiteral("not written before the stop: %1").arg(left);
     close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(connection);
@@ -317,14 +408,14 @@ QString SqlWriteQueue::file() const
     return d->file;
 }
 
-void SqlWriteQueue::write(Batch batch, const QString &replaceKey)
+void SqlWriteQueue::write(Batch batch, const QString &replaceKey, Content content)
 {
-    d->push({std::move(batch), replaceKey, {}, {}, {}});
+    d->push({std::move(batch), replaceKey, {}, {}, {}, std::move(content)});
 }
 
-void SqlWriteQueue::transact(Work work, Report report)
+void SqlWriteQueue::transact(Work work, Report report, Content content)
 {
-    d->push({{}, {}, {}, std::move(work), std::move(report)});
+    d->push({{}, {}, {}, std::move(work), std::move(report), std::move(content)});
 }
 
 void SqlWriteQueue::Worker::push(Item item)
@@ -341,6 +432,7 @@ void SqlWriteQueue::Worker::push(Item item)
                     break;
                 if (it->key == replaceKey) {
                     it->batch = std::move(item.batch);
+                    it->content = item.content;
                     replaced = true;
                     break;
                 }
@@ -366,11 +458,11 @@ void SqlWriteQueue::Worker::push(Item item)
                                      .arg(file).arg(droppedSoFar);
 }
 
-void SqlWriteQueue::withFileClosed(std::function<void()> step)
+void SqlWriteQueue::withFileClosed(std::function<void()> step, const QString &what)
 {
     {
         std::lock_guard<std::mutex> lock(d->mutex);
-        d->queue.push_back({{}, {}, std::move(step), {}, {}});
+        d->queue.push_back({{}, {}, std::move(step), {}, {}, Content(what, 1)});
     }
     d->wake.notify_one();
 }
@@ -384,6 +476,24 @@ int SqlWriteQueue::pending() const
 bool SqlWriteQueue::waiting() const
 {
     return d->held.load();
+}
+
+QString SqlWriteQueue::unwritten() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->describeLocked();
+}
+
+QString SqlWriteQueue::unwrittenOfAll()
+{
+    std::lock_guard<std::mutex> lock(g_queuesMutex);
+    QStringList parts;
+    for (const SqlWriteQueue *queue : qAsConst(g_queues)) {
+        const QString left = queue->unwritten();
+        if (!left.isEmpty())
+            parts << left;
+    }
+    return parts.join(QStringLiteral("; "));
 }
 
 bool SqlWriteQueue::waitUntilDone(int timeoutMs)

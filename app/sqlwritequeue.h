@@ -2,9 +2,10 @@
 // Writes to one SQLite file on a thread of its own, so that a file another
 // process holds locked never stalls the caller: every write is queued, kept
 // while the file is busy and made, in order, when the lock goes. One log line
-// when writes start waiting (with SQLite's own error text), one when they are
-// through. A transaction may also decide on what the file holds when it runs,
-// and reports how it ended.
+// when writes start waiting (naming the cause: another process's lock, no
+// space for the file, a file that cannot be written; with SQLite's own error
+// text), one when they are through. A transaction may also decide on what
+// the file holds when it runs, and reports how it ended.
 
 #include <QSqlError>
 #include <QString>
@@ -25,12 +26,20 @@ public:
     };
     // Run in one transaction: whole or not at all.
     using Batch = QVector<Statement>;
+    // What a queued write holds, for the count of what a stop leaves
+    // unwritten: a plural noun and how many ("result rows", 12).
+    struct Content {
+        Content(const QString &what = QStringLiteral("writes"), int count = 1) : what(what), count(count) {}
+        QString what;
+        int count;
+    };
 
     // file: the database, as the worker opens it (relative to the working
     // folder). openStatements run after every open, before any batch (the
     // tables the batches need, made when missing).
     SqlWriteQueue(const QString &file, Batch openStatements = {});
-    // Tries what is still queued for a short while, logs what it had to leave.
+    // Tries what is still queued for a short while, logs what it had to leave
+    // (unwritten()).
     ~SqlWriteQueue();
 
     SqlWriteQueue(const SqlWriteQueue &) = delete;
@@ -41,7 +50,7 @@ public:
     // Queues a batch; never waits on the database. A batch with a key
     // replaces a queued one of the same key not yet started (a snapshot that
     // a newer one makes stale), as long as no file step lies between them.
-    void write(Batch batch, const QString &replaceKey = QString());
+    void write(Batch batch, const QString &replaceKey = QString(), Content content = Content());
     // What a transaction's work decided.
     struct Decision {
         enum Kind { Commit, Refuse, Error };
@@ -64,18 +73,24 @@ public:
     using Report = std::function<void(Outcome outcome, const QString &error)>;
     // Queues a transaction that decides on what the file holds; never waits
     // on the database.
-    void transact(Work work, Report report);
+    void transact(Work work, Report report, Content content = Content());
 
     // Runs step on the worker with the connection closed, after every write
     // queued before it and before every write queued after it (a day roll
     // moving the file). Afterwards the file is opened again and the open
     // statements run, so a fresh file exists with its tables.
-    void withFileClosed(std::function<void()> step);
+    void withFileClosed(std::function<void()> step, const QString &what = QStringLiteral("file steps"));
 
     // Batches and steps not yet done.
     int pending() const;
     // Whether the writes are currently held up by the file.
     bool waiting() const;
+    // What is not written yet, by kind, with why the file holds it up:
+    // "RECORD.db, no space for the file (File too large): operator
+    // records 60"; empty when nothing is queued.
+    QString unwritten() const;
+    // unwritten() of every queue that has something queued, joined by "; ".
+    static QString unwrittenOfAll();
     // Blocks until everything queued is done, or timeoutMs passed; true
     // when done. For tests and shut-down only.
     bool waitUntilDone(int timeoutMs);

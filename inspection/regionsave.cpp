@@ -323,7 +323,8 @@ void RegionSave::queue(SqlWriteQueue &queue, Done done)
                            if (done)
                                done(result);
                        }, Qt::QueuedConnection);
-                   });
+                   },
+                   {QStringLiteral("region saves"), 1});
 }
 
 RegionSave::Result RegionSave::run(QSqlQuery query)

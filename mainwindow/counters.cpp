@@ -35,14 +35,12 @@ QVector<quint16> highLow(qint32 value)
 
 void MoJuWizard::CountRead()
 {
-    ProductionCounters n;
-    cycle->setCounters(n);
+    cycle->setCounters(ProductionCounters());
     QFile file(QStringLiteral("count.txt"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
-    // 18 numbers; a damaged file must not give wrapped or negative counts.
-    // Read word by word, so that one runaway value (no spaces in kilobytes
-    // of junk) spoils only its own place, not the values after it.
+    // 18 counts, read word by word, so that kilobytes of junk without a
+    // space never fill the memory; a 19th word is enough to refuse.
     QList<QByteArray> words;
     QByteArray current;
     bool inWord = false;
@@ -52,14 +50,14 @@ void MoJuWizard::CountRead()
         current.clear();
         inWord = false;
     };
-    while (words.size() < 18) {
+    while (words.size() <= 18) {
         const QByteArray block = file.read(4096);
         if (block.isEmpty())
             break;
         for (const char ch : block) {
             if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f') {
                 endWord();
-                if (words.size() == 18)
+                if (words.size() > 18)
                     break;
                 continue;
             }
@@ -71,8 +69,14 @@ void MoJuWizard::CountRead()
                 current += "...";
         }
     }
-    if (words.size() < 18)
+    if (words.size() <= 18)
         endWord();
+    file.close();
+
+    // Taken whole or not at all: a file with one value replaced by 0 would
+    // serve NG above the total (a negative OK count) over Modbus, and be
+    // written back so at the next cycle.
+    ProductionCounters n;
     int *targets[18];
     for (int c = 0; c < 8; ++c) {
         targets[2 * c] = &n.cameraTotal[c];
@@ -80,22 +84,37 @@ void MoJuWizard::CountRead()
     }
     targets[16] = &n.total;
     targets[17] = &n.ng;
-    QStringList rejected;
-    for (int i = 0; i < 18; ++i) {
-        const QByteArray word = i < words.size() ? words[i] : QByteArray();
+    QString why;
+    if (words.isEmpty())
+        why = QStringLiteral("is empty");
+    else if (words.size() > 18)
+        why = QStringLiteral("holds more than 18 values");
+    else if (words.size() < 18)
+        why = QStringLiteral("holds %1 values, not 18").arg(words.size());
+    for (int i = 0; why.isEmpty() && i < 18; ++i) {
         bool ok = false;
-        const qint64 v = word.toLongLong(&ok);
-        if (!ok || v < 0 || v > 2147483647) {
-            rejected << QStringLiteral("%1 (\"%2\")").arg(i + 1).arg(QString::fromLatin1(word));
-            continue;
-        }
+        const qint64 v = words[i].toLongLong(&ok);
         // A per-camera value above 100000000 is no count this monitor made.
-        *targets[i] = i < 16 && v > 100000000 ? 0 : int(v);
+        const qint64 most = i < 16 ? 100000000 : 2147483647;
+        if (!ok || v < 0 || v > most)
+            why = QStringLiteral("value %1 (\"%2\") is not a count").arg(i + 1).arg(QString::fromLatin1(words[i]));
+        else
+            *targets[i] = int(v);
     }
-    cycle->setCounters(n);
-    if (!rejected.isEmpty())
-        qWarning().noquote() << "count.txt: values" << rejected.join(QStringLiteral(", "))
-                             << "are not counts; they read as 0";
+    for (int c = 0; why.isEmpty() && c < 8; ++c)
+        if (n.cameraNg[c] > n.cameraTotal[c])
+            why = QStringLiteral("camera %1 has %2 NG of %3").arg(c + 1).arg(n.cameraNg[c]).arg(n.cameraTotal[c]);
+    if (why.isEmpty() && n.ng > n.total)
+        why = QStringLiteral("%1 NG of a total of %2").arg(n.ng).arg(n.total);
+    if (why.isEmpty()) {
+        cycle->setCounters(n);
+        return;
+    }
+    // Kept for whoever wants the old counts back; the next write would
+    // replace it.
+    const QString kept = moveAsideBrokenFile(file.fileName());
+    qWarning().noquote() << QStringLiteral("count.txt refused: %1; the counters start at 0%2")
+                                .arg(why, kept.isEmpty() ? QString() : QStringLiteral(", the file is kept as ") + kept);
 }
 
 void MoJuWizard::CountWrite()

@@ -101,6 +101,13 @@ void SaveFialImageThread::writePending()
 
 void SaveFialImageThread::run()
 {
+    // What a write cut short by the last run's end left, also in folders
+    // that get no picture for a long time (the next save clears its own).
+    if (MoJuWizard *window = g_mainWindow)
+        for (int i = 0; i < g_cameraCount && i < 8; ++i)
+            for (int j = 0; j < 8; ++j)
+                for (const QDir &folder : window->alarmDirs[i][j])
+                    removeLeftoverPictureFiles(folder.absolutePath());
     while (!isInterruptionRequested()) {
         writePending();
         QThread::msleep(100);

@@ -75,8 +75,9 @@ QString MoJuWizard::shutDown()
         g_temperatureChartData->waitForHistory();
         g_temperatureChartData->readDb.close();
     }
-    done << (written ? QStringLiteral("databases closed")
-                     : QStringLiteral("databases closed, writes still waiting for a held file"));
+    const QString unwritten = written ? QString() : SqlWriteQueue::unwrittenOfAll();
+    done << (unwritten.isEmpty() ? QStringLiteral("databases closed")
+                                 : QStringLiteral("databases closed, still not written: ") + unwritten);
     return done.join(QStringLiteral(", "));
 }
 

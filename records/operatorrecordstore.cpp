@@ -49,12 +49,13 @@ OperatorRecordStore::OperatorRecordStore(const QString &file, const QString &arc
 void OperatorRecordStore::insert(const QString &time, const QString &level, const QString &text)
 {
     m_queue.write({{QStringLiteral("INSERT INTO RECORD (recordtime, recordpassword, remarks) VALUES (?, ?, ?)"),
-                    {time, level, text}}});
+                    {time, level, text}}},
+                  QString(), {QStringLiteral("operator records"), 1});
 }
 
 void OperatorRecordStore::clear()
 {
-    m_queue.write({{QStringLiteral("DELETE FROM RECORD"), {}}});
+    m_queue.write({{QStringLiteral("DELETE FROM RECORD"), {}}}, QString(), {QStringLiteral("clearings of the record"), 1});
 }
 
 void OperatorRecordStore::roll(const QString &endingDay)
@@ -72,6 +73,6 @@ void OperatorRecordStore::roll(const QString &endingDay)
             qWarning().noquote() << QStringLiteral("%1: cannot archive as %2/%3.db: %4").arg(file, folder, endingDay, error);
         else
             qInfo().noquote() << QStringLiteral("%1 archived as %2").arg(file, target);
-    });
-    m_queue.write({{QString::fromUtf8(kFirstRow), {}}});
+    }, QStringLiteral("day archives"));
+    m_queue.write({{QString::fromUtf8(kFirstRow), {}}}, QString(), {QStringLiteral("operator records"), 1});
 }

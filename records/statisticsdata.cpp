@@ -253,7 +253,7 @@ bool StatisticsData::saveCounts(const AllStatisticsCounts &counts)
                                      "where not exists (select 1 from resstatistics where name = ?)"),
                       {name, ok, ng, name}});
     }
-    resultsWriteQueue().write(batch, QStringLiteral("resstatistics"));
+    resultsWriteQueue().write(batch, QStringLiteral("resstatistics"), {QStringLiteral("hourly statistics snapshots"), 1});
     return true;
 }
 
@@ -303,11 +303,14 @@ void StatisticsData::rollDay()
             return;
         }
         qInfo().noquote() << QStringLiteral("rename %1.db success").arg(QFileInfo(target).completeBaseName());
-    });
+    }, QStringLiteral("day archives"));
     if (g_temperatureChartData) {
         g_temperatureChartData->clearTodayResults();
         g_temperatureChartData->clearTodaySeries();
     }
+    // The ending day's counts are in its archive; the new file counts the
+    // new day from zero (counting on would add earlier days into its hours).
+    resetCounts(live);
     dayText = recordsNow().date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 

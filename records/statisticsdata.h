@@ -36,7 +36,8 @@ public:
     // Counts one result in the given hour; camera and group 8 name the sum
     // records. Saves every record afterwards. Returns true.
     bool addCount(int hour, bool ok, int camera, int group);
-    // At the first check on a new calendar day, archives the file.
+    // At the first check on a new calendar day, archives the file; the
+    // counts start again from zero.
     void checkDayRollover();
 
     static void resetCounts(AllStatisticsCounts &counts);

@@ -227,7 +227,7 @@ void TemperatureChartData::flushPending()
     for (const PendingRow &row : qAsConst(pendingInserts))
         batch.append({statement, {row.roundStart, row.detectStart, row.camera, row.group, row.detail, row.result,
                                   row.groupResult, row.description}});
-    resultsWriteQueue().write(batch);
+    resultsWriteQueue().write(batch, QString(), {QStringLiteral("result rows"), int(batch.size())});
     pendingInserts.clear();
     m_droppedRows = 0;
     m_currentRecord.description.clear();

@@ -1,6 +1,7 @@
 #include "machineio/publish/publishreactor.h"
 
 #include "app/monotonic.h"
+#include "app/ratelimitedlog.h"
 #include "machineio/publish/businessid.h"
 #include "machineio/publish/localiotprogram.h"
 
@@ -35,6 +36,13 @@ constexpr quint64 kMaxIncomingBytes = 64 * 1024;
 qint64 nowSeconds()
 {
     return monotonicMs() / 1000;
+}
+
+// A peer that drops every link at once, or never answers, would repeat
+// these every second: each kind once a minute, with the count held back.
+void logLink(QtMsgType type, const QString &url, const QString &kind, const QString &text)
+{
+    logRateLimited(type, QStringLiteral("publish link %1: %2").arg(url, kind), text, QStringLiteral("like it"));
 }
 
 } // namespace
@@ -88,7 +96,8 @@ void PublishReactor::enqueue(const IotPayload &payload)
         m_queue.append(message);
     }
     if (!dropped.isEmpty())
-        qWarning().noquote() << "publish queue full, oldest message dropped:" << dropped;
+        logLink(QtWarningMsg, m_url, QStringLiteral("queue full"),
+                QStringLiteral("publish queue full, oldest message dropped: ") + dropped);
     QMetaObject::invokeMethod(this, "_prepareSend", Qt::QueuedConnection);
 }
 
@@ -217,6 +226,16 @@ void PublishReactor::_prepareSend()
         if (m_queue.isEmpty())
             return;
     }
+    // A link the bean has replaced (a sender still held it) hands the
+    // message on: rebuilt, it would be a second link to the program, dropped
+    // with "going away" once the last holder lets it go.
+    if (!m_bean->isCurrentReactor(this)) {
+        if (const std::shared_ptr<PublishReactor> current = m_bean->reactor()) {
+            current->adoptPending(takePending());
+            QMetaObject::invokeMethod(current.get(), "_prepareSend", Qt::QueuedConnection);
+        }
+        return;
+    }
     // The link is down: the message waits for it. A stopped link is rebuilt
     // by the arrival of a message; a running one reconnects on its ticks.
     qDebug() << "_prepareSend: not connect";
@@ -237,14 +256,15 @@ void PublishReactor::onTick()
         }
         const qint64 last = m_lastActiveTime;
         if (last == 0 || now - last >= kSilentLinkSeconds) {
-            qWarning().noquote() << "local IoT program does not answer, reopening" << m_url;
+            logLink(QtWarningMsg, m_url, QStringLiteral("silent"),
+                    QStringLiteral("local IoT program does not answer, reopening ") + m_url);
             m_socket->abort();
         }
     }
 
     const int previous = g_publishRetryCount++;
     if (previous > 10) {
-        restartIotProccess(true);
+        controlIotProgram(true, true);
         g_publishRetryCount = 0;
         return;
     }
@@ -254,7 +274,8 @@ void PublishReactor::onTick()
     if (state == QAbstractSocket::UnconnectedState) {
         openSocket();
     } else if (state != QAbstractSocket::ConnectedState && ++m_connectingTicks >= kHandshakeTicks) {
-        qWarning().noquote() << "WebSocket handshake did not complete, trying again" << m_url;
+        logLink(QtWarningMsg, m_url, QStringLiteral("handshake"),
+                QStringLiteral("WebSocket handshake did not complete, trying again ") + m_url);
         m_socket->abort();
         openSocket();
     }
@@ -270,7 +291,7 @@ void PublishReactor::onPong(quint64, const QByteArray &payload)
 
 void PublishReactor::onWebSocketConnected()
 {
-    qInfo().noquote() << "WebSocket connected successfully" << m_url;
+    logLink(QtInfoMsg, m_url, QStringLiteral("connected"), QStringLiteral("WebSocket connected successfully ") + m_url);
     m_lastActiveTime = nowSeconds();
     if (m_bean->isCurrentReactor(this)) {
         // The device announcement goes first, before whatever waited.
@@ -285,7 +306,7 @@ void PublishReactor::onWebSocketConnected()
 
 void PublishReactor::onWebSocketDisconnected()
 {
-    qInfo().noquote() << "WebSocket disconnected" << m_url;
+    logLink(QtInfoMsg, m_url, QStringLiteral("disconnected"), QStringLiteral("WebSocket disconnected ") + m_url);
     m_lastActiveTime = 0;
 }
 
@@ -305,18 +326,34 @@ void PublishReactor::onWebSocketTextMessageReceived(const QString &message)
 
 void PublishReactor::restartIotProccess(bool start)
 {
+    controlIotProgram(start, false);
+}
+
+void PublishReactor::controlIotProgram(bool start, bool retry)
+{
     const QList<qint64> running = LocalIotProgram::runningProcesses();
     const QString path = LocalIotProgram::executablePath();
     const QString name = LocalIotProgram::imageName();
+    // The retries of an unhealthy link come every twelve ticks for as long
+    // as it lasts.
+    const auto log = [&](QtMsgType type, const QString &kind, const QString &text) {
+        if (retry)
+            logLink(type, m_url, kind, text);
+        else if (type == QtWarningMsg)
+            qWarning().noquote() << text;
+        else
+            qInfo().noquote() << text;
+    };
     if (start) {
         if (!running.isEmpty()) {
-            qInfo().noquote() << name << "is already running";
+            log(QtInfoMsg, QStringLiteral("program running"), name + QStringLiteral(" is already running"));
         } else if (QFileInfo(path).isFile()) {
-            qInfo().noquote() << "Found executable at" << path << ", starting process...";
+            log(QtInfoMsg, QStringLiteral("program start"),
+                QStringLiteral("Found executable at %1 , starting process...").arg(path));
             if (!LocalIotProgram::start())
-                qWarning().noquote() << "could not start" << path;
+                log(QtWarningMsg, QStringLiteral("program failed"), QStringLiteral("could not start ") + path);
         } else {
-            qWarning().noquote() << "Executable not found at" << path;
+            log(QtWarningMsg, QStringLiteral("program missing"), QStringLiteral("Executable not found at ") + path);
         }
     } else if (running.isEmpty()) {
         qInfo().noquote() << name << "is not running, nothing to stop.";

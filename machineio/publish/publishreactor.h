@@ -81,6 +81,9 @@ private:
     void stopLink();
     void closeLink();
     void openSocket();
+    // restartIotProccess; retry: asked by an unhealthy link's ticks, which
+    // log at most once a minute.
+    void controlIotProgram(bool start, bool retry);
     void sendPending();
     int cacheLimit() const;
 

@@ -1,16 +1,20 @@
 // The write queue of one SQLite file: order with the file steps, snapshots
 // replacing waiting ones, a batch that can never be written not holding up
-// the rest, a file held by another process, and transactions that decide on
-// what the file holds and report how they ended.
+// the rest, a file held by another process or unable to grow, the count of
+// what a stop leaves unwritten, and transactions that decide on what the
+// file holds and report how they ended.
 #include "tests/common/testsupport.h"
 
 #include "app/sqlwritequeue.h"
 #include "tests/common/databaselock.h"
+#include "tests/common/filesizelimit.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -102,6 +106,63 @@ private slots:
                  (QStringList{QStringLiteral("row"), QStringLiteral("snapshot 3"), QStringLiteral("snapshot 4")}));
     }
 
+    // Whatever holds the file up, the log names it, and what waits is told
+    // by kind and number, also by the stop that has to leave it; the rows
+    // stored before stay.
+    void whatWaitsIsToldWithItsCause_data()
+    {
+        QTest::addColumn<bool>("fileCannotGrow");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("a file-size limit") << true << "no space for the file (File too large)";
+        QTest::newRow("another process's lock") << false << "the database is busy";
+    }
+    void whatWaitsIsToldWithItsCause()
+    {
+        QFETCH(bool, fileCannotGrow);
+        QFETCH(QString, cause);
+        auto queue = std::make_unique<SqlWriteQueue>(QStringLiteral("a.db"), kTable);
+        queue->write(insert(QStringLiteral("before")));
+        QVERIFY(queue->waitUntilDone(30000));
+
+        std::unique_ptr<FileSizeLimit> limit;
+        std::unique_ptr<DatabaseLock> lock;
+        if (fileCannotGrow) {
+            limit = std::make_unique<FileSizeLimit>(rlim_t(QFileInfo(QStringLiteral("a.db")).size()));
+            QVERIFY(limit->isSet());
+        } else {
+            lock = std::make_unique<DatabaseLock>(QStringLiteral("a.db"), 8);
+            QVERIFY(lock->taken());
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
+            QStringLiteral("^a.db: writes are waiting, %1: \\S").arg(QRegularExpression::escape(cause))));
+        SqlWriteQueue::Batch rows;
+        for (int i = 0; i < 5; ++i)
+            rows += insert(QString(3000, QLatin1Char('a' + i)));
+        queue->write(rows, QString(), {QStringLiteral("result rows"), 5});
+        queue->write(insert(QStringLiteral("r1")), QString(), {QStringLiteral("operator records"), 1});
+        queue->write(insert(QStringLiteral("s1")), QStringLiteral("snap"), {QStringLiteral("snapshots"), 1});
+        queue->write(insert(QStringLiteral("r2")), QString(), {QStringLiteral("operator records"), 1});
+        queue->write(insert(QStringLiteral("s2")), QStringLiteral("snap"), {QStringLiteral("snapshots"), 1});
+        queue->withFileClosed([] {}, QStringLiteral("day archives"));
+        queue->write(insert(QStringLiteral("plain")));
+        QTRY_VERIFY_WITH_TIMEOUT(queue->waiting(), 10000);
+
+        const QString left = QStringLiteral("a.db, %1: result rows 5, operator records 2, snapshots 1, "
+                                            "day archives 1, writes 1").arg(cause);
+        QCOMPARE(queue->unwritten(), left);
+        QCOMPARE(SqlWriteQueue::unwrittenOfAll(), left);
+        QTest::ignoreMessage(QtCriticalMsg, qPrintable(QStringLiteral("not written before the stop: ") + left));
+        queue.reset();
+        QCOMPARE(SqlWriteQueue::unwrittenOfAll(), QString());
+
+        limit.reset();
+        lock.reset();
+        QCOMPARE(TestSupport::firstColumn(QStringLiteral("a.db"), QStringLiteral("SELECT x FROM t")),
+                 QStringList{QStringLiteral("before")});
+        QCOMPARE(TestSupport::firstColumn(QStringLiteral("a.db"), QStringLiteral("PRAGMA quick_check")),
+                 QStringList{QStringLiteral("ok")});
+    }
+
     void aBatchThatCannotBeWrittenIsDroppedAlone()
     {
         SqlWriteQueue queue(QStringLiteral("a.db"), kTable);
@@ -174,7 +235,7 @@ private slots:
         {
             SqlWriteQueue queue(QStringLiteral("b.db"), kTable);
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^b.db: writes are waiting, the database is busy: "));
-            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^b.db: 1 writes could not be made before the stop"));
+            QTest::ignoreMessage(QtCriticalMsg, "not written before the stop: b.db, the database is busy: writes 1");
             queue.transact(countUpTo(5, &runs), reports.named(QStringLiteral("held")));
             QTRY_VERIFY(queue.waiting());
         }

@@ -10,6 +10,7 @@ ping (data), close (code). Pings are answered the way MODE says:
   echo      the ping's own payload (what a plain server does)
   silent    no answer at all
   oversize  answers like fresh, and sends a 100 kB text right after connecting
+  drop      closes every connection right after the opening handshake
 """
 import asyncio
 import datetime
@@ -48,6 +49,8 @@ async def handler(ws, path=None):
     log(event="connect")
     if MODE == "oversize":
         await ws.send("x" * 100000)
+    if MODE == "drop":
+        await ws.close(1011)
     try:
         async for message in ws:
             log(event="text", data=message)

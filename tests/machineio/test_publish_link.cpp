@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QTcpSocket>
 
@@ -20,6 +21,37 @@ using namespace Iot2BeanNS;
 namespace {
 const char kKey[] = "qwertyuiopasdfgh";
 const char kDeviceId[] = "98E6FD9901FD0723";
+
+// The lines (info and above) that reach the log, from any thread, while it
+// lives.
+class LogLines
+{
+public:
+    LogLines()
+    {
+        s_lines.clear();
+        s_previous = qInstallMessageHandler(&LogLines::handle);
+    }
+    ~LogLines() { qInstallMessageHandler(s_previous); }
+    QStringList lines() const
+    {
+        QMutexLocker lock(&s_mutex);
+        return s_lines;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type != QtDebugMsg) {
+            QMutexLocker lock(&s_mutex);
+            s_lines << text;
+        }
+        s_previous(type, context, text);
+    }
+    static inline QMutex s_mutex;
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_previous = nullptr;
+};
 }
 
 class PublishLinkTest : public QObject
@@ -290,6 +322,57 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(accepted, 2, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(held.first()->state(), QAbstractSocket::UnconnectedState, 5000);
         qDeleteAll(held);
+    }
+
+    // A link replaced by a new one (new settings) while a sender still held
+    // it: a message handed to the old link afterwards goes out over the new
+    // one, and the old link never opens again, so the peer never sees a
+    // second link of the monitor dropped (1001, going away) when the old
+    // one is disposed of.
+    void aReplacedLinkNeverComesBack()
+    {
+        IotServer server(port);
+        QVERIFY(server.start());
+        startBean();
+        QTRY_COMPARE_WITH_TIMEOUT(server.count("text"), 1, 5000);
+        std::shared_ptr<PublishReactor> held = bean->reactor();
+        bean->start();
+        QTRY_COMPARE_WITH_TIMEOUT(server.count("close"), 1, 5000);
+        QCOMPARE(server.events("close").first().value("code").toInt(), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(server.count("text"), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(bean->linkStatus(), 0, 5000);
+
+        held->enqueue(OperateRecordPayload());
+        QTRY_COMPARE_WITH_TIMEOUT(server.count("text"), 3, 5000);
+        QCOMPARE(server.topics().last(), QStringLiteral("/device/record_operate"));
+        held.reset();
+        // A few ticks for a link that should not be there to show.
+        QTest::qWait(2500);
+        QCOMPARE(server.count("connect"), 2);
+        QCOMPARE(server.count("close"), 1);
+        QCOMPARE(server.count("text"), 3);
+    }
+
+    // A peer that takes every link and drops it at once: the monitor keeps
+    // trying every tick, but logs each kind of line once a minute, not at
+    // every try.
+    void aPeerDroppingEveryLinkIsNotLoggedAtEveryTry()
+    {
+        IotServer server(port);
+        QVERIFY(server.start("drop"));
+        PublishReactor::setTickInterval(50);
+        LogLines log;
+        startBean();
+        QTRY_VERIFY_WITH_TIMEOUT(server.count("connect") >= 20, 15000);
+        bean->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!bean->reactor()->isRunning(), 5000);
+        QTest::qWait(200);
+        // Two lines a try, forty and more, before; now the start, the stop
+        // and each kind once.
+        const QStringList lines = log.lines();
+        QVERIFY2(lines.size() <= 10, qPrintable(lines.join('\n')));
+        QCOMPARE(lines.filter("WebSocket connected successfully").size(), 1);
+        QCOMPARE(lines.filter("WebSocket disconnected").size(), 1);
     }
 
     void oversizedIncomingMessageIsRefused()

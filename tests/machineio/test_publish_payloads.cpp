@@ -324,10 +324,10 @@ private slots:
     void queueKeepsNewestWithinCacheBound()
     {
         startBean(0, 3);
+        // Two dropped, one line: a link down for long would repeat it at
+        // every event.
         QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression("publish queue full, oldest message dropped"));
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression("publish queue full, oldest message dropped"));
+                             QRegularExpression("publish queue full, oldest message dropped: /device/record_operate$"));
         for (int i = 1; i <= 5; ++i)
             bean->onOperateRecord("u", QStringLiteral("m%1").arg(i), "operator");
         QStringList texts;

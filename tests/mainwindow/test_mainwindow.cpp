@@ -171,34 +171,49 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("-4 200000000 3 1 ");
         f.close();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^count.txt refused: "));
         w()->CountRead();
+        // Refused as a whole: the sound values after the bad ones are no
+        // counts either.
         QCOMPARE(w()->cycle->counters().cameraTotal[0], 0);
         QCOMPARE(w()->cycle->counters().cameraNg[0], 0);
-        QCOMPARE(w()->cycle->counters().cameraTotal[1], 3);
-        QCOMPARE(w()->cycle->counters().cameraNg[1], 1);
+        QCOMPARE(w()->cycle->counters().cameraTotal[1], 0);
+        QCOMPARE(w()->cycle->counters().cameraNg[1], 0);
         QCOMPARE(w()->cycle->counters().cameraTotal[2], 0);
     }
 
-    // A damaged count.txt never gives a negative or wrapped counter, and the
-    // values that are sound are kept.
+    // count.txt is taken whole or refused whole: a file that does not add
+    // up never serves a negative OK count over Modbus, and a refused one is
+    // kept aside (the next write would replace it) with one line saying why.
     void damagedCountFile_data()
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("camera1Total");
         QTest::addColumn<int>("total");
         QTest::addColumn<int>("ng");
+        QTest::addColumn<QString>("refusal");
         const QByteArray cameras = "5 1 7 2 0 0 0 0 0 0 0 0 0 0 0 0 ";
-        QTest::newRow("empty (a kill while it was written)") << QByteArray() << 0 << 0 << 0;
-        QTest::newRow("garbage") << QByteArray("\x01\xFF" "abc def") << 0 << 0 << 0;
-        QTest::newRow("sound") << cameras + "120 9 " << 7 << 120 << 9;
-        QTest::newRow("negative total") << cameras + "-120 9 " << 7 << 0 << 9;
-        QTest::newRow("total past 32 bits") << cameras + "4294967297 9 " << 7 << 0 << 9;
-        QTest::newRow("total past int") << cameras + "2147483648 9 " << 7 << 0 << 9;
-        QTest::newRow("largest total") << cameras + "2147483647 9 " << 7 << 2147483647 << 9;
-        QTest::newRow("total with a fraction") << cameras + "12.5 9 " << 7 << 0 << 9;
-        QTest::newRow("ng missing") << cameras + "120" << 7 << 120 << 0;
-        // Kilobytes of junk in one place spoil that place only.
-        QTest::newRow("runaway first value") << QByteArray(5000, '7') + cameras.mid(1) + "120 9 " << 7 << 120 << 9;
+        const QString notACount = QStringLiteral("value 17 \\(\"%1\"\\) is not a count");
+        QTest::newRow("empty (a kill while it was written)") << QByteArray() << 0 << 0 << 0 << "is empty";
+        QTest::newRow("garbage") << QByteArray("\x01\xFF" "abc def") << 0 << 0 << 0 << "holds 2 values, not 18";
+        QTest::newRow("sound") << cameras + "120 9 " << 7 << 120 << 9 << QString();
+        QTest::newRow("negative total") << cameras + "-120 9 " << 0 << 0 << 0 << notACount.arg("-120");
+        QTest::newRow("total past 32 bits") << cameras + "4294967303 7 " << 0 << 0 << 0 << notACount.arg("4294967303");
+        QTest::newRow("total past int") << cameras + "2147483648 9 " << 0 << 0 << 0 << notACount.arg("2147483648");
+        QTest::newRow("largest total") << cameras + "2147483647 9 " << 7 << 2147483647 << 9 << QString();
+        QTest::newRow("total with a fraction") << cameras + "12.5 9 " << 0 << 0 << 0 << notACount.arg("12.5");
+        QTest::newRow("ng missing") << cameras + "120" << 0 << 0 << 0 << "holds 17 values, not 18";
+        QTest::newRow("a value too many") << cameras + "120 9 3 " << 0 << 0 << 0 << "holds more than 18 values";
+        QTest::newRow("NG above the total") << cameras + "8 9 " << 0 << 0 << 0 << "9 NG of a total of 8";
+        QTest::newRow("NG all of the total") << cameras + "9 9 " << 7 << 9 << 9 << QString();
+        QTest::newRow("camera NG above its total")
+            << QByteArray("5 1 7 8 0 0 0 0 0 0 0 0 0 0 0 0 120 9 ") << 0 << 0 << 0 << "camera 2 has 8 NG of 7";
+        QTest::newRow("camera total past 100000000")
+            << QByteArray("5 1 100000001 2 0 0 0 0 0 0 0 0 0 0 0 0 120 9 ") << 0 << 0 << 0
+            << "value 3 \\(\"100000001\"\\) is not a count";
+        // Kilobytes of junk in one place: no memory spent on them.
+        QTest::newRow("runaway first value") << QByteArray(5000, '7') + cameras.mid(1) + "120 9 " << 0 << 0 << 0
+                                             << "value 1 \\(\"7{24}\\.\\.\\.\"\\) is not a count";
     }
 
     void damagedCountFile()
@@ -207,21 +222,39 @@ private slots:
         QFETCH(int, camera1Total);
         QFETCH(int, total);
         QFETCH(int, ng);
+        QFETCH(QString, refusal);
+        for (const QString &old : QDir().entryList({QStringLiteral("count.txt.bad-*")}, QDir::Files))
+            QFile::remove(old);
         QFile f(QStringLiteral("count.txt"));
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(content);
         f.close();
-        if (total != 2147483647 && QTest::currentDataTag() != QByteArray("sound"))
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("count.txt: values .* read as 0"));
+        if (!refusal.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
+                "^count.txt refused: " + refusal + "; the counters start at 0, the file is kept as count.txt.bad-"));
         w()->CountRead();
         QCOMPARE(w()->cycle->counters().cameraTotal[1], camera1Total);
         QCOMPARE(w()->cycle->counters().total, total);
         QCOMPARE(w()->cycle->counters().ng, ng);
+        const QStringList kept = QDir().entryList({QStringLiteral("count.txt.bad-*")}, QDir::Files);
+        if (refusal.isEmpty()) {
+            QVERIFY(kept.isEmpty());
+            QCOMPARE(countFile(), content);
+        } else {
+            QCOMPARE(kept.size(), 1);
+            QCOMPARE(TestSupport::fileBytes(kept.first()), content);
+            QVERIFY(!QFile::exists(QStringLiteral("count.txt")));
+        }
         w()->PublishCounters();
         ModbusClient client(monitor.modbusPort);
-        const QVector<quint16> regs = client.read(50, 4);
+        const QVector<quint16> regs = client.read(50, 6);
+        const quint32 ok = quint32(total - ng);
         QCOMPARE(regs, (QVector<quint16>{quint16(quint32(total) >> 16), quint16(total & 0xFFFF),
-                                         quint16(quint32(ng) >> 16), quint16(ng & 0xFFFF)}));
+                                         quint16(quint32(ng) >> 16), quint16(ng & 0xFFFF),
+                                         quint16(ok >> 16), quint16(ok & 0xFFFF)}));
+        // Camera 2's OK count (registers 66-67): 7 - 2 where the file is taken.
+        const int camera1Ok = camera1Total == 0 ? 0 : camera1Total - 2;
+        QCOMPARE(client.read(66, 2), (QVector<quint16>{0, quint16(camera1Ok)}));
     }
 
     void negativeCountsAsTwoRegisters()

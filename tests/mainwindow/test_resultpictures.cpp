@@ -17,6 +17,7 @@
 #include "mainwindow/imagepickform.h"
 #include "mainwindow/mojuwizard.h"
 #include "mainwindow/savefialimagethread.h"
+#include "tests/common/filesizelimit.h"
 #include "tests/common/testsupport.h"
 #include "tests/machineio/publish_testutil.h"
 #include "tests/mainwindow/fakedriver.h"
@@ -29,6 +30,7 @@
 #include <QMutex>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <csignal>
@@ -114,30 +116,6 @@ private:
             s_previous(type, context, text);
     }
     static inline QtMessageHandler s_previous = nullptr;
-};
-
-// A file size limit on this process while it lives, as a full disk meets
-// the writer: a write past it fails (the signal it would raise is ignored).
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_signal);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_signal)(int) = SIG_DFL;
 };
 
 qint64 jpegSize(const QImage &image)
@@ -971,6 +949,31 @@ private slots:
         QCOMPARE(fresh, (QStringList{"1", "2", "3"}));
         QCOMPARE(files.size(), 5);
         QVERIFY(!QFile::exists(folder + QStringLiteral("/left.jpg.tmp")));
+    }
+
+    // A kill in the middle of a picture write leaves its temporary file; the
+    // writer's start clears them in every picture folder, also in those that
+    // get no picture for a long time. Pictures stay.
+    void writerStartClearsLeftoverTemporaries()
+    {
+        makeFolders();
+        const QStringList folders{m_window->alarmDirs[0][0][0].path(), m_window->alarmDirs[0][7][1].path()};
+        QStringList leftovers;
+        for (const QString &folder : folders) {
+            leftovers << folder + QStringLiteral("/2024-01-01_10.00.00.jpg.tmp");
+            TestSupport::writeFile(leftovers.last(), "cut");
+            TestSupport::writeFile(folder + QStringLiteral("/2024-01-01_09.00.00.jpg"), "picture");
+        }
+        SaveFialImageThread writer;
+        writer.start();
+        const auto stop = qScopeGuard([&writer] {
+            writer.requestInterruption();
+            writer.wait(10000);
+        });
+        for (const QString &leftover : leftovers)
+            QTRY_VERIFY2(!QFile::exists(leftover), qPrintable(leftover));
+        for (const QString &folder : folders)
+            QCOMPARE(jpegs(folder), QStringList{QStringLiteral("2024-01-01_09.00.00.jpg")});
     }
 
     // The image picker (and the NG review, through the same order) lists

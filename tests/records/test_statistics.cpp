@@ -349,11 +349,17 @@ private slots:
         QVERIFY(chart.todayResults.isEmpty());
         QCOMPARE(chart.newPoints.size(), 1);
 
-        // The counts go on in memory and into the new file.
+        // The ending day's counts stay in its archive; the new file counts
+        // the new day only.
+        const QString ended = "0 0 0 0 0 0 0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 ";
+        QCOMPARE(sql("ResStatistics/2024-05-03.db", "select value1 from resstatistics where name='C0_D0'"),
+                 QStringList({ended}));
         s.addCount(0, true, 0, 0);
-        QCOMPARE(StatisticsData::record(s.live, 0, 0).value1[12], 1);
+        QCOMPARE(StatisticsData::record(s.live, 0, 0).value1[12], 0);
         QCOMPARE(StatisticsData::record(s.live, 0, 0).value1[0], 1);
         QCOMPARE(sql("ResStatistics.db", "select count(*) from resstatistics"), QStringList({"45"}));
+        QCOMPARE(sql("ResStatistics.db", "select value1 from resstatistics where name='C0_D0'"),
+                 QStringList({"1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 "}));
     }
 
     void daysWithoutCyclesArchiveUnderTheLastRoll()
@@ -393,7 +399,8 @@ private slots:
     }
 
     // The clock is set back across midnight and later forward again: every
-    // roll archives its file, and no file holds rows of two days.
+    // roll archives its file, and no file holds rows or hourly counts of two
+    // days.
     void clockStepBackAndForward()
     {
         TemperatureChartData chart;
@@ -437,6 +444,18 @@ private slots:
         }
         QCOMPARE(sql("ResStatistics/2024-05-03_2.db", "select count(*) from res_report"), QStringList({"2"}));
         QCOMPARE(sql("ResStatistics.db", "select count(*) from res_report"), QStringList({"0"}));
+        // Each day's hourly counts are its own cycles', hour by hour.
+        for (const QString &name : archived.mid(1)) {
+            const QString file = "ResStatistics/" + name;
+            QList<int> hours = zeroHours();
+            for (const QString &start : sql(file, "select roundstart from res_report"))
+                hours[start.mid(11, 2).toInt()] += 1;
+            QStringList texts;
+            for (int h : hours)
+                texts << QString::number(h);
+            QCOMPARE(sql(file, "select value1 from resstatistics where name='C0_D0'"),
+                     QStringList({texts.join(' ') + ' '}));
+        }
     }
 
     void openFailureAsksForOneReboot()
