@@ -6,6 +6,7 @@ list(APPEND SUBSYSTEM_SOURCES
   cameraviewgrab.cpp
   cameraviewimages.cpp
   cameraviewpaint.cpp
+  cameraviewcanvas.cpp
   cameraviewpictures.cpp
   cameraviewedit.cpp
   cameraviewpanel.cpp

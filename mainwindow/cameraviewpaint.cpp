@@ -2,12 +2,14 @@
 // the widget with the aspect ratio ignored and without smoothing (the view is
 // repainted after every live frame), with the regions of the group, their
 // values and limits over it and, in NG review, the failing pixels flashing.
+// The frame is sampled at the view's own pixels before anything is converted
+// (ViewCanvas), and only when it or the geometry changed; the pixel marks go
+// onto that sample, each view pixel marked when the frame pixel it shows is.
 
 #include "mainwindow/cammerwidget.h"
 
 #include "app/params/sysparams.h"
 #include "inspection/cammersingleton.h"
-#include "inspection/imageutils.h"
 #include "inspection/regionchecks.h"
 #include "inspection/roishapes.h"
 #include "mainwindow/mojuwizard.h"
@@ -21,17 +23,23 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
-void CammerWidget::fillCanvas()
+void CammerWidget::fillCanvas(bool zoomed)
 {
-    if (pixelCount <= 0 || displayFrame.size() < size_t(frameBytes)
-        || pictureBuffer.size() < size_t(4) * size_t(pixelCount))
+    if (pixelCount <= 0 || displayFrame.size() < size_t(frameBytes)) {
+        // Nothing to show, and no picture of an earlier paint.
+        screenCanvas.prepare(nullptr, QSize(), false, 0, size());
         return;
-    if (colorOutput)
-        std::memcpy(pictureBuffer.data(), displayFrame.data(), size_t(frameBytes));
-    else
-        gray8ToRgb32(displayFrame.data(), pictureBuffer.data(), imageWidth, imageHeight);
+    }
+    double factor = 1.0;
+    QPointF offset;
+    if (zoomed && g_mainWindow) {
+        factor = g_mainWindow->zoomFactor;
+        offset = QPointF(g_mainWindow->zoomOffset[0], g_mainWindow->zoomOffset[1]);
+    }
+    const DisplayFrame &frame = displayFrame;
+    screenCanvas.prepare(frame.data(), QSize(imageWidth, imageHeight), colorOutput, frame.version(), size(), factor,
+                         offset);
 }
 
 void CammerWidget::paintContent(QPainter &painter)
@@ -46,21 +54,24 @@ void CammerWidget::paintContent(QPainter &painter)
     const int showMode = window ? window->cycle->showMode() : 0;
 
     // 1. The camera shown alone follows the window's zoom.
-    painter.save();
-    if (window && window->selectedCamera == cameraIndex) {
-        painter.translate(window->zoomOffset[0], window->zoomOffset[1]);
-        painter.scale(window->zoomFactor, window->zoomFactor);
-    }
+    const bool zoomed = window && window->selectedCamera == cameraIndex;
 
     // 2, 3. The frame; in NG review the failing pixels flash red.
-    fillCanvas();
+    fillCanvas(zoomed);
     if (showMode == 2 && liveSource && blinkState == 1 && set)
         markFailingPixels(*set, group);
     // 4, 5. Ignored and previewed pixels while editing.
     if (templateSource && set)
         markEditingPixels(*set, group);
 
-    painter.drawImage(QRect(0, 0, width(), height()), picture);
+    // 6. Sampled at the view's pixels, with the zoom: drawn 1:1.
+    painter.drawImage(screenCanvas.origin(), screenCanvas.picture());
+
+    painter.save();
+    if (zoomed) {
+        painter.translate(window->zoomOffset[0], window->zoomOffset[1]);
+        painter.scale(window->zoomFactor, window->zoomFactor);
+    }
 
     // 7. The regions of the group with their values and limits.
     const SysParams *p = g_liveParams;
@@ -81,20 +92,11 @@ void CammerWidget::paintContent(QPainter &painter)
 
 void CammerWidget::markEditingPixels(const CammerSingleton &set, int group)
 {
-    if (pictureBuffer.size() < size_t(4) * size_t(pixelCount))
-        return;
-    auto *pixels = reinterpret_cast<uint32_t *>(pictureBuffer.data());
     const QRect image(0, 0, imageWidth, imageHeight);
     auto paintCyan = [&](const QRect &rect, const std::vector<uint8_t> &mask) {
         if (mask.size() < size_t(pixelCount))
             return;
-        const QRect box = rect.normalized().intersected(image);
-        for (int y = box.top(); y <= box.bottom() && !box.isEmpty(); ++y)
-            for (int x = box.left(); x <= box.right(); ++x) {
-                const size_t i = size_t(y) * size_t(imageWidth) + size_t(x);
-                if (mask[i])
-                    pixels[i] = 0xFF00FFFFu;
-            }
+        screenCanvas.mark(rect.normalized().intersected(image), mask.data(), 0xFF00FFFFu);
     };
     const int count = qBound(0, set.regionCount[group], CammerSingleton::kRegionsPerGroup);
     for (int i = 0; i < count && i < set.shapes[group].size(); ++i)
@@ -168,18 +170,14 @@ void CammerWidget::drawLegend(QPainter &painter)
 
 void CammerWidget::markFailingPixels(const CammerSingleton &set, int group)
 {
-    if (resultMask.size() < size_t(pixelCount) || pictureBuffer.size() < size_t(4) * size_t(pixelCount))
+    if (resultMask.size() < size_t(pixelCount))
         return;
-    auto *pixels = reinterpret_cast<uint32_t *>(pictureBuffer.data());
     const int count = qBound(0, set.regionCount[group], CammerSingleton::kRegionsPerGroup);
     for (int i = 0; i < count && i < set.shapes[group].size(); ++i) {
         if (roiOk[group * CammerSingleton::kRegionsPerGroup + i] || !set.shapes[group][i])
             continue;
         const QRect box = set.shapes[group][i]->rect().intersected(QRect(0, 0, imageWidth, imageHeight));
-        for (int y = box.top(); y <= box.bottom(); ++y)
-            for (int x = box.left(); x <= box.right(); ++x)
-                if (resultMask[size_t(y) * size_t(imageWidth) + size_t(x)])
-                    pixels[size_t(y) * size_t(imageWidth) + size_t(x)] = 0xFFFF0000u;
+        screenCanvas.mark(box, resultMask.data(), 0xFFFF0000u);
     }
 }
 
@@ -261,12 +259,8 @@ void CammerWidget::paintEvent(QPaintEvent *)
     case 2:
         // The latest NG frame on display, nothing over it; zoomed as the
         // window says.
-        fillCanvas();
-        if (g_mainWindow) {
-            painter.translate(g_mainWindow->zoomOffset[0], g_mainWindow->zoomOffset[1]);
-            painter.scale(g_mainWindow->zoomFactor, g_mainWindow->zoomFactor);
-        }
-        painter.drawImage(QRect(0, 0, width(), height()), picture);
+        fillCanvas(g_mainWindow != nullptr);
+        painter.drawImage(screenCanvas.origin(), screenCanvas.picture());
         break;
     case 3:
     case 4:

@@ -7,6 +7,7 @@
 #include "app/appglobals.h"
 #include "camera/camerasupervision.h"
 #include "inspection/cameraframes.h"
+#include "mainwindow/cameraviewcanvas.h"
 
 #include <QImage>
 #include <QJsonObject>
@@ -40,6 +41,42 @@ extern int g_imageSource;
 // The colour table of every 8-bit image file the program writes: entry i is
 // the opaque grey (i, i, i).
 const QVector<QRgb> &greyPalette();
+
+// The frame a view shows, held as a plain byte vector. Every write access
+// (the non-const accessors, an assignment) counts as a change, as
+// QImage::bits() does for its cache key, so the view samples it again only
+// after one; reads through a const reference do not count.
+class DisplayFrame
+{
+public:
+    uint8_t *data() { ++m_version; return m_bytes.data(); }
+    const uint8_t *data() const { return m_bytes.data(); }
+    uint8_t &operator[](size_t i) { ++m_version; return m_bytes[i]; }
+    const uint8_t &operator[](size_t i) const { return m_bytes[i]; }
+    void assign(size_t count, uint8_t value) { ++m_version; m_bytes.assign(count, value); }
+    DisplayFrame() = default;
+    DisplayFrame(const DisplayFrame &) = default;
+    DisplayFrame &operator=(const std::vector<uint8_t> &bytes)
+    {
+        ++m_version;
+        m_bytes = bytes;
+        return *this;
+    }
+    // Another frame's version says nothing of this one's.
+    DisplayFrame &operator=(const DisplayFrame &other) { return *this = other.m_bytes; }
+    size_t size() const { return m_bytes.size(); }
+    bool empty() const { return m_bytes.empty(); }
+    std::vector<uint8_t>::const_iterator begin() const { return m_bytes.begin(); }
+    std::vector<uint8_t>::const_iterator end() const { return m_bytes.end(); }
+    operator const std::vector<uint8_t> &() const { return m_bytes; }
+    bool operator==(const std::vector<uint8_t> &bytes) const { return m_bytes == bytes; }
+    // Moves on with every write access.
+    quint64 version() const { return m_version; }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    quint64 m_version = 0;
+};
 
 class CammerWidget : public QWidget, public CameraFrames
 {
@@ -133,9 +170,14 @@ public:
     bool connected = false;
     bool isThermal = false;
 
-    std::vector<uint8_t> displayFrame;
-    std::vector<uint8_t> pictureBuffer;  // 4 x pixelCount, RGB32
+    DisplayFrame displayFrame;
+    // 4 x pixelCount, RGB32: the frame-size canvas the result pictures are
+    // composed on.
+    std::vector<uint8_t> pictureBuffer;
     QImage picture;                      // over pictureBuffer
+    // What the screen shows of displayFrame: sampled at the view's pixels,
+    // with this paint's marks.
+    ViewCanvas screenCanvas;
 
     CammerDetector *detector = nullptr;
 
@@ -272,8 +314,9 @@ private:
     // The record in force for an Apply operation, or null when the camera
     // index has no words in it.
     const SysParams *settingsRecord(bool working) const;
-    // The display frame in the RGB32 canvas.
-    void fillCanvas();
+    // displayFrame sampled into the screen canvas, the zoom of the window
+    // applied when `zoomed`.
+    void fillCanvas(bool zoomed);
     void markFailingPixels(const CammerSingleton &set, int group);
     void drawRegionOverlay(QPainter &painter, const CammerSingleton &set, int group, int showMode,
                            bool templateSource);

@@ -11,3 +11,6 @@ add_dependencies(test_cameraviewpaint factory_databases sample_pictures)
 ruvo_test(test_cameraviewedit SOURCES test_cameraviewedit.cpp fakedriver.h
           LIBS ruvo_mainwindow)
 add_dependencies(test_cameraviewedit factory_databases)
+# The view's screen canvas against Qt's scaling of the whole frame.
+ruvo_test(test_cameraviewcanvas SOURCES test_cameraviewcanvas.cpp
+          LIBS ruvo_mainwindow)

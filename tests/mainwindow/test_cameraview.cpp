@@ -182,7 +182,9 @@ private slots:
         QCOMPARE(w.colorOutput, colour);
         QCOMPARE(w.frameBytes, colour ? 4 * pixels : pixels);
         QCOMPARE(w.grayFrame.size(), size_t(colour ? pixels : 0));
-        for (const auto *buffer : {&w.rawFrame, &w.displayFrame, &w.alignedFrame, &w.compensatedFrame}) {
+        const std::vector<uint8_t> &display = w.displayFrame;
+        for (const auto *buffer : std::initializer_list<const std::vector<uint8_t> *>{
+                 &w.rawFrame, &display, &w.alignedFrame, &w.compensatedFrame}) {
             QCOMPARE(buffer->size(), size_t(w.frameBytes));
         }
         QCOMPARE(std::count(w.rawFrame.begin(), w.rawFrame.end(), 0), long(w.frameBytes));

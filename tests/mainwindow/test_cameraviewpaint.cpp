@@ -14,7 +14,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -45,6 +47,38 @@ double differingShare(const QImage &a, const QImage &b)
                 ++differing;
         }
     return double(differing) / double(x.width() * x.height());
+}
+
+// A grey frame of noise-like values (never pure red or cyan once expanded).
+std::vector<uint8_t> textureFrame(int w, int h)
+{
+    std::vector<uint8_t> f(size_t(w * h));
+    for (size_t i = 0; i < f.size(); ++i)
+        f[i] = uint8_t(30 + (i * 37 + i / size_t(w) * 11) % 180);
+    return f;
+}
+
+// What the view painted before it sampled its frame: the whole frame
+// expanded to 32 bits with the marked pixels coloured, stretched over the
+// view and zoomed by the painter.
+QImage wholeFramePainting(const std::vector<uint8_t> &grey, int w, int h, const QRect &box,
+                          const std::vector<uint8_t> &mask, QRgb colour, const QSize &view, double factor,
+                          const QPointF &offset)
+{
+    QImage whole(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = size_t(y * w + x);
+            const int g = grey[i];
+            whole.setPixel(x, y, box.contains(x, y) && mask[i] ? colour : qRgb(g, g, g));
+        }
+    QImage shot(view, QImage::Format_RGB32);
+    shot.fill(Qt::black);
+    QPainter painter(&shot);
+    painter.translate(offset);
+    painter.scale(factor, factor);
+    painter.drawImage(QRect(QPoint(0, 0), view), whole);
+    return shot;
 }
 
 } // namespace
@@ -396,6 +430,161 @@ private slots:
         const QImage shot = w.grab().toImage();
         g_imageSource = -1;
         QCOMPARE(at(shot, 130, 50), qRgb(grey, grey, grey) & 0xFFFFFFu);
+    }
+
+    // The failing pixels of NG review and the ignored pixels while editing
+    // land on the view pixels where the painting of the whole frame put
+    // them: every view pixel inside the region (clear of its outline) is
+    // marked exactly when it was marked before, not zoomed and on the
+    // camera shown alone, zoomed and panned.
+    void pixelMarksWhereTheWholeFramePutThem_data()
+    {
+        QTest::addColumn<bool>("review");  // else editing
+        QTest::addColumn<bool>("alone");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<QPointF>("offset");
+        QTest::newRow("NG review, all cameras shown") << true << false << 1.0 << QPointF();
+        QTest::newRow("NG review, all cameras shown, zoom ignored") << true << false << 2.0 << QPointF(-100, -80);
+        QTest::newRow("NG review, shown alone") << true << true << 1.0 << QPointF();
+        QTest::newRow("NG review, shown alone, x2") << true << true << 2.0 << QPointF(-200.0, -150.0);
+        QTest::newRow("NG review, shown alone, x3.5 panned") << true << true << 3.5 << QPointF(-611.3, -402.7);
+        QTest::newRow("NG review, shown alone, panned right and down: the frame starts inside the view")
+            << true << true << 1.5 << QPointF(37.4, 21.6);
+        QTest::newRow("editing, not zoomed") << false << true << 1.0 << QPointF();
+        QTest::newRow("editing, x2.5 panned") << false << true << 2.5 << QPointF(-333.6, -217.2);
+    }
+    void pixelMarksWhereTheWholeFramePutThem()
+    {
+        QFETCH(bool, review);
+        QFETCH(bool, alone);
+        QFETCH(double, factor);
+        QFETCH(QPointF, offset);
+        const int W = 612, H = 512;  // a 5 MP frame's shape, at a quarter
+        const QSize viewSize(480, 400);
+        auto scene = overlayScene();
+        scene->view = makeView(false, W, H);
+        CammerWidget &w = scene->w();
+        const std::vector<uint8_t> grey = textureFrame(W, H);
+        fake(*scene->view).deliver(grey);
+        QVERIFY(w.GrabFrame());
+        w.resize(viewSize);
+        scene->window->selectedCamera = alone ? 0 : 1;
+        scene->window->zoomFactor = factor;
+        scene->window->zoomOffset[0] = offset.x();
+        scene->window->zoomOffset[1] = offset.y();
+
+        const QRect box(60, 70, 480, 400);
+        std::vector<uint8_t> mask(size_t(W * H), 0);
+        for (int i = 0; i < 3000; ++i)
+            mask[size_t((box.top() + (i * 7919) % box.height()) * W + box.left() + (i * 104729) % box.width())] = 1;
+        for (int y = box.top() + 40; y < box.top() + 90; ++y)
+            for (int x = box.left() + 100; x < box.left() + 103; ++x)
+                mask[size_t(y * W + x)] = 1;
+        const QRgb colour = review ? 0xFFFF0000u : 0xFF00FFFFu;
+        if (review) {
+            addRegion(w, 1, box, FUNC_DEFECT, false);
+            w.cameraOk = false;
+            w.resultMask = mask;
+            w.blinkState = 1;
+            scene->window->cycle->setShowMode(2);
+        } else {
+            g_imageSource = 0;
+            scene->window->editDetect = 0;
+            auto *shape = new ClustomRect;
+            shape->setRect(box.x(), box.y(), box.width(), box.height());
+            w.editSingleton->shapes[0].append(shape);
+            w.editSingleton->regionCount[0] = 1;
+            w.ignoreMasks[0] = mask;
+        }
+        const QImage shot = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        g_imageSource = -1;
+        const bool zoomed = alone;
+        const QImage before = wholeFramePainting(grey, W, H, box, mask, colour, viewSize, zoomed ? factor : 1.0,
+                                                 zoomed ? offset : QPointF());
+        // The region on the view, less 3 pixels for its outline.
+        const double f = zoomed ? factor : 1.0;
+        const QPointF o = zoomed ? offset : QPointF();
+        const QRect inside = QRectF(QPointF(box.left() * w.scaleX * f + o.x(), box.top() * w.scaleY * f + o.y()),
+                                    QPointF((box.right() + 1) * w.scaleX * f + o.x(),
+                                            (box.bottom() + 1) * w.scaleY * f + o.y()))
+                                 .toAlignedRect()
+                                 .adjusted(3, 3, -3, -3)
+                                 .intersected(QRect(QPoint(0, 0), viewSize));
+        QVERIFY(!inside.isEmpty());
+        // Pixels under what is drawn over the frame (the size hints while
+        // editing) show neither the frame nor a mark: left out.
+        const auto frameOrMark = [colour](QRgb p) {
+            return p == colour || (qRed(p) == qGreen(p) && qGreen(p) == qBlue(p));
+        };
+        int marked = 0, wrong = 0, compared = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                if (!frameOrMark(shot.pixel(x, y)))
+                    continue;
+                ++compared;
+                const bool now = shot.pixel(x, y) == colour, then = before.pixel(x, y) == colour;
+                marked += then;
+                wrong += now != then;
+            }
+        QVERIFY(compared > inside.width() * inside.height() * 9 / 10);
+        QVERIFY(marked > 100);
+        QCOMPARE(wrong, 0);
+    }
+
+    // A view converts its frame once per change of what it shows: a repaint
+    // of the same frame, or one that only turns the NG blink off, does not
+    // convert it again.
+    void frameConvertedOnlyWhenChanged_data()
+    {
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<bool>("converted");
+        QTest::newRow("nothing") << "" << false;
+        QTest::newRow("NG blink turned off") << "blink" << false;
+        QTest::newRow("new frame grabbed") << "grab" << true;
+        QTest::newRow("frame written by the editing panel") << "write" << true;
+        QTest::newRow("view resized") << "resize" << true;
+        QTest::newRow("zoomed, shown alone") << "zoom alone" << true;
+        QTest::newRow("zoomed, all cameras shown") << "zoom all" << false;
+    }
+    void frameConvertedOnlyWhenChanged()
+    {
+        QFETCH(QString, between);
+        QFETCH(bool, converted);
+        auto scene = overlayScene();
+        CammerWidget &w = scene->w();
+        addRegion(w, 1, QRect(20, 20, 20, 20), FUNC_DEFECT, false);
+        w.cameraOk = false;
+        w.resultMask.assign(size_t(64 * 48), 255);
+        w.blinkState = 1;
+        scene->window->cycle->setShowMode(2);
+        scene->window->selectedCamera = between == "zoom alone" ? 0 : 1;
+        const QImage first = w.grab().toImage();
+        QCOMPARE(at(first, 30 * 4 + 1, 30 * 4 + 1), 0xFF0000u);
+        const int conversions = w.screenCanvas.conversions();
+        QVERIFY(conversions >= 1);
+
+        if (between == "blink") {
+            w.blinkState = 0;
+        } else if (between == "grab") {
+            fake(*scene->view).deliver(std::vector<uint8_t>(64 * 48, 90));
+            QVERIFY(w.GrabFrame());
+        } else if (between == "write") {
+            std::memset(w.displayFrame.data(), 90, w.displayFrame.size());
+        } else if (between == "resize") {
+            w.resize(200, 150);
+        } else if (between.startsWith("zoom")) {
+            scene->window->zoomFactor = 2.0;
+            scene->window->zoomOffset[0] = -64.0;
+        }
+        const QImage second = w.grab().toImage();
+        QCOMPARE(w.screenCanvas.conversions(), conversions + (converted ? 1 : 0));
+        // What the second paint shows follows the change all the same.
+        if (between == "blink")
+            QCOMPARE(at(second, 30 * 4 + 1, 30 * 4 + 1), 0u);
+        if (between == "grab" || between == "write")
+            QCOMPARE(at(second, 5, 100), 0x5A5A5Au);
+        if (between == "")
+            QCOMPARE(second, first);
     }
 };
 
