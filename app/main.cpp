@@ -55,14 +55,15 @@ int main(int argc, char *argv[])
     // let the code around the box go on, so the process ends once the stop
     // is done.
     static bool mainLoopRunning = false;
+    static MoJuWizard *window = nullptr;
     ServiceStop serviceStop;
     QObject::connect(&serviceStop, &ServiceStop::stopRequested, [](int signo) {
         const QString name = ServiceStop::signalName(signo);
-        if (!mainLoopRunning || !g_mainWindow) {
+        if (!mainLoopRunning || !window) {
             qInfo().noquote() << "service stop:" << name << "during the start-up - exit 0";
             std::exit(0);
         }
-        const QString done = g_mainWindow->shutDown();
+        const QString done = window->shutDown();
         qInfo().noquote() << "service stop:" << name << "-" << done << "- exit 0";
         if (QThread::currentThread()->loopLevel() == 1)
             QCoreApplication::exit(0);
@@ -93,16 +94,16 @@ int main(int argc, char *argv[])
 
     // The window builds the paged settings screen hidden during its start-up.
     installPagedSettingsScreen();
-    g_mainWindow = new MoJuWizard(nullptr, MoJuWizard::StartMode::Monitor);
+    window = new MoJuWizard(nullptr, MoJuWizard::StartMode::Monitor);
     // The side menu's settings button opens the settings dialog.
     installSettingsDialog();
 
     TemperatureChartData::instance()->setRegularInterval(g_liveParams->temperatureRecordMinutes);
 
     // Every input change the board reports runs the cycle's pass at once.
-    g_controlPort->StartIOThread(g_mainWindow->cycle, &MouldCycle::inputChanged);
+    g_controlPort->StartIOThread(window->cycle(), &MouldCycle::inputChanged);
 
-    g_mainWindow->showFullScreen();
+    window->showFullScreen();
     TaskManager::instance(nullptr)->start();
 
     CommunicateManager::instance()->init(CommunicateManagerConfig());

@@ -95,7 +95,7 @@ int main(int argc, char **argv)
     wait(5000);
 
     const Sample before = sample();
-    const int cyclesBefore = monitor.window->cycle->counters().total;
+    const int cyclesBefore = monitor.window->cycle()->counters().total;
     std::atomic<bool> stop{false};
     std::atomic<long> reads{0};
     std::atomic<long> failed{0};
@@ -135,10 +135,10 @@ int main(int argc, char **argv)
     const Sample after = sample();
 
     std::printf("soak of %d min: %d machine cycles counted, %zu board polls, %ld register reads (%ld failed)\n",
-                minutes, monitor.window->cycle->counters().total - cyclesBefore, board.pollCount(), reads.load(), failed.load());
+                minutes, monitor.window->cycle()->counters().total - cyclesBefore, board.pollCount(), reads.load(), failed.load());
     std::printf("mould openings every %d ms: about %lld in the soak, %d counted, %d of them held during a "
                 "running cycle\n",
-                periodMs, static_cast<long long>(clock.elapsed() / periodMs), monitor.window->cycle->counters().total - cyclesBefore,
+                periodMs, static_cast<long long>(clock.elapsed() / periodMs), monitor.window->cycle()->counters().total - cyclesBefore,
                 heldOpenings());
     std::printf("%-22s %12s %12s\n", "", "before", "after");
     std::printf("%-22s %12lld %12lld\n", "resident memory (kB)", before.rssKb, after.rssKb);

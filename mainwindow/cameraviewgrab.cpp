@@ -202,6 +202,7 @@ void CammerWidget::UpdateMeasureObjects()
 
 void CammerWidget::record(const QString &text)
 {
+    // The window keeps the operator record; a view without one logs it.
     if (g_mainWindow)
         g_mainWindow->InsertRecord(text);
     else

@@ -50,8 +50,8 @@ void CammerWidget::paintContent(QPainter &painter)
     // live one whether or not a source was chosen.
     const bool liveSource = g_imageSource == 1 || g_imageSource == -1;
     const CammerSingleton *set = templateSource ? editSingleton : liveSingleton;
-    const int group = window ? qBound(0, templateSource ? window->editDetect : window->cycle->currentDetect(), 7) : 0;
-    const int showMode = window ? window->cycle->showMode() : 0;
+    const int group = window ? qBound(0, templateSource ? window->editDetect : window->cycle()->currentDetect(), 7) : 0;
+    const int showMode = window ? window->cycle()->showMode() : 0;
 
     // 1. The camera shown alone follows the window's zoom.
     const bool zoomed = window && window->selectedCamera == cameraIndex;
@@ -266,10 +266,10 @@ void CammerWidget::paintEvent(QPaintEvent *)
     case 4:
         // The saved OK/NG picture the editing panel pages through; the
         // view's own frame is not shown.
-        if (g_mainWindow && g_mainWindow->roiEditor && g_mainWindow->roiEditor->recordCount > 0) {
+        if (g_mainWindow && g_mainWindow->regionEditor() && g_mainWindow->regionEditor()->recordCount > 0) {
             painter.translate(g_mainWindow->zoomOffset[0], g_mainWindow->zoomOffset[1]);
             painter.scale(g_mainWindow->zoomFactor, g_mainWindow->zoomFactor);
-            painter.drawImage(QRect(0, 0, width(), height()), g_mainWindow->roiEditor->recordImage);
+            painter.drawImage(QRect(0, 0, width(), height()), g_mainWindow->regionEditor()->recordImage);
         }
         break;
     default:

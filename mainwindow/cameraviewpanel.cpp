@@ -240,8 +240,9 @@ void CammerWidget::RefreshRegionControls()
 
 void CammerWidget::previewSelected(bool startHint)
 {
-    if (startHint && g_mainWindow && g_mainWindow->drawHintTimer)
-        g_mainWindow->drawHintTimer->start(3000);
+    // The hint is painted over the whole window, which repaints it away.
+    if (startHint && g_mainWindow)
+        g_mainWindow->clearDrawHintLater();
     if (detector)
         detector->previewROI(editGroup(), selectedRoi);
 }

@@ -110,7 +110,8 @@ void CammerWidget::SaveFailImage(int group, int ok)
         // 2, 3. Verdict and trigger.
         painter.setPen(ok ? Qt::green : Qt::red);
         painter.drawText(5, y0, ok ? QStringLiteral("OK") : QStringLiteral("NG"));
-        const bool door = g_mainWindow && g_mainWindow->cycle->safetyDoorTriggered();
+        // The window's cycle knows the door.
+        const bool door = g_mainWindow && g_mainWindow->cycle()->safetyDoorTriggered();
         painter.drawText(5, y0 + 30, door ? messageText(MSG_SAFETY_DOOR_TRIGGER) : QString());
 
         // 4. Every region of the group.
@@ -185,6 +186,7 @@ void CammerWidget::SaveFailImage(int group, int ok)
 
 void CammerWidget::UpdateFailImage(int group, int slotIndex)
 {
+    // The window's cycle keeps the state of each camera's pictures.
     if (group < 0 || group > 7 || !g_mainWindow || pixelCount <= 0)
         return;
     const int index = 2 * group + (slotIndex ? 1 : 0);
@@ -196,7 +198,7 @@ void CammerWidget::UpdateFailImage(int group, int slotIndex)
             return;
         std::memcpy(image.bits(), g_alarmImages[cameraIndex][index].data(), bytes);
     }
-    MouldCycle *cycle = g_mainWindow->cycle;
+    MouldCycle *cycle = g_mainWindow->cycle();
     int state = cycle->pictureState(cameraIndex, group);
     QString method;
     QString head;

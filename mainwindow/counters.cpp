@@ -35,7 +35,7 @@ QVector<quint16> highLow(qint32 value)
 
 void MoJuWizard::CountRead()
 {
-    cycle->setCounters(ProductionCounters());
+    m_cycle->setCounters(ProductionCounters());
     QFile file(QStringLiteral("count.txt"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
@@ -107,7 +107,7 @@ void MoJuWizard::CountRead()
     if (why.isEmpty() && n.ng > n.total)
         why = QStringLiteral("%1 NG of a total of %2").arg(n.ng).arg(n.total);
     if (why.isEmpty()) {
-        cycle->setCounters(n);
+        m_cycle->setCounters(n);
         return;
     }
     // Kept for whoever wants the old counts back; the next write would
@@ -119,7 +119,7 @@ void MoJuWizard::CountRead()
 
 void MoJuWizard::CountWrite()
 {
-    const ProductionCounters &n = cycle->counters();
+    const ProductionCounters &n = m_cycle->counters();
     QByteArray line;
     for (int c = 0; c < 8; ++c)
         line += QByteArray::number(n.cameraTotal[c]) + ' ' + QByteArray::number(n.cameraNg[c]) + ' ';
@@ -129,7 +129,7 @@ void MoJuWizard::CountWrite()
 
 void MoJuWizard::zeroCounters(const QString &recordText, bool publishNow)
 {
-    cycle->setCounters(ProductionCounters());
+    m_cycle->setCounters(ProductionCounters());
     if (publishNow)
         PublishCounters();
     InsertRecord(recordText);
@@ -138,30 +138,30 @@ void MoJuWizard::zeroCounters(const QString &recordText, bool publishNow)
 
 void MoJuWizard::PublishCounters()
 {
-    if (!modbusServer)
+    if (!m_modbusServer)
         return;
-    const ProductionCounters &n = cycle->counters();
-    modbusServer->setReadRegisters(50, highLow(n.total) + highLow(n.ng) + highLow(n.total - n.ng));
+    const ProductionCounters &n = m_cycle->counters();
+    m_modbusServer->setReadRegisters(50, highLow(n.total) + highLow(n.ng) + highLow(n.total - n.ng));
     for (int c = 0; c < g_cameraCount && c < 8; ++c)
-        modbusServer->setReadRegisters(56 + 6 * c, highLow(n.cameraTotal[c]) + highLow(n.cameraNg[c])
+        m_modbusServer->setReadRegisters(56 + 6 * c, highLow(n.cameraTotal[c]) + highLow(n.cameraNg[c])
                                                        + highLow(n.cameraTotal[c] - n.cameraNg[c]));
 }
 
 void MoJuWizard::PublishTemperatures()
 {
-    if (!modbusServer)
+    if (!m_modbusServer)
         return;
-    for (int k = 0; k < cycle->cycleTemperatures().size(); ++k) {
+    for (int k = 0; k < m_cycle->cycleTemperatures().size(); ++k) {
         const int reg = 200 + 2 * k;
         if (reg + 1 > 499)
             break;
-        modbusServer->setReadRegisters(reg, highLow(cycle->cycleTemperatures()[k]));
+        m_modbusServer->setReadRegisters(reg, highLow(m_cycle->cycleTemperatures()[k]));
     }
 }
 
 void MoJuWizard::AddTemperatureValue(int value)
 {
-    cycle->addTemperature(value);
+    m_cycle->addTemperature(value);
 }
 
 void MoJuWizard::SlotModbusDataChange(chg_WriteData_index indexes)
@@ -187,8 +187,8 @@ void MoJuWizard::SlotModbusDataChange(chg_WriteData_index indexes)
         } else if (index == 1) {
             qInfo() << "change paramgroup";
             quint16 v = 0;
-            if (modbusServer)
-                modbusServer->getWriteRegister(1, v);
+            if (m_modbusServer)
+                m_modbusServer->getWriteRegister(1, v);
             if (g_liveParams && int(v) == g_liveParams->paramGroupIndex) {
                 qInfo() << "paramgroup index is same" << ", index is" << v;
                 continue;

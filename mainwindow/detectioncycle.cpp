@@ -36,9 +36,9 @@ void MoJuWizard::startingCycle(int pos)
     newCycleRecord();
     g_input1Released = false;
     for (int c = 0; c < g_cameraCount; ++c)
-        if (cameraViews[c])
+        if (m_cameraViews[c])
             for (int l = 0; l < g_detectGroupCount && l < 8; ++l)
-                cameraViews[c]->ngHandled[l] = false;
+                m_cameraViews[c]->ngHandled[l] = false;
 }
 
 void MoJuWizard::newCycleRecord()
@@ -77,105 +77,105 @@ void MoJuWizard::cycleMessage(CycleMessage message, bool shown)
 void MoJuWizard::cameraStalled(int camera, bool stalled)
 {
     if (present(camera))
-        cameraViews[camera]->RecordLoss(stalled);
+        m_cameraViews[camera]->RecordLoss(stalled);
 }
 
 void MoJuWizard::reviewRecheckAsked()
 {
     // The panel's re-check: pending edits are saved first and the selection
     // follows the cameras still NG.
-    if (roiEditor) {
-        roiEditor->SlotReCheck();
+    if (m_roiEditor) {
+        m_roiEditor->SlotReCheck();
         return;
     }
-    cycle->reviewRecheck();
-    const QString level = messageText(accessLevel == 2   ? MSG_USER_ADVANCED
-                                      : accessLevel == 1 ? MSG_USER_PRIMARY
+    m_cycle->reviewRecheck();
+    const QString level = messageText(m_accessLevel == 2   ? MSG_USER_ADVANCED
+                                      : m_accessLevel == 1 ? MSG_USER_PRIMARY
                                                          : MSG_USER_NOT_LOGGED_IN);
-    CommunicateManager::instance()->onAlarmOperate(quint32(selectedCamera), quint32(cycle->currentDetect()), 2, level);
+    CommunicateManager::instance()->onAlarmOperate(quint32(selectedCamera), quint32(m_cycle->currentDetect()), 2, level);
 }
 
 void MoJuWizard::reviewRecheckDone()
 {
-    if (roiEditor)
-        roiEditor->followRecheck();
+    if (m_roiEditor)
+        m_roiEditor->followRecheck();
 }
 
 void MoJuWizard::SlotManualTrig(int detect)
 {
     if (editingScreenVisible())
         return;
-    cycle->manualCapture(detect);
+    m_cycle->manualCapture(detect);
 }
 
 // What the cycle asks of each camera slot, from its view.
 
 bool MoJuWizard::present(int camera) const
 {
-    return camera >= 0 && camera < 8 && cameraViews[camera];
+    return camera >= 0 && camera < 8 && m_cameraViews[camera];
 }
 
 void MoJuWizard::whiteBalanceOnce(int camera)
 {
-    cameraViews[camera]->WhiteBalanceOnce();
+    m_cameraViews[camera]->WhiteBalanceOnce();
 }
 
 void MoJuWizard::grabFrame(int camera)
 {
-    cameraViews[camera]->GrabFrame();
+    m_cameraViews[camera]->GrabFrame();
 }
 
 bool MoJuWizard::connected(int camera) const
 {
-    return cameraViews[camera]->connected;
+    return m_cameraViews[camera]->connected;
 }
 
 int MoJuWizard::framesGrabbed(int camera) const
 {
-    return cameraViews[camera]->framesGrabbed;
+    return m_cameraViews[camera]->framesGrabbed;
 }
 
 bool MoJuWizard::simulated(int camera) const
 {
-    const CammerWidget *view = cameraViews[camera];
+    const CammerWidget *view = m_cameraViews[camera];
     return view->driver && view->driver->cameraType() == CAMERA_SIMULATE;
 }
 
 void MoJuWizard::loadNextPicture(int camera)
 {
-    cameraViews[camera]->driver->loadNextImage();
+    m_cameraViews[camera]->driver->loadNextImage();
 }
 
 bool MoJuWizard::skipped(int camera, int group) const
 {
-    return cameraViews[camera]->ngHandled[group];
+    return m_cameraViews[camera]->ngHandled[group];
 }
 
 void MoJuWizard::skip(int camera, int group)
 {
-    cameraViews[camera]->ngHandled[group] = true;
+    m_cameraViews[camera]->ngHandled[group] = true;
 }
 
 void MoJuWizard::forgetSkip(int camera, int group)
 {
-    CammerWidget *view = cameraViews[camera];
+    CammerWidget *view = m_cameraViews[camera];
     if (group < 0 || view->heldGroup == group)
         view->dropHeldResults();
     if (group >= 0) {
         view->ngHandled[group] = false;
         return;
     }
-    for (bool &h : cameraViews[camera]->ngHandled)
+    for (bool &h : m_cameraViews[camera]->ngHandled)
         h = false;
 }
 
 void MoJuWizard::showCountdown(int camera)
 {
-    CammerWidget *view = cameraViews[camera];
+    CammerWidget *view = m_cameraViews[camera];
     view->update(QRect(int(view->scaleX * 520), int(view->scaleY * 5), 130, 36));
 }
 
 void MoJuWizard::keepRetrainPicture(int camera, int group)
 {
-    cameraViews[camera]->SaveReTrainImage(group);
+    m_cameraViews[camera]->SaveReTrainImage(group);
 }

@@ -42,7 +42,7 @@ CammerWidget *viewAt(MoJuWizard *w, int camera)
 {
     if (!w || camera < 0 || camera >= g_cameraCount || camera >= 8)
         return nullptr;
-    return w->cameraViews[camera];
+    return w->cameraView(camera);
 }
 
 // A save held up by the file this long tells the operator it waits.
@@ -188,7 +188,7 @@ void DrawROIWidget::privateSlotReCheck()
     SlotSaveData();
     // A streaming camera's new frame may still be on its way; the pass that
     // evaluates it follows up then.
-    if (w->cycle->reviewRecheck())
+    if (w->cycle()->reviewRecheck())
         followRecheck();
 }
 
@@ -198,7 +198,7 @@ void DrawROIWidget::followRecheck()
     if (!w)
         return;
     const int c0 = w->selectedCamera;
-    if (c0 >= 0 && c0 < g_cameraCount && w->cycle->showMode() == 2 && g_imageSource == 1) {
+    if (c0 >= 0 && c0 < g_cameraCount && w->cycle()->showMode() == 2 && g_imageSource == 1) {
         int chosen = c0;
         for (int k = 0; k < g_cameraCount; ++k) {
             const int c = (c0 + k) % g_cameraCount;
@@ -213,7 +213,7 @@ void DrawROIWidget::followRecheck()
         const QSignalBlocker block(cameraCombo);
         cameraCombo->setCurrentIndex(chosen);
     }
-    if (w->cycle->showMode() != 2)
+    if (w->cycle()->showMode() != 2)
         g_imageSource = -1;
 }
 
@@ -223,8 +223,8 @@ void DrawROIWidget::SlotReCheck()
     if (!w)
         return;
     privateSlotReCheck();
-    CommunicateManager::instance()->onAlarmOperate(quint32(w->selectedCamera), quint32(w->cycle->currentDetect()), 2,
-                                                   levelText(w->accessLevel));
+    CommunicateManager::instance()->onAlarmOperate(quint32(w->selectedCamera), quint32(w->cycle()->currentDetect()), 2,
+                                                   levelText(w->accessLevel()));
 }
 
 void DrawROIWidget::SlotNoCheckCur()
@@ -234,12 +234,12 @@ void DrawROIWidget::SlotNoCheckCur()
         return;
     const SysParams &p = *g_liveParams;
     const int c = w->selectedCamera;
-    const int g = w->cycle->currentDetect();
-    if (w->imagePickerForm && w->imagePickerForm->isVisible())
-        w->imagePickerForm->hide();
+    const int g = w->cycle()->currentDetect();
+    if (w->imagePicker() && w->imagePicker()->isVisible())
+        w->imagePicker()->hide();
     if (p.passwordForSkipShot && !p.passwordEnabled) {
         inputbox box(1, nullptr);
-        if (box.exec() != 1 || w->accessLevel <= 0)
+        if (box.exec() != 1 || w->accessLevel() <= 0)
             return;
     } else if (w->CheckOperator() <= 0) {
         return;
@@ -258,25 +258,25 @@ void DrawROIWidget::SlotNoCheckCur()
         // The reset clears the verdicts; the values stay, the NG ones marked
         // skipped.
         for (int i = 0; i < g_cameraCount && i < 8; ++i)
-            if (CammerWidget *each = w->cameraViews[i])
+            if (CammerWidget *each = w->cameraView(i))
                 each->holdResults(g, !each->cameraOk);
-        w->cycle->skipAllCameras();
+        w->cycle()->skipAllCameras();
         // The tables held the NG values of the evaluation just skipped.
         w->UpdateReportForms();
         w->InsertRecord(messageText(MSG_REC_MOLD_SKIPPED_ALL_CAMERAS));
-        CommunicateManager::instance()->onAlarmOperate(quint32(-1), quint32(g), 0, levelText(w->accessLevel));
+        CommunicateManager::instance()->onAlarmOperate(quint32(-1), quint32(g), 0, levelText(w->accessLevel()));
         return;
     }
     CammerWidget *view = viewAt(w, c);
     if (!view)
         return;
-    if (!view->cameraOk || !w->cycle->lastCycleNg()) {
+    if (!view->cameraOk || !w->cycle()->lastCycleNg()) {
         if (!confirm(messageText(MSG_CONFIRM_SKIP_MOLD_CAMERA).arg(c + 1)))
             return;
         view->holdResults(g, true);
-        w->cycle->skipCamera(c);
+        w->cycle()->skipCamera(c);
         w->InsertRecord(messageText(MSG_REC_MOLD_SKIPPED_CAMERA).arg(c + 1));
-        CommunicateManager::instance()->onAlarmOperate(quint32(c), quint32(g), 0, levelText(w->accessLevel));
+        CommunicateManager::instance()->onAlarmOperate(quint32(c), quint32(g), 0, levelText(w->accessLevel()));
         privateSlotReCheck();
         // The re-check after a skip ends the review; the tables show its
         // results rather than the skipped NG ones.
@@ -289,7 +289,7 @@ void DrawROIWidget::SlotNoCheckCur()
 void DrawROIWidget::SlotAutoChange()
 {
     MoJuWizard *w = g_mainWindow;
-    if (!w || w->cycle->showMode() != 2 || (g_imageSource != 0 && g_imageSource != 1) || !selectedView())
+    if (!w || w->cycle()->showMode() != 2 || (g_imageSource != 0 && g_imageSource != 1) || !selectedView())
         return;
     if (g_imageSource == 1) {
         sourceCombo->setCurrentIndex(0);
@@ -313,8 +313,7 @@ void DrawROIWidget::LoadPic()
         return;
     recordCamera = w->selectedCamera >= 0 && w->selectedCamera < g_cameraCount ? w->selectedCamera : 0;
     recordGroup = w->editDetect >= 0 && w->editDetect < g_detectGroupCount ? w->editDetect : 0;
-    const int kind = recordKind == 1 ? 1 : 0;
-    QDir dir = w->alarmDirs[std::min(recordCamera, 7)][std::min(recordGroup, 7)][kind];
+    QDir dir = w->pictureFolder(recordCamera, recordGroup, recordKind != 1);
     const QFileInfoList entries = picturesNewestFirst(dir.absolutePath());
     recordCount = entries.size();
     if (recordCount > 0) {

@@ -191,7 +191,7 @@ void DrawROIWidget::SlotTempDeleteAll()
     if (!w)
         return;
     for (int c = 0; c < g_cameraCount && c < 8; ++c) {
-        CammerWidget *view = w->cameraViews[c];
+        CammerWidget *view = w->cameraView(c);
         if (!view)
             continue;
         for (int g = 0; g < g_detectGroupCount && g < 8; ++g) {
@@ -215,9 +215,9 @@ void DrawROIWidget::SlotAddTemp()
     if (!w || !g_liveParams)
         return;
     const SysParams &p = *g_liveParams;
-    if (w->imagePickerForm && w->imagePickerForm->isVisible())
-        w->imagePickerForm->hide();
-    const bool liveReview = w->cycle->showMode() == 2 && g_imageSource == 1;
+    if (w->imagePicker() && w->imagePicker()->isVisible())
+        w->imagePicker()->hide();
+    const bool liveReview = w->cycle()->showMode() == 2 && g_imageSource == 1;
     if (liveReview) {
         CammerWidget *view = selectedView();
         if (!view || view->cameraOk) {
@@ -235,22 +235,22 @@ void DrawROIWidget::SlotAddTemp()
     }
     if (p.passwordForAddTemplate && !p.passwordEnabled) {
         inputbox box(1, nullptr);
-        if (box.exec() != 1 || w->accessLevel <= 0)
+        if (box.exec() != 1 || w->accessLevel() <= 0)
             return;
     } else if (w->CheckOperator() <= 0) {
         return;
     }
-    const int g = liveReview ? w->cycle->currentDetect() : w->editDetect;
+    const int g = liveReview ? w->cycle()->currentDetect() : w->editDetect;
     if (!confirm(messageText(MSG_CONFIRM_ADD_TO_TEMPLATES)))
         return;
     CammerWidget *view = selectedView();
-    const bool sourceFits = w->cycle->showMode() == 2 ? (g_imageSource == 1 || g_imageSource == 2)
-                                             : (w->cycle->showMode() == 3 && g_imageSource == 2);
+    const bool sourceFits = w->cycle()->showMode() == 2 ? (g_imageSource == 1 || g_imageSource == 2)
+                                             : (w->cycle()->showMode() == 3 && g_imageSource == 2);
     if (!view || !sourceFits || g < 0 || g >= g_detectGroupCount || g >= 8)
         return;
     const int camera = w->selectedCamera;
     w->InsertRecord(messageText(MSG_REC_TEMPLATE_ADDED).arg(camera + 1));
-    const int level = w->accessLevel;
+    const int level = w->accessLevel();
     const QString levelText = messageText(level == 2   ? MSG_USER_ADVANCED
                                           : level == 1 ? MSG_USER_PRIMARY
                                                        : MSG_USER_NOT_LOGGED_IN);
@@ -274,10 +274,10 @@ void DrawROIWidget::SlotAddTemp()
     view->SaveTemplateImage(g, n);
     if (g_imageSource == 1) {
         if (view->detector)
-            view->detector->trainGroup(w->cycle->currentDetect());
+            view->detector->trainGroup(w->cycle()->currentDetect());
         view->ngHandled[g] = true;
-        if (w->cycle->pictureState(camera, w->cycle->currentDetect()) == 3)
-            w->cycle->setPictureState(camera, w->cycle->currentDetect(), 5);
+        if (w->cycle()->pictureState(camera, w->cycle()->currentDetect()) == 3)
+            w->cycle()->setPictureState(camera, w->cycle()->currentDetect(), 5);
         privateSlotReCheck();
     } else {
         retrainPending[camera] = true;
@@ -293,7 +293,7 @@ void DrawROIWidget::retrainPendingCameras()
         if (!retrainPending[c])
             continue;
         retrainPending[c] = false;
-        CammerWidget *view = w->cameraViews[c];
+        CammerWidget *view = w->cameraView(c);
         if (!view || !view->detector)
             continue;
         for (int g = 0; g < g_detectGroupCount && g < 8; ++g)

@@ -98,7 +98,7 @@ CammerWidget *viewOf(int camera)
     MoJuWizard *w = win();
     if (!w || camera < 0 || camera >= g_cameraCount || camera >= 8)
         return nullptr;
-    return w->cameraViews[camera];
+    return w->cameraView(camera);
 }
 
 template <typename F>
@@ -112,8 +112,8 @@ void forEachView(F f)
 bool cameraEnabled(int camera)
 {
     MoJuWizard *w = win();
-    if (w && w->cameraBox)
-        return w->cameraBox->isCameraEnabled(camera);
+    if (w)
+        return w->cameraEnabled(camera);
     return g_liveParams && camera >= 0 && camera < 8 && g_liveParams->cameraEnabled[camera] != 0;
 }
 
@@ -252,16 +252,16 @@ void DrawROIWidget::openPanel()
         v->editSingleton->copyFrom(*v->liveSingleton);
         v->ResetEditMasks();
     });
-    w->editDetect = w->cycle->currentDetect();
+    w->editDetect = w->cycle()->currentDetect();
     if (g_liveParams)
-        w->editDetect = editableGroup(*g_liveParams, w->editDetect, g_detectGroupCount, w->cycle->showMode() == 2);
+        w->editDetect = editableGroup(*g_liveParams, w->editDetect, g_detectGroupCount, w->cycle()->showMode() == 2);
     {
         const QSignalBlocker block(detectCombo);
         detectCombo->setCurrentIndex(w->editDetect);
     }
-    if (auto *picker = qobject_cast<ImagePickForm *>(w->imagePickerForm))
+    if (auto *picker = qobject_cast<ImagePickForm *>(w->imagePicker()))
         picker->setDetect(w->editDetect);
-    const int wanted = w->cycle->showMode() == 2 ? 1 : 0;
+    const int wanted = w->cycle()->showMode() == 2 ? 1 : 0;
     if (sourceCombo->currentIndex() == wanted)
         SlotChangeSource(wanted);
     else
@@ -275,12 +275,12 @@ void DrawROIWidget::SlotChangeSource(int source)
         return;
     g_imageSource = source;
     w->copyAreaPending = false;
-    if (w->cycle->showMode() == 2) {
+    if (w->cycle()->showMode() == 2) {
         if (source == 0 && w->CheckOperator() == 0)
             return;
         // Leaving the live review picture: the alarm output goes idle.
         if (source != 1)
-            w->cycle->alarmEnded();
+            w->cycle()->alarmEnded();
     }
     forEachView([](CammerWidget *v) {
         v->templateIndex = 0;
@@ -319,7 +319,7 @@ void DrawROIWidget::SlotChangeSource(int source)
         showTemplate();
         break;
     case 1:
-        if (w->cycle->showMode() == 2)
+        if (w->cycle()->showMode() == 2)
             forEachView([](CammerWidget *v) { v->blinkState = 0; });
         emit recentNgImg(tr("实时画面"));
         break;
@@ -340,7 +340,7 @@ void DrawROIWidget::SlotChangeSource(int source)
     default:
         break;
     }
-    w->SetShowMode(w->cycle->showMode());
+    w->SetShowMode(w->cycle()->showMode());
     SlotChangePage();
 }
 
@@ -412,7 +412,7 @@ void DrawROIWidget::SlotChangePage()
         w->hide();
     for (QPushButton *b : findChildren<QPushButton *>())
         b->hide();
-    const int mode = win() ? win()->cycle->showMode() : 0;
+    const int mode = win() ? win()->cycle()->showMode() : 0;
     const bool manyCameras = g_cameraCount > 1;
     QList<QWidget *> shown;
     switch (g_imageSource) {
@@ -454,8 +454,8 @@ void DrawROIWidget::SlotReturn()
         return;
     if (gpNumCharInput)
         gpNumCharInput->HideUpdate();
-    if (w->imagePickerForm)
-        w->imagePickerForm->hide();
+    if (w->imagePicker())
+        w->imagePicker()->hide();
     forEachView([](CammerWidget *v) {
         v->templateIndex = 0;
         v->ClearEditState();
@@ -463,12 +463,12 @@ void DrawROIWidget::SlotReturn()
     });
     w->MScaleSetToMin();
     SlotSaveData();
-    if (w->cycle->showMode() == 2) {
+    if (w->cycle()->showMode() == 2) {
         sourceCombo->setCurrentIndex(1);
     } else {
         w->copyAreaPending = false;
         g_imageSource = -1;
-        w->cycle->setShowMode(0);
+        w->cycle()->setShowMode(0);
         forEachView([](CammerWidget *v) { v->ClearEditState(); });
         hide();
         forEachView([](CammerWidget *v) {
@@ -476,11 +476,11 @@ void DrawROIWidget::SlotReturn()
             v->update();
         });
         // The area check after re-sampling ends here.
-        g_mainWindow->cycle->endAreaCheck();
+        g_mainWindow->cycle()->endAreaCheck();
     }
     forEachView([](CammerWidget *v) { v->UpdateMeasureObjects(); });
     w->setZoomSliderVisible(false);
-    w->SetShowMode(w->cycle->showMode());
+    w->SetShowMode(w->cycle()->showMode());
 }
 
 void DrawROIWidget::closeReview()
@@ -488,7 +488,7 @@ void DrawROIWidget::closeReview()
     MoJuWizard *w = win();
     if (!w)
         return;
-    w->cycle->setShowMode(0);
+    w->cycle()->setShowMode(0);
     forEachView([](CammerWidget *v) { v->ClearEditState(); });
     hide();
     forEachView([](CammerWidget *v) {
@@ -500,13 +500,8 @@ void DrawROIWidget::closeReview()
 void DrawROIWidget::SlotHelp()
 {
     g_helpPage = 6;
-    if (MoJuWizard *w = win()) {
-        if (w->helpViewer) {
-            w->helpViewer->raise();
-            w->helpViewer->show();
-            w->helpViewer->update();
-        }
-    }
+    if (MoJuWizard *w = win())
+        w->SlotHelp();
 }
 
 // Region tools: one camera shown alone on the template source.

@@ -30,7 +30,7 @@ bool MoJuWizard::evaluateInOrder(int c, int g, CameraResult *result)
     CammerWidget *view = beginEvaluation(c, g);
     if (!view)
         return false;
-    if (cycle->runState() == 2) {
+    if (m_cycle->runState() == 2) {
         completeResampling(view, g);
     } else {
         // 4., 5.
@@ -54,7 +54,7 @@ CammerWidget *MoJuWizard::beginEvaluation(int c, int g)
     view->dropHeldResults();
 
     // 2. Raw frame kept when asked for.
-    if (saveRawFrames) {
+    if (m_saveRawFrames) {
         QImage image;
         if (view->colorOutput) {
             image = QImage(view->rawFrame.data(), view->imageWidth, view->imageHeight,
@@ -86,10 +86,10 @@ void MoJuWizard::completeResampling(CammerWidget *view, int g)
     bool more = false;
     for (int k = 0; k < g_cameraCount && !more; ++k)
         for (int gg = 0; gg < g_detectGroupCount && gg < 8; ++gg)
-            if (cameraViews[k] && p->detectGroupEnabled[gg] && cameraViews[k]->resampled[gg])
+            if (m_cameraViews[k] && p->detectGroupEnabled[gg] && m_cameraViews[k]->resampled[gg])
                 more = true;
     if (!more) {
-        cycle->resamplingEnded();
+        m_cycle->resamplingEnded();
         // The operator checks the regions on the new templates in the
         // region editing panel; its return ends it.
         CheckArea(true);
@@ -118,13 +118,13 @@ void MoJuWizard::setResultCamera(int c)
 
 void MoJuWizard::keepNgFrame(int c, int g)
 {
-    CammerWidget *view = cameraViews[c];
+    CammerWidget *view = m_cameraViews[c];
     const int parity = g % 2;
     if (view->cameraOk)
         return;
     // 8.3 The latest NG frames of the group (what an NG camera withholds is
     // the cycle's, once the results are back).
-    if (cycle->pictureState(c, g) == 1 && cycle->recheckLeft(parity) == 0 && view->recentFrames[g].size() == 3) {
+    if (m_cycle->pictureState(c, g) == 1 && m_cycle->recheckLeft(parity) == 0 && view->recentFrames[g].size() == 3) {
         std::vector<uint8_t> &slot = view->recentFrames[g][size_t(view->recentFrameCount[g] % 3)];
         slot = view->inspectedFrame();
         ++view->recentFrameCount[g];
@@ -260,12 +260,12 @@ void MoJuWizard::retrainStep(int camera, int group, RetrainStep step)
 
 void MoJuWizard::UpdateReportForms()
 {
-    const int g = cycle->currentDetect();
+    const int g = m_cycle->currentDetect();
     for (int c = 0; c < g_cameraCount; ++c) {
-        CammerWidget *view = cameraViews[c];
-        if (!view || !view->liveSingleton || !cameraBox)
+        CammerWidget *view = m_cameraViews[c];
+        if (!view || !view->liveSingleton || !m_cameraBox)
             continue;
-        CameraWgt_DataWidget *panel = cameraBox->panel(c);
+        CameraWgt_DataWidget *panel = m_cameraBox->panel(c);
         auto *form = panel ? panel->findChild<CameraReportForm *>(QStringLiteral("CameraReportForm")) : nullptr;
         if (!form)
             continue;

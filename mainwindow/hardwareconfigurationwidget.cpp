@@ -12,8 +12,8 @@
 #include <QLabel>
 #include <QTextStream>
 
-HardwareConfigurationWidget::HardwareConfigurationWidget(QWidget *parent)
-    : QWidget(parent)
+HardwareConfigurationWidget::HardwareConfigurationWidget(MoJuWizard *window)
+    : QWidget(window), m_window(window)
 {
     setGeometry(g_screenWidth / 2 - 750, g_screenHeight / 2 - 400, 1500, 800);
     setWindowFlags(windowFlags() | Qt::CustomizeWindowHint);
@@ -80,14 +80,14 @@ void HardwareConfigurationWidget::readConf(Rows &rows, const QString &path)
 void HardwareConfigurationWidget::slotConfirm()
 {
     hide();
-    if (g_mainWindow && g_mainWindow->wizardScreen)
-        g_mainWindow->wizardScreen->show();
+    if (m_window && m_window->pagedScreen())
+        m_window->pagedScreen()->show();
 }
 
 void HardwareConfigurationWidget::showEvent(QShowEvent *event)
 {
     if (countLabel) {
-        const CammerWidget *first = g_mainWindow ? g_mainWindow->cameraViews[0] : nullptr;
+        const CammerWidget *first = m_window ? m_window->cameraView(0) : nullptr;
         const bool simulated = first && first->driverKey == QLatin1String("simulatecamera_IID");
         countLabel->setText(QString::number(simulated ? 0 : g_cameraCount));
     }

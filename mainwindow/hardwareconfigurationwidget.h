@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class ColorButton;
+class MoJuWizard;
 class QGridLayout;
 class QLabel;
 
@@ -18,7 +19,9 @@ class HardwareConfigurationWidget : public QWidget
 public:
     using Rows = QList<QPair<QString, QString>>;
 
-    explicit HardwareConfigurationWidget(QWidget *parent = nullptr);
+    // A child of the main window, whose camera count it shows and whose
+    // paged settings screen it leads to (neither without a window).
+    explicit HardwareConfigurationWidget(MoJuWizard *window = nullptr);
 
     // The rows of the file: one per non-empty line, name and value split at
     // the first tab (further parts dropped), "_" shown as a blank. A row
@@ -35,4 +38,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    MoJuWizard *m_window;
 };

@@ -68,16 +68,16 @@ void SettingsHost::setPagedScreenFactory(PagedScreenFactory factory)
 
 void MoJuWizard::createPagedScreen()
 {
-    if (wizardScreen || !pagedScreenFactory())
+    if (m_wizardScreen || !pagedScreenFactory())
         return;
     const PagedScreen made = pagedScreenFactory()(this);
-    wizardScreen = made.screen;
-    if (wizardScreen)
-        wizardScreen->hide();
+    m_wizardScreen = made.screen;
+    if (m_wizardScreen)
+        m_wizardScreen->hide();
     if (made.ioPage) {
-        ioNamePage = new CustomIONameWidget(made.ioPage, wizardScreen, this);
-        ioNamePage->loadParams();
-        ioNamePage->hide();
+        m_ioNamePage = new CustomIONameWidget(made.ioPage, m_wizardScreen, this);
+        m_ioNamePage->loadParams();
+        m_ioNamePage->hide();
     }
 }
 
@@ -112,10 +112,10 @@ void MoJuWizard::startMonitor()
     g_cameraDriverMask = 0x31C;
 
     // 5. Touch timers.
-    logoutTimer = new QTimer(this);
-    connect(logoutTimer, &QTimer::timeout, this, &MoJuWizard::TimerLogout);
-    backlightTimer = new QTimer(this);
-    connect(backlightTimer, &QTimer::timeout, this, &MoJuWizard::TimerLCD);
+    m_logoutTimer = new QTimer(this);
+    connect(m_logoutTimer, &QTimer::timeout, this, &MoJuWizard::TimerLogout);
+    m_backlightTimer = new QTimer(this);
+    connect(m_backlightTimer, &QTimer::timeout, this, &MoJuWizard::TimerLCD);
 
     // 6. Operator record. A damaged file is kept aside and a fresh one
     // started, so that today's entries are stored again.
@@ -126,13 +126,13 @@ void MoJuWizard::startMonitor()
         fileRecords << recordMoved;
     if (!QFile::exists(QStringLiteral("RECORD.db")))
         createRecordDatabase();
-    dbRecord = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dbRecord"));
-    dbRecord.setDatabaseName(QStringLiteral("RECORD.db"));
-    dbRecord.open();
-    recordStore = std::make_unique<OperatorRecordStore>(QStringLiteral("RECORD.db"), recordDir.absolutePath());
+    m_dbRecord = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dbRecord"));
+    m_dbRecord.setDatabaseName(QStringLiteral("RECORD.db"));
+    m_dbRecord.open();
+    m_recordStore = std::make_unique<OperatorRecordStore>(QStringLiteral("RECORD.db"), m_recordDir.absolutePath());
 
     // 7. Group in work and the settings read once per run.
-    cycle->setCurrentDetect(g_liveParams->productDetectEnabled == 1 ? 0 : 1);
+    m_cycle->setCurrentDetect(g_liveParams->productDetectEnabled == 1 ? 0 : 1);
     g_statisticsEnabled = g_liveParams->statisticsEnabled;
     g_maxTemplateCount = g_liveParams->maxTemplateCount;
     g_ngImageKeepCount = g_liveParams->ngImageKeepCount;
@@ -150,8 +150,8 @@ void MoJuWizard::startMonitor()
     // 10. The I/O board; the mould may not close until the monitor says so,
     // and the board hears nothing until the first pass has seen its inputs.
     g_controlPort = new ControlPort;
-    cycle->setPort(g_controlPort);
-    cycle->awaitStartupInputs();
+    m_cycle->setPort(g_controlPort);
+    m_cycle->awaitStartupInputs();
 
     // 12, 13. The cameras, or the simulated ones when none opens.
     bool simulated = false;
@@ -164,7 +164,7 @@ void MoJuWizard::startMonitor()
 
     // 15. Camera checks.
     if (g_simulateMode) {
-        tipbox ask(2, this, screenWidth, screenHeight);
+        tipbox ask(2, this, m_screenWidth, m_screenHeight);
         ask.setText(messageText(MSG_NO_CAMERA_CLEAR_SERIALS));
         if (ask.exec() == 1)
             saveCameraSerials(true);
@@ -175,23 +175,23 @@ void MoJuWizard::startMonitor()
         if (ask.exec() == 1) {
             saveCameraSerials(true);
             ParameterManager::instance()->closeParamDb();
-            dbRecord.close();
+            m_dbRecord.close();
             QThread::msleep(500);
             runSystemCommand(QStringLiteral("reboot"), {});
         }
     }
 
     // 16. Modbus.
-    modbusServer = new ModbusServer;
-    connect(modbusServer, &ModbusServer::sigWriteChange, this, &MoJuWizard::SlotModbusDataChange);
+    m_modbusServer = new ModbusServer;
+    connect(m_modbusServer, &ModbusServer::sigWriteChange, this, &MoJuWizard::SlotModbusDataChange);
 
     // 17. Hidden child screens and the zoom slider; the password box.
     createPagedScreen();
-    cameraOrderDialog = new WidgetChangeCamera(this);
-    cameraOrderDialog->hide();
+    m_cameraOrderDialog = new WidgetChangeCamera(this);
+    m_cameraOrderDialog->hide();
     createZoomSlider();
-    hardwareSummary = new HardwareConfigurationWidget(this);
-    hardwareSummary->hide();
+    m_hardwareSummary = new HardwareConfigurationWidget(this);
+    m_hardwareSummary->hide();
     g_passwordBox->hide();
 
     RefreshCameraPanels();
@@ -199,9 +199,9 @@ void MoJuWizard::startMonitor()
     // 19. Picture, template and raw-frame folders of every camera and group.
     for (int c = 1; c <= g_cameraCount; ++c) {
         for (int g = 1; g <= 8; ++g) {
-            alarmDirs[c - 1][g - 1][0] = QDir(QStringLiteral("%1//camera%2//detect%3//NG").arg(QStringLiteral("./alarmimage")).arg(c).arg(g));
-            alarmDirs[c - 1][g - 1][1] = QDir(QStringLiteral("%1//camera%2//detect%3//OK").arg(QStringLiteral("./alarmimage")).arg(c).arg(g));
-            for (const QDir &d : {alarmDirs[c - 1][g - 1][0], alarmDirs[c - 1][g - 1][1],
+            m_alarmDirs[c - 1][g - 1][0] = QDir(QStringLiteral("%1//camera%2//detect%3//NG").arg(QStringLiteral("./alarmimage")).arg(c).arg(g));
+            m_alarmDirs[c - 1][g - 1][1] = QDir(QStringLiteral("%1//camera%2//detect%3//OK").arg(QStringLiteral("./alarmimage")).arg(c).arg(g));
+            for (const QDir &d : {m_alarmDirs[c - 1][g - 1][0], m_alarmDirs[c - 1][g - 1][1],
                                   QDir(QStringLiteral("./cammer%1%2").arg(c).arg(g)),
                                   QDir(QStringLiteral("%1//cammer%2%3").arg(QStringLiteral("./originalimage")).arg(c).arg(g))})
                 if (!d.exists())
@@ -210,21 +210,21 @@ void MoJuWizard::startMonitor()
     }
 
     // 20. The hint timer and the picture writer (the cycle has its timers).
-    drawHintTimer = new QTimer(this);
-    connect(drawHintTimer, &QTimer::timeout, this, &MoJuWizard::SlotDrawHint);
+    m_drawHintTimer = new QTimer(this);
+    connect(m_drawHintTimer, &QTimer::timeout, this, &MoJuWizard::SlotDrawHint);
     startPictureWriter();
 
     for (const char *dir : {"./RECORD", "./ResStatistics"})
         if (!QDir(QLatin1String(dir)).exists())
             QDir().mkpath(QLatin1String(dir));
-    checkDateTimer = new QTimer(this);
-    connect(checkDateTimer, &QTimer::timeout, this, &MoJuWizard::SlotCheckDate);
+    m_checkDateTimer = new QTimer(this);
+    connect(m_checkDateTimer, &QTimer::timeout, this, &MoJuWizard::SlotCheckDate);
 
     // 22. The day of the record.
-    recordDay = readRecordDay();
-    if (recordDay.isEmpty()) {
-        recordDay = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-        writeStateFile(QStringLiteral("time.txt"), recordDay.toLatin1());
+    m_recordDay = readRecordDay();
+    if (m_recordDay.isEmpty()) {
+        m_recordDay = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        writeStateFile(QStringLiteral("time.txt"), m_recordDay.toLatin1());
     }
     SlotCheckDate();
 
@@ -244,24 +244,24 @@ void MoJuWizard::startMonitor()
     const QString paramKeptAs = ParameterManager::instance()->paramKeptAs;
     const bool holdDetection = paramFileError || !paramKeptAs.isEmpty();
     if (holdDetection) {
-        cycle->stopDetect();
+        m_cycle->stopDetect();
         writeLed(3, 0);
         writeLed(2, 1);
-        if (sideMenu && sideMenu->mainButtons)
-            sideMenu->mainButtons->updateStartStopCaption();
+        if (m_sideMenu && m_sideMenu->mainButtons)
+            m_sideMenu->mainButtons->updateStartStopCaption();
     } else {
         // As the operator's start: with the clamp cut after a cavity OK,
         // the clamp withheld until the first verdict.
-        cycle->restartDetect();
+        m_cycle->restartDetect();
     }
 
     qApp->installEventFilter(this);
     g_msgBox->hide();
-    cycle->startPasses();
+    m_cycle->startPasses();
 
     // 27. A change of the output word runs a pass at once.
-    connect(g_controlPort, &ControlPort::sigIOChange, cycle, &MouldCycle::inputChanged, Qt::QueuedConnection);
-    checkDateTimer->start(60000);
+    connect(g_controlPort, &ControlPort::sigIOChange, m_cycle, &MouldCycle::inputChanged, Qt::QueuedConnection);
+    m_checkDateTimer->start(60000);
 
     InsertRecord(messageText(MSG_REC_SYSTEM_READY_CAMERAS).arg(g_cameraCount));
     for (const QString &text : qAsConst(fileRecords))
@@ -277,34 +277,34 @@ void MoJuWizard::startMonitor()
             InsertRecord(note);
         }
         showStartupWarning(note, [this] {
-            if (cycle->runState() != 3)
+            if (m_cycle->runState() != 3)
                 return;
             // Closing the warning is the operator's start.
-            cycle->restartDetect();
-            if (modbusServer)
-                modbusServer->setReadRegister(0, 1);
+            m_cycle->restartDetect();
+            if (m_modbusServer)
+                m_modbusServer->setReadRegister(0, 1);
             writeLed(3, 1);
             writeLed(2, 0);
-            if (sideMenu && sideMenu->mainButtons)
-                sideMenu->mainButtons->updateStartStopCaption();
+            if (m_sideMenu && m_sideMenu->mainButtons)
+                m_sideMenu->mainButtons->updateStartStopCaption();
             update();
         });
     }
 
     // 29. Run lamp.
-    fpsTimer = new QTimer(this);
-    connect(fpsTimer, &QTimer::timeout, this, &MoJuWizard::SlotFPS);
-    fpsTimer->start(1000);
+    m_fpsTimer = new QTimer(this);
+    connect(m_fpsTimer, &QTimer::timeout, this, &MoJuWizard::SlotFPS);
+    m_fpsTimer->start(1000);
 
     CountRead();
 
     // 31. Grabbing starts.
     for (int c = 0; c < g_cameraCount; ++c)
-        if (cameraViews[c])
-            cameraViews[c]->RestartGrab();
+        if (m_cameraViews[c])
+            m_cameraViews[c]->RestartGrab();
 
     if (g_liveParams->screenOffSeconds > 0)
-        backlightTimer->start(g_liveParams->screenOffSeconds * 1000);
+        m_backlightTimer->start(g_liveParams->screenOffSeconds * 1000);
 
     g_confirmBox->setWindowFlags(g_confirmBox->windowFlags() | Qt::WindowStaysOnTopHint);
     gpNumberInput->setParent(this);
@@ -312,16 +312,16 @@ void MoJuWizard::startMonitor()
     g_passwordBox->setParent(this);
 
     // 34. Modbus: running, the group in force, the counters.
-    modbusServer->setReadRegister(0, holdDetection ? 0 : 1);
-    modbusServer->setReadRegister(2, quint16(g_liveParams->paramGroupIndex & 0xFFFF));
+    m_modbusServer->setReadRegister(0, holdDetection ? 0 : 1);
+    m_modbusServer->setReadRegister(2, quint16(g_liveParams->paramGroupIndex & 0xFFFF));
     PublishCounters();
 
     // 35. The state the publishing manager hands on.
     connect(&m_statusTimer, &QTimer::timeout, this, [this] {
         SharedStatus status;
-        status.status = cycle->runState() != 3 ? 1 : (cycle->showMode() == 2 ? 2 : 0);
-        status.total = cycle->counters().total;
-        status.ng = cycle->counters().ng;
+        status.status = m_cycle->runState() != 3 ? 1 : (m_cycle->showMode() == 2 ? 2 : 0);
+        status.total = m_cycle->counters().total;
+        status.ng = m_cycle->counters().ng;
         CommunicateManager::instance()->setShared(status);
     });
     m_statusTimer.start(500);

@@ -3,36 +3,36 @@
 
 #include "mainwindow/mojuwizard.h"
 
-int MainWindowState::runState() const { return m_window->cycle->runState(); }
-int MainWindowState::showMode() const { return m_window->cycle->showMode(); }
-int MainWindowState::detectState() const { return m_window->cycle->detectState(); }
-int MainWindowState::currentDetect() const { return m_window->cycle->currentDetect(); }
+int MainWindowState::runState() const { return m_window->cycle()->runState(); }
+int MainWindowState::showMode() const { return m_window->cycle()->showMode(); }
+int MainWindowState::detectState() const { return m_window->cycle()->detectState(); }
+int MainWindowState::currentDetect() const { return m_window->cycle()->currentDetect(); }
 int MainWindowState::editDetect() const { return m_window->editDetect; }
 int MainWindowState::selectedCamera() const { return m_window->selectedCamera; }
 void MainWindowState::setSelectedCamera(int camera) { m_window->selectedCamera = camera; }
-int MainWindowState::cycleTime() const { return m_window->cycle->cycleTime(); }
+int MainWindowState::cycleTime() const { return m_window->cycle()->cycleTime(); }
 
 bool MainWindowState::groupDelayRunning(int group) const
 {
-    return group >= 0 && group < 8 && m_window->cycle->groupDelayRunning(group);
+    return group >= 0 && group < 8 && m_window->cycle()->groupDelayRunning(group);
 }
 
 float MainWindowState::groupCountdown(int group) const
 {
-    return group >= 0 && group < 8 ? m_window->cycle->groupCountdown(group) : 0.0f;
+    return group >= 0 && group < 8 ? m_window->cycle()->groupCountdown(group) : 0.0f;
 }
 
 int MainWindowState::cameraNg(int camera) const
 {
-    return camera >= 0 && camera < 8 ? m_window->cycle->counters().cameraNg[camera] : 0;
+    return camera >= 0 && camera < 8 ? m_window->cycle()->counters().cameraNg[camera] : 0;
 }
 
 int MainWindowState::cameraTotal(int camera) const
 {
-    return camera >= 0 && camera < 8 ? m_window->cycle->counters().cameraTotal[camera] : 0;
+    return camera >= 0 && camera < 8 ? m_window->cycle()->counters().cameraTotal[camera] : 0;
 }
 
 QWidget *MainWindowState::imagePicker() const
 {
-    return m_window->imagePickerForm;
+    return m_window->imagePicker();
 }

@@ -29,18 +29,10 @@ bool MApplication::notify(QObject *receiver, QEvent *event)
             qInfo().noquote() << "MApplication::notify touch once!" << receiver->objectName() << text;
             lastTouchLog = now;
         }
-        if (g_liveParams && g_mainWindow) {
-            if (g_liveParams->autoLogoutSeconds > 0)
-                g_mainWindow->logoutTimer->start(g_liveParams->autoLogoutSeconds * 1000);
-            if (g_liveParams->screenOffSeconds > 0)
-                g_mainWindow->backlightTimer->start(g_liveParams->screenOffSeconds * 1000);
-            if (g_mainWindow->backlightOff) {
-                // The first touch only wakes the screen.
-                setBacklight(1);
-                g_mainWindow->backlightOff = 0;
-                return true;
-            }
-        }
+        // The first touch on a dark screen only wakes it. Every press of the
+        // process counts, so the application asks the one window of the run.
+        if (g_liveParams && g_mainWindow && g_mainWindow->screenPressed())
+            return true;
     }
     return QApplication::notify(receiver, event);
 }

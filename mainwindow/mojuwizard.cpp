@@ -14,6 +14,7 @@
 #include "machineio/controlport.h"
 #include "machineio/modbusserver.h"
 #include "machineio/publish/communicatemanager.h"
+#include "mainwindow/camerawgtbox.h"
 #include "mainwindow/cammerwidget.h"
 #include "mainwindow/mainwindowstate.h"
 #include "mainwindow/windowinspectionsink.h"
@@ -44,23 +45,23 @@ MoJuWizard::MoJuWizard(QWidget *parent, StartMode mode)
 {
     // 1. Globals first: the kit's widgets read them from their first event.
     g_mainWindow = this;
-    cycle->setHost(this);
-    cycle->setCameras(this);
-    cycle->setEvaluator(this);
-    cycle->setAsideRunner(runSideBySide);
-    connect(cycle, &MouldCycle::runStateChanged, this, &MoJuWizard::refreshTitles);
-    connect(cycle, &MouldCycle::detectStateChanged, this, &MoJuWizard::refreshTitles);
-    connect(cycle, &MouldCycle::reviewOpened, this, &MoJuWizard::showReviewOpened);
-    connect(cycle, &MouldCycle::reviewClosed, this, &MoJuWizard::showReviewClosed);
-    connect(cycle, &MouldCycle::cycleCounted, this, &MoJuWizard::showCycleCounted);
+    m_cycle->setHost(this);
+    m_cycle->setCameras(this);
+    m_cycle->setEvaluator(this);
+    m_cycle->setAsideRunner(runSideBySide);
+    connect(m_cycle, &MouldCycle::runStateChanged, this, &MoJuWizard::refreshTitles);
+    connect(m_cycle, &MouldCycle::detectStateChanged, this, &MoJuWizard::refreshTitles);
+    connect(m_cycle, &MouldCycle::reviewOpened, this, &MoJuWizard::showReviewOpened);
+    connect(m_cycle, &MouldCycle::reviewClosed, this, &MoJuWizard::showReviewClosed);
+    connect(m_cycle, &MouldCycle::cycleCounted, this, &MoJuWizard::showCycleCounted);
     g_screenWidth = 1753;
     g_screenHeight = 1017;
-    cycle->setSideSelector(g_startSideSelector);
+    m_cycle->setSideSelector(g_startSideSelector);
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        screenWidth = screen->geometry().width();
-        screenHeight = screen->geometry().height();
+        m_screenWidth = screen->geometry().width();
+        m_screenHeight = screen->geometry().height();
     }
-    setFixedSize(screenWidth, screenHeight);
+    setFixedSize(m_screenWidth, m_screenHeight);
     setObjectName(QStringLiteral("MoJuWizard"));
     setStyleSheet(QStringLiteral("MoJuWizard{background-color:#1E1E1E;}"));
     setAttribute(Qt::WA_StyledBackground, true);
@@ -71,21 +72,21 @@ MoJuWizard::MoJuWizard(QWidget *parent, StartMode mode)
     setTouchKitHost(this);
     // Direct: whoever opened the box reads the level as soon as it closes.
     connect(TouchKitEvents::instance(), &TouchKitEvents::accessLevelEntered, this,
-            [this](int level) { accessLevel = level; }, Qt::DirectConnection);
+            [this](int level) { m_accessLevel = level; }, Qt::DirectConnection);
 
-    statisticsDir = QDir(QStringLiteral("./ResStatistics"));
-    StatisticsData::setFolder(statisticsDir.path());
-    recordDir = QDir(QStringLiteral("./RECORD"));
+    m_statisticsDir = QDir(QStringLiteral("./ResStatistics"));
+    StatisticsData::setFolder(m_statisticsDir.path());
+    m_recordDir = QDir(QStringLiteral("./RECORD"));
 
     if (mode == StartMode::Monitor) {
         startMonitor();
         return;
     }
 
-    logoutTimer = new QTimer(this);
-    connect(logoutTimer, &QTimer::timeout, this, &MoJuWizard::TimerLogout);
-    backlightTimer = new QTimer(this);
-    connect(backlightTimer, &QTimer::timeout, this, &MoJuWizard::TimerLCD);
+    m_logoutTimer = new QTimer(this);
+    connect(m_logoutTimer, &QTimer::timeout, this, &MoJuWizard::TimerLogout);
+    m_backlightTimer = new QTimer(this);
+    connect(m_backlightTimer, &QTimer::timeout, this, &MoJuWizard::TimerLCD);
     // The start-up notice; not kept on top, so the full-screen window comes
     // over it once it is shown.
     g_msgBox = new Warnbox(nullptr);
@@ -112,10 +113,10 @@ MoJuWizard::~MoJuWizard()
     m_keyboardRenewal.stop();
     setMainScreenState(nullptr);
     delete m_screenState;
-    delete temperatureChart;
-    if (dbRecord.isValid()) {
-        dbRecord.close();
-        dbRecord = QSqlDatabase();
+    delete m_temperatureChart;
+    if (m_dbRecord.isValid()) {
+        m_dbRecord.close();
+        m_dbRecord = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("dbRecord"));
     }
     if (g_mainWindow == this)
@@ -128,8 +129,8 @@ MoJuWizard::~MoJuWizard()
 void MoJuWizard::FLushAll()
 {
     ParameterManager::instance()->closeParamDb();
-    if (dbRecord.isValid())
-        dbRecord.close();
+    if (m_dbRecord.isValid())
+        m_dbRecord.close();
     QThread::msleep(500);
 }
 
@@ -137,20 +138,20 @@ int MoJuWizard::CheckOperator()
 {
     if (!g_liveParams || !g_liveParams->passwordEnabled)
         return 2;
-    if (accessLevel > 0)
-        return accessLevel;
+    if (m_accessLevel > 0)
+        return m_accessLevel;
     inputbox box(1, nullptr);
     box.exec();
-    return accessLevel;
+    return m_accessLevel;
 }
 
 bool MoJuWizard::CheckAdvancedUser()
 {
-    if (accessLevel == 2)
+    if (m_accessLevel == 2)
         return true;
     inputbox box(1, nullptr);
     box.exec();
-    return accessLevel == 2;
+    return m_accessLevel == 2;
 }
 
 bool MoJuWizard::eventFilter(QObject *watched, QEvent *event)
@@ -172,25 +173,56 @@ bool MoJuWizard::eventFilter(QObject *watched, QEvent *event)
 
 void MoJuWizard::TimerLogout()
 {
-    logoutTimer->stop();
-    accessLevel = 0;
+    m_logoutTimer->stop();
+    m_accessLevel = 0;
 }
 
 void MoJuWizard::TimerLCD()
 {
-    backlightTimer->stop();
+    m_backlightTimer->stop();
     setBacklight(0);
-    backlightOff = 1;
+    m_backlightOff = 1;
 }
 
 void MoJuWizard::wakeScreen()
 {
-    if (!backlightOff)
+    if (!m_backlightOff)
         return;
     setBacklight(1);
-    backlightOff = 0;
-    if (g_liveParams && g_liveParams->screenOffSeconds > 0 && backlightTimer)
-        backlightTimer->start(g_liveParams->screenOffSeconds * 1000);
+    m_backlightOff = 0;
+    if (g_liveParams && g_liveParams->screenOffSeconds > 0 && m_backlightTimer)
+        m_backlightTimer->start(g_liveParams->screenOffSeconds * 1000);
+}
+
+bool MoJuWizard::screenPressed()
+{
+    if (g_liveParams && g_liveParams->autoLogoutSeconds > 0 && m_logoutTimer)
+        m_logoutTimer->start(g_liveParams->autoLogoutSeconds * 1000);
+    if (g_liveParams && g_liveParams->screenOffSeconds > 0 && m_backlightTimer)
+        m_backlightTimer->start(g_liveParams->screenOffSeconds * 1000);
+    if (!m_backlightOff)
+        return false;
+    setBacklight(1);
+    m_backlightOff = 0;
+    return true;
+}
+
+void MoJuWizard::clearDrawHintLater()
+{
+    if (m_drawHintTimer)
+        m_drawHintTimer->start(3000);
+}
+
+bool MoJuWizard::cameraEnabled(int camera) const
+{
+    if (m_cameraBox)
+        return m_cameraBox->isCameraEnabled(camera);
+    return g_liveParams && camera >= 0 && camera < 8 && g_liveParams->cameraEnabled[camera] != 0;
+}
+
+QDir MoJuWizard::pictureFolder(int camera, int group, bool ng) const
+{
+    return m_alarmDirs[qBound(0, camera, 7)][qBound(0, group, 7)][ng ? 0 : 1];
 }
 
 void MoJuWizard::mouseReleaseEvent(QMouseEvent *event)
@@ -201,15 +233,15 @@ void MoJuWizard::mouseReleaseEvent(QMouseEvent *event)
 
 void MoJuWizard::SlotDrawHint()
 {
-    if (drawHintTimer)
-        drawHintTimer->stop();
+    if (m_drawHintTimer)
+        m_drawHintTimer->stop();
     update();
 }
 
 void MoJuWizard::SlotFPS()
 {
     // The run lamp blinks while detecting and is steady while stopped.
-    if (cycle->runState() != 3) {
+    if (m_cycle->runState() != 3) {
         m_fpsBlink = m_fpsBlink ? 0 : 1;
         writeLed(2, m_fpsBlink);
     } else {
@@ -225,8 +257,8 @@ void MoJuWizard::MScale(double value)
         // the view, which maps the image 1:1 only by chance.
         QPointF at = zoomCentre;
         if (selectedCamera >= 0 && selectedCamera < g_cameraCount && selectedCamera < 8
-            && cameraViews[selectedCamera]) {
-            const CammerWidget *view = cameraViews[selectedCamera];
+            && m_cameraViews[selectedCamera]) {
+            const CammerWidget *view = m_cameraViews[selectedCamera];
             at = RegionEditing::viewPoint(zoomCentre, zoomOffset[0], zoomOffset[1], f, view->scaleX, view->scaleY);
         }
         const double c[2] = {at.x(), at.y()};

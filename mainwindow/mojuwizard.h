@@ -57,38 +57,32 @@ public:
     explicit MoJuWizard(QWidget *parent = nullptr, StartMode mode = StartMode::WindowOnly);
     ~MoJuWizard() override;
 
-    CameraWgtBox *cameraBox = nullptr;
-    // The view of each opened camera; entries from g_cameraCount on are null.
-    CammerWidget *cameraViews[8] = {};
-    DottomDockWidget *bottomDock = nullptr;
-    MenuBtnWidget *sideMenu = nullptr;
-    // The region editing panel (page 1 of the side menu), the image picker
-    // (a top-level window) and the help viewer, made with the layout.
-    DrawROIWidget *roiEditor = nullptr;
-    ImagePickForm *imagePickerForm = nullptr;
-    HelpWidget *helpViewer = nullptr;
-    // Made on the first opening and kept for the whole run.
-    TemperatureChartWidget *temperatureChart = nullptr;
-    ModbusServer *modbusServer = nullptr;
     // The machine cycle this window shows: its state, timers and board.
-    MouldCycle *cycle = new MouldCycle(this);
+    MouldCycle *cycle() const { return m_cycle; }
+    // The view of each opened camera; null from g_cameraCount on.
+    CammerWidget *cameraView(int camera) const override;
+    // The camera is switched on: as the camera box shows it, or as the live
+    // record says before the box is made.
+    bool cameraEnabled(int camera) const;
+    // The region editing panel (page 1 of the side menu), the image picker
+    // (a top-level window) and the paged settings screen (null while the
+    // settings library has installed none), made at start-up.
+    DrawROIWidget *regionEditor() const { return m_roiEditor; }
+    ImagePickForm *imagePicker() const { return m_imagePicker; }
+    QWidget *pagedScreen() const { return m_wizardScreen; }
+    // Operator access level: 0 none, 1 user password, 2 advanced code.
+    int accessLevel() const { return m_accessLevel; }
+    // Where the NG (ng) or OK pictures of a camera's group are kept.
+    QDir pictureFolder(int camera, int group, bool ng) const;
+    // A press anywhere: the automatic logout and the screen-off timers start
+    // again. True when the screen was dark: the press only lights it.
+    bool screenPressed();
+    // The window repaints 3 s after a region's preview, which takes its hint
+    // off the view.
+    void clearDrawHintLater();
+
     // Camera shown alone, or g_cameraCount for all cameras.
     int selectedCamera = 0;
-    // NG ([0]) and OK ([1]) picture folder of each camera and group.
-    QDir alarmDirs[8][8][2];
-    QDir statisticsDir;
-    QDir recordDir;
-    // Day "yyyy-MM-dd" of the open RECORD.db.
-    QString recordDay;
-
-    QTimer *logoutTimer = nullptr;
-    QTimer *backlightTimer = nullptr;
-    QTimer *checkDateTimer = nullptr;
-    QTimer *fpsTimer = nullptr;
-    QTimer *drawHintTimer = nullptr;
-
-    // 1 while the backlight is off.
-    int backlightOff = 0;
     int editDetect = 0;
     // Region tool of the editing panel: 0 select and edit, 1 rectangle,
     // 2 polygon, 4 circle; a polygon by freehand tracing instead of
@@ -96,29 +90,11 @@ public:
     int drawTool = 0;
     bool freehandDraw = false;
     bool copyAreaPending = false;
-    // Operator access level: 0 none, 1 user password, 2 advanced code.
-    int accessLevel = 0;
-    bool saveRawFrames = false;
-    QSqlDatabase dbRecord;   // readers of today's record (GUI thread)
-    // The writer of RECORD.db; made with dbRecord at construction.
-    std::unique_ptr<OperatorRecordStore> recordStore;
     double zoomOffset[2] = {0.0, 0.0};
     double zoomFactor = 1.0;
     QPointF zoomCentre;
     int lastPanPoint[2] = {0, 0};
     FloatSlider *zoomSlider = nullptr;
-    // Hidden child screens made at start-up: the camera-order dialog, the
-    // hardware summary, the paged settings screen the summary leads to and
-    // the I/O names page of that screen (null while the settings library
-    // has installed no paged screen).
-    WidgetChangeCamera *cameraOrderDialog = nullptr;
-    HardwareConfigurationWidget *hardwareSummary = nullptr;
-    QWidget *wizardScreen = nullptr;
-    CustomIONameWidget *ioNamePage = nullptr;
-    int screenWidth = 1920;
-    int screenHeight = 1080;
-    // The field the on-screen keyboards deliver to (null when none).
-    Edit *activeEdit = nullptr;
 
     void InsertRecord(const QString &text) override;
     void AddTemperatureValue(int value);
@@ -148,9 +124,9 @@ public:
     void panBy(int x, int y);
     void setZoomSliderVisible(bool visible);
 
-    // The touch kit's field is activeEdit.
-    Edit *activeField() const override { return activeEdit; }
-    void setActiveField(Edit *field) override { activeEdit = field; }
+    // The touch kit's field is m_activeEdit.
+    Edit *activeField() const override { return m_activeEdit; }
+    void setActiveField(Edit *field) override { m_activeEdit = field; }
     // A dark screen is lit and the screen-off timer starts again.
     void wakeScreen() override;
 
@@ -188,18 +164,17 @@ public slots:
 private:
     // What a settings page asks of the window besides the methods above.
     QWidget *hostWidget() override { return this; }
-    CammerWidget *cameraView(int camera) const override;
     int shownCamera() const override { return selectedCamera; }
     void showCamera(int camera) override;
     bool lensOptimizedAtStart() const override;
-    QDir recordFolder() const override { return recordDir; }
-    QSqlDatabase todaysRecord() const override { return dbRecord; }
+    QDir recordFolder() const override { return m_recordDir; }
+    QSqlDatabase todaysRecord() const override { return m_dbRecord; }
     void endAdvancedAccess() override;
     void releaseKeyboardField() override;
     void zeroCounters(const QString &recordText, bool publishNow) override;
-    bool savesRawFrames() const override { return saveRawFrames; }
-    void setSavesRawFrames(bool on) override { saveRawFrames = on; }
-    MouldCycle *machineCycle() override { return cycle; }
+    bool savesRawFrames() const override { return m_saveRawFrames; }
+    void setSavesRawFrames(bool on) override { m_saveRawFrames = on; }
+    MouldCycle *machineCycle() override { return m_cycle; }
     void showCameraOrder() override;
     void showIoNames() override;
 
@@ -294,6 +269,57 @@ private:
     void prepareAside(int slot, int camera, int group, bool callingThread) override;
     void evaluateAside(int slot, int camera, int group) override;
     CameraResult handOnAside(int slot, int camera, int group) override;
+
+    // Tests reach the window's parts through tests/mainwindow/mainwindowaccess.h.
+    friend class MainWindowAccess;
+
+    CameraWgtBox *m_cameraBox = nullptr;
+    // The view of each opened camera; entries from g_cameraCount on are null.
+    CammerWidget *m_cameraViews[8] = {};
+    DottomDockWidget *m_bottomDock = nullptr;
+    MenuBtnWidget *m_sideMenu = nullptr;
+    // The region editing panel, the image picker and the help viewer, made
+    // with the layout.
+    DrawROIWidget *m_roiEditor = nullptr;
+    ImagePickForm *m_imagePicker = nullptr;
+    HelpWidget *m_helpViewer = nullptr;
+    // Made on the first opening and kept for the whole run.
+    TemperatureChartWidget *m_temperatureChart = nullptr;
+    ModbusServer *m_modbusServer = nullptr;
+    MouldCycle *m_cycle = new MouldCycle(this);
+    // NG ([0]) and OK ([1]) picture folder of each camera and group.
+    QDir m_alarmDirs[8][8][2];
+    QDir m_statisticsDir;
+    QDir m_recordDir;
+    // Day "yyyy-MM-dd" of the open RECORD.db.
+    QString m_recordDay;
+
+    QTimer *m_logoutTimer = nullptr;
+    QTimer *m_backlightTimer = nullptr;
+    QTimer *m_checkDateTimer = nullptr;
+    QTimer *m_fpsTimer = nullptr;
+    QTimer *m_drawHintTimer = nullptr;
+
+    // 1 while the backlight is off.
+    int m_backlightOff = 0;
+    int m_accessLevel = 0;
+    bool m_saveRawFrames = false;
+    QSqlDatabase m_dbRecord;   // readers of today's record (GUI thread)
+    // The writer of RECORD.db; made with m_dbRecord at construction.
+    std::unique_ptr<OperatorRecordStore> m_recordStore;
+    // Hidden child screens made at start-up: the camera-order dialog, the
+    // hardware summary, the paged settings screen the summary leads to and
+    // the I/O names page of that screen (null while the settings library
+    // has installed no paged screen).
+    WidgetChangeCamera *m_cameraOrderDialog = nullptr;
+    HardwareConfigurationWidget *m_hardwareSummary = nullptr;
+    QWidget *m_wizardScreen = nullptr;
+    CustomIONameWidget *m_ioNamePage = nullptr;
+    int m_screenWidth = 1920;
+    int m_screenHeight = 1080;
+    // The field the on-screen keyboards deliver to (null when none).
+    Edit *m_activeEdit = nullptr;
+
     // The views and deferred results of the side-by-side evaluation running,
     // and those of the evaluations it runs inside.
     struct AsideRun;

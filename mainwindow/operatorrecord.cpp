@@ -33,36 +33,36 @@ void MoJuWizard::InsertRecord(const QString &text)
     // A row after midnight belongs to the new day's file.
     SlotCheckDate();
     const QString time = QTime::currentTime().toString(QStringLiteral("hh.mm.ss"));
-    const QString level = accessLevelText(accessLevel);
+    const QString level = accessLevelText(m_accessLevel);
     CommunicateManager::instance()->onOperateRecord(level, text, QStringLiteral("operator"));
-    if (!recordStore)
-        recordStore = std::make_unique<OperatorRecordStore>(QStringLiteral("RECORD.db"), recordDir.absolutePath());
+    if (!m_recordStore)
+        m_recordStore = std::make_unique<OperatorRecordStore>(QStringLiteral("RECORD.db"), m_recordDir.absolutePath());
     // The record page reads today's rows through this one.
-    if (!dbRecord.isValid()) {
-        dbRecord = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dbRecord"));
-        dbRecord.setDatabaseName(QStringLiteral("RECORD.db"));
+    if (!m_dbRecord.isValid()) {
+        m_dbRecord = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dbRecord"));
+        m_dbRecord.setDatabaseName(QStringLiteral("RECORD.db"));
     }
     // Written on the file's own thread: a held RECORD.db keeps the row
     // waiting there, never the caller.
-    recordStore->insert(time, level, text);
+    m_recordStore->insert(time, level, text);
 }
 
 void MoJuWizard::ClearRecord()
 {
-    if (recordStore)
-        recordStore->clear();
+    if (m_recordStore)
+        m_recordStore->clear();
 }
 
 void MoJuWizard::SlotCheckDate()
 {
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     // Before the start-up reads the day, no file has one to end.
-    if (today == recordDay || recordDay.isEmpty() || !recordStore)
+    if (today == m_recordDay || m_recordDay.isEmpty() || !m_recordStore)
         return;
     // The readers reopen on the new file.
-    if (dbRecord.isValid())
-        dbRecord.close();
-    recordStore->roll(recordDay);
-    recordDay = today;
+    if (m_dbRecord.isValid())
+        m_dbRecord.close();
+    m_recordStore->roll(m_recordDay);
+    m_recordDay = today;
     writeStateFile(QStringLiteral("time.txt"), today.toLatin1());
 }

@@ -37,11 +37,12 @@ void allocateAlarmImages(int camera, int pixelCount)
 
 void SaveFialImageThread::writePending()
 {
+    // The window's camera views size the pictures; it keeps their folders.
     MoJuWizard *window = g_mainWindow;
     if (!window)
         return;
     for (int i = 0; i < g_cameraCount && i < 8; ++i) {
-        CammerWidget *view = window->cameraViews[i];
+        CammerWidget *view = window->cameraView(i);
         if (!view)
             continue;
         // Made when the first picture of the camera is taken.
@@ -70,7 +71,7 @@ void SaveFialImageThread::writePending()
                 }
                 // A re-detected pair stays together in the NG folder.
                 const bool toNgFolder = k == 0 || ngPending;
-                const QDir &folder = window->alarmDirs[i][j][toNgFolder ? 0 : 1];
+                const QDir folder = window->pictureFolder(i, j, toNgFolder);
                 pruneJpegFolder(folder.absolutePath(), toNgFolder ? g_ngImageKeepCount : g_okImageKeepCount);
                 QString name = QDateTime::currentDateTime().toString(kPictureTimeFormat);
                 // The region number belongs to a pending NG picture (and its
@@ -103,11 +104,12 @@ void SaveFialImageThread::run()
 {
     // What a write cut short by the last run's end left, also in folders
     // that get no picture for a long time (the next save clears its own).
+    // The window keeps the picture folders.
     if (MoJuWizard *window = g_mainWindow)
         for (int i = 0; i < g_cameraCount && i < 8; ++i)
             for (int j = 0; j < 8; ++j)
-                for (const QDir &folder : window->alarmDirs[i][j])
-                    removeLeftoverPictureFiles(folder.absolutePath());
+                for (const bool ng : {true, false})
+                    removeLeftoverPictureFiles(window->pictureFolder(i, j, ng).absolutePath());
     while (!isInterruptionRequested()) {
         writePending();
         QThread::msleep(100);

@@ -34,11 +34,11 @@ QString MoJuWizard::shutDown()
     int heldPictures = 0;
     for (int c = 0; c < 8; ++c)
         for (int g = 0; g < 8; ++g)
-            heldPictures += cycle->pictureState(c, g) == 3 ? 1 : 0;
-    const MouldCycle::ExitEnd end = cycle->endForExit();
+            heldPictures += m_cycle->pictureState(c, g) == 3 ? 1 : 0;
+    const MouldCycle::ExitEnd end = m_cycle->endForExit();
     const bool review = end == MouldCycle::ExitEnd::ReviewEnded;
-    if (modbusServer)
-        modbusServer->setReadRegister(0, 0);
+    if (m_modbusServer)
+        m_modbusServer->setReadRegister(0, 0);
     writeLed(3, 0);
     writeLed(2, 1);
     done << (review ? QStringLiteral("the open NG review ended as NG (counted, clamp withheld)")
@@ -46,7 +46,7 @@ QString MoJuWizard::shutDown()
                  ? QStringLiteral("detection stopped with an opening not yet judged (clamp withheld)")
                  : QStringLiteral("detection stopped"));
     if (g_controlPort) {
-        cycle->closePort();
+        m_cycle->closePort();
         done << QStringLiteral("outputs 0x%1 sent to the board")
                     .arg(uint(g_controlPort->outputWord) & 0x3FFu, 3, 16, QLatin1Char('0'));
     }
@@ -63,8 +63,8 @@ QString MoJuWizard::shutDown()
     CountWrite();
     done << QStringLiteral("counters written");
     CloseCameras();
-    if (modbusServer)
-        modbusServer->stop();
+    if (m_modbusServer)
+        m_modbusServer->stop();
     // The write queues get a while to make what waits; a file still held
     // by another process keeps the rest, and the stop says so.
     const bool written = SqlWriteQueue::waitUntilAllDone(2000);
@@ -85,25 +85,25 @@ bool MoJuWizard::editingScreenVisible() const
 {
     // The paged settings screen and the region editing panel are the
     // screens that edit what the cycle reads.
-    return (wizardScreen && wizardScreen->isVisible()) || (roiEditor && roiEditor->isVisible());
+    return (m_wizardScreen && m_wizardScreen->isVisible()) || (m_roiEditor && m_roiEditor->isVisible());
 }
 
 bool MoJuWizard::childScreenVisible() const
 {
-    return editingScreenVisible() || (cameraOrderDialog && cameraOrderDialog->isVisible())
-           || (ioNamePage && ioNamePage->isVisible());
+    return editingScreenVisible() || (m_cameraOrderDialog && m_cameraOrderDialog->isVisible())
+           || (m_ioNamePage && m_ioNamePage->isVisible());
 }
 
 void MoJuWizard::SlotStartStop()
 {
-    if (editingScreenVisible() || cycle->showMode() == 2)
+    if (editingScreenVisible() || m_cycle->showMode() == 2)
         return;
     const SysParams *p = g_liveParams;
     QString text;
-    if (cycle->runState() == 3) {
-        if (modbusServer)
-            modbusServer->setReadRegister(0, 1);
-        cycle->restartDetect();
+    if (m_cycle->runState() == 3) {
+        if (m_modbusServer)
+            m_modbusServer->setReadRegister(0, 1);
+        m_cycle->restartDetect();
         text = tr("手动设置开始检测");
     } else {
         if (!p->passwordForStopDetect || p->passwordEnabled) {
@@ -113,7 +113,7 @@ void MoJuWizard::SlotStartStop()
             // Stopping asks for a password of its own even without the
             // general protection.
             inputbox box(1, nullptr);
-            if (box.exec() != 1 || accessLevel <= 0)
+            if (box.exec() != 1 || m_accessLevel <= 0)
                 return;
         }
         tipbox ask(2, this, 600, 420);
@@ -122,14 +122,14 @@ void MoJuWizard::SlotStartStop()
             return;
         if (editingScreenVisible())
             return;
-        if (modbusServer)
-            modbusServer->setReadRegister(0, 0);
-        cycle->stopDetect();
+        if (m_modbusServer)
+            m_modbusServer->setReadRegister(0, 0);
+        m_cycle->stopDetect();
         text = tr("手动设置停止检测");
     }
     InsertRecord(text);
-    writeLed(3, cycle->runState() != 3 ? 1 : 0);
-    writeLed(2, cycle->runState() != 3 ? 0 : 1);
+    writeLed(3, m_cycle->runState() != 3 ? 1 : 0);
+    writeLed(2, m_cycle->runState() != 3 ? 0 : 1);
     update();
 }
 
@@ -152,7 +152,7 @@ void MoJuWizard::SlotSystemPara()
         return;
     // The advanced level is proven again inside the dialog.
     endAdvancedAccess();
-    if (CheckOperator() == 0 || cycle->showMode() == 2)
+    if (CheckOperator() == 0 || m_cycle->showMode() == 2)
         return;
     if (!settingsDialogRunner()) {
         qWarning() << "settings button: no settings dialog installed";
@@ -178,10 +178,10 @@ void MoJuWizard::SlotTemperatureChart()
         return;
     }
     data->temperatureMode = 0;
-    if (!temperatureChart)
-        temperatureChart = new TemperatureChartWidget(nullptr);
-    temperatureChart->startRealTime();
-    temperatureChart->showFullScreen();
+    if (!m_temperatureChart)
+        m_temperatureChart = new TemperatureChartWidget(nullptr);
+    m_temperatureChart->startRealTime();
+    m_temperatureChart->showFullScreen();
 }
 
 void MoJuWizard::SlotShowStatisticsWidget()

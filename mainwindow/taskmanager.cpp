@@ -27,6 +27,7 @@ void TaskManager::start()
 
 void TaskManager::SlotLoopShowTask()
 {
+    // Made before the window, it repaints whichever window the run has.
     if (!g_mainWindow)
         return;
     if (QWidget *dock = g_mainWindow->findChild<QWidget *>(QStringLiteral("DottomDock_Describe_part1")))

@@ -68,20 +68,20 @@ bool MoJuWizard::cameraResult(int camera, int group, CameraResult *result) const
 
 void MoJuWizard::setResultRegister(int address, int value)
 {
-    if (modbusServer)
-        modbusServer->setReadRegister(address, quint16(value));
+    if (m_modbusServer)
+        m_modbusServer->setReadRegister(address, quint16(value));
 }
 
 void MoJuWizard::blinkCameraAlarm(int camera)
 {
-    if (cameraViews[camera] && cameraViews[camera]->alarmTimer)
-        cameraViews[camera]->alarmTimer->start(1000);
+    if (m_cameraViews[camera] && m_cameraViews[camera]->alarmTimer)
+        m_cameraViews[camera]->alarmTimer->start(1000);
 }
 
 void MoJuWizard::clearResults()
 {
     for (int c = 0; c < g_cameraCount; ++c) {
-        CammerWidget *view = cameraViews[c];
+        CammerWidget *view = m_cameraViews[c];
         if (!view)
             continue;
         view->cameraOk = view->inspectionOk = view->temperatureOk = true;
@@ -112,27 +112,27 @@ void MoJuWizard::showResult()
 void MoJuWizard::openReview()
 {
     const SysParams *p = g_liveParams;
-    if (backlightOff) {
+    if (m_backlightOff) {
         setBacklight(1);
-        backlightOff = 0;
+        m_backlightOff = 0;
         if (p->screenOffSeconds > 0)
-            backlightTimer->start(p->screenOffSeconds * 1000);
+            m_backlightTimer->start(p->screenOffSeconds * 1000);
     }
     selectedCamera = g_cameraCount == 1 ? 0 : g_cameraCount;
-    if (helpViewer)
-        helpViewer->hide();
-    if (wizardScreen)
-        wizardScreen->hide();
-    if (imagePickerForm) {
-        imagePickerForm->setSource(1);
-        imagePickerForm->setCamera(selectedCamera);
+    if (m_helpViewer)
+        m_helpViewer->hide();
+    if (m_wizardScreen)
+        m_wizardScreen->hide();
+    if (m_imagePicker) {
+        m_imagePicker->setSource(1);
+        m_imagePicker->setCamera(selectedCamera);
     }
-    if (roiEditor)
-        roiEditor->openPanel();
+    if (m_roiEditor)
+        m_roiEditor->openPanel();
 
     QString text;
     for (int c = 0; c < g_cameraCount; ++c)
-        if (cameraViews[c] && !cameraViews[c]->cameraOk)
+        if (m_cameraViews[c] && !m_cameraViews[c]->cameraOk)
             text += messageText(MSG_CAMERA_N_LIST_ITEM).arg(c + 1);
     text.chop(1);
     text += messageText(MSG_ALARM_LABEL);
@@ -147,8 +147,8 @@ void MoJuWizard::showReviewOpened()
 
 void MoJuWizard::showReviewClosed()
 {
-    if (roiEditor)
-        roiEditor->closeReview();
+    if (m_roiEditor)
+        m_roiEditor->closeReview();
     SetShowMode(0);
 }
 
@@ -163,42 +163,42 @@ void MoJuWizard::resultPictures(int group, int role, bool keepNg)
     const SysParams *p = g_liveParams;
     const int hour = QTime::currentTime().hour();
     for (int c = 0; c < g_cameraCount; ++c) {
-        CammerWidget *view = cameraViews[c];
-        if (!view || cycle->pictureState(c, group) != 1)
+        CammerWidget *view = m_cameraViews[c];
+        if (!view || m_cycle->pictureState(c, group) != 1)
             continue;
         if (!view->cameraOk) {
             if (g_ngImageKeepCount > 0 && keepNg) {
                 if (!p->okNgOutputPulses)
-                    cycle->setPictureState(c, group, (role == 0 && p->ejectorPulseOnProductNg) ? 9 : 3);
+                    m_cycle->setPictureState(c, group, (role == 0 && p->ejectorPulseOnProductNg) ? 9 : 3);
                 else
-                    cycle->setPictureState(c, group, 9);
+                    m_cycle->setPictureState(c, group, 9);
                 view->SaveFailImage(group, false);
                 if (g_statisticsEnabled && g_statisticsData)
                     g_statisticsData->addCount(hour, false, c, group);
             } else if (g_ngImageKeepCount == 0) {
-                cycle->setPictureState(c, group, 0);
+                m_cycle->setPictureState(c, group, 0);
             }
         } else {
             if (g_okImageKeepCount > 0) {
-                cycle->setPictureState(c, group, 2);
+                m_cycle->setPictureState(c, group, 2);
                 view->SaveFailImage(group, true);
                 if (g_statisticsEnabled && g_statisticsData)
                     g_statisticsData->addCount(hour, true, c, group);
             } else {
-                cycle->setPictureState(c, group, 0);
+                m_cycle->setPictureState(c, group, 0);
             }
         }
     }
     for (int c = 0; c < g_cameraCount; ++c) {
-        CammerWidget *view = cameraViews[c];
+        CammerWidget *view = m_cameraViews[c];
         if (!view)
             continue;
-        const int s = cycle->pictureState(c, group);
+        const int s = m_cycle->pictureState(c, group);
         if (s == 4 || s == 5 || s == 6) {
             view->UpdateFailImage(group, false);
         } else if (s == 7) {
             if (!view->cameraOk) {
-                cycle->setPictureState(c, group, 3);
+                m_cycle->setPictureState(c, group, 3);
             } else {
                 view->UpdateFailImage(group, false);
                 view->SaveFailImage(group, true);
@@ -225,13 +225,13 @@ void MoJuWizard::handOffPictures()
     QMutexLocker lock(g_alarmImageMutex);
     for (int c = 0; c < g_cameraCount; ++c) {
         for (int l = 0; l < g_detectGroupCount && l < 8; ++l) {
-            const int s = cycle->pictureState(c, l);
+            const int s = m_cycle->pictureState(c, l);
             if (s == 2 || s == 10)
                 g_alarmPending[c][2 * l + 1] = true;
             if (s == 9 || s == 10)
                 g_alarmPending[c][2 * l] = true;
             if (s == 2 || s == 9 || s == 10)
-                cycle->setPictureState(c, l, 0);
+                m_cycle->setPictureState(c, l, 0);
         }
     }
 }

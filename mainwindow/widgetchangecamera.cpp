@@ -130,6 +130,7 @@ bool askPowerOffAndRestart()
     if (box.exec() != 1)
         return false;
     insertOperatorRecord(messageText(MSG_REC_POWER_OFF_MANUALLY));
+    // The window closes the databases it holds before the power goes.
     if (g_mainWindow)
         g_mainWindow->FLushAll();
     box.setText(messageText(MSG_CONFIRM_RESTART_SYSTEM));

@@ -33,7 +33,8 @@ namespace {
 // leave neither.
 bool uncountedEvaluation()
 {
-    return g_mainWindow && (g_mainWindow->cycle->reviewRecheckRound() || g_mainWindow->cycle->manualCaptureRound());
+    // The sink outlives windows; the cycle shown, while there is a window.
+    return g_mainWindow && (g_mainWindow->cycle()->reviewRecheckRound() || g_mainWindow->cycle()->manualCaptureRound());
 }
 
 } // namespace
@@ -59,6 +60,7 @@ void WindowInspectionSink::detectResult(const QString &key, const DetectionResul
 
 void WindowInspectionSink::addTemperatureValue(int value)
 {
+    // The window's cycle and Modbus registers take the value.
     if (g_mainWindow)
         g_mainWindow->AddTemperatureValue(value);
 }
@@ -71,5 +73,6 @@ QJsonObject WindowInspectionSink::queryTemperature(CameraFrames *view, int group
 
 int WindowInspectionSink::currentGroup()
 {
-    return g_mainWindow ? g_mainWindow->cycle->currentDetect() : 0;
+    // The group the window's cycle evaluates.
+    return g_mainWindow ? g_mainWindow->cycle()->currentDetect() : 0;
 }

@@ -34,16 +34,16 @@ void MoJuWizard::buildLayout(const QList<CameraInterface *> &drivers)
     row->setSpacing(0);
     outer->addLayout(row);
 
-    cameraBox = new CameraWgtBox(drivers, this);
+    m_cameraBox = new CameraWgtBox(drivers, this);
     for (int k = 0; k < 8; ++k)
-        cameraViews[k] = k < g_cameraCount ? cameraBox->cammerWidget(k) : nullptr;
-    row->addWidget(cameraBox, 1);
-    sideMenu = new MenuBtnWidget(this);
-    row->addWidget(sideMenu);
+        m_cameraViews[k] = k < g_cameraCount ? m_cameraBox->cammerWidget(k) : nullptr;
+    row->addWidget(m_cameraBox, 1);
+    m_sideMenu = new MenuBtnWidget(this);
+    row->addWidget(m_sideMenu);
 
-    bottomDock = new DottomDockWidget(this);
-    bottomDock->setObjectName(QStringLiteral("pWgtDottomDock"));
-    outer->addWidget(bottomDock);
+    m_bottomDock = new DottomDockWidget(this);
+    m_bottomDock->setObjectName(QStringLiteral("pWgtDottomDock"));
+    outer->addWidget(m_bottomDock);
 
     createEditingScreens();
     connectMenu();
@@ -51,22 +51,22 @@ void MoJuWizard::buildLayout(const QList<CameraInterface *> &drivers)
 
 void MoJuWizard::ChangeCammer()
 {
-    if (cameraBox)
-        cameraBox->slotChangeCameraLayout(selectedCamera == g_cameraCount ? -1 : selectedCamera);
+    if (m_cameraBox)
+        m_cameraBox->slotChangeCameraLayout(selectedCamera == g_cameraCount ? -1 : selectedCamera);
     setZoomSliderVisible(selectedCamera != g_cameraCount && g_imageSource != -1 && g_imageSource != 1);
     MScaleSetToMin();
 }
 
 void MoJuWizard::RefreshCameraPanels()
 {
-    if (cameraBox) {
-        for (int c = 0; c < cameraBox->panels.size(); ++c) {
-            CameraWgt_DataWidget *panel = cameraBox->panel(c);
+    if (m_cameraBox) {
+        for (int c = 0; c < m_cameraBox->panels.size(); ++c) {
+            CameraWgt_DataWidget *panel = m_cameraBox->panel(c);
             panel->enabled = c < 8 && g_liveParams->cameraEnabled[c] != 0;
             panel->setEnabled(panel->enabled);
         }
-        cameraBox->rebuildGrid();
-        cameraBox->equalizeSizes();
+        m_cameraBox->rebuildGrid();
+        m_cameraBox->equalizeSizes();
     }
     selectedCamera = g_cameraCount;
     ChangeCammer();
@@ -74,9 +74,9 @@ void MoJuWizard::RefreshCameraPanels()
 
 void MoJuWizard::refreshTitles()
 {
-    if (!cameraBox)
+    if (!m_cameraBox)
         return;
-    for (CameraWgt_DataWidget *panel : cameraBox->panels) {
+    for (CameraWgt_DataWidget *panel : m_cameraBox->panels) {
         if (panel && panel->isVisible())
             if (CameraWgt_DataWidget_Title *title = panel->currentTitle())
                 title->refresh();
@@ -85,34 +85,34 @@ void MoJuWizard::refreshTitles()
 
 void MoJuWizard::SetShowMode(int mode)
 {
-    if (cameraBox) {
-        for (CameraWgt_DataWidget *panel : cameraBox->panels) {
+    if (m_cameraBox) {
+        for (CameraWgt_DataWidget *panel : m_cameraBox->panels) {
             panel->applyShowMode(mode);
             panel->applyLayoutIndex(selectedCamera == g_cameraCount ? -1 : selectedCamera);
         }
     }
     // Main page while monitoring or showing a result, the editing page in
     // review and area adjusting.
-    if (sideMenu)
-        sideMenu->SetShowMode(mode <= 1 ? 0 : mode);
-    if (bottomDock)
-        bottomDock->setVisible(g_imageSource == -1 || g_imageSource == 1);
+    if (m_sideMenu)
+        m_sideMenu->SetShowMode(mode <= 1 ? 0 : mode);
+    if (m_bottomDock)
+        m_bottomDock->setVisible(g_imageSource == -1 || g_imageSource == 1);
 }
 
 void MoJuWizard::ApplyFrameRate()
 {
     for (int c = 0; c < g_cameraCount; ++c)
-        if (cameraViews[c])
-            cameraViews[c]->RestartGrab();
+        if (m_cameraViews[c])
+            m_cameraViews[c]->RestartGrab();
 }
 
 void MoJuWizard::CloseCameras()
 {
     for (int c = 0; c < g_cameraCount; ++c) {
-        if (!cameraViews[c])
+        if (!m_cameraViews[c])
             continue;
-        cameraViews[c]->StopGrab();
-        cameraViews[c]->CloseCamera();
+        m_cameraViews[c]->StopGrab();
+        m_cameraViews[c]->CloseCamera();
     }
 }
 
@@ -133,8 +133,8 @@ void MoJuWizard::SlotReturn()
 void MoJuWizard::startPictureWriter()
 {
     for (int c = 0; c < g_cameraCount; ++c)
-        if (cameraViews[c])
-            allocateAlarmImages(c, cameraViews[c]->pixelCount);
+        if (m_cameraViews[c])
+            allocateAlarmImages(c, m_cameraViews[c]->pixelCount);
     // The writer announces pictures through the publishing manager; it is
     // made here, in the GUI thread, not first in the writer's.
     CommunicateManager::instance();
@@ -144,7 +144,7 @@ void MoJuWizard::startPictureWriter()
 
 void MoJuWizard::connectMenu()
 {
-    Main_MenuBtnWidget *buttons = sideMenu->mainButtons;
+    Main_MenuBtnWidget *buttons = m_sideMenu->mainButtons;
     connect(buttons, &Main_MenuBtnWidget::startStopClicked, this, &MoJuWizard::SlotStartStop);
     connect(buttons, &Main_MenuBtnWidget::manualTrigClicked, this, &MoJuWizard::SlotManualTrig);
     connect(buttons, &Main_MenuBtnWidget::systemParaClicked, this, &MoJuWizard::SlotSystemPara);
@@ -156,29 +156,29 @@ void MoJuWizard::connectMenu()
 
 void MoJuWizard::createEditingScreens()
 {
-    roiEditor = new DrawROIWidget(sideMenu);
-    sideMenu->setEditPanel(roiEditor);
-    connect(roiEditor, &DrawROIWidget::recentNgImg, this, &MoJuWizard::showPictureInfo);
-    imagePickerForm = new ImagePickForm(screenHeight);
-    imagePickerForm->setObjectName(QStringLiteral("pImgForm"));
-    imagePickerForm->hide();
-    connect(this, &QObject::destroyed, imagePickerForm, &QObject::deleteLater);
-    connect(imagePickerForm, &ImagePickForm::sourceChange, roiEditor, &DrawROIWidget::SlotChangeSource);
-    connect(imagePickerForm, &ImagePickForm::cameraChange, roiEditor, &DrawROIWidget::SlotChangeCamera);
-    connect(imagePickerForm, &ImagePickForm::detectChange, roiEditor, &DrawROIWidget::SlotChangeDetect);
-    connect(imagePickerForm, &ImagePickForm::imageChange, roiEditor, &DrawROIWidget::SlotTempList);
-    helpViewer = new HelpWidget(this);
-    helpViewer->hide();
+    m_roiEditor = new DrawROIWidget(m_sideMenu);
+    m_sideMenu->setEditPanel(m_roiEditor);
+    connect(m_roiEditor, &DrawROIWidget::recentNgImg, this, &MoJuWizard::showPictureInfo);
+    m_imagePicker = new ImagePickForm(m_screenHeight);
+    m_imagePicker->setObjectName(QStringLiteral("pImgForm"));
+    m_imagePicker->hide();
+    connect(this, &QObject::destroyed, m_imagePicker, &QObject::deleteLater);
+    connect(m_imagePicker, &ImagePickForm::sourceChange, m_roiEditor, &DrawROIWidget::SlotChangeSource);
+    connect(m_imagePicker, &ImagePickForm::cameraChange, m_roiEditor, &DrawROIWidget::SlotChangeCamera);
+    connect(m_imagePicker, &ImagePickForm::detectChange, m_roiEditor, &DrawROIWidget::SlotChangeDetect);
+    connect(m_imagePicker, &ImagePickForm::imageChange, m_roiEditor, &DrawROIWidget::SlotTempList);
+    m_helpViewer = new HelpWidget(this);
+    m_helpViewer->hide();
 }
 
 void MoJuWizard::showPictureInfo(const QString &text)
 {
-    if (!cameraBox)
+    if (!m_cameraBox)
         return;
-    for (int c = 0; c < cameraBox->panels.size(); ++c) {
+    for (int c = 0; c < m_cameraBox->panels.size(); ++c) {
         if (selectedCamera != g_cameraCount && c != selectedCamera)
             continue;
-        CameraWgt_DataWidget *panel = cameraBox->panel(c);
+        CameraWgt_DataWidget *panel = m_cameraBox->panel(c);
         if (!panel || !panel->titleStack)
             continue;
         if (auto *title = qobject_cast<CameraWgt_DataWidget_Title_SetROI *>(panel->titleStack->widget(1)))
@@ -188,27 +188,27 @@ void MoJuWizard::showPictureInfo(const QString &text)
 
 void MoJuWizard::SlotAdjustArea()
 {
-    if (childScreenVisible() || cycle->showMode() == 2 || cycle->runState() == 2 || !roiEditor)
+    if (childScreenVisible() || m_cycle->showMode() == 2 || m_cycle->runState() == 2 || !m_roiEditor)
         return;
     if (CheckOperator() <= 0)
         return;
-    if (imagePickerForm) {
-        imagePickerForm->setSource(0);
-        imagePickerForm->setCamera(selectedCamera);
+    if (m_imagePicker) {
+        m_imagePicker->setSource(0);
+        m_imagePicker->setCamera(selectedCamera);
     }
-    roiEditor->openPanel();
-    cycle->setShowMode(3);
+    m_roiEditor->openPanel();
+    m_cycle->setShowMode(3);
     SetShowMode(3);
-    roiEditor->SlotChangePage();
+    m_roiEditor->SlotChangePage();
 }
 
 void MoJuWizard::SlotShowAlarmImgae()
 {
-    if (childScreenVisible() || cycle->showMode() == 2 || !roiEditor)
+    if (childScreenVisible() || m_cycle->showMode() == 2 || !m_roiEditor)
         return;
-    cycle->setShowMode(3);
-    roiEditor->openPanel();
-    roiEditor->SetSourceIndex(4);
+    m_cycle->setShowMode(3);
+    m_roiEditor->openPanel();
+    m_roiEditor->SetSourceIndex(4);
 }
 
 void MoJuWizard::SlotReTrain()
@@ -224,24 +224,24 @@ void MoJuWizard::SlotReTrain()
         if (box.exec() != 1)
             return;
     }
-    if (editingScreenVisible() || cycle->showMode() == 2)
+    if (editingScreenVisible() || m_cycle->showMode() == 2)
         return;
-    cycle->setShowMode(0);
+    m_cycle->setShowMode(0);
     for (int c = 0; c < g_cameraCount && c < 8; ++c) {
-        if (CammerWidget *v = cameraViews[c]) {
+        if (CammerWidget *v = m_cameraViews[c]) {
             v->cameraOk = true;
             std::fill(std::begin(v->roiOk), std::end(v->roiOk), true);
         }
     }
-    if (cycle->runState() == 3) {
-        cycle->restartDetect();
+    if (m_cycle->runState() == 3) {
+        m_cycle->restartDetect();
         writeLed(3, 1);
     }
-    cycle->setRunState(2);
-    if (roiEditor)
-        roiEditor->SlotTempDeleteAll();
+    m_cycle->setRunState(2);
+    if (m_roiEditor)
+        m_roiEditor->SlotTempDeleteAll();
     for (int c = 0; c < g_cameraCount && c < 8; ++c) {
-        CammerWidget *v = cameraViews[c];
+        CammerWidget *v = m_cameraViews[c];
         if (!v)
             continue;
         for (int g = 0; g < g_detectGroupCount && g < 8; ++g) {
@@ -258,28 +258,28 @@ void MoJuWizard::SlotReTrain()
 
 void MoJuWizard::CheckArea(bool)
 {
-    if (wizardScreen && wizardScreen->isVisible())
-        wizardScreen->hide();
+    if (m_wizardScreen && m_wizardScreen->isVisible())
+        m_wizardScreen->hide();
     if (CheckOperator() == 0) {
-        cycle->setRunState(1);
+        m_cycle->setRunState(1);
         return;
     }
-    cycle->setShowMode(3);
-    if (roiEditor)
-        roiEditor->openPanel();
+    m_cycle->setShowMode(3);
+    if (m_roiEditor)
+        m_roiEditor->openPanel();
     SetShowMode(3);
     // The clamp is withheld for the check: no opening can come meanwhile,
     // so the input time-out must not run through it.
-    cycle->areaCheckStarted();
+    m_cycle->areaCheckStarted();
 }
 
 void MoJuWizard::SlotHelp()
 {
-    if (!helpViewer)
+    if (!m_helpViewer)
         return;
-    helpViewer->raise();
-    helpViewer->show();
-    helpViewer->update();
+    m_helpViewer->raise();
+    m_helpViewer->show();
+    m_helpViewer->update();
 }
 
 void MoJuWizard::createZoomSlider()

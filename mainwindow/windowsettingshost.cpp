@@ -9,7 +9,7 @@
 
 CammerWidget *MoJuWizard::cameraView(int camera) const
 {
-    return camera >= 0 && camera < 8 ? cameraViews[camera] : nullptr;
+    return camera >= 0 && camera < 8 ? m_cameraViews[camera] : nullptr;
 }
 
 void MoJuWizard::showCamera(int camera)
@@ -25,30 +25,30 @@ bool MoJuWizard::lensOptimizedAtStart() const
 
 void MoJuWizard::endAdvancedAccess()
 {
-    if (accessLevel == 2)
-        accessLevel = g_liveParams && g_liveParams->passwordEnabled ? 1 : 0;
+    if (m_accessLevel == 2)
+        m_accessLevel = g_liveParams && g_liveParams->passwordEnabled ? 1 : 0;
 }
 
 void MoJuWizard::releaseKeyboardField()
 {
-    if (activeEdit && activeEdit->hasFocus()) {
-        activeEdit->clearFocus();
-        activeEdit = nullptr;
+    if (m_activeEdit && m_activeEdit->hasFocus()) {
+        m_activeEdit->clearFocus();
+        m_activeEdit = nullptr;
     }
 }
 
 void MoJuWizard::showCameraOrder()
 {
-    if (cameraOrderDialog) {
-        cameraOrderDialog->show();
-        cameraOrderDialog->raise();
+    if (m_cameraOrderDialog) {
+        m_cameraOrderDialog->show();
+        m_cameraOrderDialog->raise();
     }
 }
 
 void MoJuWizard::showIoNames()
 {
-    if (ioNamePage) {
-        ioNamePage->show();
-        ioNamePage->raise();
+    if (m_ioNamePage) {
+        m_ioNamePage->show();
+        m_ioNamePage->raise();
     }
 }

@@ -10,6 +10,7 @@
 #include "mainwindow/cammerwidget.h"
 #include "mainwindow/mojuwizard.h"
 #include "tests/common/testsupport.h"
+#include "tests/mainwindow/mainwindowaccess.h"
 
 #include <QJsonDocument>
 #include <QStringList>
@@ -161,7 +162,7 @@ struct FakeCameraViews
             views[c] = std::make_unique<CammerWidget>(nullptr, c, drivers[c].get());
             if (adjustView)
                 adjustView(c, *views[c]);
-            window->cameraViews[c] = views[c].get();
+            MainWindowAccess::cameraViews(window)[c] = views[c].get();
         }
     }
 
@@ -193,7 +194,7 @@ struct FakeCameraViews
     template <class Window>
     void deleteWithWindow(Window *window)
     {
-        for (CammerWidget *&v : window->cameraViews)
+        for (CammerWidget *&v : MainWindowAccess::cameraViews(window))
             v = nullptr;
         delete window;
         for (int c = 0; c < 2; ++c) {

@@ -20,6 +20,7 @@
 #include "mainwindow/savefialimagethread.h"
 #include "tests/common/testsupport.h"
 #include "tests/machineio/boardsimulator.h"
+#include "tests/mainwindow/mainwindowaccess.h"
 #include "tests/uikit/modalhelper.h"
 #include "uikit/messagebox.h"
 #include "uikit/uikitresources.h"
@@ -82,8 +83,8 @@ public:
         }
         if (window) {
             window->CloseCameras();
-            delete window->modbusServer;
-            window->modbusServer = nullptr;
+            delete MainWindowAccess::modbusServer(window);
+            MainWindowAccess::modbusServer(window) = nullptr;
             delete window;
             window = nullptr;
         }
@@ -251,7 +252,7 @@ public:
                     ModalHelper::click(b);
             });
         window = new MoJuWizard(nullptr, MoJuWizard::StartMode::Monitor);
-        QVERIFY(g_controlPort->StartIOThread(window->cycle, &MouldCycle::inputChanged));
+        QVERIFY(g_controlPort->StartIOThread(window->cycle(), &MouldCycle::inputChanged));
         window->show();
     }
 
@@ -275,12 +276,12 @@ public:
         *text = box->text();
         // Still held while the warning is up.
         QTest::qWait(300);
-        QCOMPARE(window->cycle->runState(), 3);
+        QCOMPARE(window->cycle()->runState(), 3);
         QPushButton *close = box->findChild<QPushButton *>();
         QVERIFY(close);
         QTest::mouseClick(close, Qt::LeftButton);
-        QTRY_COMPARE(window->cycle->runState(), 1);
-        QCOMPARE(window->sideMenu->mainButtons->findChild<QPushButton *>(QStringLiteral("pBtnStartStop"))->text(),
+        QTRY_COMPARE(window->cycle()->runState(), 1);
+        QCOMPARE(MainWindowAccess::sideMenu(window)->mainButtons->findChild<QPushButton *>(QStringLiteral("pBtnStartStop"))->text(),
                  QStringLiteral("停止检测"));
     }
 
@@ -288,7 +289,7 @@ public:
     {
         QStringList rows;
         // The rows queued for the file are made first.
-        if (g_mainWindow && g_mainWindow->recordStore && !g_mainWindow->recordStore->queue().waitUntilDone(30000))
+        if (g_mainWindow && MainWindowAccess::recordStore(g_mainWindow) && !MainWindowAccess::recordStore(g_mainWindow)->queue().waitUntilDone(30000))
             return rows;
         QSqlQuery q(QSqlDatabase::database(QStringLiteral("dbRecord")));
         if (!q.exec(sql))

@@ -13,6 +13,7 @@
 #include "mainwindow/mojuwizard.h"
 #include "tests/common/testsupport.h"
 #include "tests/mainwindow/fakedriver.h"
+#include "tests/mainwindow/mainwindowaccess.h"
 #include "tests/uikit/modalhelper.h"
 #include "uikit/buttons.h"
 #include "uikit/messagebox.h"
@@ -750,7 +751,7 @@ private slots:
         // Other parameters are written whole and start the hint timer.
         s->v().lowerSlider->setValue(1234);
         QCOMPARE(s->edit().lowerLimit[0], 1234);
-        QVERIFY(s->window->drawHintTimer == nullptr || s->window->drawHintTimer->isActive());
+        QVERIFY(MainWindowAccess::drawHintTimer(s->window) == nullptr || MainWindowAccess::drawHintTimer(s->window)->isActive());
     }
 
     // Each check's sliders: range, caption and value on the first page and
@@ -1052,8 +1053,8 @@ private slots:
         g_imageSource = 1;
         // The window's view of camera 1, shown, so that it takes its size and
         // scale as on the screen.
-        s->window->cameraViews[0] = &s->v();
-        auto unhook = qScopeGuard([&s] { s->window->cameraViews[0] = nullptr; });
+        MainWindowAccess::cameraViews(s->window)[0] = &s->v();
+        auto unhook = qScopeGuard([&s] { MainWindowAccess::cameraViews(s->window)[0] = nullptr; });
         s->v().show();
         QVERIFY(QTest::qWaitForWindowExposed(&s->v()));
         QCOMPARE(s->v().scaleX, float(view.width()) / float(image.width()));

@@ -15,6 +15,7 @@
 #include "tests/camera/fakecamera.h"
 #include "tests/uikit/boxscript.h"
 #include "tests/common/testsupport.h"
+#include "tests/mainwindow/mainwindowaccess.h"
 #include "uikit/buttons.h"
 
 #include <QFile>
@@ -372,7 +373,7 @@ private slots:
         MoJuWizard window;
         CammerWidget view(nullptr, 0, nullptr);
         view.driverKey = driverKey;
-        window.cameraViews[0] = &view;
+        MainWindowAccess::cameraViews(&window)[0] = &view;
         g_cameraCount = 3;
         HardwareConfigurationWidget summary(&window);
         auto label = [&](int r) { return qobject_cast<QLabel *>(summary.grid->itemAtPosition(r, 1)->widget()); };
@@ -386,7 +387,7 @@ private slots:
         g_cameraCount = 2;
         summary.show();
         QCOMPARE(label(2)->text(), driverKey == "simulatecamera_IID" ? QStringLiteral("0") : QStringLiteral("2"));
-        window.cameraViews[0] = nullptr;
+        MainWindowAccess::cameraViews(&window)[0] = nullptr;
     }
 
     void confirmLeadsToThePagedScreen()
@@ -395,14 +396,14 @@ private slots:
         MoJuWizard window;
         QWidget paged(&window);
         paged.hide();
-        window.wizardScreen = &paged;
+        MainWindowAccess::wizardScreen(&window) = &paged;
         HardwareConfigurationWidget summary(&window);
         window.show();
         summary.show();
         summary.confirmButton->click();
         QVERIFY(!summary.isVisible());
         QVERIFY(paged.isVisible());
-        window.wizardScreen = nullptr;
+        MainWindowAccess::wizardScreen(&window) = nullptr;
     }
 
     // Both screens grabbed for a look (artefacts/cameraorder_<language>.png,

@@ -37,7 +37,7 @@ private slots:
     {
         const QStringList aside = QDir().entryList({QStringLiteral("PARAM.db.bad-*")}, QDir::Files);
         QCOMPARE(aside.size(), 1);
-        QCOMPARE(w()->cycle->runState(), 3);
+        QCOMPARE(w()->cycle()->runState(), 3);
         ModbusClient client(monitor.modbusPort);
         QCOMPARE(client.read(0), 0);
 

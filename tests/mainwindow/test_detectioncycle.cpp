@@ -21,6 +21,7 @@
 #include "app/sqlwritequeue.h"
 #include "records/statisticsdata.h"
 #include "records/temperaturechartdata.h"
+#include "tests/mainwindow/mainwindowaccess.h"
 #include "tests/mainwindow/modbusclient.h"
 #include "tests/mainwindow/monitorfixture.h"
 #include "uikit/edit.h"
@@ -278,8 +279,8 @@ struct Figures {
     static Figures read(int modbusPort)
     {
         Figures f;
-        f.total = g_mainWindow->cycle->counters().total;
-        f.ng = g_mainWindow->cycle->counters().ng;
+        f.total = g_mainWindow->cycle()->counters().total;
+        f.ng = g_mainWindow->cycle()->counters().ng;
         ModbusClient client(modbusPort);
         const QVector<quint16> r = client.read(50, 10);
         if (r.size() == 10) {
@@ -329,7 +330,7 @@ class DetectionCycleTest : public QObject
     int m_productOutput = 0;
 
     MoJuWizard *w() { return monitor.window; }
-    CammerWidget *view(int c) { return w()->cameraViews[c]; }
+    CammerWidget *view(int c) { return w()->cameraView(c); }
 
     static bool idleLevel(int out) { return g_liveParams->outputInitialState[out] != 0; }
     // The outputs away from their idle level, as bits.
@@ -404,31 +405,31 @@ class DetectionCycleTest : public QObject
         using T = MouldCycle::Timer;
         QList<QTimer *> timers;
         for (T t : {T::ResultShow, T::NgPulse, T::ClampCut, T::EjectorCut, T::InputTimeout, T::AlarmOff})
-            timers << w()->cycle->timer(t);
+            timers << w()->cycle()->timer(t);
         for (int i = 0; i < 8; ++i)
             for (T t : {T::GroupDelay, T::InputSettle, T::Output4Delay})
-                timers << w()->cycle->timer(t, i);
+                timers << w()->cycle()->timer(t, i);
         for (QTimer *t : timers)
             t->stop();
         for (int i = 0; i < 8; ++i)
-            w()->cycle->setInputTriggered(i, false);
+            w()->cycle()->setInputTriggered(i, false);
         for (int slot = 0; slot < 10; ++slot)
-            w()->cycle->setRegionOutput(slot, false);
-        w()->cycle->setForcedInput(-1);
-        w()->cycle->setForcedGroup(-1);
-        w()->cycle->setHeldOpening(-1);
-        w()->cycle->setRecheckWaiting(false);
-        w()->cycle->setPendingCameras(0, 0);
-        w()->cycle->setPendingCameras(1, 0);
-        w()->cycle->setRecheckCount(0);
-        w()->cycle->setManualDetect(g_detectGroupCount);
-        w()->cycle->setInputTimeoutShown(false);
-        w()->cycle->setCurrentDetect(0);
-        w()->cycle->setDelayAccumulator(0);
+            w()->cycle()->setRegionOutput(slot, false);
+        w()->cycle()->setForcedInput(-1);
+        w()->cycle()->setForcedGroup(-1);
+        w()->cycle()->setHeldOpening(-1);
+        w()->cycle()->setRecheckWaiting(false);
+        w()->cycle()->setPendingCameras(0, 0);
+        w()->cycle()->setPendingCameras(1, 0);
+        w()->cycle()->setRecheckCount(0);
+        w()->cycle()->setManualDetect(g_detectGroupCount);
+        w()->cycle()->setInputTimeoutShown(false);
+        w()->cycle()->setCurrentDetect(0);
+        w()->cycle()->setDelayAccumulator(0);
         g_msgBox->hide();
-        w()->cycle->startDetect();
+        w()->cycle()->startDetect();
         w()->SetShowMode(0);
-        w()->modbusServer->setReadRegister(1, 0);
+        MainWindowAccess::modbusServer(w())->setReadRegister(1, 0);
         monitor.board.inputs = 0;
         QVERIFY(QTest::qWaitFor([] {
             return !g_controlPort->lastInputLevel[0] && !g_controlPort->lastInputLevel[1];
@@ -455,8 +456,8 @@ class DetectionCycleTest : public QObject
     // A cycle start at input 0 in one pass, as the trigger loop sees it.
     void startCycleNow()
     {
-        w()->cycle->setForcedInput(0);
-        w()->cycle->pass();
+        w()->cycle()->setForcedInput(0);
+        w()->cycle()->pass();
     }
 
     // Ticks every running group timer until none runs; the tick on which
@@ -465,15 +466,15 @@ class DetectionCycleTest : public QObject
     {
         QVector<int> evaluatedAt(2, -1);
         for (int k = 0; k < 2; ++k)
-            if (!w()->cycle->timer(MouldCycle::Timer::GroupDelay, k)->isActive())
+            if (!w()->cycle()->timer(MouldCycle::Timer::GroupDelay, k)->isActive())
                 evaluatedAt[k] = 0;
         for (int tick = 1; tick <= 2000; ++tick) {
             bool any = false;
             for (int k = 0; k < 2; ++k) {
-                if (!w()->cycle->timer(MouldCycle::Timer::GroupDelay, k)->isActive())
+                if (!w()->cycle()->timer(MouldCycle::Timer::GroupDelay, k)->isActive())
                     continue;
-                w()->cycle->groupTimerUp(k);
-                if (!w()->cycle->timer(MouldCycle::Timer::GroupDelay, k)->isActive())
+                w()->cycle()->groupTimerUp(k);
+                if (!w()->cycle()->timer(MouldCycle::Timer::GroupDelay, k)->isActive())
                     evaluatedAt[k] = tick;
                 any = true;
             }
@@ -486,10 +487,10 @@ class DetectionCycleTest : public QObject
     // Out of NG review as the panel's release does it.
     void leaveReview()
     {
-        w()->cycle->startDetect();
+        w()->cycle()->startDetect();
         w()->SetShowMode(0);
-        w()->cycle->setRecheckCount(0);
-        w()->modbusServer->setReadRegister(1, 0);
+        w()->cycle()->setRecheckCount(0);
+        MainWindowAccess::modbusServer(w())->setReadRegister(1, 0);
     }
 
     // Holds the GUI thread until the I/O thread has published word.
@@ -509,8 +510,8 @@ class DetectionCycleTest : public QObject
     // Lets n more passes run.
     void passes(int n)
     {
-        const int from = w()->cycle->whiteBalanceRound();
-        QVERIFY(QTest::qWaitFor([this, from, n] { return w()->cycle->whiteBalanceRound() >= from + n; }, 5000));
+        const int from = w()->cycle()->whiteBalanceRound();
+        QVERIFY(QTest::qWaitFor([this, from, n] { return w()->cycle()->whiteBalanceRound() >= from + n; }, 5000));
     }
 
     // Input `index` goes active on the board (after being seen inactive).
@@ -612,8 +613,8 @@ private slots:
         view(0)->liveSingleton->outputNo[0] = m_productOutput;
         g_okImageKeepCount = m_params.okImageKeepCount;
         g_ngImageKeepCount = m_params.ngImageKeepCount;
-        w()->cycle->setAutoRecheck(0);
-        w()->cycle->setAreaCheckPending(0);
+        w()->cycle()->setAutoRecheck(0);
+        w()->cycle()->setAreaCheckPending(0);
         leaveReview();
         idle();
     }
@@ -637,9 +638,9 @@ private slots:
         QFETCH(bool, ok);
         idle();
         showPicture(picture);
-        w()->cycle->setCurrentDetect(group);
+        w()->cycle()->setCurrentDetect(group);
         for (int c = 0; c < 2; ++c) {
-            w()->cycle->evaluateCameras({c}, group);
+            w()->cycle()->evaluateCameras({c}, group);
             QCOMPARE(view(c)->cameraOk, ok);
             QCOMPARE(view(c)->roiOk[group * 50], ok);
             if (ok)
@@ -647,7 +648,7 @@ private slots:
             else
                 QVERIFY(view(c)->roiValues[group * 50] > kDarkArea);
         }
-        w()->cycle->resetRun();
+        w()->cycle()->resetRun();
     }
 
     // A whole OK cycle from input 0: both permissions withheld at the start,
@@ -659,7 +660,7 @@ private slots:
         waitForPictureWriter();
         showPicture(0);
         const QStringList countBefore = countFields();
-        const int total = w()->cycle->counters().total, ng = w()->cycle->counters().ng, camera1 = w()->cycle->counters().cameraTotal[0], camera2 = w()->cycle->counters().cameraTotal[1];
+        const int total = w()->cycle()->counters().total, ng = w()->cycle()->counters().ng, camera1 = w()->cycle()->counters().cameraTotal[0], camera2 = w()->cycle()->counters().cameraTotal[1];
         const int rowsBefore = resultRows().size();
         QStringList okPictures[2][2];
         for (int c = 0; c < 2; ++c)
@@ -668,7 +669,7 @@ private slots:
         const int mark = monitor.board.frameCount();
 
         press(0);
-        QVERIFY(QTest::qWaitFor([&] { return w()->cycle->counters().total == total + 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return w()->cycle()->counters().total == total + 1; }, 5000));
         QVERIFY(monitor.waitForOutputs([](int word) { return activeSet(word) == 0; }));
         QTest::qWait(50);
         // Idle, both withheld, ejector released, clamp released.
@@ -680,9 +681,9 @@ private slots:
         for (int set : seq)
             QVERIFY(set == 0 || set == 0b11 || set == 0b01);
 
-        QCOMPARE(w()->cycle->counters().ng, ng);
-        QCOMPARE(w()->cycle->counters().cameraTotal[0], camera1 + 1);
-        QCOMPARE(w()->cycle->counters().cameraTotal[1], camera2 + 1);
+        QCOMPARE(w()->cycle()->counters().ng, ng);
+        QCOMPARE(w()->cycle()->counters().cameraTotal[0], camera1 + 1);
+        QCOMPARE(w()->cycle()->counters().cameraTotal[1], camera2 + 1);
         const QStringList fields = countFields();
         QCOMPARE(fields.size(), 18);
         QCOMPARE(fields[0].toInt(), camera1 + 1);
@@ -710,8 +711,8 @@ private slots:
         }, 5000));
         const QStringList rows = resultRows().mid(rowsBefore);
         QCOMPARE(rows, (QStringList{"0|0|1", "1|0|1", "0|1|1", "1|1|1"}));
-        QCOMPARE(w()->cycle->showMode(), 1);
-        QCOMPARE(w()->cycle->runState(), 1);
+        QCOMPARE(w()->cycle()->showMode(), 1);
+        QCOMPARE(w()->cycle()->runState(), 1);
     }
 
     // The defect picture: the cavity verdict stops into NG review with the
@@ -724,17 +725,17 @@ private slots:
         waitForPictureWriter();
         showPicture(1);
         const QByteArray countBefore = countFile();
-        const int total = w()->cycle->counters().total, ng = w()->cycle->counters().ng, camera1Ng = w()->cycle->counters().cameraNg[0], camera2Ng = w()->cycle->counters().cameraNg[1];
+        const int total = w()->cycle()->counters().total, ng = w()->cycle()->counters().ng, camera1Ng = w()->cycle()->counters().cameraNg[0], camera2Ng = w()->cycle()->counters().cameraNg[1];
         const QStringList ngPictures = pictures(pictureFolder(0, 1, false));
         const int mark = monitor.board.frameCount();
 
         press(0);
-        QVERIFY(QTest::qWaitFor([this] { return w()->cycle->showMode() == 2; }, 5000));
-        QCOMPARE(w()->cycle->runState(), 3);
-        QCOMPARE(w()->cycle->counters().total, total + 1);
-        QCOMPARE(w()->cycle->counters().ng, ng + 1);
-        QCOMPARE(w()->cycle->counters().cameraNg[0], camera1Ng + 1);
-        QCOMPARE(w()->cycle->counters().cameraNg[1], camera2Ng + 1);
+        QVERIFY(QTest::qWaitFor([this] { return w()->cycle()->showMode() == 2; }, 5000));
+        QCOMPARE(w()->cycle()->runState(), 3);
+        QCOMPARE(w()->cycle()->counters().total, total + 1);
+        QCOMPARE(w()->cycle()->counters().ng, ng + 1);
+        QCOMPARE(w()->cycle()->counters().cameraNg[0], camera1Ng + 1);
+        QCOMPARE(w()->cycle()->counters().cameraNg[1], camera2Ng + 1);
         ModbusClient client(monitor.modbusPort);
         QCOMPARE(client.read(1), 2);
         QCOMPARE(client.read(150), 2);
@@ -744,15 +745,15 @@ private slots:
         QCOMPARE(client.read(153, 6), (QVector<quint16>{2, 2, 1, 2, 2, 1}));
         // Clamp, alarm and both region outputs (3 and 5) while the pulse runs.
         QCOMPARE(activeNow(), 0b101101);
-        QVERIFY(w()->cycle->timer(MouldCycle::Timer::NgPulse)->isActive());
-        QCOMPARE(w()->cycle->timer(MouldCycle::Timer::NgPulse)->interval(), 300);
-        QCOMPARE(w()->cycle->pictureState(0, 1), 3);
-        QCOMPARE(w()->cycle->pictureState(1, 1), 3);
+        QVERIFY(w()->cycle()->timer(MouldCycle::Timer::NgPulse)->isActive());
+        QCOMPARE(w()->cycle()->timer(MouldCycle::Timer::NgPulse)->interval(), 300);
+        QCOMPARE(w()->cycle()->pictureState(0, 1), 3);
+        QCOMPARE(w()->cycle()->pictureState(1, 1), 3);
         QString alarm = messageText(MSG_CAMERA_N_LIST_ITEM).arg(1) + messageText(MSG_CAMERA_N_LIST_ITEM).arg(2);
         alarm.chop(1);
         QCOMPARE(lastRecord(), alarm + messageText(MSG_ALARM_LABEL));
 
-        auto *form = w()->cameraBox->panel(0)->findChild<CameraReportForm *>(QStringLiteral("CameraReportForm"));
+        auto *form = MainWindowAccess::cameraBox(w())->panel(0)->findChild<CameraReportForm *>(QStringLiteral("CameraReportForm"));
         QVERIFY(form);
         QCOMPARE(form->model->rows.size(), 1);
         QCOMPARE(form->model->rows[0].ok, false);
@@ -761,7 +762,7 @@ private slots:
         QVERIFY(form->model->rows[0].value > kDarkArea);
 
         // The pulse ends; the clamp and the alarm stay.
-        QVERIFY(QTest::qWaitFor([this] { return !w()->cycle->timer(MouldCycle::Timer::NgPulse)->isActive(); }, 3000));
+        QVERIFY(QTest::qWaitFor([this] { return !w()->cycle()->timer(MouldCycle::Timer::NgPulse)->isActive(); }, 3000));
         QVERIFY(monitor.waitForOutputs([](int word) { return activeSet(word) == 0b101; }));
         {
             QStringList shown;
@@ -778,14 +779,14 @@ private slots:
         showPicture(0);
         monitor.board.inputs = 0;
         press(1);
-        QVERIFY(QTest::qWaitFor([this] { return w()->cycle->runState() == 1; }, 5000));
-        QVERIFY(w()->cycle->showMode() != 2);
+        QVERIFY(QTest::qWaitFor([this] { return w()->cycle()->runState() == 1; }, 5000));
+        QVERIFY(w()->cycle()->showMode() != 2);
         QCOMPARE(client.read(1), 0);
         QCOMPARE(client.read(150), 1);
-        QCOMPARE(w()->cycle->recheckCount(), 0);
+        QCOMPARE(w()->cycle()->recheckCount(), 0);
         // Counted once, now written.
-        QCOMPARE(w()->cycle->counters().total, total + 1);
-        QCOMPARE(w()->cycle->counters().ng, ng + 1);
+        QCOMPARE(w()->cycle()->counters().total, total + 1);
+        QCOMPARE(w()->cycle()->counters().ng, ng + 1);
         const QStringList fields = countFields();
         QCOMPARE(fields[16].toInt(), total + 1);
         QCOMPARE(fields[17].toInt(), ng + 1);
@@ -822,13 +823,13 @@ private slots:
         const int product = evaluations(0, 0), cavity = evaluations(0, 1);
         startCycleNow();
         if (productTick > 0)
-            QCOMPARE(w()->cycle->detectState(), 1);
+            QCOMPARE(w()->cycle()->detectState(), 1);
         const QVector<int> at = tickGroups();
         QCOMPARE(at[0], productTick);
         QCOMPARE(at[1], cavityTick);
         QCOMPARE(evaluations(0, 0), product + 1);
         QCOMPARE(evaluations(0, 1), cavity + 1);
-        QCOMPARE(w()->cycle->detectState(), 2);
+        QCOMPARE(w()->cycle()->detectState(), 2);
     }
 
     // Semi-automatic: the cavity waits for input 2, which re-arms the cavity
@@ -840,20 +841,20 @@ private slots:
         g_liveParams->semiAuto = 1;
         deriveDetectGroups(g_liveParams, &g_startSideSelector);
         startCycleNow();
-        QVERIFY(w()->cycle->timer(MouldCycle::Timer::GroupDelay, 0)->isActive());
-        QVERIFY(!w()->cycle->timer(MouldCycle::Timer::GroupDelay, 1)->isActive());
+        QVERIFY(w()->cycle()->timer(MouldCycle::Timer::GroupDelay, 0)->isActive());
+        QVERIFY(!w()->cycle()->timer(MouldCycle::Timer::GroupDelay, 1)->isActive());
         QCOMPARE(tickGroups()[0], 2);
         // The re-arm withholds the clamp again and clears the skips.
         g_controlPort->SetOutput(0, false);
         g_controlPort->ApplyOutputs();
         view(1)->ngHandled[1] = true;
-        w()->cycle->setForcedInput(2);
-        w()->cycle->pass();
-        QCOMPARE(w()->cycle->pendingCameras(1), 0b11);
+        w()->cycle()->setForcedInput(2);
+        w()->cycle()->pass();
+        QCOMPARE(w()->cycle()->pendingCameras(1), 0b11);
         QVERIFY(active(0));
         QVERIFY(!view(1)->ngHandled[1]);
-        QVERIFY(w()->cycle->timer(MouldCycle::Timer::GroupDelay, 1)->isActive());
-        QCOMPARE(w()->cycle->groupCountdown(1), 0.3f);
+        QVERIFY(w()->cycle()->timer(MouldCycle::Timer::GroupDelay, 1)->isActive());
+        QCOMPARE(w()->cycle()->groupCountdown(1), 0.3f);
         const int cavity = evaluations(0, 1);
         QCOMPARE(tickGroups()[1], 3);
         QCOMPARE(evaluations(0, 1), cavity + 1);
@@ -869,20 +870,20 @@ private slots:
         g_liveParams->triggerDelay[0] = 20;
         g_liveParams->triggerDelay[1] = 30;
         startCycleNow();
-        const qint64 started = w()->cycle->roundStartTime();
-        QVERIFY(w()->cycle->timer(MouldCycle::Timer::GroupDelay, 0)->isActive());
+        const qint64 started = w()->cycle()->roundStartTime();
+        QVERIFY(w()->cycle()->timer(MouldCycle::Timer::GroupDelay, 0)->isActive());
         press(2);
         QVERIFY(QTest::qWaitFor([] { return g_controlPort->lastInputLevel[2]; }, 3000));
-        QVERIFY(!w()->cycle->inputTriggered(2));
-        QVERIFY(!w()->cycle->timer(MouldCycle::Timer::InputSettle, 2)->isActive());
-        QCOMPARE(w()->cycle->heldOpening(), -1);
+        QVERIFY(!w()->cycle()->inputTriggered(2));
+        QVERIFY(!w()->cycle()->timer(MouldCycle::Timer::InputSettle, 2)->isActive());
+        QCOMPARE(w()->cycle()->heldOpening(), -1);
         tickGroups();
-        QCOMPARE(w()->cycle->pendingCameras(1), 0);
+        QCOMPARE(w()->cycle()->pendingCameras(1), 0);
         // Passes after the delays start nothing: the edge is gone.
         QTest::qWait(250);
-        QCOMPARE(w()->cycle->roundStartTime(), started);
-        QVERIFY(!w()->cycle->timer(MouldCycle::Timer::GroupDelay, 0)->isActive());
-        QCOMPARE(w()->cycle->pendingCameras(0), 0);
+        QCOMPARE(w()->cycle()->roundStartTime(), started);
+        QVERIFY(!w()->cycle()->timer(MouldCycle::Timer::GroupDelay, 0)->isActive());
+        QCOMPARE(w()->cycle()->pendingCameras(0), 0);
     }
 
     // A mould-open pulse that the board reports and takes back while the
@@ -899,10 +900,10 @@ private slots:
         monitor.board.inputs = 0x000;
         QVERIFY(waitForSharedWord(0x000));
 
-        QVERIFY(QTest::qWaitFor([this] { return w()->cycle->timer(MouldCycle::Timer::GroupDelay, 0)->isActive(); }, 3000));
+        QVERIFY(QTest::qWaitFor([this] { return w()->cycle()->timer(MouldCycle::Timer::GroupDelay, 0)->isActive(); }, 3000));
         QTest::qWait(250);
         QVERIFY(!g_controlPort->GetIO(false, 0));
-        QCOMPARE(w()->cycle->heldOpening(), -1);
+        QCOMPARE(w()->cycle()->heldOpening(), -1);
     }
 
     // Debounce 5: the input must stay active for 500 ms after the edge as
@@ -920,21 +921,21 @@ private slots:
         showPicture(0);
         g_liveParams->debounceTime = 5;
         g_liveParams->triggerDelay[0] = 20;
-        const qint64 before = w()->cycle->roundStartTime();
+        const qint64 before = w()->cycle()->roundStartTime();
         press(0);
-        QVERIFY(QTest::qWaitFor([this] { return w()->cycle->timer(MouldCycle::Timer::InputSettle, 0)->isActive(); }, 3000));
-        QVERIFY(w()->cycle->timer(MouldCycle::Timer::InputSettle, 0)->interval() <= 500);
-        QVERIFY(!w()->cycle->inputTriggered(0));
+        QVERIFY(QTest::qWaitFor([this] { return w()->cycle()->timer(MouldCycle::Timer::InputSettle, 0)->isActive(); }, 3000));
+        QVERIFY(w()->cycle()->timer(MouldCycle::Timer::InputSettle, 0)->interval() <= 500);
+        QVERIFY(!w()->cycle()->inputTriggered(0));
         if (!held)
             monitor.board.inputs = 0;
-        QVERIFY(QTest::qWaitFor([this] { return !w()->cycle->timer(MouldCycle::Timer::InputSettle, 0)->isActive(); }, 3000));
+        QVERIFY(QTest::qWaitFor([this] { return !w()->cycle()->timer(MouldCycle::Timer::InputSettle, 0)->isActive(); }, 3000));
         if (held)
-            QVERIFY(QTest::qWaitFor([this] { return w()->cycle->timer(MouldCycle::Timer::GroupDelay, 0)->isActive(); }, 3000));
+            QVERIFY(QTest::qWaitFor([this] { return w()->cycle()->timer(MouldCycle::Timer::GroupDelay, 0)->isActive(); }, 3000));
         else
             passes(2);
         g_liveParams->debounceTime = 0;
-        QCOMPARE(w()->cycle->roundStartTime() != before, held);
-        QCOMPARE(w()->cycle->timer(MouldCycle::Timer::GroupDelay, 0)->isActive(), held);
+        QCOMPARE(w()->cycle()->roundStartTime() != before, held);
+        QCOMPARE(w()->cycle()->timer(MouldCycle::Timer::GroupDelay, 0)->isActive(), held);
     }
 
     // Debounce 5 while the GUI thread is held past the end of what the
@@ -959,20 +960,20 @@ private slots:
         showPicture(0);
         g_liveParams->debounceTime = 5;
         g_liveParams->triggerDelay[0] = 20;
-        const qint64 before = w()->cycle->roundStartTime();
+        const qint64 before = w()->cycle()->roundStartTime();
         for (const auto &report : reports) {
             monitor.board.inputs = report.first;
             QVERIFY(waitForSharedWord(report.first));
             QThread::msleep(unsigned(report.second));
         }
         if (cycle)
-            QVERIFY(QTest::qWaitFor([this] { return w()->cycle->timer(MouldCycle::Timer::GroupDelay, 0)->isActive(); }, 3000));
+            QVERIFY(QTest::qWaitFor([this] { return w()->cycle()->timer(MouldCycle::Timer::GroupDelay, 0)->isActive(); }, 3000));
         else
             passes(3);
         g_liveParams->debounceTime = 0;
-        QCOMPARE(w()->cycle->roundStartTime() != before, cycle);
-        QVERIFY(!w()->cycle->timer(MouldCycle::Timer::InputSettle, 0)->isActive());
-        QVERIFY(!w()->cycle->inputTriggered(0));
+        QCOMPARE(w()->cycle()->roundStartTime() != before, cycle);
+        QVERIFY(!w()->cycle()->timer(MouldCycle::Timer::InputSettle, 0)->isActive());
+        QVERIFY(!w()->cycle()->inputTriggered(0));
     }
 
     // A lost camera: the clamp is withheld, the warning stays, passes come
@@ -980,28 +981,28 @@ private slots:
     void cameraLossStopsThePass()
     {
         idle();
-        w()->cycle->timer(MouldCycle::Timer::InputTimeout)->start(60000);
+        w()->cycle()->timer(MouldCycle::Timer::InputTimeout)->start(60000);
         view(1)->connected = false;
-        w()->cycle->setForcedInput(0);
-        w()->cycle->pass();
+        w()->cycle()->setForcedInput(0);
+        w()->cycle()->pass();
         QVERIFY(g_msgBox->isVisible());
         QCOMPARE(g_msgBox->text(), messageText(MSG_WARN_CAMERA_LOST));
         QCOMPARE(activeNow(), 0b1);
-        QVERIFY(w()->cycle->timer(MouldCycle::Timer::Pass)->isActive());
-        QCOMPARE(w()->cycle->timer(MouldCycle::Timer::Pass)->interval(), 500);
-        QVERIFY(!w()->cycle->timer(MouldCycle::Timer::InputTimeout)->isActive());
-        QVERIFY(!w()->cycle->camerasOk());
-        QCOMPARE(w()->cycle->whiteBalanceRound(), 0);
-        QCOMPARE(w()->cycle->pendingCameras(0), 0);
-        QVERIFY(!w()->cycle->timer(MouldCycle::Timer::GroupDelay, 0)->isActive());
+        QVERIFY(w()->cycle()->timer(MouldCycle::Timer::Pass)->isActive());
+        QCOMPARE(w()->cycle()->timer(MouldCycle::Timer::Pass)->interval(), 500);
+        QVERIFY(!w()->cycle()->timer(MouldCycle::Timer::InputTimeout)->isActive());
+        QVERIFY(!w()->cycle()->camerasOk());
+        QCOMPARE(w()->cycle()->whiteBalanceRound(), 0);
+        QCOMPARE(w()->cycle()->pendingCameras(0), 0);
+        QVERIFY(!w()->cycle()->timer(MouldCycle::Timer::GroupDelay, 0)->isActive());
 
         view(1)->connected = true;
-        w()->cycle->setForcedInput(-1);
-        w()->cycle->pass();
-        QVERIFY(w()->cycle->camerasOk());
+        w()->cycle()->setForcedInput(-1);
+        w()->cycle()->pass();
+        QVERIFY(w()->cycle()->camerasOk());
         QVERIFY(!g_msgBox->isVisible());
-        QCOMPARE(w()->cycle->timer(MouldCycle::Timer::Pass)->interval(), 100);
-        QCOMPARE(w()->cycle->whiteBalanceRound(), 1);
+        QCOMPARE(w()->cycle()->timer(MouldCycle::Timer::Pass)->interval(), 100);
+        QCOMPARE(w()->cycle()->whiteBalanceRound(), 1);
     }
 
     // No cycle start within the input time-out: the clamp is withheld, the
@@ -1014,22 +1015,22 @@ private slots:
         g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
         g_liveParams->inputTimeout = 1;
         startCycleNow();
-        QVERIFY(w()->cycle->timer(MouldCycle::Timer::InputTimeout)->isActive());
-        QCOMPARE(w()->cycle->timer(MouldCycle::Timer::InputTimeout)->interval(), 1000);
+        QVERIFY(w()->cycle()->timer(MouldCycle::Timer::InputTimeout)->isActive());
+        QCOMPARE(w()->cycle()->timer(MouldCycle::Timer::InputTimeout)->interval(), 1000);
         QCOMPARE(activeNow(), 0);
-        QVERIFY(QTest::qWaitFor([this] { return w()->cycle->inputTimeoutShown(); }, 3000));
+        QVERIFY(QTest::qWaitFor([this] { return w()->cycle()->inputTimeoutShown(); }, 3000));
         QCOMPARE(activeNow(), 0b1);
-        QVERIFY(!w()->cycle->timer(MouldCycle::Timer::InputTimeout)->isActive());
+        QVERIFY(!w()->cycle()->timer(MouldCycle::Timer::InputTimeout)->isActive());
         QVERIFY(g_msgBox->isVisible());
         QCOMPARE(g_msgBox->text(), messageText(MSG_WARN_NO_INPUT_SIGNAL));
         QCOMPARE(lastRecord(), messageText(MSG_WARN_NO_INPUT_SIGNAL));
 
         startCycleNow();
-        QVERIFY(!w()->cycle->inputTimeoutShown());
+        QVERIFY(!w()->cycle()->inputTimeoutShown());
         QVERIFY(!g_msgBox->isVisible());
-        QVERIFY(!w()->cycle->timer(MouldCycle::Timer::InputTimeout)->isActive());
+        QVERIFY(!w()->cycle()->timer(MouldCycle::Timer::InputTimeout)->isActive());
         startCycleNow();
-        QVERIFY(w()->cycle->timer(MouldCycle::Timer::InputTimeout)->isActive());
+        QVERIFY(w()->cycle()->timer(MouldCycle::Timer::InputTimeout)->isActive());
     }
 
     // Two automatic re-checks before the stop: the region outputs pulse on
@@ -1040,30 +1041,30 @@ private slots:
         showPicture(1);
         g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
         g_liveParams->cavityRecheckCount = 2;
-        const int total = w()->cycle->counters().total, ng = w()->cycle->counters().ng, cavity = evaluations(0, 1);
+        const int total = w()->cycle()->counters().total, ng = w()->cycle()->counters().ng, cavity = evaluations(0, 1);
         const int records = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD")).size();
         startCycleNow();
         for (int left = 2; left >= 1; --left) {
             QCOMPARE(evaluations(0, 1), cavity + 3 - left);
-            QCOMPARE(w()->cycle->recheckLeft(1), left);
-            QCOMPARE(w()->cycle->autoRecheck(), 1);
-            QVERIFY(w()->cycle->showMode() != 2);
-            QCOMPARE(w()->cycle->counters().total, total);
+            QCOMPARE(w()->cycle()->recheckLeft(1), left);
+            QCOMPARE(w()->cycle()->autoRecheck(), 1);
+            QVERIFY(w()->cycle()->showMode() != 2);
+            QCOMPARE(w()->cycle()->counters().total, total);
             // Clamp and region outputs, no alarm yet.
             QCOMPARE(activeNow(), 0b101001);
-            QCOMPARE(w()->cycle->pictureState(0, 1), 1);
-            w()->cycle->ngPulseEnded();
+            QCOMPARE(w()->cycle()->pictureState(0, 1), 1);
+            w()->cycle()->ngPulseEnded();
             QCOMPARE(activeNow(), 0b1);
-            w()->cycle->pass();
+            w()->cycle()->pass();
         }
         QCOMPARE(evaluations(0, 1), cavity + 3);
-        QCOMPARE(w()->cycle->recheckLeft(1), 0);
-        QCOMPARE(w()->cycle->showMode(), 2);
-        QCOMPARE(w()->cycle->runState(), 3);
+        QCOMPARE(w()->cycle()->recheckLeft(1), 0);
+        QCOMPARE(w()->cycle()->showMode(), 2);
+        QCOMPARE(w()->cycle()->runState(), 3);
         QCOMPARE(activeNow(), 0b101101);
-        QCOMPARE(w()->cycle->counters().total, total + 1);
-        QCOMPARE(w()->cycle->counters().ng, ng + 1);
-        QCOMPARE(w()->cycle->pictureState(0, 1), 3);
+        QCOMPARE(w()->cycle()->counters().total, total + 1);
+        QCOMPARE(w()->cycle()->counters().ng, ng + 1);
+        QCOMPARE(w()->cycle()->pictureState(0, 1), 3);
         QCOMPARE(MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD")).size(), records + 1);
     }
 
@@ -1086,21 +1087,21 @@ private slots:
         showPicture(1);
         g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
         startCycleNow();
-        QCOMPARE(w()->cycle->showMode(), 2);
+        QCOMPARE(w()->cycle()->showMode(), 2);
         g_liveParams->recheckCount = limit;
         const int cavity = evaluations(0, 1);
-        const int total = w()->cycle->counters().total;
+        const int total = w()->cycle()->counters().total;
         ModalWatch watch;
         for (int i = 0; i < 4; ++i) {
-            w()->cycle->setForcedInput(1);
-            w()->cycle->pass();
+            w()->cycle()->setForcedInput(1);
+            w()->cycle()->pass();
         }
         QCOMPARE(watch.seen, modals);
         QCOMPARE(evaluations(0, 1), cavity + evaluated);
-        QCOMPARE(w()->cycle->showMode(), 2);
-        QCOMPARE(w()->cycle->recheckCount(), 4);
+        QCOMPARE(w()->cycle()->showMode(), 2);
+        QCOMPARE(w()->cycle()->recheckCount(), 4);
         // Re-checks count nothing.
-        QCOMPARE(w()->cycle->counters().total, total);
+        QCOMPARE(w()->cycle()->counters().total, total);
     }
 
     // A modal box inside a pass spins the event loop: an input change or a
@@ -1112,38 +1113,38 @@ private slots:
         showPicture(1);
         g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
         startCycleNow();
-        QCOMPARE(w()->cycle->showMode(), 2);
+        QCOMPARE(w()->cycle()->showMode(), 2);
         g_liveParams->recheckCount = 1;
-        w()->cycle->setForcedInput(1);
-        w()->cycle->pass();
+        w()->cycle()->setForcedInput(1);
+        w()->cycle()->pass();
         const int cavity = evaluations(0, 1);
         int roundsBefore = -1, roundsAfter = -1;
         bool rearmed = false;
         float countdown = -1;
         ModalWatch watch([&](QWidget *) {
-            roundsBefore = w()->cycle->whiteBalanceRound();
-            w()->cycle->timer(MouldCycle::Timer::Pass)->stop();
-            w()->cycle->setForcedInput(1);
-            w()->cycle->pass();
-            roundsAfter = w()->cycle->whiteBalanceRound();
-            rearmed = w()->cycle->timer(MouldCycle::Timer::Pass)->isActive() && w()->cycle->timer(MouldCycle::Timer::Pass)->interval() == 100;
-            w()->cycle->setGroupCountdown(0, 0.5f);
-            w()->cycle->groupTimerUp(0);
-            countdown = w()->cycle->groupCountdown(0);
+            roundsBefore = w()->cycle()->whiteBalanceRound();
+            w()->cycle()->timer(MouldCycle::Timer::Pass)->stop();
+            w()->cycle()->setForcedInput(1);
+            w()->cycle()->pass();
+            roundsAfter = w()->cycle()->whiteBalanceRound();
+            rearmed = w()->cycle()->timer(MouldCycle::Timer::Pass)->isActive() && w()->cycle()->timer(MouldCycle::Timer::Pass)->interval() == 100;
+            w()->cycle()->setGroupCountdown(0, 0.5f);
+            w()->cycle()->groupTimerUp(0);
+            countdown = w()->cycle()->groupCountdown(0);
         });
-        w()->cycle->setForcedInput(1);
-        w()->cycle->pass();
+        w()->cycle()->setForcedInput(1);
+        w()->cycle()->pass();
         QCOMPARE(watch.seen, QStringList{QStringLiteral("复检次数已到，请人工确认并解除！")});
         QCOMPARE(roundsAfter, roundsBefore);
         QVERIFY(rearmed);
         QCOMPARE(countdown, 0.5f);
         QCOMPARE(evaluations(0, 1), cavity);
-        QCOMPARE(w()->cycle->recheckCount(), 2);
-        QVERIFY(w()->cycle->timer(MouldCycle::Timer::Pass)->isActive());
+        QCOMPARE(w()->cycle()->recheckCount(), 2);
+        QVERIFY(w()->cycle()->timer(MouldCycle::Timer::Pass)->isActive());
         // Outside a pass a group timer's tick counts as before.
-        w()->cycle->groupTimerUp(0);
-        QVERIFY(w()->cycle->groupCountdown(0) < 0.5f);
-        w()->cycle->setGroupCountdown(0, 0);
+        w()->cycle()->groupTimerUp(0);
+        QVERIFY(w()->cycle()->groupCountdown(0) < 0.5f);
+        w()->cycle()->setGroupCountdown(0, 0);
     }
 
     // The end of the NG output pulse releases the region outputs; while
@@ -1170,12 +1171,12 @@ private slots:
         g_controlPort->ApplyOutputs();
         // Slots 0, 1 and 2 drive outputs 0, 1 and 3.
         for (int slot : {0, 1, 2})
-            w()->cycle->setRegionOutput(slot, true);
+            w()->cycle()->setRegionOutput(slot, true);
         if (review) {
-            w()->cycle->setRunState(3);
-            w()->cycle->setShowMode(2);
+            w()->cycle()->setRunState(3);
+            w()->cycle()->setShowMode(2);
         }
-        w()->cycle->ngPulseEnded();
+        w()->cycle()->ngPulseEnded();
         g_liveParams->okNgOutputPulses = 0;
         QCOMPARE(activeNow(), active);
     }
@@ -1198,16 +1199,16 @@ private slots:
         idle();
         showPicture(1);
         view(0)->detector->trainGroup(3);
-        const int side0 = w()->cycle->sideSelector();
+        const int side0 = w()->cycle()->sideSelector();
         g_liveParams->machineType = 1;
-        w()->cycle->setSideSelector(side);
-        w()->cycle->setGroupCountdown(1, 0);
-        w()->cycle->groupTimerUp(1);
+        w()->cycle()->setSideSelector(side);
+        w()->cycle()->setGroupCountdown(1, 0);
+        w()->cycle()->groupTimerUp(1);
         g_liveParams->machineType = 0;
-        w()->cycle->setSideSelector(side0);
-        QCOMPARE(w()->cycle->currentDetect(), group);
+        w()->cycle()->setSideSelector(side0);
+        QCOMPARE(w()->cycle()->currentDetect(), group);
         QVERIFY(!view(0)->cameraOk);
-        QCOMPARE(w()->cycle->showMode(), 2);
+        QCOMPARE(w()->cycle()->showMode(), 2);
         // Clamp, alarm and that station's region output of camera 1.
         QCOMPARE(activeNow() & ~(1 << 5), 0b101 | (1 << output));
         ModbusClient client(monitor.modbusPort);
@@ -1232,20 +1233,20 @@ private slots:
         showPicture(picture);
         g_liveParams->okNgOutputPulses = 1;
         g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
-        const int total = w()->cycle->counters().total, ngCount = w()->cycle->counters().ng;
+        const int total = w()->cycle()->counters().total, ngCount = w()->cycle()->counters().ng;
         startCycleNow();
         QCOMPARE(activeNow() & 0b111, ng ? 0b101 : 0b010);
-        QVERIFY(w()->cycle->timer(MouldCycle::Timer::ClampCut)->isActive());
-        QCOMPARE(w()->cycle->timer(MouldCycle::Timer::ClampCut)->interval(), 300);
-        QCOMPARE(w()->cycle->showMode(), 1);
-        QCOMPARE(w()->cycle->runState(), 1);
-        QCOMPARE(w()->cycle->recheckLeft(1), 0);
-        QCOMPARE(w()->cycle->counters().total, total + 1);
-        QCOMPARE(w()->cycle->counters().ng, ngCount + (ng ? 1 : 0));
+        QVERIFY(w()->cycle()->timer(MouldCycle::Timer::ClampCut)->isActive());
+        QCOMPARE(w()->cycle()->timer(MouldCycle::Timer::ClampCut)->interval(), 300);
+        QCOMPARE(w()->cycle()->showMode(), 1);
+        QCOMPARE(w()->cycle()->runState(), 1);
+        QCOMPARE(w()->cycle()->recheckLeft(1), 0);
+        QCOMPARE(w()->cycle()->counters().total, total + 1);
+        QCOMPARE(w()->cycle()->counters().ng, ngCount + (ng ? 1 : 0));
         QCOMPARE(countFields().value(16).toInt(), total + 1);
         // Handed to the writer (state 0), not held.
-        QCOMPARE(w()->cycle->pictureState(0, 1), 0);
-        w()->cycle->clampCutEnded();
+        QCOMPARE(w()->cycle()->pictureState(0, 1), 0);
+        w()->cycle()->clampCutEnded();
         QCOMPARE(activeNow() & 0b111, 0);
     }
 
@@ -1261,9 +1262,9 @@ private slots:
         const int upper = view(0)->liveSingleton->upperLimit[0];
         view(0)->liveSingleton->upperLimit[0] = -1;  // no dark pixel is allowed now
         startCycleNow();
-        QCOMPARE(w()->cycle->showMode(), 2);
-        QCOMPARE(w()->cycle->currentDetect(), 0);
-        QVERIFY(!w()->cycle->timer(MouldCycle::Timer::GroupDelay, 1)->isActive());
+        QCOMPARE(w()->cycle()->showMode(), 2);
+        QCOMPARE(w()->cycle()->currentDetect(), 0);
+        QVERIFY(!w()->cycle()->timer(MouldCycle::Timer::GroupDelay, 1)->isActive());
         QCOMPARE(activeNow(), 0b111);
         ModbusClient client(monitor.modbusPort);
         QCOMPARE(client.read(1), 1);
@@ -1271,16 +1272,16 @@ private slots:
         // Back as taught in both sets: the re-check saves pending edits.
         view(0)->liveSingleton->upperLimit[0] = upper;
         view(0)->editSingleton->upperLimit[0] = upper;
-        w()->cycle->setForcedInput(1);
-        w()->cycle->pass();
-        QCOMPARE(w()->cycle->runState(), 1);
+        w()->cycle()->setForcedInput(1);
+        w()->cycle()->pass();
+        QCOMPARE(w()->cycle()->runState(), 1);
         QCOMPARE(client.read(1), 0);
         // Ejector and alarm released, the clamp still withheld.
         QCOMPARE(activeNow(), 0b1);
-        QCOMPARE(w()->cycle->forcedGroup(), 1);
-        w()->cycle->pass();
-        QVERIFY(w()->cycle->timer(MouldCycle::Timer::GroupDelay, 1)->isActive());
-        QCOMPARE(w()->cycle->groupCountdown(1), 0.5f);
+        QCOMPARE(w()->cycle()->forcedGroup(), 1);
+        w()->cycle()->pass();
+        QVERIFY(w()->cycle()->timer(MouldCycle::Timer::GroupDelay, 1)->isActive());
+        QCOMPARE(w()->cycle()->groupCountdown(1), 0.5f);
         QCOMPARE(tickGroups()[1], 5);
         QCOMPARE(activeNow(), 0);
     }
@@ -1298,20 +1299,20 @@ private slots:
         QFETCH(int, picture);
         QFETCH(int, showMode);
         idle();
-        const int total = w()->cycle->counters().total, ng = w()->cycle->counters().ng, cavity = evaluations(0, 1);
+        const int total = w()->cycle()->counters().total, ng = w()->cycle()->counters().ng, cavity = evaluations(0, 1);
         w()->CountWrite();
         const QByteArray count = countFile();
         nextPictureIs(picture);
         w()->SlotManualTrig(1);
-        QCOMPARE(w()->cycle->manualDetect(), 1);
-        w()->cycle->pass();
-        QCOMPARE(w()->cycle->manualDetect(), g_detectGroupCount);
+        QCOMPARE(w()->cycle()->manualDetect(), 1);
+        w()->cycle()->pass();
+        QCOMPARE(w()->cycle()->manualDetect(), g_detectGroupCount);
         QCOMPARE(evaluations(0, 1), cavity + 1);
-        QCOMPARE(w()->cycle->showMode(), showMode);
-        QCOMPARE(w()->cycle->counters().total, total);
-        QCOMPARE(w()->cycle->counters().ng, ng);
+        QCOMPARE(w()->cycle()->showMode(), showMode);
+        QCOMPARE(w()->cycle()->counters().total, total);
+        QCOMPARE(w()->cycle()->counters().ng, ng);
         QCOMPARE(countFile(), count);
-        QVERIFY(!w()->cycle->manualCaptureRound());
+        QVERIFY(!w()->cycle()->manualCaptureRound());
         if (showMode == 2)
             QVERIFY(active(0));
     }
@@ -1324,7 +1325,7 @@ private slots:
         w()->SlotManualTrig(0);
         g_liveParams->productDetectEnabled = 1;
         QCOMPARE(watch.seen, QStringList{QStringLiteral("警告：成品检测没有启用！")});
-        QCOMPARE(w()->cycle->manualDetect(), g_detectGroupCount);
+        QCOMPARE(w()->cycle()->manualDetect(), g_detectGroupCount);
     }
 
     // The end of the result display shows the next group in work.
@@ -1353,20 +1354,20 @@ private slots:
         QFETCH(int, showMode);
         QFETCH(int, nextGroup);
         QFETCH(int, nextShowMode);
-        w()->cycle->setCurrentDetect(current);
-        w()->cycle->setShownDetect(shown);
-        w()->cycle->setAutoRecheck(autoRecheck);
-        w()->cycle->setShowMode(showMode);
+        w()->cycle()->setCurrentDetect(current);
+        w()->cycle()->setShownDetect(shown);
+        w()->cycle()->setAutoRecheck(autoRecheck);
+        w()->cycle()->setShowMode(showMode);
         g_liveParams->productDetectEnabled = productEnabled;
-        w()->cycle->timer(MouldCycle::Timer::ResultShow)->start(2000);
-        w()->cycle->resultShowEnded();
+        w()->cycle()->timer(MouldCycle::Timer::ResultShow)->start(2000);
+        w()->cycle()->resultShowEnded();
         g_liveParams->productDetectEnabled = 1;
-        w()->cycle->setAutoRecheck(0);
-        QCOMPARE(w()->cycle->currentDetect(), nextGroup);
-        QCOMPARE(w()->cycle->showMode(), nextShowMode);
-        QCOMPARE(w()->cycle->detectState(), 3);
-        QVERIFY(!w()->cycle->timer(MouldCycle::Timer::ResultShow)->isActive());
-        w()->cycle->setShowMode(0);
+        w()->cycle()->setAutoRecheck(0);
+        QCOMPARE(w()->cycle()->currentDetect(), nextGroup);
+        QCOMPARE(w()->cycle()->showMode(), nextShowMode);
+        QCOMPARE(w()->cycle()->detectState(), 3);
+        QVERIFY(!w()->cycle()->timer(MouldCycle::Timer::ResultShow)->isActive());
+        w()->cycle()->setShowMode(0);
     }
 
     // The start/stop button: a confirmed stop, a cancelled one, the stop's
@@ -1402,11 +1403,11 @@ private slots:
         QFETCH(int, register0);
         QFETCH(QString, record);
         idle();
-        w()->modbusServer->setReadRegister(0, 1);
+        MainWindowAccess::modbusServer(w())->setReadRegister(0, 1);
         g_liveParams->passwordForStopDetect = stopPassword;
         g_liveParams->stopClampOnStop = 1;
-        w()->cycle->setRunState(runState);
-        w()->cycle->setShowMode(showMode);
+        w()->cycle()->setRunState(runState);
+        w()->cycle()->setShowMode(showMode);
         const QString before = lastRecord();
         ModalWatch watch([confirm](QWidget *modal) {
             if (auto *box = qobject_cast<tipbox *>(modal); box && confirm)
@@ -1416,14 +1417,14 @@ private slots:
         g_liveParams->passwordForStopDetect = 0;
         g_liveParams->stopClampOnStop = 0;
         QCOMPARE(watch.seen, modals);
-        QCOMPARE(w()->cycle->runState(), runStateAfter);
+        QCOMPARE(w()->cycle()->runState(), runStateAfter);
         ModbusClient client(monitor.modbusPort);
         QCOMPARE(client.read(0), register0);
         QCOMPARE(lastRecord(), record.isEmpty() ? before : record);
         // A stop holds the clamp when so set; a start leaves every output idle.
         if (!record.isEmpty())
             QCOMPARE(activeNow(), runStateAfter == 3 ? 0b1 : 0);
-        w()->modbusServer->setReadRegister(0, 1);
+        MainWindowAccess::modbusServer(w())->setReadRegister(0, 1);
     }
 
     // An input change the board reports runs the cycle's pass at once: with
@@ -1435,17 +1436,17 @@ private slots:
         QList<qint64> latencies;
         for (int k = 0; k < 6; ++k) {
             passes(1);
-            w()->cycle->timer(MouldCycle::Timer::Pass)->start(5000);
-            const int from = w()->cycle->whiteBalanceRound();
+            w()->cycle()->timer(MouldCycle::Timer::Pass)->start(5000);
+            const int from = w()->cycle()->whiteBalanceRound();
             QElapsedTimer clock;
             clock.start();
             monitor.board.inputs ^= 1 << 5;
             // Looked at every millisecond, so the figure is the monitor's.
-            while (w()->cycle->whiteBalanceRound() == from && clock.elapsed() < 3000) {
+            while (w()->cycle()->whiteBalanceRound() == from && clock.elapsed() < 3000) {
                 QCoreApplication::processEvents();
                 QThread::msleep(1);
             }
-            QVERIFY2(w()->cycle->whiteBalanceRound() > from, "the change waited for the pass timer");
+            QVERIFY2(w()->cycle()->whiteBalanceRound() > from, "the change waited for the pass timer");
             latencies << clock.elapsed();
         }
         std::sort(latencies.begin(), latencies.end());
@@ -1467,25 +1468,25 @@ private slots:
         g_liveParams->triggerDelay[1] = 5;
         view(0)->liveSingleton->upperLimit[0] = -1;
         view(0)->liveSingleton->outputNo[0] = 3;  // machine output 4
-        const int total = w()->cycle->counters().total, ng = w()->cycle->counters().ng, camera1Ng = w()->cycle->counters().cameraNg[0], camera2Ng = w()->cycle->counters().cameraNg[1];
+        const int total = w()->cycle()->counters().total, ng = w()->cycle()->counters().ng, camera1Ng = w()->cycle()->counters().cameraNg[0], camera2Ng = w()->cycle()->counters().cameraNg[1];
         startCycleNow();
-        QCOMPARE(w()->cycle->showMode(), 1);
-        QCOMPARE(w()->cycle->runState(), 1);
+        QCOMPARE(w()->cycle()->showMode(), 1);
+        QCOMPARE(w()->cycle()->runState(), 1);
         QCOMPARE(activeNow(), 0b10011);
-        QVERIFY(w()->cycle->timer(MouldCycle::Timer::NgPulse)->isActive());
-        QCOMPARE(w()->cycle->timer(MouldCycle::Timer::NgPulse)->interval(), 400);
-        QCOMPARE(w()->cycle->pictureState(0, 0), 0);
-        QCOMPARE(w()->cycle->counters().total, total);
+        QVERIFY(w()->cycle()->timer(MouldCycle::Timer::NgPulse)->isActive());
+        QCOMPARE(w()->cycle()->timer(MouldCycle::Timer::NgPulse)->interval(), 400);
+        QCOMPARE(w()->cycle()->pictureState(0, 0), 0);
+        QCOMPARE(w()->cycle()->counters().total, total);
         ModbusClient client(monitor.modbusPort);
         QCOMPARE(client.read(1), 0);
-        w()->cycle->ngPulseEnded();
+        w()->cycle()->ngPulseEnded();
         QCOMPARE(activeNow(), 0b1);
         QCOMPARE(tickGroups()[1], 5);
         QCOMPARE(activeNow(), 0);
-        QCOMPARE(w()->cycle->counters().total, total + 1);
-        QCOMPARE(w()->cycle->counters().ng, ng + 1);
-        QCOMPARE(w()->cycle->counters().cameraNg[0], camera1Ng + 1);
-        QCOMPARE(w()->cycle->counters().cameraNg[1], camera2Ng);
+        QCOMPARE(w()->cycle()->counters().total, total + 1);
+        QCOMPARE(w()->cycle()->counters().ng, ng + 1);
+        QCOMPARE(w()->cycle()->counters().cameraNg[0], camera1Ng + 1);
+        QCOMPARE(w()->cycle()->counters().cameraNg[1], camera2Ng);
     }
 
     // A cycle-start edge in NG review without a re-check waits; the first
@@ -1496,18 +1497,18 @@ private slots:
         showPicture(1);
         g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
         startCycleNow();
-        QCOMPARE(w()->cycle->showMode(), 2);
-        const qint64 round = w()->cycle->roundStartTime();
+        QCOMPARE(w()->cycle()->showMode(), 2);
+        const qint64 round = w()->cycle()->roundStartTime();
         press(0);
         QVERIFY(QTest::qWaitFor([] { return g_controlPort->lastInputLevel[0]; }, 3000));
         QTest::qWait(250);
-        QVERIFY(w()->cycle->inputTriggered(0));
-        QCOMPARE(w()->cycle->showMode(), 2);
-        QCOMPARE(w()->cycle->roundStartTime(), round);
+        QVERIFY(w()->cycle()->inputTriggered(0));
+        QCOMPARE(w()->cycle()->showMode(), 2);
+        QCOMPARE(w()->cycle()->roundStartTime(), round);
         showPicture(0);
         leaveReview();
-        QVERIFY(QTest::qWaitFor([this, round] { return w()->cycle->roundStartTime() != round; }, 3000));
-        QVERIFY(!w()->cycle->inputTriggered(0));
+        QVERIFY(QTest::qWaitFor([this, round] { return w()->cycle()->roundStartTime() != round; }, 3000));
+        QVERIFY(!w()->cycle()->inputTriggered(0));
     }
 
     // Stopped on a two-colour machine only the station inputs act.
@@ -1527,21 +1528,21 @@ private slots:
         QFETCH(int, input);
         QFETCH(int, side);
         idle();
-        const int side0 = w()->cycle->sideSelector();
+        const int side0 = w()->cycle()->sideSelector();
         g_liveParams->machineType = 1;
         g_liveParams->machineSubMode = subMode;
-        w()->cycle->setRunState(3);
-        w()->cycle->setSideSelector(input == 2 ? 0 : 1);
+        w()->cycle()->setRunState(3);
+        w()->cycle()->setSideSelector(input == 2 ? 0 : 1);
         for (int i = 0; i < 4; ++i)
-            w()->cycle->setInputTriggered(i, i == input || i < 2);
-        w()->cycle->pass();
-        const int got = w()->cycle->sideSelector();
+            w()->cycle()->setInputTriggered(i, i == input || i < 2);
+        w()->cycle()->pass();
+        const int got = w()->cycle()->sideSelector();
         g_liveParams->machineType = 0;
-        w()->cycle->setSideSelector(side0);
+        w()->cycle()->setSideSelector(side0);
         QCOMPARE(got, side);
         for (int i = 0; i < 4; ++i)
-            QVERIFY(!w()->cycle->inputTriggered(i));
-        QVERIFY(!w()->cycle->timer(MouldCycle::Timer::GroupDelay, 0)->isActive());
+            QVERIFY(!w()->cycle()->inputTriggered(i));
+        QVERIFY(!w()->cycle()->timer(MouldCycle::Timer::GroupDelay, 0)->isActive());
     }
 
     // Inputs 3 and 4 switch output 4 after their delays; an OK verdict
@@ -1562,12 +1563,12 @@ private slots:
         idle();
         g_liveParams->firstDelay = input == 3 ? delay : 0;
         g_liveParams->secondDelay = input == 4 ? delay : 0;
-        w()->cycle->setInputTriggered(input, true);
-        w()->cycle->pass();
-        QVERIFY(!w()->cycle->inputTriggered(input));
-        QCOMPARE(w()->cycle->pendingCameras(0), 0);
+        w()->cycle()->setInputTriggered(input, true);
+        w()->cycle()->pass();
+        QVERIFY(!w()->cycle()->inputTriggered(input));
+        QCOMPARE(w()->cycle()->pendingCameras(0), 0);
         if (delay > 0) {
-            QTimer *timer = w()->cycle->timer(MouldCycle::Timer::Output4Delay, input - 3);
+            QTimer *timer = w()->cycle()->timer(MouldCycle::Timer::Output4Delay, input - 3);
             QVERIFY(!active(4));
             QVERIFY(timer->isActive());
             QCOMPARE(timer->interval(), delay * 100);
@@ -1575,9 +1576,9 @@ private slots:
             QVERIFY(QTest::qWaitFor([] { return active(4); }, 2000));
         }
         QCOMPARE(activeNow(), 1 << 4);
-        w()->cycle->resetRun();
-        w()->cycle->setCurrentDetect(1);
-        w()->cycle->verdict(true);
+        w()->cycle()->resetRun();
+        w()->cycle()->setCurrentDetect(1);
+        w()->cycle()->verdict(true);
         QVERIFY(!active(4));
     }
 
@@ -1589,19 +1590,19 @@ private slots:
         showPicture(1);
         g_liveParams->safetyDoorTriggersDetect = 1;
         const int cavity = evaluations(0, 1), product = evaluations(0, 0);
-        const qint64 round = w()->cycle->roundStartTime();
+        const qint64 round = w()->cycle()->roundStartTime();
         for (int c = 0; c < 2; ++c)
-            w()->cycle->setPictureState(c, 1, 0);
+            w()->cycle()->setPictureState(c, 1, 0);
         view(1)->ngHandled[1] = true;
-        w()->cycle->setForcedInput(1);
-        w()->cycle->pass();
+        w()->cycle()->setForcedInput(1);
+        w()->cycle()->pass();
         QCOMPARE(evaluations(0, 1), cavity + 1);
         QCOMPARE(evaluations(0, 0), product);
-        QCOMPARE(w()->cycle->roundStartTime(), round);
-        QCOMPARE(w()->cycle->safetyDoorTriggered(), 0);
+        QCOMPARE(w()->cycle()->roundStartTime(), round);
+        QCOMPARE(w()->cycle()->safetyDoorTriggered(), 0);
         QVERIFY(!view(1)->ngHandled[1]);
-        QCOMPARE(w()->cycle->showMode(), 2);
-        QCOMPARE(w()->cycle->pictureState(0, 1), 3);
+        QCOMPARE(w()->cycle()->showMode(), 2);
+        QCOMPARE(w()->cycle()->pictureState(0, 1), 3);
         QVERIFY(active(0));
     }
 
@@ -1642,7 +1643,7 @@ private slots:
         const int before = statistics();
         const QStringList filesBefore = pictures(pictureFolder(0, 1, ok));
         startCycleNow();
-        QCOMPARE(w()->cycle->pictureState(0, 1), state);
+        QCOMPARE(w()->cycle()->pictureState(0, 1), state);
         QCOMPARE(statistics(), before + counted);
         if (files > 0)
             QVERIFY(QTest::qWaitFor([&] { return newPictures(pictureFolder(0, 1, ok), filesBefore) == files; }, 5000));
@@ -1660,15 +1661,15 @@ private slots:
         g_liveParams->preCutClamp = 3;
         startCycleNow();
         QCOMPARE(activeNow(), 0b10);
-        QCOMPARE(w()->cycle->groupCountdown(1), 0.5f);
+        QCOMPARE(w()->cycle()->groupCountdown(1), 0.5f);
         int clampTick = -1, cavityTick = -1;
         for (int tick = 1; tick <= 10 && cavityTick < 0; ++tick) {
             for (int k = 0; k < 2; ++k)
-                if (w()->cycle->timer(MouldCycle::Timer::GroupDelay, k)->isActive())
-                    w()->cycle->groupTimerUp(k);
+                if (w()->cycle()->timer(MouldCycle::Timer::GroupDelay, k)->isActive())
+                    w()->cycle()->groupTimerUp(k);
             if (clampTick < 0 && active(0))
                 clampTick = tick;
-            if (!w()->cycle->timer(MouldCycle::Timer::GroupDelay, 1)->isActive())
+            if (!w()->cycle()->timer(MouldCycle::Timer::GroupDelay, 1)->isActive())
                 cavityTick = tick;
         }
         QCOMPARE(clampTick, 3);
@@ -1701,16 +1702,16 @@ private slots:
         g_liveParams->clampPulse = 4;
         g_liveParams->ejectorPulse = 6;
         startCycleNow();
-        QTimer *timer = clamp ? w()->cycle->timer(MouldCycle::Timer::ClampCut) : w()->cycle->timer(MouldCycle::Timer::EjectorCut);
+        QTimer *timer = clamp ? w()->cycle()->timer(MouldCycle::Timer::ClampCut) : w()->cycle()->timer(MouldCycle::Timer::EjectorCut);
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), clamp ? 400 : 600);
         QCOMPARE(activeNow(), 0);
         if (stopped)
-            w()->cycle->setRunState(3);
+            w()->cycle()->setRunState(3);
         if (clamp)
-            w()->cycle->clampCutEnded();
+            w()->cycle()->clampCutEnded();
         else
-            w()->cycle->ejectorCutEnded();
+            w()->cycle()->ejectorCutEnded();
         QCOMPARE(activeNow(), after);
         QVERIFY(!timer->isActive());
     }
@@ -1739,18 +1740,18 @@ private slots:
         auto pass = [&](bool parallel, QStringList *log) {
             idle();
             showPicture(picture);
-            w()->cycle->setCurrentDetect(group);
-            w()->cycle->resetRun();
-            w()->cycle->setParallelEvaluation(parallel);
+            w()->cycle()->setCurrentDetect(group);
+            w()->cycle()->resetRun();
+            w()->cycle()->setParallelEvaluation(parallel);
             sink.log = log;
-            w()->cycle->evaluateCameras({0, 1}, group);
+            w()->cycle()->evaluateCameras({0, 1}, group);
             sink.log = nullptr;
-            w()->cycle->setParallelEvaluation(true);
+            w()->cycle()->setParallelEvaluation(true);
             QStringList state;
             state << QStringLiteral("outputs %1").arg(g_controlPort->outputWord);
             QString outs;
             for (int slot = 0; slot < 10; ++slot)
-                outs += w()->cycle->regionOutput(slot) ? QLatin1Char('1') : QLatin1Char('0');
+                outs += w()->cycle()->regionOutput(slot) ? QLatin1Char('1') : QLatin1Char('0');
             state << outs;
             for (int c = 0; c < 2; ++c) {
                 CammerWidget *v = view(c);
@@ -1771,7 +1772,7 @@ private slots:
             }
             const ResultRecord last = TemperatureChartData::instance()->currentRecord();
             state << QStringLiteral("last %1 %2 %3").arg(last.camera).arg(last.group).arg(last.result);
-            w()->cycle->resetRun();
+            w()->cycle()->resetRun();
             return state;
         };
         QStringList sequentialLog, parallelLog;
@@ -1810,27 +1811,27 @@ private slots:
         idle();
         showPicture(0);
         g_liveParams->passwordEnabled = protection;
-        w()->accessLevel = 0;
+        MainWindowAccess::accessLevel(w()) = 0;
         for (const char *file : {"cammer11/template0.bmp", "cammer22/template0.bmp"})
             QFile::remove(QLatin1String(file));
-        w()->cycle->setRunState(2);
+        w()->cycle()->setRunState(2);
         for (int c = 0; c < 2; ++c)
             view(c)->resampled[0] = view(c)->resampled[1] = true;
         ModalWatch watch;
         const int cavity = evaluations(0, 1);
         const QList<QPair<int, int>> order{{0, 0}, {1, 0}, {0, 1}, {1, 1}};
         for (int i = 0; i < order.size(); ++i) {
-            w()->cycle->evaluateCameras({order[i].first}, order[i].second);
+            w()->cycle()->evaluateCameras({order[i].first}, order[i].second);
             QVERIFY(!view(order[i].first)->resampled[order[i].second]);
             if (i < order.size() - 1) {
-                QCOMPARE(w()->cycle->runState(), 2);
-                QCOMPARE(w()->cycle->areaCheckPending(), 0);
+                QCOMPARE(w()->cycle()->runState(), 2);
+                QCOMPARE(w()->cycle()->areaCheckPending(), 0);
                 QVERIFY(watch.seen.isEmpty());
             }
         }
-        QCOMPARE(w()->cycle->runState(), runState);
-        QCOMPARE(w()->cycle->showMode(), showMode);
-        QCOMPARE(w()->cycle->areaCheckPending(), areaCheck);
+        QCOMPARE(w()->cycle()->runState(), runState);
+        QCOMPARE(w()->cycle()->showMode(), showMode);
+        QCOMPARE(w()->cycle()->areaCheckPending(), areaCheck);
         QCOMPARE(watch.seen, protection ? QStringList{QStringLiteral("inputbox")} : QStringList{});
         // Nothing was inspected; the templates are the frames.
         QCOMPARE(evaluations(0, 1), cavity);
@@ -1843,13 +1844,13 @@ private slots:
             return;
         // The editing panel shows the area check; its return ends it and
         // releases the clamp.
-        QVERIFY(w()->roiEditor->isVisible());
-        w()->cycle->setRebuildReferences(false);
-        w()->roiEditor->SlotReturn();
-        QCOMPARE(w()->cycle->areaCheckPending(), 0);
-        QCOMPARE(w()->cycle->runState(), 1);
-        QVERIFY(w()->cycle->rebuildReferences());
-        QVERIFY(!w()->roiEditor->isVisible());
+        QVERIFY(w()->regionEditor()->isVisible());
+        w()->cycle()->setRebuildReferences(false);
+        w()->regionEditor()->SlotReturn();
+        QCOMPARE(w()->cycle()->areaCheckPending(), 0);
+        QCOMPARE(w()->cycle()->runState(), 1);
+        QVERIFY(w()->cycle()->rebuildReferences());
+        QVERIFY(!w()->regionEditor()->isVisible());
         QCOMPARE(active(0), false);
     }
 
@@ -1860,22 +1861,22 @@ private slots:
         idle();
         showPicture(0);
         startCycleNow();
-        QVERIFY(w()->cycle->timer(MouldCycle::Timer::GroupDelay, 0)->isActive() && w()->cycle->timer(MouldCycle::Timer::GroupDelay, 1)->isActive());
-        w()->cycle->setCurrentDetect(0);
-        w()->cycle->stopDetect();
-        QCOMPARE(w()->cycle->runState(), 3);
-        QVERIFY(!w()->cycle->timer(MouldCycle::Timer::GroupDelay, 0)->isActive());
-        QVERIFY(!w()->cycle->timer(MouldCycle::Timer::GroupDelay, 1)->isActive());
-        QCOMPARE(w()->cycle->groupCountdown(0), 0.0f);
-        QCOMPARE(w()->cycle->groupCountdown(1), 0.0f);
-        QCOMPARE(w()->cycle->pendingCameras(0), 0);
-        QCOMPARE(w()->cycle->pendingCameras(1), 0b11);
+        QVERIFY(w()->cycle()->timer(MouldCycle::Timer::GroupDelay, 0)->isActive() && w()->cycle()->timer(MouldCycle::Timer::GroupDelay, 1)->isActive());
+        w()->cycle()->setCurrentDetect(0);
+        w()->cycle()->stopDetect();
+        QCOMPARE(w()->cycle()->runState(), 3);
+        QVERIFY(!w()->cycle()->timer(MouldCycle::Timer::GroupDelay, 0)->isActive());
+        QVERIFY(!w()->cycle()->timer(MouldCycle::Timer::GroupDelay, 1)->isActive());
+        QCOMPARE(w()->cycle()->groupCountdown(0), 0.0f);
+        QCOMPARE(w()->cycle()->groupCountdown(1), 0.0f);
+        QCOMPARE(w()->cycle()->pendingCameras(0), 0);
+        QCOMPARE(w()->cycle()->pendingCameras(1), 0b11);
         QCOMPARE(activeNow(), 0);
         // Stopped: a cycle-start input is discarded every pass.
-        w()->cycle->setInputTriggered(0, true);
-        w()->cycle->pass();
-        QVERIFY(!w()->cycle->inputTriggered(0));
-        QVERIFY(!w()->cycle->timer(MouldCycle::Timer::GroupDelay, 0)->isActive());
+        w()->cycle()->setInputTriggered(0, true);
+        w()->cycle()->pass();
+        QVERIFY(!w()->cycle()->inputTriggered(0));
+        QVERIFY(!w()->cycle()->timer(MouldCycle::Timer::GroupDelay, 0)->isActive());
     }
 
     // The operator checks: without protection the full level; a level
@@ -1912,13 +1913,13 @@ private slots:
                 box->accept();
             }
         });
-        w()->accessLevel = level;
+        MainWindowAccess::accessLevel(w()) = level;
         const int got = w()->CheckOperator();
         // The advanced check asks unless level 2 is already there.
-        w()->accessLevel = level;
+        MainWindowAccess::accessLevel(w()) = level;
         const bool gotAdvanced = w()->CheckAdvancedUser();
         g_liveParams->passwordEnabled = 0;
-        w()->accessLevel = 0;
+        MainWindowAccess::accessLevel(w()) = 0;
         QCOMPARE(got, operatorLevel);
         QCOMPARE(gotAdvanced, advanced);
         QCOMPARE(watch.seen.size(), boxes);
@@ -1940,29 +1941,29 @@ private slots:
         idle();
         waitForPictureWriter();
         nextPictureIs(1);
-        const int total = w()->cycle->counters().total, cavity = evaluations(0, 1), rows = resultRows().size();
+        const int total = w()->cycle()->counters().total, cavity = evaluations(0, 1), rows = resultRows().size();
         const int counter = qobject_cast<SimulateCamera *>(view(0)->driver)->imageCounter();
         if (when == QLatin1String("stopped")) {
-            w()->cycle->stopDetect();
+            w()->cycle()->stopDetect();
             w()->SlotManualTrig(1);
             QCOMPARE(qobject_cast<SimulateCamera *>(view(0)->driver)->imageCounter(), counter);
         } else if (when == QLatin1String("stop after")) {
             w()->SlotManualTrig(1);
-            w()->cycle->stopDetect();
+            w()->cycle()->stopDetect();
         } else {
-            w()->cycle->setRunState(3);
-            w()->cycle->setShowMode(2);
+            w()->cycle()->setRunState(3);
+            w()->cycle()->setShowMode(2);
             w()->SlotManualTrig(1);
         }
-        w()->cycle->pass();
-        QCOMPARE(w()->cycle->manualDetect(), g_detectGroupCount);
+        w()->cycle()->pass();
+        QCOMPARE(w()->cycle()->manualDetect(), g_detectGroupCount);
         leaveReview();
-        w()->cycle->pass();
-        w()->cycle->pass();
+        w()->cycle()->pass();
+        w()->cycle()->pass();
         QCOMPARE(evaluations(0, 1), cavity);
-        QVERIFY(w()->cycle->showMode() != 2);
-        QCOMPARE(w()->cycle->runState(), 1);
-        QCOMPARE(w()->cycle->counters().total, total);
+        QVERIFY(w()->cycle()->showMode() != 2);
+        QCOMPARE(w()->cycle()->runState(), 1);
+        QCOMPARE(w()->cycle()->counters().total, total);
         QCOMPARE(resultRows().size(), rows);
         QCOMPARE(activeNow(), 0);
     }
@@ -1981,31 +1982,31 @@ private slots:
             std::unique_ptr<ModalWatch> boxes(confirmingBoxes());
             w()->SlotReTrain();
         }
-        QCOMPARE(w()->cycle->runState(), 2);
+        QCOMPARE(w()->cycle()->runState(), 2);
         startCycleNow();
-        QCOMPARE(w()->cycle->areaCheckPending(), 1);
-        QVERIFY(w()->roiEditor->isVisible());
+        QCOMPARE(w()->cycle()->areaCheckPending(), 1);
+        QVERIFY(w()->regionEditor()->isVisible());
         QVERIFY(active(0));
-        QVERIFY(!w()->cycle->timer(MouldCycle::Timer::InputTimeout)->isActive());
+        QVERIFY(!w()->cycle()->timer(MouldCycle::Timer::InputTimeout)->isActive());
         // A pass while the check is open arms nothing either.
-        w()->cycle->pass();
-        QVERIFY(!w()->cycle->timer(MouldCycle::Timer::InputTimeout)->isActive());
+        w()->cycle()->pass();
+        QVERIFY(!w()->cycle()->timer(MouldCycle::Timer::InputTimeout)->isActive());
 
-        w()->roiEditor->SlotReturn();
-        QCOMPARE(w()->cycle->areaCheckPending(), 0);
-        QCOMPARE(w()->cycle->runState(), 1);
+        w()->regionEditor()->SlotReturn();
+        QCOMPARE(w()->cycle()->areaCheckPending(), 0);
+        QCOMPARE(w()->cycle()->runState(), 1);
         QVERIFY(!active(0));
-        QVERIFY(!w()->cycle->timer(MouldCycle::Timer::InputTimeout)->isActive());
+        QVERIFY(!w()->cycle()->timer(MouldCycle::Timer::InputTimeout)->isActive());
         // The result display ends and the references are rebuilt.
-        w()->cycle->resultShowEnded();
+        w()->cycle()->resultShowEnded();
 
-        const int total = w()->cycle->counters().total;
+        const int total = w()->cycle()->counters().total;
         startCycleNow();
-        QVERIFY(w()->cycle->timer(MouldCycle::Timer::InputTimeout)->isActive());
-        QCOMPARE(w()->cycle->timer(MouldCycle::Timer::InputTimeout)->interval(), 30000);
-        QCOMPARE(w()->cycle->counters().total, total + 1);
+        QVERIFY(w()->cycle()->timer(MouldCycle::Timer::InputTimeout)->isActive());
+        QCOMPARE(w()->cycle()->timer(MouldCycle::Timer::InputTimeout)->interval(), 30000);
+        QCOMPARE(w()->cycle()->counters().total, total + 1);
         QCOMPARE(activeNow(), 0);
-        QVERIFY(!w()->cycle->inputTimeoutShown());
+        QVERIFY(!w()->cycle()->inputTimeoutShown());
     }
 
     // A mould opening while this cycle's delays run is not lost: the clamp
@@ -2017,25 +2018,25 @@ private slots:
         idle();
         showPicture(0);
         g_liveParams->triggerDelay[1] = 30;
-        const int total = w()->cycle->counters().total;
+        const int total = w()->cycle()->counters().total;
         const int mark = monitor.board.frameCount();
         startCycleNow();
-        QVERIFY(w()->cycle->timer(MouldCycle::Timer::GroupDelay, 1)->isActive());
+        QVERIFY(w()->cycle()->timer(MouldCycle::Timer::GroupDelay, 1)->isActive());
         press(0);
-        QVERIFY(QTest::qWaitFor([this] { return w()->cycle->heldOpening() == 0; }, 3000));
+        QVERIFY(QTest::qWaitFor([this] { return w()->cycle()->heldOpening() == 0; }, 3000));
         QVERIFY(active(0));
-        QVERIFY(w()->cycle->timer(MouldCycle::Timer::GroupDelay, 1)->isActive());
+        QVERIFY(w()->cycle()->timer(MouldCycle::Timer::GroupDelay, 1)->isActive());
 
         tickGroups();
-        QCOMPARE(w()->cycle->counters().total, total + 1);
+        QCOMPARE(w()->cycle()->counters().total, total + 1);
         QVERIFY(active(0));
-        QCOMPARE(w()->cycle->heldOpening(), 0);
+        QCOMPARE(w()->cycle()->heldOpening(), 0);
 
         // The opening's own cycle, started by the next pass.
-        QVERIFY(QTest::qWaitFor([this] { return w()->cycle->heldOpening() == -1; }, 3000));
-        QVERIFY(w()->cycle->timer(MouldCycle::Timer::GroupDelay, 1)->isActive() || w()->cycle->counters().total == total + 2);
+        QVERIFY(QTest::qWaitFor([this] { return w()->cycle()->heldOpening() == -1; }, 3000));
+        QVERIFY(w()->cycle()->timer(MouldCycle::Timer::GroupDelay, 1)->isActive() || w()->cycle()->counters().total == total + 2);
         tickGroups();
-        QCOMPARE(w()->cycle->counters().total, total + 2);
+        QCOMPARE(w()->cycle()->counters().total, total + 2);
         QVERIFY(monitor.waitForOutputs([](int word) { return activeSet(word) == 0; }));
         QTest::qWait(50);
         // The clamp was withheld all the way to the second verdict.
@@ -2056,13 +2057,13 @@ private slots:
         showPicture(1);
         g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
         startCycleNow();
-        QCOMPARE(w()->cycle->showMode(), 2);
+        QCOMPARE(w()->cycle()->showMode(), 2);
         QVERIFY(active(0));
         const int cavity = evaluations(0, 1);
 
-        w()->roiEditor->SlotReCheck();
+        w()->regionEditor()->SlotReCheck();
         QCOMPARE(evaluations(0, 1), cavity + 1);
-        QCOMPARE(w()->cycle->showMode(), 2);
+        QCOMPARE(w()->cycle()->showMode(), 2);
         QVERIFY(!view(0)->cameraOk);
         QVERIFY(active(0));
 
@@ -2075,13 +2076,13 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadWrite));
             QVERIFY(f.setFileTime(later, QFileDevice::FileModificationTime));
         }
-        w()->roiEditor->SlotReCheck();
+        w()->regionEditor()->SlotReCheck();
         for (const QString &file : removed)
             QFile::remove(file);
         QCOMPARE(evaluations(0, 1), cavity + 2);
         QVERIFY(view(0)->cameraOk && view(1)->cameraOk);
-        QVERIFY(w()->cycle->showMode() != 2);
-        QCOMPARE(w()->cycle->runState(), 1);
+        QVERIFY(w()->cycle()->showMode() != 2);
+        QCOMPARE(w()->cycle()->runState(), 1);
         QVERIFY(monitor.waitForOutputs([](int word) { return (activeSet(word) & 1) == 0; }));
     }
 
@@ -2094,7 +2095,7 @@ private slots:
         showPicture(1);
         g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
         startCycleNow();
-        QCOMPARE(w()->cycle->showMode(), 2);
+        QCOMPARE(w()->cycle()->showMode(), 2);
         const int cavity = evaluations(0, 1);
 
         std::vector<uint8_t> good[2];
@@ -2115,23 +2116,23 @@ private slots:
             std::vector<uint8_t> stale = view(c)->rawFrame;
             QVERIFY(standIn[c].frames.publish(stale.data(), int(stale.size())));
         }
-        w()->roiEditor->SlotReCheck();
-        QVERIFY(w()->cycle->recheckWaiting());
+        w()->regionEditor()->SlotReCheck();
+        QVERIFY(w()->cycle()->recheckWaiting());
         QCOMPARE(evaluations(0, 1), cavity);
-        w()->cycle->pass();
+        w()->cycle()->pass();
         QCOMPARE(evaluations(0, 1), cavity);
-        QCOMPARE(w()->cycle->showMode(), 2);
+        QCOMPARE(w()->cycle()->showMode(), 2);
 
         // Camera 1 delivers, camera 2 not yet: still waiting.
         QVERIFY(standIn[0].frames.publish(good[0].data(), int(good[0].size())));
-        w()->cycle->pass();
+        w()->cycle()->pass();
         QCOMPARE(evaluations(0, 1), cavity);
         QVERIFY(standIn[1].frames.publish(good[1].data(), int(good[1].size())));
-        w()->cycle->pass();
+        w()->cycle()->pass();
         QCOMPARE(evaluations(0, 1), cavity + 1);
-        QVERIFY(!w()->cycle->recheckWaiting());
+        QVERIFY(!w()->cycle()->recheckWaiting());
         QVERIFY(view(0)->cameraOk && view(1)->cameraOk);
-        QVERIFY(w()->cycle->showMode() != 2);
+        QVERIFY(w()->cycle()->showMode() != 2);
         QVERIFY(monitor.waitForOutputs([](int word) { return (activeSet(word) & 1) == 0; }));
     }
 
@@ -2172,29 +2173,29 @@ private slots:
         } else if (action == QLatin1String("manual")) {
             nextPictureIs(1);
             w()->SlotManualTrig(1);
-            w()->cycle->pass();
-            QCOMPARE(w()->cycle->showMode(), 2);
+            w()->cycle()->pass();
+            QCOMPARE(w()->cycle()->showMode(), 2);
             leaveReview();
         } else {
             showPicture(1);
             startCycleNow();
-            QCOMPARE(w()->cycle->showMode(), 2);
+            QCOMPARE(w()->cycle()->showMode(), 2);
             if (action == QLatin1String("recheck")) {
                 showPicture(0);
-                w()->roiEditor->SlotReCheck();
+                w()->regionEditor()->SlotReCheck();
             } else {
                 std::unique_ptr<ModalWatch> boxes(confirmingBoxes());
                 w()->selectedCamera = g_cameraCount;
-                w()->roiEditor->SlotNoCheckCur();
+                w()->regionEditor()->SlotNoCheckCur();
             }
-            QVERIFY(w()->cycle->showMode() != 2);
+            QVERIFY(w()->cycle()->showMode() != 2);
         }
         const Figures after = Figures::read(monitor.modbusPort);
         QCOMPARE(after.minus(before), expected);
         // Whatever the action, the stores that count cycles agree.
         QCOMPARE(after.total, after.modbusTotal);
         QCOMPARE(after.ng, after.modbusNg);
-        QCOMPARE(after.camera1Total, w()->cycle->counters().cameraTotal[0]);
+        QCOMPARE(after.camera1Total, w()->cycle()->counters().cameraTotal[0]);
     }
 };
 

@@ -17,6 +17,7 @@
 #include "tests/common/databaselock.h"
 #include "tests/common/testsupport.h"
 #include "tests/mainwindow/fakedriver.h"
+#include "tests/mainwindow/mainwindowaccess.h"
 #include "tests/uikit/modalhelper.h"
 #include "uikit/buttons.h"
 #include "uikit/messagebox.h"
@@ -96,7 +97,7 @@ QStringList operatorRecords()
 {
     QStringList remarks;
     // The rows queued for the file are made first.
-    if (g_mainWindow && g_mainWindow->recordStore && !g_mainWindow->recordStore->queue().waitUntilDone(30000))
+    if (g_mainWindow && MainWindowAccess::recordStore(g_mainWindow) && !MainWindowAccess::recordStore(g_mainWindow)->queue().waitUntilDone(30000))
         return remarks;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("records-check"));
@@ -153,7 +154,7 @@ class EditingPanelTest : public QObject
             for (auto &v : views)
                 v.reset();
             if (window)
-                for (CammerWidget *&v : window->cameraViews)
+                for (CammerWidget *&v : MainWindowAccess::cameraViews(window))
                     v = nullptr;
             window.reset();
         }
@@ -181,8 +182,8 @@ class EditingPanelTest : public QObject
         // The review's re-check reaches the verdict, which drives the
         // window's timers; a window without the monitor has none (the
         // cycle has its own).
-        if (!s->window->backlightTimer)
-            s->window->backlightTimer = new QTimer(s->window.get());
+        if (!MainWindowAccess::backlightTimer(s->window))
+            MainWindowAccess::backlightTimer(s->window) = new QTimer(s->window.get());
         g_cameraCount = cameras;
         for (int c = 0; c < cameras; ++c) {
             s->drivers[c] = std::make_unique<FakeDriver>();
@@ -190,7 +191,7 @@ class EditingPanelTest : public QObject
             s->drivers[c]->height = kH;
             s->views[c] = std::make_unique<CammerWidget>(nullptr, c, s->drivers[c].get());
             s->views[c]->resize(kW, kH);
-            s->window->cameraViews[c] = s->views[c].get();
+            MainWindowAccess::cameraViews(s->window)[c] = s->views[c].get();
         }
         s->window->selectedCamera = 0;
         s->panel = std::make_unique<DrawROIWidget>();
@@ -291,8 +292,8 @@ private slots:
     {
         m_live.detectGroupEnabled[0] = 0;
         auto s = scene();
-        s->window->cycle->setShowMode(3);
-        s->window->cycle->setCurrentDetect(0);
+        s->window->cycle()->setShowMode(3);
+        s->window->cycle()->setCurrentDetect(0);
         useSlots(*s->views[0], 1, {0, 1});
         s->panel->openPanel();
         QCOMPARE(s->window->editDetect, 1);
@@ -334,7 +335,7 @@ private slots:
         QFETCH(int, cameras);
         QFETCH(QStringList, shown);
         auto s = scene(cameras);
-        s->window->cycle->setShowMode(mode);
+        s->window->cycle()->setShowMode(mode);
         g_imageSource = source;
         s->panel->SlotChangePage();
         shown.sort();
@@ -350,8 +351,8 @@ private slots:
         ControlPort port;
         g_controlPort = &port;
         auto s = scene();
-        s->window->cycle->setPort(&port);
-        s->window->cycle->setShowMode(2);
+        s->window->cycle()->setPort(&port);
+        s->window->cycle()->setShowMode(2);
         port.SetOutput(2, false);
         port.ApplyOutputs();
         const bool idle = port.GetIO(true, 2);
@@ -374,7 +375,7 @@ private slots:
     {
         auto s = scene();
         CammerWidget &v = *s->views[0];
-        s->window->cycle->setShowMode(3);
+        s->window->cycle()->setShowMode(3);
         s->window->editDetect = 1;
         useSlots(v, 1, {0, 1, 3});
         g_imageSource = 0;
@@ -424,15 +425,15 @@ private slots:
     {
         auto s = scene();
         CammerWidget &v = *s->views[0];
-        s->window->cycle->setShowMode(2);
-        s->window->cycle->setCurrentDetect(1);
+        s->window->cycle()->setShowMode(2);
+        s->window->cycle()->setCurrentDetect(1);
         useSlots(v, 1, {0});
         v.ignoreMasks[1].assign(size_t(v.pixelCount), 0);
         v.cameraOk = false;
         g_input1Released = true;
         g_imageSource = 1;
         std::fill(v.compensatedFrame.begin(), v.compensatedFrame.end(), uint8_t(77));
-        s->window->cycle->setPictureState(0, 1, 3);
+        s->window->cycle()->setPictureState(0, 1, 3);
         v.detector->groupMasks[1].release();
         answerNext(QStringLiteral("确定"));
         s->panel->SlotAddTemp();
@@ -441,7 +442,7 @@ private slots:
         QVERIFY(QFile::exists(v.templateFileName(1, 1)));
         QVERIFY(!v.detector->groupMasks[1].empty());
         QVERIFY(v.ngHandled[1]);
-        QCOMPARE(s->window->cycle->pictureState(0, 1), 5);
+        QCOMPARE(s->window->cycle()->pictureState(0, 1), 5);
         QVERIFY(!s->panel->retrainPending[0]);
     }
 
@@ -765,13 +766,13 @@ private slots:
         auto s = scene(2);
         QVERIFY(createRecordDatabase() || QFile::exists(QStringLiteral("RECORD.db")));
         MoJuWizard &w = *s->window;
-        w.cycle->setShowMode(2);
-        w.cycle->setCurrentDetect(0);
+        w.cycle()->setShowMode(2);
+        w.cycle()->setCurrentDetect(0);
         w.selectedCamera = 2;
         g_imageSource = 1;
         g_input1Released = true;
-        w.cycle->setPictureState(0, 0, 3);
-        w.cycle->setPictureState(1, 0, 3);
+        w.cycle()->setPictureState(0, 0, 3);
+        w.cycle()->setPictureState(1, 0, 3);
         s->views[0]->cameraOk = false;
         // As the review opened them: edit copies equal to the live sets.
         for (auto &v : s->views)
@@ -784,12 +785,12 @@ private slots:
         QCOMPARE(boxes->texts, QStringList{messageText(MSG_CONFIRM_SKIP_MOLD_ALL_CAMERAS)});
         const QStringList records = operatorRecords().mid(before);
         QCOMPARE(records, QStringList{messageText(MSG_REC_MOLD_SKIPPED_ALL_CAMERAS)});
-        QCOMPARE(w.cycle->pictureState(0, 0), 4);
-        QCOMPARE(w.cycle->pictureState(1, 0), 4);
+        QCOMPARE(w.cycle()->pictureState(0, 0), 4);
+        QCOMPARE(w.cycle()->pictureState(1, 0), 4);
         QCOMPARE(g_imageSource, -1);
         QVERIFY(s->views[0]->cameraOk);
-        QCOMPARE(w.cycle->pendingCameras(0), 0);
-        QVERIFY(w.cycle->showMode() != 2);
+        QCOMPARE(w.cycle()->pendingCameras(0), 0);
+        QVERIFY(w.cycle()->showMode() != 2);
     }
 
     // Saved NG pictures page newest first and wrap both ways.
@@ -806,9 +807,9 @@ private slots:
             QVERIFY(img.save(path));
             age(path, 100 * (i + 1));  // "a" is the newest
         }
-        w.alarmDirs[0][0][0] = QDir(QStringLiteral("ng"));
+        MainWindowAccess::alarmDirs(&w)[0][0][0] = QDir(QStringLiteral("ng"));
         w.editDetect = 0;
-        w.cycle->setShowMode(3);
+        w.cycle()->setShowMode(3);
         QSignalSpy captions(s->panel.get(), &DrawROIWidget::recentNgImg);
         s->panel->SetSourceIndex(4);
         QCOMPARE(captions.last().at(0).toString(), QStringLiteral("NG记录共3张图片 当前为第1张 a"));
@@ -820,7 +821,7 @@ private slots:
         s->panel->SlotTempList(1);
         QCOMPARE(captions.last().at(0).toString(), QStringLiteral("NG记录共3张图片 当前为第2张 b"));
 
-        w.alarmDirs[0][0][1] = QDir(QStringLiteral("empty-ok"));
+        MainWindowAccess::alarmDirs(&w)[0][0][1] = QDir(QStringLiteral("empty-ok"));
         s->panel->SetSourceIndex(3);
         QCOMPARE(captions.last().at(0).toString(), QStringLiteral("OK记录共0张图片"));
         const int count = captions.size();
@@ -832,11 +833,11 @@ private slots:
     void panelHelpStartsAtAlarmPage()
     {
         auto s = scene();
-        s->window->helpViewer = new HelpWidget(s->window.get());
+        MainWindowAccess::helpViewer(s->window) = new HelpWidget(s->window.get());
         g_helpPage = 2;
         s->panel->SlotHelp();
         QCOMPARE(g_helpPage, 6);
-        QVERIFY(!s->window->helpViewer->isHidden());
+        QVERIFY(!MainWindowAccess::helpViewer(s->window)->isHidden());
     }
 };
 

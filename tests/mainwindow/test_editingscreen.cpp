@@ -13,6 +13,7 @@
 #include "mainwindow/drawroiwidget.h"
 #include "mainwindow/imagepickform.h"
 #include "mainwindow/menubtnwidget.h"
+#include "tests/mainwindow/mainwindowaccess.h"
 #include "tests/mainwindow/monitorfixture.h"
 #include "tests/uikit/modalhelper.h"
 #include "uikit/buttons.h"
@@ -105,7 +106,7 @@ private slots:
             w()->ChangeCammer();
         }
         QVERIFY(QTest::qWaitForWindowExposed(w()));
-        QTRY_VERIFY_WITH_TIMEOUT(w()->cameraViews[0]->imageWidth > 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(w()->cameraView(0)->imageWidth > 0, 5000);
     }
 
     void cleanupTestCase() { monitor.stop(); }
@@ -114,35 +115,35 @@ private slots:
     // alone, its cavity templates; the picker lists them.
     void regionButtonOpensThePanelOnCamera1()
     {
-        auto *button = w()->sideMenu->mainButtons->findChild<QPushButton *>(QStringLiteral("pBtnSetROI"));
+        auto *button = MainWindowAccess::sideMenu(w())->mainButtons->findChild<QPushButton *>(QStringLiteral("pBtnSetROI"));
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(w()->cycle->showMode(), 3);
-        QCOMPARE(w()->sideMenu->pages->currentWidget(), static_cast<QWidget *>(w()->roiEditor));
-        QVERIFY(w()->roiEditor->isVisible());
+        QCOMPARE(w()->cycle()->showMode(), 3);
+        QCOMPARE(MainWindowAccess::sideMenu(w())->pages->currentWidget(), static_cast<QWidget *>(w()->regionEditor()));
+        QVERIFY(w()->regionEditor()->isVisible());
         QCOMPARE(g_imageSource, 0);
         QCOMPARE(w()->selectedCamera, 0);
         QCOMPARE(w()->editDetect, 1);
-        QVERIFY(w()->roiEditor->drawRectButton->isVisible());
+        QVERIFY(w()->regionEditor()->drawRectButton->isVisible());
         QTest::qWait(1200);
         QVERIFY(w()->grab().toImage().save(artefact("panel")));
 
         // The caption of the picture title opens the picker.
-        CameraWgt_DataWidget *panel = w()->cameraBox->panel(0);
+        CameraWgt_DataWidget *panel = MainWindowAccess::cameraBox(w())->panel(0);
         auto *title = qobject_cast<CameraWgt_DataWidget_Title_SetROI *>(panel->titleStack->widget(1));
         QVERIFY(title);
         QTest::mousePress(title->cameraLabel, Qt::LeftButton);
-        ImagePickForm *picker = w()->imagePickerForm;
+        ImagePickForm *picker = w()->imagePicker();
         QTRY_VERIFY(picker->isVisible());
         QVERIFY(picker->listPanel->model->entries.value(0).startsWith(QStringLiteral("template0.bmp ")));
         QVERIFY(screenWithPicker(w(), picker).save(artefact("picker")));
         QVERIFY(picker->grab().toImage().save(artefact("picker_alone")));
 
-        QTest::mouseClick(w()->roiEditor->returnButton, Qt::LeftButton);
+        QTest::mouseClick(w()->regionEditor()->returnButton, Qt::LeftButton);
         QVERIFY(!picker->isVisible());
-        QCOMPARE(w()->cycle->showMode(), 0);
+        QCOMPARE(w()->cycle()->showMode(), 0);
         QCOMPARE(g_imageSource, -1);
-        QCOMPARE(w()->sideMenu->pages->currentIndex(), 0);
+        QCOMPARE(MainWindowAccess::sideMenu(w())->pages->currentIndex(), 0);
     }
 
     // After an NG stop the panel is on the live picture; the NG camera's
@@ -150,14 +151,14 @@ private slots:
     void templateFromTheLivePicture()
     {
         w()->SlotManualTrig(1);
-        QTRY_COMPARE_WITH_TIMEOUT(w()->cycle->showMode(), 1, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(w()->cycle->showMode(), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(w()->cycle()->showMode(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w()->cycle()->showMode(), 0, 5000);
         w()->SlotManualTrig(1);
-        QTRY_COMPARE_WITH_TIMEOUT(w()->cycle->showMode(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w()->cycle()->showMode(), 2, 10000);
         QCOMPARE(g_imageSource, 1);
-        DrawROIWidget *panel = w()->roiEditor;
+        DrawROIWidget *panel = w()->regionEditor();
         QVERIFY(panel->addTempButton->isVisible());
-        CammerWidget *first = w()->cameraViews[0];
+        CammerWidget *first = w()->cameraView(0);
         QVERIFY(!first->cameraOk);
         panel->cameraCombo->setCurrentIndex(0);
         QCOMPARE(w()->selectedCamera, 0);
@@ -170,7 +171,7 @@ private slots:
         QVERIFY(first->ngHandled[1]);
 
         // The templates of camera 1 in the picker, the new one on display.
-        ImagePickForm *picker = w()->imagePickerForm;
+        ImagePickForm *picker = w()->imagePicker();
         picker->move(0, 60);
         picker->show();
         picker->setSource(0);

@@ -8,6 +8,7 @@
 #include "records/statisticsdata.h"
 #include "records/temperaturechartdata.h"
 #include "tests/common/filesizelimit.h"
+#include "tests/mainwindow/mainwindowaccess.h"
 #include "tests/mainwindow/monitorfixture.h"
 
 #include <QFileInfo>
@@ -65,7 +66,7 @@ private slots:
         insertResultRow(0);
         insertResultRow(1);
         QVERIFY(SqlWriteQueue::waitUntilAllDone(30000));
-        QVERIFY(w()->recordStore);
+        QVERIFY(MainWindowAccess::recordStore(w()));
         const int recordsBefore = rowCount(QStringLiteral("RECORD.db"), QStringLiteral("RECORD"));
         const int rowsBefore = rowCount(QStringLiteral("ResStatistics.db"), QStringLiteral("res_report"));
         QVERIFY(recordsBefore >= 2);
@@ -88,7 +89,7 @@ private slots:
             g_statisticsData->addCount(10, true, i % 2, 0);
         }
         // The cycle is never held up: everything waits in the queues.
-        QTRY_VERIFY_WITH_TIMEOUT(w()->recordStore->queue().waiting(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(MainWindowAccess::recordStore(w())->queue().waiting(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(resultsWriteQueue().waiting(), 10000);
 
         const QString done = w()->shutDown();

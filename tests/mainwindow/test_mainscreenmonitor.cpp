@@ -7,6 +7,7 @@
 #include "mainwindow/camerawgtbox.h"
 #include "mainwindow/cammerwidget.h"
 #include "mainwindow/dottomdockwidget.h"
+#include "tests/mainwindow/mainwindowaccess.h"
 #include "tests/mainwindow/monitorfixture.h"
 #include "records/statisticswidget.h"
 #include "records/temperaturechartdata.h"
@@ -77,22 +78,22 @@ private slots:
 
     void titleAndDockReadTheWindow()
     {
-        const int run = w()->cycle->runState();
-        const int current = w()->cycle->currentDetect();
-        const int cycle = w()->cycle->cycleTime();
+        const int run = w()->cycle()->runState();
+        const int current = w()->cycle()->currentDetect();
+        const int cycle = w()->cycle()->cycleTime();
         const int machineType = g_liveParams->machineType;
-        const int ng = w()->cycle->counters().cameraNg[1];
-        const int total = w()->cycle->counters().cameraTotal[1];
-        w()->cycle->setRunState(2);
-        w()->cycle->setCurrentDetect(1);
-        w()->cycle->setCycleTime(125);
+        const int ng = w()->cycle()->counters().cameraNg[1];
+        const int total = w()->cycle()->counters().cameraTotal[1];
+        w()->cycle()->setRunState(2);
+        w()->cycle()->setCurrentDetect(1);
+        w()->cycle()->setCycleTime(125);
         g_liveParams->machineType = 2;
-        ProductionCounters counted = w()->cycle->counters();
+        ProductionCounters counted = w()->cycle()->counters();
         counted.cameraNg[1] = 3;
         counted.cameraTotal[1] = 40;
-        w()->cycle->setCounters(counted);
+        w()->cycle()->setCounters(counted);
 
-        auto *title = qobject_cast<CameraWgt_DataWidget_Title_Normal *>(w()->cameraBox->panel(1)->currentTitle());
+        auto *title = qobject_cast<CameraWgt_DataWidget_Title_Normal *>(MainWindowAccess::cameraBox(w())->panel(1)->currentTitle());
         QVERIFY(title);
         title->refresh();
         QCOMPARE(title->runStatusLabel->text(), QStringLiteral("<font style='color:#00ffff;'>2号相机 左模腔 取样中</font>"));
@@ -103,24 +104,24 @@ private slots:
         QVERIFY(part);
         QCOMPARE(part->cycleText(), QStringLiteral("周期12.5秒"));
 
-        w()->cycle->setRunState(run);
-        w()->cycle->setCurrentDetect(current);
-        w()->cycle->setCycleTime(cycle);
+        w()->cycle()->setRunState(run);
+        w()->cycle()->setCurrentDetect(current);
+        w()->cycle()->setCycleTime(cycle);
         g_liveParams->machineType = machineType;
         counted.cameraNg[1] = ng;
         counted.cameraTotal[1] = total;
-        w()->cycle->setCounters(counted);
+        w()->cycle()->setCounters(counted);
     }
 
     void cameraAloneIsTheWindowsSelection()
     {
-        w()->cameraBox->slotChangeCameraLayout(1);
+        MainWindowAccess::cameraBox(w())->slotChangeCameraLayout(1);
         QCOMPARE(w()->selectedCamera, 1);
-        QVERIFY(!w()->cameraBox->panel(0)->isVisible());
-        QVERIFY(w()->cameraBox->panel(1)->isVisible());
-        w()->cameraBox->slotChangeCameraLayout(-1);
+        QVERIFY(!MainWindowAccess::cameraBox(w())->panel(0)->isVisible());
+        QVERIFY(MainWindowAccess::cameraBox(w())->panel(1)->isVisible());
+        MainWindowAccess::cameraBox(w())->slotChangeCameraLayout(-1);
         QCOMPARE(w()->selectedCamera, 2);
-        QVERIFY(w()->cameraBox->panel(0)->isVisible());
+        QVERIFY(MainWindowAccess::cameraBox(w())->panel(0)->isVisible());
     }
 
     void dockGivesWayToAStillPicture_data()
@@ -145,20 +146,20 @@ private slots:
 
         // Area adjusting on the chosen picture source.
         g_imageSource = source;
-        w()->cycle->setShowMode(3);
+        w()->cycle()->setShowMode(3);
         w()->SetShowMode(3);
         QCOMPARE(dock->isVisible(), dockShown);
-        for (CameraWgt_DataWidget *p : w()->cameraBox->panels) {
+        for (CameraWgt_DataWidget *p : MainWindowAccess::cameraBox(w())->panels) {
             QCOMPARE(p->titleStack->currentIndex(), 1);
             QVERIFY(!p->reportForm->isVisible());
         }
 
         // Back to monitoring on the live picture.
         g_imageSource = -1;
-        w()->cycle->setShowMode(0);
+        w()->cycle()->setShowMode(0);
         w()->SetShowMode(0);
         QVERIFY(dock->isVisible());
-        for (CameraWgt_DataWidget *p : w()->cameraBox->panels) {
+        for (CameraWgt_DataWidget *p : MainWindowAccess::cameraBox(w())->panels) {
             QCOMPARE(p->titleStack->currentIndex(), 0);
             QVERIFY(p->reportForm->isVisible());
         }

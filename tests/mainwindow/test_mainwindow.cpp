@@ -16,6 +16,7 @@
 #include "tests/mainwindow/modbusclient.h"
 #include "tests/mainwindow/monitorfixture.h"
 #include "tests/common/databaselock.h"
+#include "tests/mainwindow/mainwindowaccess.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -61,14 +62,14 @@ private slots:
     {
         QCOMPARE(g_simulateMode, 1);
         QCOMPARE(g_cameraCount, 2);
-        QVERIFY(w()->cameraViews[0] && w()->cameraViews[1]);
-        QVERIFY(!w()->cameraViews[2]);
-        QVERIFY(w()->cameraBox);
+        QVERIFY(w()->cameraView(0) && w()->cameraView(1));
+        QVERIFY(!w()->cameraView(2));
+        QVERIFY(MainWindowAccess::cameraBox(w()));
         QVERIFY(w()->isVisible());
         // Every opened camera is shown.
         QCOMPARE(w()->selectedCamera, 2);
         // The picture reaches the views.
-        QVERIFY(QTest::qWaitFor([this] { return w()->cameraViews[0]->imageWidth > 0; }, 5000));
+        QVERIFY(QTest::qWaitFor([this] { return w()->cameraView(0)->imageWidth > 0; }, 5000));
     }
 
     void chartOpensFromTheSideMenu()
@@ -82,7 +83,7 @@ private slots:
         auto *button = w()->findChild<QPushButton *>(QStringLiteral("pBtnTemperatureChart"));
         QVERIFY(button);
         button->click();
-        TemperatureChartWidget *chart = w()->temperatureChart;
+        TemperatureChartWidget *chart = MainWindowAccess::temperatureChart(w());
         QVERIFY(chart);
         QVERIFY(chart->isVisible());
         QCOMPARE(data->temperatureMode, 0);
@@ -96,7 +97,7 @@ private slots:
         QVERIFY(!chart->plot->realTimeTimer.isActive());
         // Opened again: the same page.
         button->click();
-        QCOMPARE(w()->temperatureChart, chart);
+        QCOMPARE(MainWindowAccess::temperatureChart(w()), chart);
         chart->closeChart();
     }
 
@@ -153,16 +154,16 @@ private slots:
         }
         n.total = 100;
         n.ng = 7;
-        w()->cycle->setCounters(n);
+        w()->cycle()->setCounters(n);
         w()->CountWrite();
         const QByteArray text = countFile();
         QCOMPARE(text, QByteArray("10 0 11 1 12 2 13 3 14 4 15 5 16 6 17 7 100 7 "));
-        w()->cycle->setCounters(ProductionCounters());
+        w()->cycle()->setCounters(ProductionCounters());
         w()->CountRead();
-        QCOMPARE(w()->cycle->counters().cameraTotal[7], 17);
-        QCOMPARE(w()->cycle->counters().cameraNg[5], 5);
-        QCOMPARE(w()->cycle->counters().total, 100);
-        QCOMPARE(w()->cycle->counters().ng, 7);
+        QCOMPARE(w()->cycle()->counters().cameraTotal[7], 17);
+        QCOMPARE(w()->cycle()->counters().cameraNg[5], 5);
+        QCOMPARE(w()->cycle()->counters().total, 100);
+        QCOMPARE(w()->cycle()->counters().ng, 7);
     }
 
     void countFileOutOfRangeReadsAsZero()
@@ -175,11 +176,11 @@ private slots:
         w()->CountRead();
         // Refused as a whole: the sound values after the bad ones are no
         // counts either.
-        QCOMPARE(w()->cycle->counters().cameraTotal[0], 0);
-        QCOMPARE(w()->cycle->counters().cameraNg[0], 0);
-        QCOMPARE(w()->cycle->counters().cameraTotal[1], 0);
-        QCOMPARE(w()->cycle->counters().cameraNg[1], 0);
-        QCOMPARE(w()->cycle->counters().cameraTotal[2], 0);
+        QCOMPARE(w()->cycle()->counters().cameraTotal[0], 0);
+        QCOMPARE(w()->cycle()->counters().cameraNg[0], 0);
+        QCOMPARE(w()->cycle()->counters().cameraTotal[1], 0);
+        QCOMPARE(w()->cycle()->counters().cameraNg[1], 0);
+        QCOMPARE(w()->cycle()->counters().cameraTotal[2], 0);
     }
 
     // count.txt is taken whole or refused whole: a file that does not add
@@ -233,9 +234,9 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
                 "^count.txt refused: " + refusal + "; the counters start at 0, the file is kept as count.txt.bad-"));
         w()->CountRead();
-        QCOMPARE(w()->cycle->counters().cameraTotal[1], camera1Total);
-        QCOMPARE(w()->cycle->counters().total, total);
-        QCOMPARE(w()->cycle->counters().ng, ng);
+        QCOMPARE(w()->cycle()->counters().cameraTotal[1], camera1Total);
+        QCOMPARE(w()->cycle()->counters().total, total);
+        QCOMPARE(w()->cycle()->counters().ng, ng);
         const QStringList kept = QDir().entryList({QStringLiteral("count.txt.bad-*")}, QDir::Files);
         if (refusal.isEmpty()) {
             QVERIFY(kept.isEmpty());
@@ -259,12 +260,12 @@ private slots:
 
     void negativeCountsAsTwoRegisters()
     {
-        ProductionCounters n = w()->cycle->counters();
+        ProductionCounters n = w()->cycle()->counters();
         n.total = -5;
         n.ng = 0x12345;
         n.cameraTotal[1] = 70000;
         n.cameraNg[1] = 1;
-        w()->cycle->setCounters(n);
+        w()->cycle()->setCounters(n);
         w()->PublishCounters();
         ModbusClient client(monitor.modbusPort);
         const QVector<quint16> regs = client.read(50, 18);
@@ -282,7 +283,7 @@ private slots:
 
     void temperaturesFillTheirBlock()
     {
-        w()->cycle->clearTemperatures();
+        w()->cycle()->clearTemperatures();
         for (int k = 0; k < 151; ++k)
             w()->AddTemperatureValue(1000 + k);
         w()->PublishTemperatures();
@@ -292,25 +293,25 @@ private slots:
         const QVector<quint16> last = client.read(496, 4);
         QCOMPARE(last, (QVector<quint16>{0, 1148, 0, 1149}));
         // Nothing written past the block: register 499 would be a 151st value's high word.
-        w()->cycle->clearTemperatures();
+        w()->cycle()->clearTemperatures();
     }
 
     void modbusWriteOfRegister0ClearsTheCounters()
     {
-        ProductionCounters n = w()->cycle->counters();
+        ProductionCounters n = w()->cycle()->counters();
         n.total = 40;
         n.ng = 4;
         n.cameraTotal[0] = 40;
-        w()->cycle->setCounters(n);
+        w()->cycle()->setCounters(n);
         w()->CountWrite();
         const int rowsBefore = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD")).size();
         ModbusClient client(monitor.modbusPort);
         QCOMPARE(modbus_connect(client.ctx), 0);
         const uint16_t one = 1;
         QCOMPARE(modbus_write_registers(client.ctx, 0, 1, &one), 1);
-        QVERIFY(QTest::qWaitFor([this] { return w()->cycle->counters().total == 0; }, 3000));
-        QCOMPARE(w()->cycle->counters().ng, 0);
-        QCOMPARE(w()->cycle->counters().cameraTotal[0], 0);
+        QVERIFY(QTest::qWaitFor([this] { return w()->cycle()->counters().total == 0; }, 3000));
+        QCOMPARE(w()->cycle()->counters().ng, 0);
+        QCOMPARE(w()->cycle()->counters().cameraTotal[0], 0);
         QCOMPARE(countFile(), QByteArray("0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 "));
         const QStringList rows = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD ORDER BY rowid"));
         QCOMPARE(rows.size(), rowsBefore + 1);
@@ -344,14 +345,14 @@ private slots:
     {
         // The open record belongs to an earlier day: archived under it.
         w()->InsertRecord(QStringLiteral("last entry of the day"));
-        w()->recordDay = QStringLiteral("2026-01-02");
+        MainWindowAccess::recordDay(w()) = QStringLiteral("2026-01-02");
         w()->SlotCheckDate();
-        QVERIFY(w()->recordStore->queue().waitUntilDone(30000));
+        QVERIFY(MainWindowAccess::recordStore(w())->queue().waitUntilDone(30000));
         QVERIFY(QFileInfo::exists(QStringLiteral("RECORD/2026-01-02.db")));
-        QCOMPARE(w()->recordDay, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(MainWindowAccess::recordDay(w()), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         QFile day(QStringLiteral("time.txt"));
         QVERIFY(day.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromLatin1(day.readAll()), w()->recordDay);
+        QCOMPARE(QString::fromLatin1(day.readAll()), MainWindowAccess::recordDay(w()));
         {
             QSqlDatabase old = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("archived"));
             old.setDatabaseName(QStringLiteral("RECORD/2026-01-02.db"));
@@ -380,12 +381,12 @@ private slots:
         // ending day is archived already. The file goes under a free name
         // and the new day's file holds only the new day.
         w()->InsertRecord(QStringLiteral("before the step"));
-        w()->recordDay = QStringLiteral("2026-01-03");
+        MainWindowAccess::recordDay(w()) = QStringLiteral("2026-01-03");
         w()->SlotCheckDate();
         w()->InsertRecord(QStringLiteral("the day again"));
-        w()->recordDay = QStringLiteral("2026-01-03");
+        MainWindowAccess::recordDay(w()) = QStringLiteral("2026-01-03");
         w()->SlotCheckDate();
-        QVERIFY(w()->recordStore->queue().waitUntilDone(30000));
+        QVERIFY(MainWindowAccess::recordStore(w())->queue().waitUntilDone(30000));
         QVERIFY(QFileInfo::exists(QStringLiteral("RECORD/2026-01-03.db")));
         QCOMPARE(MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD")),
                  QStringList{QStringLiteral("自动条目,生成新的数据库")});

@@ -9,6 +9,7 @@
 #include "machineio/modbusserver.h"
 #include "tests/mainwindow/modbusclient.h"
 #include "tests/machineio/threadedboard.h"
+#include "tests/mainwindow/mainwindowaccess.h"
 #include "mainwindow/menubtnwidget.h"
 #include "tests/mainwindow/monitorfixture.h"
 #include "uikit/messagebox.h"
@@ -80,8 +81,8 @@ private slots:
 
     void parameterFileErrorHoldsDetection()
     {
-        QCOMPARE(w()->cycle->runState(), 3);
-        QCOMPARE(w()->sideMenu->mainButtons->findChild<QPushButton *>(QStringLiteral("pBtnStartStop"))->text(),
+        QCOMPARE(w()->cycle()->runState(), 3);
+        QCOMPARE(MainWindowAccess::sideMenu(w())->mainButtons->findChild<QPushButton *>(QStringLiteral("pBtnStartStop"))->text(),
                  QStringLiteral("开始检测"));
         ModbusClient client(monitor.modbusPort);
         QCOMPARE(client.read(0), 0);
@@ -118,10 +119,10 @@ private slots:
     void writeFloodKeepsTheBoardPolled()
     {
         QVERIFY(QTest::qWaitFor([this] { return board.polls().size() > 20; }, 10000));
-        ProductionCounters n = w()->cycle->counters();
+        ProductionCounters n = w()->cycle()->counters();
         n.total = 12;
         n.ng = 3;
-        w()->cycle->setCounters(n);
+        w()->cycle()->setCounters(n);
         w()->PublishCounters();
         const int recordsBefore = clearRecords();
 
@@ -188,7 +189,7 @@ private slots:
 
         qInfo().noquote() << QStringLiteral("flood: %1 writes acknowledged; board unpolled at most %2 ms, GUI timer late at most %3 ms")
                                  .arg(acknowledged.load()).arg(longestGapMs).arg(longestTickGapMs);
-        QCOMPARE(w()->cycle->counters().total, 0);
+        QCOMPARE(w()->cycle()->counters().total, 0);
         ModbusClient client(monitor.modbusPort);
         QCOMPARE(client.read(50, 2), (QVector<quint16>{0, 0}));
         const int recorded = clearRecords() - recordsBefore;

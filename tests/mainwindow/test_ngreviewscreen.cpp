@@ -16,6 +16,7 @@
 #include "uikit/messagebox.h"
 #include "app/messagetable.h"
 #include "mainwindow/savefialimagethread.h"
+#include "tests/mainwindow/mainwindowaccess.h"
 #include "tests/mainwindow/monitorfixture.h"
 
 #include <QFileInfo>
@@ -73,7 +74,7 @@ QString languageName()
 // The result column of camera c's report table.
 QStringList reportResults(MoJuWizard *w, int c)
 {
-    CameraWgt_DataWidget *panel = w->cameraBox ? w->cameraBox->panel(c) : nullptr;
+    CameraWgt_DataWidget *panel = MainWindowAccess::cameraBox(w) ? MainWindowAccess::cameraBox(w)->panel(c) : nullptr;
     auto *form = panel ? panel->findChild<CameraReportForm *>(QStringLiteral("CameraReportForm")) : nullptr;
     QStringList results;
     for (int r = 0; form && r < form->model->rowCount(); ++r)
@@ -149,32 +150,32 @@ private slots:
     void goodPartsGiveOkPictures()
     {
         QCOMPARE(g_cameraCount, 2);
-        QTRY_VERIFY_WITH_TIMEOUT(w()->cameraViews[0]->imageWidth > 0, 5000);
-        QCOMPARE(w()->cycle->currentDetect(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(w()->cameraView(0)->imageWidth > 0, 5000);
+        QCOMPARE(w()->cycle()->currentDetect(), 1);
         w()->SlotManualTrig(1);
-        const QString ok1 = w()->alarmDirs[0][1][1].absolutePath();
-        const QString ok2 = w()->alarmDirs[1][1][1].absolutePath();
+        const QString ok1 = MainWindowAccess::alarmDirs(w())[0][1][1].absolutePath();
+        const QString ok2 = MainWindowAccess::alarmDirs(w())[1][1][1].absolutePath();
         QTRY_VERIFY_WITH_TIMEOUT(jpegs(ok1).size() == 1 && jpegs(ok2).size() == 1, 10000);
-        QVERIFY(w()->cameraViews[0]->cameraOk);
-        QVERIFY(w()->cameraViews[1]->cameraOk);
-        QVERIFY(w()->cycle->showMode() != 2);
-        QVERIFY(jpegs(w()->alarmDirs[0][1][0].absolutePath()).isEmpty());
+        QVERIFY(w()->cameraView(0)->cameraOk);
+        QVERIFY(w()->cameraView(1)->cameraOk);
+        QVERIFY(w()->cycle()->showMode() != 2);
+        QVERIFY(jpegs(MainWindowAccess::alarmDirs(w())[0][1][0].absolutePath()).isEmpty());
         // No region failed: the time alone names the picture.
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d_\\d\\d\\.\\d\\d\\.\\d\\d\\.jpg$"))
                      .match(jpegs(ok1).first())
                      .hasMatch(),
                  qPrintable(jpegs(ok1).first()));
         // The result display ends before the next capture.
-        QTRY_COMPARE_WITH_TIMEOUT(w()->cycle->showMode(), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(w()->cycle()->showMode(), 0, 5000);
     }
 
     void faultyPartsStopIntoReview()
     {
         w()->SlotManualTrig(1);
-        QTRY_COMPARE_WITH_TIMEOUT(w()->cycle->showMode(), 2, 10000);
-        CammerWidget *first = w()->cameraViews[0];
+        QTRY_COMPARE_WITH_TIMEOUT(w()->cycle()->showMode(), 2, 10000);
+        CammerWidget *first = w()->cameraView(0);
         QVERIFY(!first->cameraOk);
-        QVERIFY(w()->cameraViews[1]->cameraOk);
+        QVERIFY(w()->cameraView(1)->cameraOk);
         // The dark corner (region 2), the missing part (5) and the white
         // spot (6) fail; the other cavities and the temperature pass.
         const int G = 50;
@@ -198,7 +199,7 @@ private slots:
             QCOMPARE(g_alarmFirstRoi[0][1], 2);
             std::memcpy(held.bits(), g_alarmImages[0][2].data(), size_t(4) * size_t(first->pixelCount));
         }
-        QVERIFY(jpegs(w()->alarmDirs[0][1][0].absolutePath()).isEmpty());
+        QVERIFY(jpegs(MainWindowAccess::alarmDirs(w())[0][1][0].absolutePath()).isEmpty());
         QVERIFY(held.save(artefactDir() + QStringLiteral("/ngreview_%1_picture.png").arg(languageName())));
 
         // The screen as the operator finds it, after the once-a-second
@@ -214,7 +215,7 @@ private slots:
     // camera that follows the confirmed skip, which ends the review.
     void reviewEndsBySkippingTheMould()
     {
-        QCOMPARE(w()->cycle->showMode(), 2);
+        QCOMPARE(w()->cycle()->showMode(), 2);
         g_liveParams->safetyDoorClearsAlarm = 0;
         g_liveParams->passwordForSkipShot = 0;
         // Output 1 away from its idle level withholds the clamp.
@@ -235,12 +236,12 @@ private slots:
             if (QAbstractButton *ok = ModalHelper::button(box, QCoreApplication::translate("okbtn", "确定")))
                 ModalHelper::click(ok);
         });
-        w()->roiEditor->SlotNoCheckCur();
+        w()->regionEditor()->SlotNoCheckCur();
         QCOMPARE(question, messageText(MSG_CONFIRM_SKIP_MOLD_CAMERA).arg(1));
         QVERIFY(!releasedWhileAsking);
-        QVERIFY(w()->cycle->showMode() != 2);
+        QVERIFY(w()->cycle()->showMode() != 2);
         QVERIFY(clampReleased());
-        QVERIFY(w()->cameraViews[0]->ngHandled[1]);
+        QVERIFY(w()->cameraView(0)->ngHandled[1]);
         // The skipped camera's rows say it was skipped, never OK.
         QCOMPARE(reportResults(w(), 0), QVector<QString>(7, messageText(MSG_DONT_DETECT_THIS_MOLD)).toList());
         QCOMPARE(reportResults(w(), 1), QVector<QString>(2, QStringLiteral("OK")).toList());

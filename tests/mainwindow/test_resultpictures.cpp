@@ -21,6 +21,7 @@
 #include "tests/common/testsupport.h"
 #include "tests/machineio/publish_testutil.h"
 #include "tests/mainwindow/fakedriver.h"
+#include "tests/mainwindow/mainwindowaccess.h"
 
 #include <QDateTime>
 #include <QBuffer>
@@ -145,8 +146,8 @@ class ResultPicturesTest : public QObject
         std::unique_ptr<CammerWidget> view;
         ~View()
         {
-            if (g_mainWindow && g_mainWindow->cameraViews[0] == view.get())
-                g_mainWindow->cameraViews[0] = nullptr;
+            if (g_mainWindow && g_mainWindow->cameraView(0) == view.get())
+                MainWindowAccess::cameraViews(g_mainWindow)[0] = nullptr;
             view.reset();
             driver.reset();
         }
@@ -170,7 +171,7 @@ class ResultPicturesTest : public QObject
             clearROIList(list);
         v->view->fpsTimer->stop();
         allocateAlarmImages(0, v->view->pixelCount);
-        m_window->cameraViews[0] = v->view.get();
+        MainWindowAccess::cameraViews(m_window)[0] = v->view.get();
         return v;
     }
 
@@ -228,7 +229,7 @@ class ResultPicturesTest : public QObject
                                          .arg(g + 1)
                                          .arg(k == 0 ? QStringLiteral("NG") : QStringLiteral("OK"));
                 QDir().mkpath(path);
-                m_window->alarmDirs[0][g][k] = QDir(path);
+                MainWindowAccess::alarmDirs(m_window)[0][g][k] = QDir(path);
             }
     }
 
@@ -313,10 +314,10 @@ private slots:
     {
         m_live.showAlgorithmDetails = 0;
         m_live.alarmArea = 50;
-        m_window->cycle->setSafetyDoorTriggered(0);
+        m_window->cycle()->setSafetyDoorTriggered(0);
         for (int c = 0; c < 8; ++c)
             for (int g = 0; g < 8; ++g)
-                m_window->cycle->setPictureState(c, g, 0);
+                m_window->cycle()->setPictureState(c, g, 0);
         g_ngImageKeepCount = 5;
         g_okImageKeepCount = 5;
         resetSlots();
@@ -343,7 +344,7 @@ private slots:
         QFETCH(int, pixels);
         QFETCH(int, baseline);
         auto v = makeView(width, 160);
-        m_window->cycle->setSafetyDoorTriggered(door);
+        m_window->cycle()->setSafetyDoorTriggered(door);
         v->view->SaveFailImage(1, ok);
         const QImage picture = slotPicture(*v->view, 2 + ok);
         QVERIFY(!picture.isNull());
@@ -613,9 +614,9 @@ private slots:
             painter.setPen(Qt::red);
             painter.drawText(55, 25, text);
         }
-        m_window->cycle->setPictureState(0, 1, state);
+        m_window->cycle()->setPictureState(0, 1, state);
         v->view->UpdateFailImage(1, slot);
-        QCOMPARE(m_window->cycle->pictureState(0, 1), newState);
+        QCOMPARE(m_window->cycle()->pictureState(0, 1), newState);
         const QImage after = slotPicture(*v->view, 2 + slot);
         QCOMPARE(differing(after, expected, after.rect()), 0);
         if (!text.isEmpty())
@@ -628,7 +629,7 @@ private slots:
     {
         auto v = makeView(641, 160);
         v->view->SaveFailImage(0, 0);
-        m_window->cycle->setPictureState(0, 0, 7);
+        m_window->cycle()->setPictureState(0, 0, 7);
         v->view->UpdateFailImage(0, 0);
         const QImage after = slotPicture(*v->view, 0);
         const QRect text = inkBox(after, QRect(55, 0, 586, 100), true);
@@ -684,7 +685,7 @@ private slots:
         w.SaveFailImage(1, 1);
         setPending(3);
         m_writer.writePending();
-        const QStringList ok = jpegs(m_window->alarmDirs[0][1][1].absolutePath());
+        const QStringList ok = jpegs(MainWindowAccess::alarmDirs(m_window)[0][1][1].absolutePath());
         QCOMPARE(ok.size(), 1);
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d_")).match(ok.first()).hasMatch(),
                  qPrintable(ok.first()));
@@ -720,10 +721,10 @@ private slots:
         m_writer.writePending();
         const QString after = timeStamp();
 
-        const QString folder = m_window->alarmDirs[0][1][kind].absolutePath();
+        const QString folder = MainWindowAccess::alarmDirs(m_window)[0][1][kind].absolutePath();
         const QStringList files = jpegs(folder);
         QCOMPARE(files.size(), 1);
-        QVERIFY(jpegs(m_window->alarmDirs[0][1][1 - kind].absolutePath()).isEmpty());
+        QVERIFY(jpegs(MainWindowAccess::alarmDirs(m_window)[0][1][1 - kind].absolutePath()).isEmpty());
         const QRegularExpressionMatch m =
             QRegularExpression(QStringLiteral("^(\\d+_)?(\\d{4}-\\d\\d-\\d\\d_\\d\\d\\.\\d\\d\\.\\d\\d)\\.jpg$"))
                 .match(files.first());
@@ -762,7 +763,7 @@ private slots:
         QFETCH(bool, folderExists);
         makeFolders();
         if (!folderExists)
-            QVERIFY(QDir(m_window->alarmDirs[0][0][0].absolutePath()).removeRecursively());
+            QVERIFY(QDir(MainWindowAccess::alarmDirs(m_window)[0][0][0].absolutePath()).removeRecursively());
         auto v = makeView(320, 200);
         addRegion(*v->view, 0, QRect(20, 40, 40, 40), 0, 0, 0, 1, false);
         startCycle(0, false);
@@ -784,9 +785,9 @@ private slots:
             QCOMPARE(announcedPath(0), QString());
             return;
         }
-        const QStringList files = jpegs(m_window->alarmDirs[0][0][0].absolutePath());
+        const QStringList files = jpegs(MainWindowAccess::alarmDirs(m_window)[0][0][0].absolutePath());
         QCOMPARE(files.size(), 1);
-        const QString path = m_window->alarmDirs[0][0][0].absolutePath() + QLatin1Char('/') + files.first();
+        const QString path = MainWindowAccess::alarmDirs(m_window)[0][0][0].absolutePath() + QLatin1Char('/') + files.first();
         QCOMPARE(announcedPath(0), path);
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].value(QStringLiteral("picture_path")).toString(), path);
@@ -822,7 +823,7 @@ private slots:
         CammerWidget &w = *v->view;
         for (int i = 0; i < 7; ++i)
             addRegion(w, 0, QRect(10 + 40 * i, 60, 30, 30), 0, 0, 0, 0, true);
-        const QString folder = m_window->alarmDirs[0][0][0].absolutePath();
+        const QString folder = MainWindowAccess::alarmDirs(m_window)[0][0][0].absolutePath();
         // Cycle k fails region k first, so each file tells its cycle.
         for (int k = 1; k <= 7; ++k) {
             for (int i = 0; i < 7; ++i)
@@ -838,7 +839,7 @@ private slots:
         prefixes.sort();
         QCOMPARE(prefixes, (QStringList{"3", "4", "5", "6", "7"}));
         // Other files of the folder are not counted or removed.
-        QVERIFY(jpegs(m_window->alarmDirs[0][0][1].absolutePath()).isEmpty());
+        QVERIFY(jpegs(MainWindowAccess::alarmDirs(m_window)[0][0][1].absolutePath()).isEmpty());
     }
 
     // A full disk (a file size limit below the picture's size): nothing is
@@ -866,7 +867,7 @@ private slots:
             }
             warnings = WarningCatcher::lines();
         }
-        const QString folder = m_window->alarmDirs[0][1][0].absolutePath();
+        const QString folder = MainWindowAccess::alarmDirs(m_window)[0][1][0].absolutePath();
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(warnings.size(), 1);
         QVERIFY2(warnings.first().startsWith(QStringLiteral("cannot write ") + folder + QStringLiteral(" : 1_")),
@@ -898,7 +899,7 @@ private slots:
                                                                "dropped, a later one came before the writer took it")));
         w.SaveFailImage(1, 1);
         m_writer.writePending();
-        QCOMPARE(jpegs(m_window->alarmDirs[0][1][1].absolutePath()).size(), 1);
+        QCOMPARE(jpegs(MainWindowAccess::alarmDirs(m_window)[0][1][1].absolutePath()).size(), 1);
     }
 
     // Pictures stamped ahead of now (their file times, or names and file
@@ -914,7 +915,7 @@ private slots:
         QFETCH(bool, namedAhead);
         makeFolders();
         g_ngImageKeepCount = 5;
-        const QString folder = m_window->alarmDirs[0][0][0].absolutePath();
+        const QString folder = MainWindowAccess::alarmDirs(m_window)[0][0][0].absolutePath();
         const QDateTime ahead = QDateTime::currentDateTime().addDays(1);
         QStringList old;
         for (int i = 0; i < 5; ++i) {
@@ -957,7 +958,7 @@ private slots:
     void writerStartClearsLeftoverTemporaries()
     {
         makeFolders();
-        const QStringList folders{m_window->alarmDirs[0][0][0].path(), m_window->alarmDirs[0][7][1].path()};
+        const QStringList folders{MainWindowAccess::alarmDirs(m_window)[0][0][0].path(), MainWindowAccess::alarmDirs(m_window)[0][7][1].path()};
         QStringList leftovers;
         for (const QString &folder : folders) {
             leftovers << folder + QStringLiteral("/2024-01-01_10.00.00.jpg.tmp");
@@ -983,7 +984,7 @@ private slots:
     void pictureListNewestByTheirNames()
     {
         makeFolders();
-        const QString folder = m_window->alarmDirs[0][0][0].path();
+        const QString folder = MainWindowAccess::alarmDirs(m_window)[0][0][0].path();
         const QDateTime ahead = QDateTime::currentDateTime().addDays(1);
         const QStringList names{"1_2024-01-01_10.00.02.jpg", "1_2024-01-01_10.00.01.jpg", "1_2024-01-01_10.00.00.jpg",
                                 "2_" + ahead.toString(QStringLiteral("yyyy-MM-dd_hh.mm.ss")) + ".jpg"};
@@ -1015,21 +1016,21 @@ private slots:
         addRegion(w, 0, QRect(80, 40, 40, 40), 0, 0, 0, 2, false);
         // The NG picture held in review, then the re-check came out OK.
         w.SaveFailImage(0, 0);
-        m_window->cycle->setPictureState(0, 0, 7);
+        m_window->cycle()->setPictureState(0, 0, 7);
         w.UpdateFailImage(0, 0);
-        QCOMPARE(m_window->cycle->pictureState(0, 0), 8);
+        QCOMPARE(m_window->cycle()->pictureState(0, 0), 8);
         w.roiOk[0] = w.roiOk[1] = true;
         w.SaveFailImage(0, 1);
         w.UpdateFailImage(0, 1);
-        QCOMPARE(m_window->cycle->pictureState(0, 0), 10);
+        QCOMPARE(m_window->cycle()->pictureState(0, 0), 10);
         startCycle(0, true);
         const int messagesBefore = pictureMessages().size();
         setPending(0);
         setPending(1);
         m_writer.writePending();
 
-        QVERIFY(jpegs(m_window->alarmDirs[0][0][1].absolutePath()).isEmpty());
-        const QString folder = m_window->alarmDirs[0][0][0].absolutePath();
+        QVERIFY(jpegs(MainWindowAccess::alarmDirs(m_window)[0][0][1].absolutePath()).isEmpty());
+        const QString folder = MainWindowAccess::alarmDirs(m_window)[0][0][0].absolutePath();
         QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Time | QDir::Reversed);
         QCOMPARE(files.size(), 2);
         // Both carry the first NG region of the cycle; a second apart.

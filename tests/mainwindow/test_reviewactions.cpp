@@ -16,6 +16,7 @@
 #include "mainwindow/drawroiwidget.h"
 #include "mainwindow/windowinspectionsink.h"
 #include "tests/machineio/publish_testutil.h"
+#include "tests/mainwindow/mainwindowaccess.h"
 #include "tests/mainwindow/monitorfixture.h"
 #include "uikit/buttons.h"
 #include "uikit/messagebox.h"
@@ -97,11 +98,11 @@ class ReviewActionsTest : public QObject
     SysParams m_params{};
 
     MoJuWizard *w() { return monitor.window; }
-    CammerWidget *view(int c) { return w()->cameraViews[c]; }
-    DrawROIWidget *panel() { return w()->roiEditor; }
+    CammerWidget *view(int c) { return w()->cameraView(c); }
+    DrawROIWidget *panel() { return w()->regionEditor(); }
     QStringList ngPicturesOf(int c)
     {
-        return QDir(w()->alarmDirs[c][1][0].path()).entryList({QStringLiteral("*.jpg")}, QDir::Files);
+        return QDir(MainWindowAccess::alarmDirs(w())[c][1][0].path()).entryList({QStringLiteral("*.jpg")}, QDir::Files);
     }
 
     static bool clampWithheld()
@@ -125,26 +126,26 @@ class ReviewActionsTest : public QObject
     {
         for (MouldCycle::Timer t : {MouldCycle::Timer::ResultShow, MouldCycle::Timer::NgPulse,
                                     MouldCycle::Timer::ClampCut, MouldCycle::Timer::EjectorCut})
-            w()->cycle->timer(t)->stop();
+            w()->cycle()->timer(t)->stop();
         for (int k = 0; k < 8; ++k)
-            w()->cycle->timer(MouldCycle::Timer::GroupDelay, k)->stop();
+            w()->cycle()->timer(MouldCycle::Timer::GroupDelay, k)->stop();
         for (int i = 0; i < 8; ++i)
-            w()->cycle->setInputTriggered(i, false);
-        w()->cycle->setForcedInput(-1);
-        w()->cycle->setForcedGroup(-1);
-        w()->cycle->setPendingCameras(0, 0);
-        w()->cycle->setPendingCameras(1, 0);
-        w()->cycle->setRecheckCount(0);
-        w()->cycle->setCurrentDetect(0);
-        w()->cycle->setAutoRecheck(0);
-        w()->cycle->setAreaCheckPending(0);
-        w()->cycle->setRebuildReferences(false);
-        w()->cycle->setDelayAccumulator(0);
+            w()->cycle()->setInputTriggered(i, false);
+        w()->cycle()->setForcedInput(-1);
+        w()->cycle()->setForcedGroup(-1);
+        w()->cycle()->setPendingCameras(0, 0);
+        w()->cycle()->setPendingCameras(1, 0);
+        w()->cycle()->setRecheckCount(0);
+        w()->cycle()->setCurrentDetect(0);
+        w()->cycle()->setAutoRecheck(0);
+        w()->cycle()->setAreaCheckPending(0);
+        w()->cycle()->setRebuildReferences(false);
+        w()->cycle()->setDelayAccumulator(0);
         if (panel()->isVisible())
             panel()->closeReview();
-        w()->cycle->startDetect();
+        w()->cycle()->startDetect();
         w()->SetShowMode(0);
-        w()->modbusServer->setReadRegister(1, 0);
+        MainWindowAccess::modbusServer(w())->setReadRegister(1, 0);
         for (int c = 0; c < kCameras; ++c)
             for (bool &h : view(c)->ngHandled)
                 h = false;
@@ -156,16 +157,16 @@ class ReviewActionsTest : public QObject
     {
         for (int c = 0; c < kCameras; ++c)
             showPicture(c, pictureOf[c]);
-        w()->cycle->setForcedInput(0);
-        w()->cycle->pass();
+        w()->cycle()->setForcedInput(0);
+        w()->cycle()->pass();
     }
 
     void enterReview()
     {
         idle();
         cycle({1, 1, 1});
-        QCOMPARE(w()->cycle->showMode(), 2);
-        QCOMPARE(w()->cycle->currentDetect(), 1);
+        QCOMPARE(w()->cycle()->showMode(), 2);
+        QCOMPARE(w()->cycle()->currentDetect(), 1);
         QCOMPARE(g_imageSource, 1);
         QVERIFY(panel()->isVisible());
         for (int c = 0; c < kCameras; ++c)
@@ -176,7 +177,7 @@ class ReviewActionsTest : public QObject
     // The result column of camera c's table, region by region.
     QStringList shownResults(int c)
     {
-        auto *form = w()->cameraBox->panel(c)->findChild<CameraReportForm *>(QStringLiteral("CameraReportForm"));
+        auto *form = MainWindowAccess::cameraBox(w())->panel(c)->findChild<CameraReportForm *>(QStringLiteral("CameraReportForm"));
         if (!form)
             return {QStringLiteral("no table")};
         QStringList out;
@@ -189,7 +190,7 @@ class ReviewActionsTest : public QObject
     // The result field of camera c's title, as the title's refresh leaves it.
     QString shownVerdict(int c)
     {
-        auto *title = w()->cameraBox->panel(c)->findChild<CameraWgt_DataWidget_Title_Normal *>();
+        auto *title = MainWindowAccess::cameraBox(w())->panel(c)->findChild<CameraWgt_DataWidget_Title_Normal *>();
         if (!title)
             return QStringLiteral("no title");
         title->refresh();
@@ -248,10 +249,10 @@ private slots:
         // as the first does, and passes on the good one.
         idle();
         showPicture(2, 1);
-        w()->cycle->setCurrentDetect(1);
-        w()->cycle->evaluateCameras({2}, 1);
+        w()->cycle()->setCurrentDetect(1);
+        w()->cycle()->evaluateCameras({2}, 1);
         QVERIFY(!view(2)->cameraOk);
-        w()->cycle->resetRun();
+        w()->cycle()->resetRun();
         m_params = *g_liveParams;
     }
 
@@ -273,7 +274,7 @@ private slots:
     void cleanup()
     {
         *g_liveParams = m_params;
-        w()->accessLevel = 0;
+        MainWindowAccess::accessLevel(w()) = 0;
         idle();
     }
 
@@ -288,7 +289,7 @@ private slots:
         w()->SlotReTrain();
         boxes->running = false;
         QCOMPARE(boxes->texts, QStringList{messageText(MSG_CONFIRM_RESAMPLE_TEMPLATES)});
-        QCOMPARE(w()->cycle->runState(), 2);
+        QCOMPARE(w()->cycle()->runState(), 2);
         for (int c = 0; c < kCameras; ++c)
             QVERIFY(view(c)->resampled[0] && view(c)->resampled[1]);
         QVERIFY(!QFileInfo::exists(QStringLiteral("cammer31/template0.bmp")));
@@ -297,34 +298,34 @@ private slots:
         int taken = 0;
         for (int g = 0; g < 2; ++g) {
             for (int c = 0; c < kCameras; ++c) {
-                QCOMPARE(w()->cycle->areaCheckPending(), 0);
-                QCOMPARE(w()->cycle->runState(), 2);
-                w()->cycle->setCurrentDetect(g);
-                w()->cycle->evaluateCameras({c}, g);
+                QCOMPARE(w()->cycle()->areaCheckPending(), 0);
+                QCOMPARE(w()->cycle()->runState(), 2);
+                w()->cycle()->setCurrentDetect(g);
+                w()->cycle()->evaluateCameras({c}, g);
                 ++taken;
                 QVERIFY(!view(c)->resampled[g]);
                 QVERIFY(QFileInfo::exists(QStringLiteral("cammer%1%2/template0.bmp").arg(c + 1).arg(g + 1)));
                 QVERIFY(view(c)->templates[g][0] == view(c)->rawFrame);
-                QCOMPARE(w()->roiEditor->isVisible(), taken == 2 * kCameras);
+                QCOMPARE(w()->regionEditor()->isVisible(), taken == 2 * kCameras);
             }
         }
-        QCOMPARE(w()->cycle->areaCheckPending(), 1);
-        QCOMPARE(w()->cycle->showMode(), 3);
-        QCOMPARE(w()->cycle->runState(), 2);
+        QCOMPARE(w()->cycle()->areaCheckPending(), 1);
+        QCOMPARE(w()->cycle()->showMode(), 3);
+        QCOMPARE(w()->cycle()->runState(), 2);
         QVERIFY(clampWithheld());
         // The verdict waits for the area check.
-        const int shownBefore = w()->cycle->showMode();
-        w()->cycle->verdict(false);
-        QCOMPARE(w()->cycle->showMode(), shownBefore);
+        const int shownBefore = w()->cycle()->showMode();
+        w()->cycle()->verdict(false);
+        QCOMPARE(w()->cycle()->showMode(), shownBefore);
 
-        w()->roiEditor->SlotReturn();
-        QCOMPARE(w()->cycle->areaCheckPending(), 0);
-        QCOMPARE(w()->cycle->runState(), 1);
+        w()->regionEditor()->SlotReturn();
+        QCOMPARE(w()->cycle()->areaCheckPending(), 0);
+        QCOMPARE(w()->cycle()->runState(), 1);
         QVERIFY(!clampWithheld());
         // The end of the result display retrains on the new templates.
-        QVERIFY(w()->cycle->rebuildReferences());
-        w()->cycle->resultShowEnded();
-        QVERIFY(!w()->cycle->rebuildReferences());
+        QVERIFY(w()->cycle()->rebuildReferences());
+        w()->cycle()->resultShowEnded();
+        QVERIFY(!w()->cycle()->rebuildReferences());
     }
 
     // The re-check from camera 2 of three (all NG before): the selection
@@ -360,7 +361,7 @@ private slots:
         QCOMPARE(sink.evaluations, evaluated + kCameras);
         for (int c = 0; c < kCameras; ++c)
             QCOMPARE(view(c)->cameraOk, pictures[c] == 0);
-        QCOMPARE(w()->cycle->showMode() == 2, review);
+        QCOMPARE(w()->cycle()->showMode() == 2, review);
         QCOMPARE(w()->selectedCamera, chosen);
         QCOMPARE(clampWithheld(), review);
         if (review) {
@@ -405,7 +406,7 @@ private slots:
         panel()->SlotAutoChange();
         QCOMPARE(g_imageSource, to);
         QCOMPARE(panel()->sourceCombo->currentIndex(), to);
-        QCOMPARE(w()->cycle->showMode(), 2);
+        QCOMPARE(w()->cycle()->showMode(), 2);
         const bool restarted = from == 0 && to == 1;
         for (int c = 0; c < kCameras; ++c) {
             const bool ng = c != 2;
@@ -423,7 +424,7 @@ private slots:
         idle();
         w()->selectedCamera = 0;
         w()->SlotAdjustArea();
-        QCOMPARE(w()->cycle->showMode(), 3);
+        QCOMPARE(w()->cycle()->showMode(), 3);
         QCOMPARE(g_imageSource, 0);
         panel()->SlotAutoChange();
         QCOMPARE(g_imageSource, 0);
@@ -445,7 +446,7 @@ private slots:
         QFETCH(int, selected);
         QFETCH(QList<bool>, skipped);
         enterReview();
-        w()->accessLevel = 1;
+        MainWindowAccess::accessLevel(w()) = 1;
         panel()->cameraCombo->setCurrentIndex(selected);
         QCOMPARE(w()->selectedCamera, selected);
         int measured[kCameras];
@@ -504,7 +505,7 @@ private slots:
 
         enterReview();
         QCOMPARE(w()->selectedCamera, kCameras);
-        w()->accessLevel = 1;
+        MainWindowAccess::accessLevel(w()) = 1;
         // Pictures of the cases before are written by now.
         QVERIFY(QTest::qWaitFor([] {
             QMutexLocker lock(g_alarmImageMutex);
@@ -517,7 +518,7 @@ private slots:
         QTest::qWait(250);
         QStringList ngPictures[kCameras];
         for (int c = 0; c < kCameras; ++c) {
-            QCOMPARE(w()->cycle->pictureState(c, 1), 3);
+            QCOMPARE(w()->cycle()->pictureState(c, 1), 3);
             ngPictures[c] = ngPicturesOf(c);
         }
         // Whatever the verdict and the records published, the link has sent
@@ -532,7 +533,7 @@ private slots:
         boxes->running = false;
         QCOMPARE(boxes->texts, QStringList{messageText(MSG_CONFIRM_SKIP_MOLD_ALL_CAMERAS)});
         QCOMPARE(sink.evaluations, evaluated);
-        QVERIFY(w()->cycle->showMode() != 2);
+        QVERIFY(w()->cycle()->showMode() != 2);
         QCOMPARE(g_imageSource, -1);
         QVERIFY(!clampWithheld());
         const QStringList rows = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD")).mid(records);

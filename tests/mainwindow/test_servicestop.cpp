@@ -7,6 +7,7 @@
 #include "camera/simulatecamera.h"
 #include "inspection/cammersingleton.h"
 #include "mainwindow/cammerwidget.h"
+#include "tests/mainwindow/mainwindowaccess.h"
 #include "tests/mainwindow/monitorfixture.h"
 
 #include <QProcess>
@@ -181,21 +182,21 @@ private slots:
         // The defect picture on both cameras, a cycle: the cavity verdict
         // stops into NG review.
         for (int c = 0; c < 2; ++c) {
-            auto *sim = qobject_cast<SimulateCamera *>(w()->cameraViews[c]->driver);
+            auto *sim = qobject_cast<SimulateCamera *>(w()->cameraView(c)->driver);
             QVERIFY(sim);
             if (sim->imageCounter() != 1)
                 sim->loadNextImage();
             sim->loadNextImage();
-            w()->cameraViews[c]->GrabFrame();
+            w()->cameraView(c)->GrabFrame();
         }
-        w()->cycle->setForcedInput(0);
-        w()->cycle->pass();
-        for (int tick = 0; tick < 200 && w()->cycle->showMode() != 2; ++tick)
+        w()->cycle()->setForcedInput(0);
+        w()->cycle()->pass();
+        for (int tick = 0; tick < 200 && w()->cycle()->showMode() != 2; ++tick)
             for (int k = 0; k < 2; ++k)
-                if (w()->cycle->timer(MouldCycle::Timer::GroupDelay, k)->isActive())
-                    w()->cycle->groupTimerUp(k);
-        QCOMPARE(w()->cycle->showMode(), 2);
-        QCOMPARE(w()->cycle->pictureState(0, 1), 3);
+                if (w()->cycle()->timer(MouldCycle::Timer::GroupDelay, k)->isActive())
+                    w()->cycle()->groupTimerUp(k);
+        QCOMPARE(w()->cycle()->showMode(), 2);
+        QCOMPARE(w()->cycle()->pictureState(0, 1), 3);
         const QString ngFolder1 = QStringLiteral("alarmimage/camera1/detect2/NG");
         const QString ngFolder2 = QStringLiteral("alarmimage/camera2/detect2/NG");
         const int ngBefore1 = jpegCount(ngFolder1), ngBefore2 = jpegCount(ngFolder2);
@@ -223,8 +224,8 @@ private slots:
         QVERIFY(monitor.board.outputs() >= 0);
         QCOMPARE(monitor.board.outputs() & 0x1, 0);
         QCOMPARE(monitor.board.outputs() & 0x4, 0);
-        QCOMPARE(w()->cycle->runState(), 3);
-        QVERIFY(!w()->dbRecord.isOpen());
+        QCOMPARE(w()->cycle()->runState(), 3);
+        QVERIFY(!MainWindowAccess::dbRecord(w()).isOpen());
     }
 
     void cleanupTestCase() { monitor.stop(); }

@@ -7,6 +7,7 @@
 #include "mainwindow/mapplication.h"
 #include "mainwindow/mojuwizard.h"
 #include "tests/common/testsupport.h"
+#include "tests/mainwindow/mainwindowaccess.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -54,33 +55,33 @@ private slots:
         m_window->show();
         QSignalSpy clicked(&button, &QPushButton::clicked);
         m_params.screenOffSeconds = 30;
-        m_window->backlightOff = 1;
+        MainWindowAccess::backlightOff(m_window) = 1;
         m_recorder->runner.fileWrites.clear();
 
         QTest::mouseClick(&button, Qt::LeftButton);
         QCOMPARE(clicked.count(), 0);
-        QCOMPARE(m_window->backlightOff, 0);
+        QCOMPARE(MainWindowAccess::backlightOff(m_window), 0);
         QCOMPARE(m_recorder->runner.fileWrites.size(), 1);
         QCOMPARE(m_recorder->runner.fileWrites[0].second, QByteArray("0\n"));
-        QVERIFY(m_window->backlightTimer->isActive());
-        QCOMPARE(m_window->backlightTimer->interval(), 30000);
+        QVERIFY(MainWindowAccess::backlightTimer(m_window)->isActive());
+        QCOMPARE(MainWindowAccess::backlightTimer(m_window)->interval(), 30000);
 
         // Lit again: the next touch presses the button.
         QTest::mouseClick(&button, Qt::LeftButton);
         QCOMPARE(clicked.count(), 1);
-        m_window->backlightTimer->stop();
+        MainWindowAccess::backlightTimer(m_window)->stop();
     }
 
     void timersRunWhileTheScreenIsDark()
     {
-        m_window->backlightOff = 1;
+        MainWindowAccess::backlightOff(m_window) = 1;
         int ticks = 0;
         QTimer timer;
         connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
         timer.start(5);
         QVERIFY(QTest::qWaitFor([&ticks] { return ticks >= 3; }, 2000));
-        QCOMPARE(m_window->backlightOff, 1);
-        m_window->backlightOff = 0;
+        QCOMPARE(MainWindowAccess::backlightOff(m_window), 1);
+        MainWindowAccess::backlightOff(m_window) = 0;
     }
 
     void timersRestartOnAPress_data()
@@ -97,18 +98,18 @@ private slots:
         QFETCH(int, screenOffSeconds);
         m_params.autoLogoutSeconds = logoutSeconds;
         m_params.screenOffSeconds = screenOffSeconds;
-        m_window->logoutTimer->stop();
-        m_window->backlightTimer->stop();
+        MainWindowAccess::logoutTimer(m_window)->stop();
+        MainWindowAccess::backlightTimer(m_window)->stop();
         QTest::mousePress(m_window, Qt::LeftButton, {}, QPoint(500, 500));
         QTest::mouseRelease(m_window, Qt::LeftButton, {}, QPoint(500, 500));
-        QCOMPARE(m_window->logoutTimer->isActive(), logoutSeconds > 0);
+        QCOMPARE(MainWindowAccess::logoutTimer(m_window)->isActive(), logoutSeconds > 0);
         if (logoutSeconds > 0)
-            QCOMPARE(m_window->logoutTimer->interval(), logoutSeconds * 1000);
-        QCOMPARE(m_window->backlightTimer->isActive(), screenOffSeconds > 0);
+            QCOMPARE(MainWindowAccess::logoutTimer(m_window)->interval(), logoutSeconds * 1000);
+        QCOMPARE(MainWindowAccess::backlightTimer(m_window)->isActive(), screenOffSeconds > 0);
         if (screenOffSeconds > 0)
-            QCOMPARE(m_window->backlightTimer->interval(), screenOffSeconds * 1000);
-        m_window->logoutTimer->stop();
-        m_window->backlightTimer->stop();
+            QCOMPARE(MainWindowAccess::backlightTimer(m_window)->interval(), screenOffSeconds * 1000);
+        MainWindowAccess::logoutTimer(m_window)->stop();
+        MainWindowAccess::backlightTimer(m_window)->stop();
     }
 
     void tenTouchesInOneSecondLogOnce()
@@ -120,8 +121,8 @@ private slots:
             QTest::mouseRelease(m_window, Qt::LeftButton, {}, QPoint(400, 400));
         }
         QCOMPARE(g_touchLines, 1);
-        m_window->logoutTimer->stop();
-        m_window->backlightTimer->stop();
+        MainWindowAccess::logoutTimer(m_window)->stop();
+        MainWindowAccess::backlightTimer(m_window)->stop();
     }
 
     void panNeedsAZoom()

@@ -9,6 +9,7 @@
 #include "app/sysutils.h"
 #include "mainwindow/mojuwizard.h"
 #include "tests/common/testsupport.h"
+#include "tests/mainwindow/mainwindowaccess.h"
 #include "tests/uikit/modalhelper.h"
 #include "tests/uikit/passwordentry.h"
 #include "uikit/buttons.h"
@@ -80,10 +81,10 @@ private slots:
         field->setGeometry(100, 50, 200, 40);
         field->show();
         touch(field);
-        QCOMPARE(m_window->activeEdit, field);
+        QCOMPARE(MainWindowAccess::activeEdit(m_window), field);
         QCOMPARE(activeEdit(), field);
         delete field;   // had the focus
-        QCOMPARE(m_window->activeEdit, nullptr);
+        QCOMPARE(MainWindowAccess::activeEdit(m_window), nullptr);
     }
 
     void checkOperator_data()
@@ -105,7 +106,7 @@ private slots:
         QFETCH(int, returned);
         m_params.passwordEnabled = protection;
         setStoredPassword(&m_params, hashUserPassword("2468"));
-        m_window->accessLevel = before;
+        MainWindowAccess::accessLevel(m_window) = before;
         bool asked = false;
         if (!typed.isEmpty()) {
             ModalHelper::whenModal([&](QWidget *modal) {
@@ -122,20 +123,20 @@ private slots:
     void checkAdvancedUser()
     {
         m_params.passwordEnabled = 0;
-        m_window->accessLevel = 2;
+        MainWindowAccess::accessLevel(m_window) = 2;
         QVERIFY(m_window->CheckAdvancedUser());   // no box
-        m_window->accessLevel = 1;
+        MainWindowAccess::accessLevel(m_window) = 1;
         ModalHelper::whenModal([](QWidget *modal) {
             auto *b = static_cast<inputbox *>(modal);
             typeOnPad(b, "6472");
             QTest::mouseClick(ModalHelper::button(b, QStringLiteral("确定")), Qt::LeftButton);
         });
         QVERIFY(m_window->CheckAdvancedUser());
-        QCOMPARE(m_window->accessLevel, 2);
+        QCOMPARE(m_window->accessLevel(), 2);
         ModalHelper::answer(QStringLiteral("取消"));
-        m_window->accessLevel = 1;
+        MainWindowAccess::accessLevel(m_window) = 1;
         QVERIFY(!m_window->CheckAdvancedUser());
-        QCOMPARE(m_window->accessLevel, 1);
+        QCOMPARE(m_window->accessLevel(), 1);
     }
 
     void warnBoxWakesTheScreen_data()
@@ -156,8 +157,8 @@ private slots:
         QFETCH(int, timerMs);
         ScopedRecordingRunner recorder;
         m_params.screenOffSeconds = screenOffSeconds;
-        m_window->backlightOff = backlightOff;
-        m_window->backlightTimer->stop();
+        MainWindowAccess::backlightOff(m_window) = backlightOff;
+        MainWindowAccess::backlightTimer(m_window)->stop();
         WarnBox box;
         box.setText(QStringLiteral("NG"));
         ModalHelper::whenModal([](QWidget *modal) { ModalHelper::click(static_cast<WarnBox *>(modal)->okButton); });
@@ -165,23 +166,23 @@ private slots:
         QCOMPARE(recorder.runner.fileWrites.size(), written ? 1 : 0);
         if (written) {
             QCOMPARE(recorder.runner.fileWrites[0].second, QByteArray("0\n"));
-            QCOMPARE(m_window->backlightOff, 0);
+            QCOMPARE(MainWindowAccess::backlightOff(m_window), 0);
         }
-        QCOMPARE(m_window->backlightTimer->isActive() ? m_window->backlightTimer->interval() : -1, timerMs);
-        m_window->backlightTimer->stop();
+        QCOMPARE(MainWindowAccess::backlightTimer(m_window)->isActive() ? MainWindowAccess::backlightTimer(m_window)->interval() : -1, timerMs);
+        MainWindowAccess::backlightTimer(m_window)->stop();
     }
 
     void screenGoesDarkOnItsTimer()
     {
         ScopedRecordingRunner recorder;
-        m_window->backlightOff = 0;
-        m_window->backlightTimer->start(60000);
+        MainWindowAccess::backlightOff(m_window) = 0;
+        MainWindowAccess::backlightTimer(m_window)->start(60000);
         m_window->TimerLCD();
-        QVERIFY(!m_window->backlightTimer->isActive());
-        QCOMPARE(m_window->backlightOff, 1);
+        QVERIFY(!MainWindowAccess::backlightTimer(m_window)->isActive());
+        QCOMPARE(MainWindowAccess::backlightOff(m_window), 1);
         QCOMPARE(recorder.runner.fileWrites.size(), 1);
         QCOMPARE(recorder.runner.fileWrites[0].second, QByteArray("1\n"));
-        m_window->backlightOff = 0;
+        MainWindowAccess::backlightOff(m_window) = 0;
     }
 
     void mainWindowSharedBoxes()

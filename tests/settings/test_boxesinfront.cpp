@@ -8,6 +8,7 @@
 #include "app/messagetable.h"
 #include "mainwindow/mapplication.h"
 #include "settings/wizardparawidget.h"
+#include "tests/mainwindow/mainwindowaccess.h"
 #include "tests/mainwindow/monitorfixture.h"
 #include "uikit/buttons.h"
 #include "uikit/edit.h"
@@ -137,7 +138,7 @@ class BoxesInFrontTest : public QObject
     MonitorFixture monitor;
 
     MoJuWizard *w() { return monitor.window; }
-    WizardParaWidget *paged() { return qobject_cast<WizardParaWidget *>(w()->wizardScreen); }
+    WizardParaWidget *paged() { return qobject_cast<WizardParaWidget *>(w()->pagedScreen()); }
 
     // Every box that comes up: whether it is on top and under the finger at
     // its OK or close button, then that button touched through X.
@@ -225,7 +226,7 @@ private slots:
         QVERIFY(w());
         QVERIFY(QTest::qWaitForWindowExposed(w()));
         QCOMPARE(w()->size(), QSize(1920, 1080));
-        w()->accessLevel = 2;
+        MainWindowAccess::accessLevel(w()) = 2;
         QVERIFY(paged());
     }
 

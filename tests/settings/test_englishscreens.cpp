@@ -15,6 +15,7 @@
 #include "records/statisticswidget.h"
 #include "records/temperaturechartwidget.h"
 #include "settings/wizardparawidget.h"
+#include "tests/mainwindow/mainwindowaccess.h"
 #include "tests/mainwindow/monitorfixture.h"
 #include "uikit/calendar.h"
 #include "uikit/edit.h"
@@ -280,13 +281,13 @@ class EnglishScreensTest : public QObject
     QString m_startupNotice;
 
     MoJuWizard *w() { return monitor.window; }
-    WizardParaWidget *paged() { return qobject_cast<WizardParaWidget *>(w()->wizardScreen); }
+    WizardParaWidget *paged() { return qobject_cast<WizardParaWidget *>(w()->pagedScreen()); }
 
     // The region panel of camera 1 for a region of the given check, on its
     // first or second page, every slider shown.
     QStringList regionPanel(int check, bool secondPage)
     {
-        CammerWidget *view = w()->cameraViews[0];
+        CammerWidget *view = w()->cameraView(0);
         const int g = view->editGroup();
         CammerSingleton &set = *view->editSingleton;
         auto *shape = new ClustomRect;
@@ -317,7 +318,7 @@ class EnglishScreensTest : public QObject
     QStringList mainScreen(bool skipped)
     {
         w()->SetShowMode(0);
-        CammerWidget *view = w()->cameraViews[0];
+        CammerWidget *view = w()->cameraView(0);
         if (skipped)
             view->holdResults(1, true);
         w()->refreshTitles();
@@ -375,7 +376,7 @@ private slots:
         m_startupNotice = g_msgBox->text();
         if (w()->width() < 1920 || w()->height() < 1080)
             w()->setFixedSize(1920, 1080);
-        w()->accessLevel = 2;
+        MainWindowAccess::accessLevel(w()) = 2;
         QVERIFY(paged());
     }
 

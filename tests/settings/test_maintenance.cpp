@@ -440,8 +440,8 @@ private slots:
         ProductionCounters counted;
         counted.cameraTotal[0] = counted.total = 12;
         counted.cameraNg[1] = counted.ng = 3;
-        window.cycle->setCounters(counted);
-        const ProductionCounters &n = window.cycle->counters();
+        window.cycle()->setCounters(counted);
+        const ProductionCounters &n = window.cycle()->counters();
         SystemParamWidget page(&window);
         BoxScript script;
         script.answers = {false};

@@ -19,6 +19,7 @@
 #include "settings/wizardparawidget.h"
 #include "tests/common/testsupport.h"
 #include "tests/mainwindow/fakedriver.h"
+#include "tests/mainwindow/mainwindowaccess.h"
 #include "tests/uikit/boxscript.h"
 #include "uikit/buttons.h"
 #include "uikit/edit.h"
@@ -205,8 +206,8 @@ private slots:
         g_languageIndex = 0;
         g_cameraCount = 2;
         g_lensOptimization = 1;
-        m_window->accessLevel = 2;
-        m_window->saveRawFrames = false;
+        MainWindowAccess::accessLevel(m_window) = 2;
+        MainWindowAccess::saveRawFrames(m_window) = false;
         L->defectDetectEnabled = 1;
         L->spotDetectEnabled = L->whiteAreaEnabled = L->blackAreaEnabled = 0;
         L->whiteCountEnabled = L->temperatureAlarmEnabled = 0;
@@ -483,7 +484,7 @@ private slots:
             {"imageZoom", [](const SysParams &p) { return p.imageZoom; }},
         };
         if (field == "saveRawFrames") {
-            QCOMPARE(int(m_window->saveRawFrames), stored);
+            QCOMPARE(int(MainWindowAccess::saveRawFrames(m_window)), stored);
         } else {
             QVERIFY2(fields.contains(field), qPrintable(field));
             QCOMPARE(fields[field](*W), stored);
@@ -549,11 +550,11 @@ private slots:
         s->show();
         if (refused)
             s->defectBox->setCheckedState(false);
-        m_window->accessLevel = 2;
+        MainWindowAccess::accessLevel(m_window) = 2;
         BoxScript boxes;
         boxes.answers = {true};
         s->accept();
-        QCOMPARE(m_window->accessLevel, level);
+        QCOMPARE(m_window->accessLevel(), level);
         // A record without a detection function keeps the screen open.
         QCOMPARE(s->isVisible(), refused);
         if (refused)
@@ -725,7 +726,7 @@ private slots:
         QFETCH(bool, asked);
         auto s = screen();
         s->show();
-        m_window->accessLevel = level;
+        MainWindowAccess::accessLevel(m_window) = level;
         BoxScript boxes;
         bool passwordAsked = false;
         boxes.other = [&passwordAsked](QWidget *w) {
@@ -743,7 +744,7 @@ private slots:
 
     void recordPageListsTodayFirst()
     {
-        m_window->recordDir = QDir("RECORD");
+        MainWindowAccess::recordDir(m_window) = QDir("RECORD");
         writeFile("RECORD/2026-01-02.db", QByteArray());
         writeFile("RECORD/2026-03-04.db", QByteArray());
         m_window->InsertRecord("paged screen record row");
@@ -776,16 +777,16 @@ private slots:
     {
         installPagedSettingsScreen();
         MoJuWizard window;
-        QVERIFY(!window.wizardScreen);
+        QVERIFY(!MainWindowAccess::wizardScreen(&window));
         window.createPagedScreen();
-        auto *paged = qobject_cast<WizardParaWidget *>(window.wizardScreen);
+        auto *paged = qobject_cast<WizardParaWidget *>(MainWindowAccess::wizardScreen(&window));
         QVERIFY(paged);
         QCOMPARE(paged->parentWidget(), &window);
-        QVERIFY(window.ioNamePage);
-        QCOMPARE(window.ioNamePage->ioPage, paged->ioPage);
-        QCOMPARE(window.ioNamePage->settingsScreen, window.wizardScreen);
+        QVERIFY(MainWindowAccess::ioNamePage(&window));
+        QCOMPARE(MainWindowAccess::ioNamePage(&window)->ioPage, paged->ioPage);
+        QCOMPARE(MainWindowAccess::ioNamePage(&window)->settingsScreen, MainWindowAccess::wizardScreen(&window));
         QVERIFY(paged->isHidden());
-        QVERIFY(window.ioNamePage->isHidden());
+        QVERIFY(MainWindowAccess::ioNamePage(&window)->isHidden());
         MoJuWizard::setPagedScreenFactory({});
         // g_mainWindow is the last window built.
         g_mainWindow = m_window;
@@ -808,8 +809,8 @@ private slots:
         QFETCH(bool, settingsRun);
         auto s = screen();
         CustomIONameWidget names(s->ioPage, s.get(), nullptr);
-        m_window->wizardScreen = s.get();
-        m_window->ioNamePage = &names;
+        MainWindowAccess::wizardScreen(m_window) = s.get();
+        MainWindowAccess::ioNamePage(m_window) = &names;
         if (open == "paged")
             s->show();
         if (open == "names")
@@ -822,8 +823,8 @@ private slots:
         m_window->SlotSystemPara();
         QCOMPARE(settingsOpened == 1, settingsRun);
         MoJuWizard::setSettingsDialogRunner({});
-        m_window->wizardScreen = nullptr;
-        m_window->ioNamePage = nullptr;
+        MainWindowAccess::wizardScreen(m_window) = nullptr;
+        MainWindowAccess::ioNamePage(m_window) = nullptr;
     }
 
     // ---- parameter groups ------------------------------------------------------
@@ -850,10 +851,10 @@ private slots:
         const QString recorded = paged ? messageText(MSG_REC_COUNT_CLEARED) : dialogRecord;
         const QString otherText = paged ? dialogRecord : messageText(MSG_REC_COUNT_CLEARED);
         QVERIFY(recorded != otherText);
-        ProductionCounters counted = m_window->cycle->counters();
+        ProductionCounters counted = m_window->cycle()->counters();
         counted.cameraTotal[1] = counted.total = 12;
         counted.cameraNg[1] = counted.ng = 3;
-        m_window->cycle->setCounters(counted);
+        m_window->cycle()->setCounters(counted);
         QFile::remove("count.txt");
         const QStringList before = recordRemarks();
         BoxScript boxes;
@@ -870,12 +871,12 @@ private slots:
         const QStringList after = recordRemarks();
         QCOMPARE(after.count(otherText), before.count(otherText));
         if (!confirmed) {
-            QCOMPARE(m_window->cycle->counters().total, 12);
+            QCOMPARE(m_window->cycle()->counters().total, 12);
             QCOMPARE(after, before);
             QVERIFY(!QFile::exists("count.txt"));
             return;
         }
-        QCOMPARE(m_window->cycle->counters().cameraTotal[1] + m_window->cycle->counters().total + m_window->cycle->counters().cameraNg[1] + m_window->cycle->counters().ng, 0);
+        QCOMPARE(m_window->cycle()->counters().cameraTotal[1] + m_window->cycle()->counters().total + m_window->cycle()->counters().cameraNg[1] + m_window->cycle()->counters().ng, 0);
         QCOMPARE(after.count(recorded), before.count(recorded) + 1);
         QFile counts("count.txt");
         QVERIFY(counts.open(QIODevice::ReadOnly));

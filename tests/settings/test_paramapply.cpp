@@ -12,6 +12,7 @@
 #include "settings/systemparamdialog.h"
 #include "tests/common/testsupport.h"
 #include "tests/mainwindow/fakedriver.h"
+#include "tests/mainwindow/mainwindowaccess.h"
 #include "uikit/inputbox.h"
 #include "uikit/messagebox.h"
 
@@ -215,8 +216,8 @@ private slots:
         // The camera page stores its switches on every way out; with the spot
         // checks on it also turns the algorithm details on.
         L->showAlgorithmDetails = 1;
-        m_window->accessLevel = 0;
-        m_window->cycle->setShowMode(0);
+        MainWindowAccess::accessLevel(m_window) = 0;
+        m_window->cycle()->setShowMode(0);
         g_languageIndex = 0;
         settle();
     }
@@ -751,7 +752,7 @@ private slots:
             QCOMPARE(script.seen, QStringList());
             QCOMPARE(tabs->currentIndex(), 3);
         }
-        m_window->accessLevel = 2;
+        MainWindowAccess::accessLevel(m_window) = 2;
         BoxScript script;
         tabs->setCurrentIndex(4);
         QCOMPARE(script.seen, QStringList());
@@ -764,7 +765,7 @@ private slots:
     {
         installSettingsDialog();
         W->triggerDelay[1] = 99;   // left over from an earlier opening
-        m_window->accessLevel = 2;
+        MainWindowAccess::accessLevel(m_window) = 2;
         QFile::remove(QStringLiteral("ruvonet/config.json"));
         BoxScript script;
         bool pagesSized = false;
@@ -779,11 +780,11 @@ private slots:
         QCOMPARE(script.seen, QStringList{"systemParamDialog"});
         QVERIFY(pagesSized);
         QCOMPARE(W->triggerDelay[1], 20);
-        QCOMPARE(m_window->accessLevel, 0);   // no password protection: dropped to 0
+        QCOMPARE(m_window->accessLevel(), 0);   // no password protection: dropped to 0
         QVERIFY(QFile::exists(QStringLiteral("ruvonet/config.json")));
 
         // In NG review the button does nothing.
-        m_window->cycle->setShowMode(2);
+        m_window->cycle()->setShowMode(2);
         BoxScript again;
         m_window->SlotSystemPara();
         QCOMPARE(again.seen, QStringList());
@@ -802,7 +803,7 @@ private slots:
         settle();
         QCOMPARE(paramRows(QStringLiteral("PARAM.db")), factoryRows);
         installSettingsDialog();
-        m_window->accessLevel = 2;
+        MainWindowAccess::accessLevel(m_window) = 2;
         BoxScript script;
         script.answers = {true, true};
         script.other = [](QWidget *modal) {

@@ -10,6 +10,7 @@
 #include "mainwindow/cammerwidget.h"
 #include "settings/systemparamdialog.h"
 #include "settings/systemparamwidget.h"
+#include "tests/mainwindow/mainwindowaccess.h"
 #include "tests/mainwindow/monitorfixture.h"
 #include "uikit/buttons.h"
 #include "uikit/edit.h"
@@ -99,7 +100,7 @@ class SettingsCycleTest : public QObject
     {
         monitor.board.inputs &= ~1;
         if (!QTest::qWaitFor([this] {
-                return !g_controlPort->lastInputLevel[0] && !w()->cycle->timer(MouldCycle::Timer::GroupDelay, 1)->isActive();
+                return !g_controlPort->lastInputLevel[0] && !w()->cycle()->timer(MouldCycle::Timer::GroupDelay, 1)->isActive();
             }, 10000)) {
             qWarning("the monitor did not settle: input 0 held or a cavity delay running");
             return false;
@@ -110,11 +111,11 @@ class SettingsCycleTest : public QObject
         }
         started->start();
         monitor.board.inputs |= 1;
-        if (!QTest::qWaitFor([this] { return w()->cycle->timer(MouldCycle::Timer::GroupDelay, 1)->isActive(); }, 10000)) {
+        if (!QTest::qWaitFor([this] { return w()->cycle()->timer(MouldCycle::Timer::GroupDelay, 1)->isActive(); }, 10000)) {
             qWarning("no cavity delay after the press");
             return false;
         }
-        m_countdownAtStart = w()->cycle->groupCountdown(1);
+        m_countdownAtStart = w()->cycle()->groupCountdown(1);
         if (!monitor.waitForOutputs([](int word) { return activeSet(word) & 1; }, 10000)) {
             qWarning("the board never saw the clamp permission withheld");
             return false;
@@ -159,8 +160,8 @@ private slots:
         monitor.start();
         QVERIFY(w());
         QCOMPARE(g_cameraCount, 2);
-        QCOMPARE(w()->cameraViews[0]->liveSingleton->regionCount[1], 1);
-        w()->cycle->startDetect();
+        QCOMPARE(w()->cameraView(0)->liveSingleton->regionCount[1], 1);
+        w()->cycle()->startDetect();
     }
 
     void cleanupTestCase() { monitor.stop(); }
@@ -232,7 +233,7 @@ private slots:
             if (bean->deviceId().isEmpty())
                 bean->setDeviceId(CommunicateManager::deviceId());
         g_languageIndex = language;
-        w()->accessLevel = 2;
+        MainWindowAccess::accessLevel(w()) = 2;
         w()->InsertRecord(language ? QStringLiteral("grabbed in English") : QStringLiteral("中文截图"));
         std::memcpy(g_workingParams, g_liveParams, sizeof(SysParams));
         SystemParamDialog dialog(w(), nullptr);
@@ -254,7 +255,7 @@ private slots:
             QVERIFY(dialog.grab().save(file));
         }
         QCOMPARE(dialog.systemPage->languageList->currentIndex(), language);
-        w()->accessLevel = 0;
+        MainWindowAccess::accessLevel(w()) = 0;
         g_languageIndex = 0;
     }
 };

@@ -16,6 +16,7 @@
 #include "mainwindow/mojuwizard.h"
 #include "settings/wizardparawidget.h"
 #include "uikit/buttons.h"
+#include "uikit/touchkithost.h"
 
 #include <QTimer>
 
@@ -31,13 +32,14 @@ bool g_advanced = false;
 
 void showPagedScreen()
 {
+    // monitorMain makes the window; the tool finds it only here.
     MoJuWizard *window = g_mainWindow;
     // Start-up questions run before the window shows; wait for it.
     if (!window || !window->isVisible()) {
         QTimer::singleShot(500, showPagedScreen);
         return;
     }
-    auto *screen = qobject_cast<WizardParaWidget *>(window->wizardScreen);
+    auto *screen = qobject_cast<WizardParaWidget *>(window->pagedScreen());
     if (!screen) {
         std::fprintf(stderr, "the main window built no paged settings screen\n");
         std::fflush(stderr);
@@ -49,8 +51,9 @@ void showPagedScreen()
         *g_workingParams = *g_liveParams;
     if (g_factory && g_workingParams)
         g_workingParams->showFactoryParams = 1;
+    // As the password box tells the window of the advanced code.
     if (g_advanced)
-        window->accessLevel = 2;
+        emit TouchKitEvents::instance()->accessLevelEntered(2);
     screen->show();
     screen->raise();
     QTimer::singleShot(1000, [screen] {

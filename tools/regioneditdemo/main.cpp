@@ -24,13 +24,14 @@ namespace {
 
 void openRegionEditing()
 {
+    // monitorMain makes the window; the tool finds it only here.
     MoJuWizard *window = g_mainWindow;
     // Start-up questions run before the window shows; wait for it.
-    if (!window || !window->isVisible() || !window->cameraViews[0]) {
+    if (!window || !window->isVisible() || !window->cameraView(0)) {
         QTimer::singleShot(500, openRegionEditing);
         return;
     }
-    CammerWidget *view = window->cameraViews[0];
+    CammerWidget *view = window->cameraView(0);
     const int group = g_detectGroupCount > 1 ? 1 : 0;   // the cavity group
     window->editDetect = group;
     view->editSingleton->copyFrom(*view->liveSingleton);
@@ -45,16 +46,16 @@ void openRegionEditing()
     g_imageSource = 0;
     window->selectedCamera = 0;
     window->ChangeCammer();
-    window->cycle->setShowMode(3);
+    window->cycle()->setShowMode(3);
     window->SetShowMode(3);
-    if (window->roiEditor)
-        window->roiEditor->SlotChangePage();
+    if (window->regionEditor())
+        window->regionEditor()->SlotChangePage();
     window->drawTool = 1;
     view->update();
     // Let the layout settle before telling where the view is.
-    QTimer::singleShot(1000, [view] {
+    QTimer::singleShot(1000, [view, window] {
         const QPoint origin = view->mapToGlobal(QPoint(0, 0));
-        std::printf("region editing: camera 1 group %d view %d %d %d %d image %d %d\n", g_mainWindow->editDetect,
+        std::printf("region editing: camera 1 group %d view %d %d %d %d image %d %d\n", window->editDetect,
                     origin.x(), origin.y(), view->width(), view->height(), view->imageWidth, view->imageHeight);
         std::fflush(stdout);
     });
