@@ -6,6 +6,7 @@
 
 #include "app/appglobals.h"
 #include "cycle/mouldcycle.h"
+#include "inspection/regioneditsession.h"
 #include "mainwindow/settingshost.h"
 #include "records/operatorrecordstore.h"
 #include "uikit/sharedboxes.h"
@@ -46,7 +47,7 @@ class MainScreenState;
 
 typedef QList<int> chg_WriteData_index;
 
-class MoJuWizard : public QWidget, public TouchKitHost, public SettingsHost, private CycleHost, private CycleCameras, private GroupEvaluator
+class MoJuWizard : public QWidget, public TouchKitHost, public SettingsHost, private CycleHost, private CycleCameras, private GroupEvaluator, private RegionEditCameras
 {
     Q_OBJECT
 public:
@@ -72,8 +73,6 @@ public:
     ModbusServer *modbusServer = nullptr;
     // The machine cycle this window shows: its state, timers and board.
     MouldCycle *cycle = new MouldCycle(this);
-    // Camera shown alone, or g_cameraCount for all cameras.
-    int selectedCamera = 0;
     // NG ([0]) and OK ([1]) picture folder of each camera and group.
     QDir alarmDirs[8][8][2];
     QDir statisticsDir;
@@ -89,24 +88,12 @@ public:
 
     // 1 while the backlight is off.
     int backlightOff = 0;
-    int editDetect = 0;
-    // Region tool of the editing panel: 0 select and edit, 1 rectangle,
-    // 2 polygon, 4 circle; a polygon by freehand tracing instead of
-    // vertices; the next press on the view places a copy of a region.
-    int drawTool = 0;
-    bool freehandDraw = false;
-    bool copyAreaPending = false;
     // Operator access level: 0 none, 1 user password, 2 advanced code.
     int accessLevel = 0;
     bool saveRawFrames = false;
     QSqlDatabase dbRecord;   // readers of today's record (GUI thread)
     // The writer of RECORD.db; made with dbRecord at construction.
     std::unique_ptr<OperatorRecordStore> recordStore;
-    double zoomOffset[2] = {0.0, 0.0};
-    double zoomFactor = 1.0;
-    QPointF zoomCentre;
-    int lastPanPoint[2] = {0, 0};
-    FloatSlider *zoomSlider = nullptr;
     // Hidden child screens made at start-up: the camera-order dialog, the
     // hardware summary, the paged settings screen the summary leads to and
     // the I/O names page of that screen (null while the settings library
@@ -119,6 +106,11 @@ public:
     int screenHeight = 1080;
     // The field the on-screen keyboards deliver to (null when none).
     Edit *activeEdit = nullptr;
+
+    // What the operator edits (camera, group, source, tool, zoom) and the
+    // save of the edits; the editing panel and the camera views work on it.
+    RegionEditSession &editSession() { return m_editSession; }
+    const RegionEditSession &editSession() const { return m_editSession; }
 
     void InsertRecord(const QString &text) override;
     void AddTemperatureValue(int value);
@@ -145,6 +137,7 @@ public:
     void PublishCounters();
     void PublishTemperatures();
     void UpdateReportForms();
+    // A drag on the zoomed camera shown alone moves the picture with it.
     void panBy(int x, int y);
     void setZoomSliderVisible(bool visible);
 
@@ -189,7 +182,7 @@ private:
     // What a settings page asks of the window besides the methods above.
     QWidget *hostWidget() override { return this; }
     CammerWidget *cameraView(int camera) const override;
-    int shownCamera() const override { return selectedCamera; }
+    int shownCamera() const override { return m_editSession.selectedCamera(); }
     void showCamera(int camera) override;
     bool lensOptimizedAtStart() const override;
     QDir recordFolder() const override { return recordDir; }
@@ -228,6 +221,8 @@ private:
     // The caption of what the selected view shows, on the picture titles.
     void showPictureInfo(const QString &text);
     void createZoomSlider();
+    // The picture moved with a drag: repainted, the slider kept.
+    void showPanned();
     void startPictureWriter();
     // Marks the pictures of finished evaluations for the picture writer.
     void handOffPictures();
@@ -299,6 +294,15 @@ private:
     struct AsideRun;
     std::shared_ptr<AsideRun> m_aside;
     std::vector<std::shared_ptr<AsideRun>> m_outerAside;
+
+    // The cameras as the region-editing session reaches them.
+    CameraFrames *editedCamera(int camera) override;
+    void rebuildRegionReferences(int camera, int group) override;
+    void trainGroup(int camera, int group) override;
+    void recordEdit(const QString &text) override { InsertRecord(text); }
+
+    RegionEditSession m_editSession{this};
+    FloatSlider *m_zoomSlider = nullptr;
 
     // The status sent to the publishing link every half second.
     QTimer m_statusTimer;

@@ -118,14 +118,14 @@ void MoJuWizard::openReview()
         if (p->screenOffSeconds > 0)
             backlightTimer->start(p->screenOffSeconds * 1000);
     }
-    selectedCamera = g_cameraCount == 1 ? 0 : g_cameraCount;
+    m_editSession.setSelectedCamera(g_cameraCount == 1 ? 0 : g_cameraCount);
     if (helpViewer)
         helpViewer->hide();
     if (wizardScreen)
         wizardScreen->hide();
     if (imagePickerForm) {
         imagePickerForm->setSource(1);
-        imagePickerForm->setCamera(selectedCamera);
+        imagePickerForm->setCamera(m_editSession.selectedCamera());
     }
     if (roiEditor)
         roiEditor->openPanel();

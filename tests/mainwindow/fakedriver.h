@@ -162,6 +162,7 @@ struct FakeCameraViews
             if (adjustView)
                 adjustView(c, *views[c]);
             window->cameraViews[c] = views[c].get();
+            views[c]->setEditSession(&window->editSession());
         }
     }
 

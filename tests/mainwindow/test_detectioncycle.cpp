@@ -2184,7 +2184,7 @@ private slots:
                 w()->roiEditor->SlotReCheck();
             } else {
                 std::unique_ptr<ModalWatch> boxes(confirmingBoxes());
-                w()->selectedCamera = g_cameraCount;
+                w()->editSession().setSelectedCamera(g_cameraCount);
                 w()->roiEditor->SlotNoCheckCur();
             }
             QVERIFY(w()->cycle->showMode() != 2);

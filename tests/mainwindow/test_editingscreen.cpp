@@ -120,9 +120,9 @@ private slots:
         QCOMPARE(w()->cycle->showMode(), 3);
         QCOMPARE(w()->sideMenu->pages->currentWidget(), static_cast<QWidget *>(w()->roiEditor));
         QVERIFY(w()->roiEditor->isVisible());
-        QCOMPARE(g_imageSource, 0);
-        QCOMPARE(w()->selectedCamera, 0);
-        QCOMPARE(w()->editDetect, 1);
+        QCOMPARE(int(w()->editSession().imageSource()), 0);
+        QCOMPARE(w()->editSession().selectedCamera(), 0);
+        QCOMPARE(w()->editSession().editDetect(), 1);
         QVERIFY(w()->roiEditor->drawRectButton->isVisible());
         QTest::qWait(1200);
         QVERIFY(w()->grab().toImage().save(artefact("panel")));
@@ -141,7 +141,7 @@ private slots:
         QTest::mouseClick(w()->roiEditor->returnButton, Qt::LeftButton);
         QVERIFY(!picker->isVisible());
         QCOMPARE(w()->cycle->showMode(), 0);
-        QCOMPARE(g_imageSource, -1);
+        QCOMPARE(int(w()->editSession().imageSource()), -1);
         QCOMPARE(w()->sideMenu->pages->currentIndex(), 0);
     }
 
@@ -154,13 +154,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(w()->cycle->showMode(), 0, 5000);
         w()->SlotManualTrig(1);
         QTRY_COMPARE_WITH_TIMEOUT(w()->cycle->showMode(), 2, 10000);
-        QCOMPARE(g_imageSource, 1);
+        QCOMPARE(int(w()->editSession().imageSource()), 1);
         DrawROIWidget *panel = w()->roiEditor;
         QVERIFY(panel->addTempButton->isVisible());
         CammerWidget *first = w()->cameraViews[0];
         QVERIFY(!first->cameraOk);
         panel->cameraCombo->setCurrentIndex(0);
-        QCOMPARE(w()->selectedCamera, 0);
+        QCOMPARE(w()->editSession().selectedCamera(), 0);
         first->detector->groupMasks[1].release();
         ModalHelper::answer(QCoreApplication::translate("okbtn", "确定"));
         QTest::mouseClick(panel->addTempButton, Qt::LeftButton);
@@ -174,7 +174,7 @@ private slots:
         picker->move(0, 60);
         picker->show();
         picker->setSource(0);
-        QCOMPARE(g_imageSource, 0);
+        QCOMPARE(int(w()->editSession().imageSource()), 0);
         const QStringList entries = picker->listPanel->model->entries;
         QCOMPARE(entries.size(), 2);
         QVERIFY(entries[1].startsWith(QStringLiteral("template1.bmp ")));

@@ -115,11 +115,11 @@ private slots:
     void cameraAloneIsTheWindowsSelection()
     {
         w()->cameraBox->slotChangeCameraLayout(1);
-        QCOMPARE(w()->selectedCamera, 1);
+        QCOMPARE(w()->editSession().selectedCamera(), 1);
         QVERIFY(!w()->cameraBox->panel(0)->isVisible());
         QVERIFY(w()->cameraBox->panel(1)->isVisible());
         w()->cameraBox->slotChangeCameraLayout(-1);
-        QCOMPARE(w()->selectedCamera, 2);
+        QCOMPARE(w()->editSession().selectedCamera(), 2);
         QVERIFY(w()->cameraBox->panel(0)->isVisible());
     }
 
@@ -144,7 +144,7 @@ private slots:
         QVERIFY(dock->isVisible());
 
         // Area adjusting on the chosen picture source.
-        g_imageSource = source;
+        w()->editSession().setImageSource(source);
         w()->cycle->setShowMode(3);
         w()->SetShowMode(3);
         QCOMPARE(dock->isVisible(), dockShown);
@@ -154,7 +154,7 @@ private slots:
         }
 
         // Back to monitoring on the live picture.
-        g_imageSource = -1;
+        w()->editSession().setImageSource(-1);
         w()->cycle->setShowMode(0);
         w()->SetShowMode(0);
         QVERIFY(dock->isVisible());

@@ -171,6 +171,7 @@ class ResultPicturesTest : public QObject
         v->view->fpsTimer->stop();
         allocateAlarmImages(0, v->view->pixelCount);
         m_window->cameraViews[0] = v->view.get();
+        v->view->setEditSession(&m_window->editSession());
         return v;
     }
 
