@@ -116,6 +116,29 @@ void copyStationRegions(CammerSingleton &set, std::vector<cv::Mat> &masks, int m
     }
 }
 
+void resetEditMasks(std::vector<cv::Mat> &editMasks, const std::vector<cv::Mat> &liveMasks, int groupCount)
+{
+    const int groups = std::clamp(groupCount, 0, CammerSingleton::kGroups);
+    for (int i = 0; i < groups * kPerGroup; ++i)
+        editMasks[size_t(i)] = liveMasks[size_t(i)];
+}
+
+void commitEditMasks(std::vector<cv::Mat> &liveMasks, const std::vector<cv::Mat> &editMasks, const SysParams &p,
+                     int groupCount)
+{
+    const int groups = std::clamp(groupCount, 0, CammerSingleton::kGroups);
+    for (int g = 0; g < groups; ++g) {
+        if (p.syncCavityWithProduct) {
+            if (p.machineType == 0 && p.detectGroupEnabled[0] && g % 2 == 1)
+                continue;
+            if ((p.machineType == 1 || p.machineType == 2) && g >= 2)
+                continue;
+        }
+        for (int i = 0; i < kPerGroup; ++i)
+            liveMasks[size_t(g * kPerGroup + i)] = editMasks[size_t(g * kPerGroup + i)];
+    }
+}
+
 QRect removeRegion(CammerSingleton &set, std::vector<cv::Mat> &masks, int group, int region)
 {
     if (!validGroup(group) || group >= set.shapes.size() || region < 0 || region >= set.shapes[group].size()

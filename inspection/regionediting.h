@@ -56,6 +56,13 @@ void copyRegionGroup(CammerSingleton &set, std::vector<cv::Mat> &masks, int from
 // and 2 group 1 onto 3, then 0 onto 2; other types nothing.
 void copyStationRegions(CammerSingleton &set, std::vector<cv::Mat> &masks, int machineType);
 
+// The edit masks of the first groupCount groups from the live masks.
+void resetEditMasks(std::vector<cv::Mat> &editMasks, const std::vector<cv::Mat> &liveMasks, int groupCount);
+// And back, leaving out the groups the station copy derives from their
+// source group.
+void commitEditMasks(std::vector<cv::Mat> &liveMasks, const std::vector<cv::Mat> &editMasks, const SysParams &p,
+                     int groupCount);
+
 // Removes region `region` of the group: the later ones move down by one
 // (mask, parameter A, limits, check, shape type, output number), the shape is
 // deleted, the count becomes the list size. Returns the removed shape's

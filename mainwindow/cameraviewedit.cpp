@@ -11,7 +11,6 @@
 #include "inspection/imageutils.h"
 #include "inspection/regionediting.h"
 #include "inspection/roishapes.h"
-#include "mainwindow/mojuwizard.h"
 #include "uikit/messagebox.h"
 
 #include <QJsonObject>
@@ -56,12 +55,12 @@ void CammerWidget::ensureEditLists()
 
 int CammerWidget::editGroup() const
 {
-    return g_mainWindow ? std::clamp(g_mainWindow->editDetect, 0, CammerSingleton::kGroups - 1) : 0;
+    return m_editSession ? std::clamp(m_editSession->editDetect(), 0, CammerSingleton::kGroups - 1) : 0;
 }
 
 bool CammerWidget::shownAlone() const
 {
-    return g_mainWindow && g_mainWindow->selectedCamera == cameraIndex;
+    return m_editSession && m_editSession->selectedCamera() == cameraIndex;
 }
 
 bool CammerWidget::thermalOrSimulated() const
@@ -73,18 +72,18 @@ QPoint CammerWidget::imagePointAt(const QPoint &widgetPos) const
 {
     // Only the camera shown alone is painted zoomed.
     if (shownAlone())
-        return RegionEditing::imagePoint(widgetPos, g_mainWindow->zoomOffset[0], g_mainWindow->zoomOffset[1],
-                                         g_mainWindow->zoomFactor, scaleX, scaleY);
+        return RegionEditing::imagePoint(widgetPos, m_editSession->zoomOffset().x(), m_editSession->zoomOffset().y(),
+                                         m_editSession->zoomFactor(), scaleX, scaleY);
     return RegionEditing::imagePoint(widgetPos, 0.0, 0.0, 1.0, scaleX, scaleY);
 }
 
 void CammerWidget::mapToZoomCentre(int x, int y)
 {
-    if (!g_mainWindow)
+    if (!m_editSession)
         return;
-    g_mainWindow->zoomCentre = RegionEditing::zoomCentre(x, y, g_mainWindow->zoomOffset[0],
-                                                         g_mainWindow->zoomOffset[1], g_mainWindow->zoomFactor,
-                                                         imageWidth, imageHeight, width(), height());
+    const QPointF offset = m_editSession->zoomOffset();
+    m_editSession->setZoomCentre(RegionEditing::zoomCentre(x, y, offset.x(), offset.y(), m_editSession->zoomFactor(),
+                                                           imageWidth, imageHeight, width(), height()));
 }
 
 ROIInterface *CammerWidget::findSelectedRoi() const
@@ -160,18 +159,17 @@ bool CammerWidget::warnWhenGroupFull(int group)
 
 void CammerWidget::mousePressEvent(QMouseEvent *event)
 {
-    MoJuWizard *window = g_mainWindow;
+    RegionEditSession *session = m_editSession;
     const QPoint pos = event->pos();
     if (shownAlone()) {
-        window->lastPanPoint[0] = pos.x();
-        window->lastPanPoint[1] = pos.y();
+        session->pressAt(pos);
         mapToZoomCentre(pos.x(), pos.y());
     }
-    if (window && window->selectedCamera == g_cameraCount) {
+    if (session && session->selectedCamera() == g_cameraCount) {
         emit click(cameraIndex);
         return;
     }
-    if (g_imageSource != 0 || !window || !editSingleton || pixelCount <= 0) {
+    if (!session || !session->editing() || !editSingleton || pixelCount <= 0) {
         setCursor(Qt::ArrowCursor);
         return;
     }
@@ -180,15 +178,15 @@ void CammerWidget::mousePressEvent(QMouseEvent *event)
     touchDown = true;
     const QPoint p = imagePointAt(pos);
 
-    if (window->copyAreaPending) {
-        window->copyAreaPending = false;
+    if (session->copyAreaPending()) {
+        session->setCopyAreaPending(false);
         SlotCopyArea(p);
         return;
     }
 
     const int g = editGroup();
-    switch (window->drawTool) {
-    case 0: {
+    switch (session->drawTool()) {
+    case RegionEditSession::Select: {
         ROIInterface *selected = findSelectedRoi();
         if (selected) {
             int handle = -1;
@@ -234,12 +232,12 @@ void CammerWidget::mousePressEvent(QMouseEvent *event)
         }
         break;
     }
-    case 2:
+    case RegionEditSession::Polygon:
         setCursor(Qt::CrossCursor);
         dragStart = dragCurrent = p;
         editState = 1;
         polygonActive = true;
-        if (!window->freehandDraw) {
+        if (!session->freehandDraw()) {
             if (polygonCount >= kPolygonCapacity) {
                 showWarning(this, messageText(MSG_NOTE_POLYGON_MAX_20_VERTICES));
             } else if (defaultFuncType() == FUNC_TEMPERATURE && polygonCount >= 10) {
@@ -252,12 +250,12 @@ void CammerWidget::mousePressEvent(QMouseEvent *event)
             }
         }
         break;
-    case 1:
-    case 4:
+    case RegionEditSession::Rectangle:
+    case RegionEditSession::Circle:
         setCursor(Qt::CrossCursor);
         dragStart = dragCurrent = p;
         delete newShape;
-        newShape = createROIShape(window->drawTool == 4 ? 4 : 1);
+        newShape = createROIShape(session->drawTool() == RegionEditSession::Circle ? 4 : 1);
         newShape->setTopLeft(p);
         newShape->setBottomRight(p);
         editState = 5;
@@ -271,14 +269,14 @@ void CammerWidget::mousePressEvent(QMouseEvent *event)
 
 void CammerWidget::mouseMoveEvent(QMouseEvent *event)
 {
-    MoJuWizard *window = g_mainWindow;
+    RegionEditSession *session = m_editSession;
     const QPoint pos = event->pos();
-    if (!window)
+    if (!session)
         return;
-    if (g_imageSource != 0) {
+    if (!session->editing()) {
         // Outside region editing a finger drag pans the zoomed camera.
-        if (shownAlone() && (event->buttons() & Qt::LeftButton))
-            window->panBy(pos.x(), pos.y());
+        if (shownAlone() && (event->buttons() & Qt::LeftButton) && session->panTo(pos))
+            emit panned();
         return;
     }
     if (!editSingleton || pixelCount <= 0)
@@ -339,7 +337,7 @@ void CammerWidget::mouseMoveEvent(QMouseEvent *event)
         } else if (editState == 3 && touchDown && selected) {
             selected->dragHandle(handleIndex, dragStart, p);
             dragStart = p;
-        } else if (editState == 1 && window->freehandDraw && touchDown) {
+        } else if (editState == 1 && session->freehandDraw() && touchDown) {
             if (polygonCount < kFreehandLimit)
                 polygonPoints[size_t(polygonCount++)] = p;
         }
@@ -370,19 +368,19 @@ void CammerWidget::mouseMoveEvent(QMouseEvent *event)
 void CammerWidget::mouseReleaseEvent(QMouseEvent *event)
 {
     Q_UNUSED(event);
-    MoJuWizard *window = g_mainWindow;
-    if (g_imageSource != 0 || !window || !editSingleton) {
+    RegionEditSession *session = m_editSession;
+    if (!session || !session->editing() || !editSingleton) {
         touchDown = false;
         return;
     }
     const int g = editGroup();
     if (shapeDragging) {
         if (editState == 1) {
-            const int tool = window->drawTool;
+            const RegionEditSession::DrawTool tool = session->drawTool();
             const QRect box = newShape ? newShape->rect().normalized() : QRect();
-            window->drawTool = 0;
+            session->setDrawTool(RegionEditSession::Select);
             editState = 0;
-            if ((tool == 1 || tool == 4) && newShape && box.width() >= 11 && box.height() >= 11
+            if ((tool == RegionEditSession::Rectangle || tool == RegionEditSession::Circle) && newShape && box.width() >= 11 && box.height() >= 11
                 && !warnWhenGroupFull(g)) {
                 SaveNewROI();
             } else {
@@ -391,7 +389,7 @@ void CammerWidget::mouseReleaseEvent(QMouseEvent *event)
                 newShape = nullptr;
             }
         } else if (editState == 5) {
-            window->drawTool = 0;
+            session->setDrawTool(RegionEditSession::Select);
             editState = 0;
             delete newShape;
             newShape = nullptr;
@@ -402,11 +400,12 @@ void CammerWidget::mouseReleaseEvent(QMouseEvent *event)
         shapeChanged(selectedRoi);
         polygonActive = false;
         editState = 0;
-    } else if (polygonActive && editState == 1 && window->freehandDraw && window->drawTool == 2) {
+    } else if (polygonActive && editState == 1 && session->freehandDraw()
+               && session->drawTool() == RegionEditSession::Polygon) {
         if (polygonCount < 6) {
             polygonActive = false;
             editState = 0;
-            window->drawTool = 0;
+            session->setDrawTool(RegionEditSession::Select);
             polygonCount = 0;
         } else {
             SavePolygon();
@@ -422,38 +421,18 @@ void CammerWidget::mouseDoubleClickEvent(QMouseEvent *event)
     QWidget::mouseDoubleClickEvent(event);
 }
 
-// The new shape becomes the last region of the edit group, selected, with
-// the check of defaultFuncType and the parameters of the region before it
-// (or the check's defaults).
-static void storeNewRegion(CammerWidget &view, CammerSingleton &set, int g, ROIInterface *shape, int funcType)
+// The new shape, stored by the session, is the selected region of the view.
+void CammerWidget::storeNewRegion(ROIInterface *shape)
 {
-    const int n = set.shapes[g].size();
-    const int G = g * kPerGroup + n;
-    shape->updateGeometry();
-    view.editMasks[size_t(G)] = shape->mask();
-    view.panelAnchor = QPoint(shape->x(), shape->y() - 26);
-    set.shapeType[G] = shape->typeId();
-    for (ROIInterface *other : set.shapes[g])
-        if (other)
-            other->setSelected(false);
-    shape->setSelected(true);
-    set.funcType[G] = funcType;
-    set.shapes[g].append(shape);
-    if (n > 0) {
-        set.paramA[G] = set.paramA[G - 1];
-        set.lowerLimit[G] = set.lowerLimit[G - 1];
-        set.upperLimit[G] = set.upperLimit[G - 1];
-    } else {
-        const RegionEditing::RegionParams d = RegionEditing::newRegionDefaults(
-            funcType, editParams(), {set.paramA[G], set.lowerLimit[G], set.upperLimit[G]});
-        set.paramA[G] = d.paramA;
-        set.lowerLimit[G] = d.lower;
-        set.upperLimit[G] = d.upper;
+    if (!m_editSession) {
+        delete shape;
+        return;
     }
-    view.roiValues[G] = 0;
-    set.outputNo[G] = 0;
-    set.regionCount[g] = set.shapes[g].size();
-    view.selectedRoi = set.regionCount[g] - 1;
+    const int n = m_editSession->addRegion(*this, shape, defaultFuncType(), editParams());
+    if (n < 0)
+        return;
+    panelAnchor = QPoint(shape->x(), shape->y() - 26);
+    selectedRoi = n;
 }
 
 void CammerWidget::SaveNewROI()
@@ -471,17 +450,17 @@ void CammerWidget::SaveNewROI()
     }
     QRect &box = *shape;
     box = box.normalized();
-    storeNewRegion(*this, *editSingleton, g, shape, defaultFuncType());
+    storeNewRegion(shape);
 }
 
 void CammerWidget::SavePolygon()
 {
-    MoJuWizard *window = g_mainWindow;
-    if (!window || !editSingleton || editState != 1 || window->drawTool != 2)
+    RegionEditSession *session = m_editSession;
+    if (!session || !editSingleton || editState != 1 || session->drawTool() != RegionEditSession::Polygon)
         return;
     polygonActive = false;
     editState = 0;
-    window->drawTool = 0;
+    session->setDrawTool(RegionEditSession::Select);
     ensureEditLists();
     const int g = editGroup();
     if (warnWhenGroupFull(g))
@@ -490,7 +469,7 @@ void CammerWidget::SavePolygon()
         return;
     const int count = std::min(polygonCount, kFreehandLimit);
     auto *shape = new RePolygon(count, polygonPoints.data());
-    storeNewRegion(*this, *editSingleton, g, shape, defaultFuncType());
+    storeNewRegion(shape);
     polygonCount = 0;
     RefreshRegionControls();
     update();
@@ -605,8 +584,8 @@ void CammerWidget::ClearEditState()
     editState = 0;
     delete newShape;
     newShape = nullptr;
-    if (g_mainWindow)
-        g_mainWindow->drawTool = 0;
+    if (m_editSession)
+        m_editSession->setDrawTool(RegionEditSession::Select);
     polygonCount = 0;
     if (ROIInterface *selected = findSelectedRoi())
         selected->setSelected(false);
@@ -616,27 +595,12 @@ void CammerWidget::ClearEditState()
 
 void CammerWidget::ResetEditMasks()
 {
-    const int groups = std::clamp(g_detectGroupCount, 0, CammerSingleton::kGroups);
-    for (int g = 0; g < groups; ++g)
-        for (int i = 0; i < kPerGroup; ++i)
-            editMasks[size_t(g * kPerGroup + i)] = liveMasks[size_t(g * kPerGroup + i)];
+    RegionEditing::resetEditMasks(editMasks, liveMasks, g_detectGroupCount);
 }
 
 void CammerWidget::CommitEditMasks()
 {
-    const SysParams &p = editParams();
-    const int groups = std::clamp(g_detectGroupCount, 0, CammerSingleton::kGroups);
-    for (int g = 0; g < groups; ++g) {
-        if (p.syncCavityWithProduct) {
-            // Groups the station copy derives from their source group.
-            if (p.machineType == 0 && p.detectGroupEnabled[0] && g % 2 == 1)
-                continue;
-            if ((p.machineType == 1 || p.machineType == 2) && g >= 2)
-                continue;
-        }
-        for (int i = 0; i < kPerGroup; ++i)
-            liveMasks[size_t(g * kPerGroup + i)] = editMasks[size_t(g * kPerGroup + i)];
-    }
+    RegionEditing::commitEditMasks(liveMasks, editMasks, editParams(), g_detectGroupCount);
 }
 
 void CammerWidget::CopyPara()

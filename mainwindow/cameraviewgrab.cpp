@@ -15,8 +15,6 @@
 
 #include <cstring>
 
-int g_imageSource = -1;
-
 bool CammerWidget::GrabFrame()
 {
     if (!driver || rawFrame.empty())
@@ -29,7 +27,7 @@ bool CammerWidget::GrabFrame()
         ++framesGrabbed;
     lastFrameTime = 0;
     const bool externalTrigger = g_liveParams && g_liveParams->useExternalTrigger != 0;
-    if (!externalTrigger && (g_imageSource == -1 || g_imageSource == 1)) {
+    if (!externalTrigger && (!m_editSession || m_editSession->showsLive())) {
         lastFrameTime = QDateTime::currentMSecsSinceEpoch();
         std::memcpy(displayFrame.data(), rawFrame.data(), rawFrame.size());
         update();

@@ -33,9 +33,9 @@ void CammerWidget::fillCanvas(bool zoomed)
     }
     double factor = 1.0;
     QPointF offset;
-    if (zoomed && g_mainWindow) {
-        factor = g_mainWindow->zoomFactor;
-        offset = QPointF(g_mainWindow->zoomOffset[0], g_mainWindow->zoomOffset[1]);
+    if (zoomed && m_editSession) {
+        factor = m_editSession->zoomFactor();
+        offset = m_editSession->zoomOffset();
     }
     const DisplayFrame &frame = displayFrame;
     screenCanvas.prepare(frame.data(), QSize(imageWidth, imageHeight), colorOutput, frame.version(), size(), factor,
@@ -45,16 +45,19 @@ void CammerWidget::fillCanvas(bool zoomed)
 void CammerWidget::paintContent(QPainter &painter)
 {
     const MoJuWizard *window = g_mainWindow;
-    const bool templateSource = g_imageSource == 0;
+    const RegionEditSession *session = m_editSession;
+    const bool templateSource = imageSource() == RegionEditSession::TemplateSource;
     // NG review opens no editing panel here, so the review's picture is the
     // live one whether or not a source was chosen.
-    const bool liveSource = g_imageSource == 1 || g_imageSource == -1;
+    const bool liveSource = !session || session->showsLive();
     const CammerSingleton *set = templateSource ? editSingleton : liveSingleton;
-    const int group = window ? qBound(0, templateSource ? window->editDetect : window->cycle()->currentDetect(), 7) : 0;
+    const int group = templateSource && session ? qBound(0, session->editDetect(), 7)
+                      : window                 ? qBound(0, window->cycle()->currentDetect(), 7)
+                                               : 0;
     const int showMode = window ? window->cycle()->showMode() : 0;
 
-    // 1. The camera shown alone follows the window's zoom.
-    const bool zoomed = window && window->selectedCamera == cameraIndex;
+    // 1. The camera shown alone follows the session's zoom.
+    const bool zoomed = shownAlone();
 
     // 2, 3. The frame; in NG review the failing pixels flash red.
     fillCanvas(zoomed);
@@ -69,8 +72,8 @@ void CammerWidget::paintContent(QPainter &painter)
 
     painter.save();
     if (zoomed) {
-        painter.translate(window->zoomOffset[0], window->zoomOffset[1]);
-        painter.scale(window->zoomFactor, window->zoomFactor);
+        painter.translate(session->zoomOffset());
+        painter.scale(session->zoomFactor(), session->zoomFactor());
     }
 
     // 7. The regions of the group with their values and limits.
@@ -125,11 +128,11 @@ void CammerWidget::drawSizeHints(QPainter &painter, const CammerSingleton &set, 
 
 void CammerWidget::drawShapeInProgress(QPainter &painter)
 {
-    const int tool = g_mainWindow ? g_mainWindow->drawTool : 0;
-    if ((tool == 1 || tool == 4) && newShape) {
+    const RegionEditSession::DrawTool tool = drawTool();
+    if ((tool == RegionEditSession::Rectangle || tool == RegionEditSession::Circle) && newShape) {
         painter.setPen(QPen(Qt::magenta));
         newShape->drawScaled(painter, scaleX, scaleY);
-    } else if (tool == 2) {
+    } else if (tool == RegionEditSession::Polygon) {
         painter.setPen(QPen(Qt::magenta, 2));
         for (int i = 1; i < polygonCount; ++i) {
             const QPoint a = polygonPoints[size_t(i - 1)], b = polygonPoints[size_t(i)];
@@ -255,20 +258,20 @@ void CammerWidget::paintEvent(QPaintEvent *)
     if (pixelCount <= 0 || picture.isNull())
         return;
     QPainter painter(this);
-    switch (g_imageSource) {
-    case 2:
+    switch (imageSource()) {
+    case RegionEditSession::LatestNgSource:
         // The latest NG frame on display, nothing over it; zoomed as the
-        // window says.
-        fillCanvas(g_mainWindow != nullptr);
+        // session says.
+        fillCanvas(true);
         painter.drawImage(screenCanvas.origin(), screenCanvas.picture());
         break;
-    case 3:
-    case 4:
+    case RegionEditSession::SavedOkSource:
+    case RegionEditSession::SavedNgSource:
         // The saved OK/NG picture the editing panel pages through; the
         // view's own frame is not shown.
         if (g_mainWindow && g_mainWindow->regionEditor() && g_mainWindow->regionEditor()->recordCount > 0) {
-            painter.translate(g_mainWindow->zoomOffset[0], g_mainWindow->zoomOffset[1]);
-            painter.scale(g_mainWindow->zoomFactor, g_mainWindow->zoomFactor);
+            painter.translate(m_editSession->zoomOffset());
+            painter.scale(m_editSession->zoomFactor(), m_editSession->zoomFactor());
             painter.drawImage(QRect(0, 0, width(), height()), g_mainWindow->regionEditor()->recordImage);
         }
         break;

@@ -7,6 +7,7 @@
 #include "app/appglobals.h"
 #include "camera/camerasupervision.h"
 #include "inspection/cameraframes.h"
+#include "inspection/regioneditsession.h"
 #include "mainwindow/cameraviewcanvas.h"
 
 #include <QImage>
@@ -31,12 +32,6 @@ class ROIInterface;
 class Slider;
 struct SysParams;
 
-
-// Picture source of the selected view while the region editing panel is
-// open: -1 none (panel closed), 0 templates, 1 live, 2 latest NG frames,
-// 3 saved OK pictures, 4 saved NG pictures. Live frames reach a display only
-// for -1 and 1.
-extern int g_imageSource;
 
 // The colour table of every 8-bit image file the program writes: entry i is
 // the opaque grey (i, i, i).
@@ -88,6 +83,11 @@ public:
     CammerWidget(QWidget *parent, int cameraIndex, CameraInterface *driver);
     ~CammerWidget() override;
 
+    // The region-editing session the view shows and edits for (the window's);
+    // without one the view shows live frames and edits nothing.
+    void setEditSession(RegionEditSession *session) { m_editSession = session; }
+    RegionEditSession *editSession() const { return m_editSession; }
+
     // The engine's buffers, then the display buffers and the recent frames.
     void allocateBuffers(int width, int height, bool colour, int templateGroups = 8) override;
 
@@ -135,8 +135,8 @@ public:
 
     // The normal painting of the view (frame; overlays with region editing).
     void paintContent(QPainter &painter);
-    // The zoom centre of the window from a press or move on the camera
-    // shown alone.
+    // The session's zoom centre from a press or move on the camera shown
+    // alone.
     void mapToZoomCentre(int x, int y);
 
     // Region editing on the edit set (template source only).
@@ -157,7 +157,7 @@ public:
     int defaultFuncType() const;
     // Places, fills and shows or hides the region parameter panel.
     void RefreshRegionControls();
-    // The group being edited (the window's edit group, 0..7).
+    // The group being edited (the session's edit group, 0..7).
     int editGroup() const;
     // Vertices of the polygon being drawn; capacity of the store.
     static constexpr int kPolygonCapacity = 8096;
@@ -254,6 +254,8 @@ public:
 
 signals:
     void click(int cameraIndex);
+    // A drag moved the zoomed picture (the session's offset).
+    void panned();
 
 public slots:
     // Takes the grabbed frame as template 0 of the group and writes its file.
@@ -311,6 +313,16 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The session's picture source (none without a session).
+    RegionEditSession::ImageSource imageSource() const
+    {
+        return m_editSession ? m_editSession->imageSource() : RegionEditSession::NoSource;
+    }
+    RegionEditSession::DrawTool drawTool() const
+    {
+        return m_editSession ? m_editSession->drawTool() : RegionEditSession::Select;
+    }
+    RegionEditSession *m_editSession = nullptr;
     // The record in force for an Apply operation, or null when the camera
     // index has no words in it.
     const SysParams *settingsRecord(bool working) const;
@@ -338,6 +350,8 @@ private:
     void shapeChanged(int region);
     // Selects a region of the edit group (deselecting the others).
     void selectRegion(int region);
+    // A new shape stored by the session becomes the selected region.
+    void storeNewRegion(ROIInterface *shape);
     // Gives the edit set its eight group lists when it has none yet.
     void ensureEditLists();
     // The group's regions count as full (50); the warning is shown.

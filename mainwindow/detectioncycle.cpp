@@ -92,7 +92,7 @@ void MoJuWizard::reviewRecheckAsked()
     const QString level = messageText(m_accessLevel == 2   ? MSG_USER_ADVANCED
                                       : m_accessLevel == 1 ? MSG_USER_PRIMARY
                                                          : MSG_USER_NOT_LOGGED_IN);
-    CommunicateManager::instance()->onAlarmOperate(quint32(selectedCamera), quint32(m_cycle->currentDetect()), 2, level);
+    CommunicateManager::instance()->onAlarmOperate(quint32(m_editSession.selectedCamera()), quint32(m_cycle->currentDetect()), 2, level);
 }
 
 void MoJuWizard::reviewRecheckDone()

@@ -10,9 +10,9 @@
 #include "app/params/sysparams.h"
 #include "app/picturefiles.h"
 #include "app/picturesize.h"
-#include "inspection/cammerdetector.h"
 #include "inspection/cammersingleton.h"
 #include "inspection/regionchangelog.h"
+#include "inspection/regioneditsession.h"
 #include "inspection/regionsave.h"
 #include "machineio/controlport.h"
 #include "machineio/publish/communicatemanager.h"
@@ -86,98 +86,51 @@ QString regionSaveFailure(const RegionSave::Result &result, const QMap<int, QVec
     return messageText(MSG_REGION_SAVE_FAILED).arg(cameras.join(QLatin1Char('/')));
 }
 
-// Queues the save; the operator hears of it when it waits for the file, is
-// not made, or makes one that was not (told before). The sets are in force
-// already either way.
-void queueRegionSave(RegionSave &save, int machineType, bool savesAgain)
+// What the operator hears of a queued save: that it waits for the file,
+// that it was not made, or that it made one that was not (told before).
+// The sets are in force already either way.
+RegionEditSession::SaveDone regionSaveNotes(int machineType, std::shared_ptr<bool> outstanding,
+                                            std::shared_ptr<bool> noted)
 {
-    if (save.isEmpty())
-        return;
-    auto outstanding = std::make_shared<bool>(true);
-    auto noted = std::make_shared<bool>(false);
-    const QMap<int, QVector<int>> groups = save.groups();
-    save.queue(ParameterManager::instance()->paramWriteQueue(),
-               [outstanding, noted, groups, machineType, savesAgain](const RegionSave::Result &result) {
-                   *outstanding = false;
-                   MoJuWizard *w = g_mainWindow;
-                   const QString text = result.written() ? QString() : regionSaveFailure(result, groups, machineType);
-                   if (!text.isEmpty()) {
-                       if (w)
-                           w->InsertRecord(text);
-                       showRegionSaveNote(text);
-                   } else if (result.written() && savesAgain) {
-                       if (w)
-                           w->InsertRecord(messageText(MSG_REGION_SAVE_DONE));
-                       showRegionSaveNote(messageText(MSG_REGION_SAVE_DONE));
-                   } else if (*noted && g_regionSaveNote && g_regionSaveNote->isVisible()) {
-                       showRegionSaveNote(messageText(MSG_REGION_SAVE_DONE));
-                   }
-               });
-    QTimer::singleShot(kSaveWaitNoteMs, qApp, [outstanding, noted]() {
-        if (*outstanding && ParameterManager::instance()->paramWriteQueue().waiting()) {
-            *noted = true;
-            showRegionSaveNote(messageText(MSG_REGION_SAVE_WAITING));
+    return [outstanding, noted, machineType](const RegionSave::Result &result, const QMap<int, QVector<int>> &groups,
+                                             bool savesAgain) {
+        *outstanding = false;
+        MoJuWizard *w = g_mainWindow;  // the operator record
+        const QString text = result.written() ? QString() : regionSaveFailure(result, groups, machineType);
+        if (!text.isEmpty()) {
+            if (w)
+                w->InsertRecord(text);
+            showRegionSaveNote(text);
+        } else if (result.written() && savesAgain) {
+            if (w)
+                w->InsertRecord(messageText(MSG_REGION_SAVE_DONE));
+            showRegionSaveNote(messageText(MSG_REGION_SAVE_DONE));
+        } else if (*noted && g_regionSaveNote && g_regionSaveNote->isVisible()) {
+            showRegionSaveNote(messageText(MSG_REGION_SAVE_DONE));
         }
-    });
+    };
 }
 
 } // namespace
 
 void DrawROIWidget::SlotSaveData()
 {
-    MoJuWizard *w = g_mainWindow;
-    if (!w || !g_liveParams)
+    if (!g_liveParams)
         return;
     const SysParams &p = *g_liveParams;
-    // A set whose last save was not made is saved again with the next one.
-    const auto due = [](CammerWidget *v) {
-        return v && (!v->liveSingleton->equals(*v->editSingleton) || v->liveSingleton->hasUnsavedChanges());
-    };
-    bool changed = false;
-    for (int c = 0; c < g_cameraCount && c < 8; ++c)
-        if (due(viewAt(w, c)))
-            changed = true;
-    if (changed && confirm(tr("是否保存参数的修改？"))) {
-        const int groups = std::min(g_detectGroupCount, 8);
-        // Every camera of the save in one transaction, made off this thread.
-        RegionSave save;
-        bool savesAgain = false;
-        for (int c = 0; c < g_cameraCount && c < 8; ++c) {
-            CammerWidget *v = viewAt(w, c);
-            if (!due(v))
-                continue;
-            savesAgain = savesAgain || v->liveSingleton->hasUnsavedChanges();
-            if (v->liveSingleton->equals(*v->editSingleton)) {
-                save.add(*v->liveSingleton);
-                continue;
-            }
-            bool rebuild = false;
-            for (int g = 0; g < groups; ++g) {
-                const QString header =
-                    messageText(MSG_CAMERA_DETECTION_CAPTION).arg(c + 1).arg(regionGroupName(p.machineType, g));
-                for (const QString &record : regionChangeLog(*v->liveSingleton, *v->editSingleton, g, header, &rebuild))
-                    w->InsertRecord(record);
-            }
-            v->liveSingleton->copyFrom(*v->editSingleton);
-            v->CommitEditMasks();
-            if (p.syncCavityWithProduct
-                && ((p.machineType == 0 && p.detectGroupEnabled[0]) || p.machineType == 1 || p.machineType == 2)) {
-                v->CopyPara();
-                v->editSingleton->copyFrom(*v->liveSingleton);
-                v->ResetEditMasks();
-            }
-            save.add(*v->liveSingleton);
-            retrainPending[c] = true;
-            if (rebuild && v->detector)
-                for (int g = 0; g < groups; ++g)
-                    if (p.detectGroupEnabled[g]) {
-                        v->detector->buildAlignReference(g);
-                        v->detector->initLocator(g);
-                    }
-        }
-        queueRegionSave(save, p.machineType, savesAgain);
+    if (m_session.saveDue(g_cameraCount) && confirm(tr("是否保存参数的修改？"))) {
+        auto outstanding = std::make_shared<bool>(true);
+        auto noted = std::make_shared<bool>(false);
+        if (m_session.save(p, g_cameraCount, g_detectGroupCount, ParameterManager::instance()->paramWriteQueue(),
+                           regionSaveNotes(p.machineType, outstanding, noted)))
+            QTimer::singleShot(kSaveWaitNoteMs, qApp, [outstanding, noted]() {
+                if (*outstanding && ParameterManager::instance()->paramWriteQueue().waiting()) {
+                    *noted = true;
+                    showRegionSaveNote(messageText(MSG_REGION_SAVE_WAITING));
+                }
+            });
     }
-    retrainPendingCameras();
+    m_session.retrainMarked(p, g_cameraCount, g_detectGroupCount);
 }
 
 void DrawROIWidget::privateSlotReCheck()
@@ -197,8 +150,9 @@ void DrawROIWidget::followRecheck()
     MoJuWizard *w = g_mainWindow;
     if (!w)
         return;
-    const int c0 = w->selectedCamera;
-    if (c0 >= 0 && c0 < g_cameraCount && w->cycle()->showMode() == 2 && g_imageSource == 1) {
+    const int c0 = m_session.selectedCamera();
+    if (c0 >= 0 && c0 < g_cameraCount && w->cycle()->showMode() == 2
+        && m_session.imageSource() == RegionEditSession::LiveSource) {
         int chosen = c0;
         for (int k = 0; k < g_cameraCount; ++k) {
             const int c = (c0 + k) % g_cameraCount;
@@ -208,13 +162,13 @@ void DrawROIWidget::followRecheck()
                 break;
             }
         }
-        w->selectedCamera = chosen;
+        m_session.setSelectedCamera(chosen);
         w->ChangeCammer();
         const QSignalBlocker block(cameraCombo);
         cameraCombo->setCurrentIndex(chosen);
     }
     if (w->cycle()->showMode() != 2)
-        g_imageSource = -1;
+        m_session.setImageSource(RegionEditSession::NoSource);
 }
 
 void DrawROIWidget::SlotReCheck()
@@ -223,7 +177,7 @@ void DrawROIWidget::SlotReCheck()
     if (!w)
         return;
     privateSlotReCheck();
-    CommunicateManager::instance()->onAlarmOperate(quint32(w->selectedCamera), quint32(w->cycle()->currentDetect()), 2,
+    CommunicateManager::instance()->onAlarmOperate(quint32(m_session.selectedCamera()), quint32(w->cycle()->currentDetect()), 2,
                                                    levelText(w->accessLevel()));
 }
 
@@ -233,7 +187,7 @@ void DrawROIWidget::SlotNoCheckCur()
     if (!w || !g_liveParams)
         return;
     const SysParams &p = *g_liveParams;
-    const int c = w->selectedCamera;
+    const int c = m_session.selectedCamera();
     const int g = w->cycle()->currentDetect();
     if (w->imagePicker() && w->imagePicker()->isVisible())
         w->imagePicker()->hide();
@@ -254,7 +208,7 @@ void DrawROIWidget::SlotNoCheckCur()
         if (!confirm(messageText(MSG_CONFIRM_SKIP_MOLD_ALL_CAMERAS)))
             return;
         SlotSaveData();
-        g_imageSource = -1;
+        m_session.setImageSource(RegionEditSession::NoSource);
         // The reset clears the verdicts; the values stay, the NG ones marked
         // skipped.
         for (int i = 0; i < g_cameraCount && i < 8; ++i)
@@ -289,9 +243,11 @@ void DrawROIWidget::SlotNoCheckCur()
 void DrawROIWidget::SlotAutoChange()
 {
     MoJuWizard *w = g_mainWindow;
-    if (!w || w->cycle()->showMode() != 2 || (g_imageSource != 0 && g_imageSource != 1) || !selectedView())
+    const RegionEditSession::ImageSource source = m_session.imageSource();
+    if (!w || w->cycle()->showMode() != 2
+        || (source != RegionEditSession::TemplateSource && source != RegionEditSession::LiveSource) || !selectedView())
         return;
-    if (g_imageSource == 1) {
+    if (source == RegionEditSession::LiveSource) {
         sourceCombo->setCurrentIndex(0);
         return;
     }
@@ -311,8 +267,10 @@ void DrawROIWidget::LoadPic()
     MoJuWizard *w = g_mainWindow;
     if (!w)
         return;
-    recordCamera = w->selectedCamera >= 0 && w->selectedCamera < g_cameraCount ? w->selectedCamera : 0;
-    recordGroup = w->editDetect >= 0 && w->editDetect < g_detectGroupCount ? w->editDetect : 0;
+    const int camera = m_session.selectedCamera();
+    const int group = m_session.editDetect();
+    recordCamera = camera >= 0 && camera < g_cameraCount ? camera : 0;
+    recordGroup = group >= 0 && group < g_detectGroupCount ? group : 0;
     QDir dir = w->pictureFolder(recordCamera, recordGroup, recordKind != 1);
     const QFileInfoList entries = picturesNewestFirst(dir.absolutePath());
     recordCount = entries.size();

@@ -9,6 +9,7 @@
 #include "app/params/sysparams.h"
 #include "inspection/cammerdetector.h"
 #include "inspection/imageutils.h"
+#include "inspection/regioneditsession.h"
 #include "machineio/controlport.h"
 #include "machineio/publish/communicatemanager.h"
 #include "mainwindow/cameratitle.h"
@@ -23,6 +24,8 @@
 #include <cstring>
 
 namespace {
+
+using Session = RegionEditSession;
 
 bool slotUsable(const CammerWidget *view, int g, int n)
 {
@@ -39,18 +42,17 @@ void DrawROIWidget::GetTempTIme(int c, int d, int n)
 
 void DrawROIWidget::showTemplate()
 {
-    MoJuWizard *w = g_mainWindow;
     CammerWidget *view = selectedView();
-    if (!w || !view)
+    if (!view)
         return;
-    const int g = w->editDetect;
+    const int g = m_session.editDetect();
     const int n = view->templateIndex;
     if (!slotUsable(view, g, n))
         return;
     const std::vector<uint8_t> &image = view->templates[g][size_t(n)];
     if (image.size() >= view->displayFrame.size() && !view->displayFrame.empty())
         std::memcpy(view->displayFrame.data(), image.data(), view->displayFrame.size());
-    GetTempTIme(w->selectedCamera, g, n);
+    GetTempTIme(m_session.selectedCamera(), g, n);
     if (view->colorOutput && view->grayFrame.size() >= size_t(view->pixelCount) && view->pixelCount > 0) {
         if (g_grayChannel)
             rgb32ToGray(view->grayFrame.data(), view->displayFrame.data(), view->imageWidth, view->imageHeight);
@@ -64,11 +66,10 @@ void DrawROIWidget::showTemplate()
 
 void DrawROIWidget::stepTemplate(int step)
 {
-    MoJuWizard *w = g_mainWindow;
     CammerWidget *view = selectedView();
-    if (!w || !view || !slotUsable(view, w->editDetect, view->templateIndex))
+    const int g = m_session.editDetect();
+    if (!view || !slotUsable(view, g, view->templateIndex))
         return;
-    const int g = w->editDetect;
     const int slotCount = std::min<int>(g_maxTemplateCount, int(view->templateValid[g].size()));
     int n = view->templateIndex;
     for (int visited = 0; visited < slotCount; ++visited) {
@@ -83,9 +84,8 @@ void DrawROIWidget::stepTemplate(int step)
 
 void DrawROIWidget::showRecentFrame(bool announce)
 {
-    MoJuWizard *w = g_mainWindow;
     CammerWidget *view = selectedView();
-    const int g = w ? w->editDetect : -1;
+    const int g = m_session.editDetect();
     if (!view || g < 0 || g >= 8)
         return;
     const int k = view->recentFrameIndex;
@@ -111,9 +111,8 @@ void DrawROIWidget::showRecentFrame(bool announce)
 
 void DrawROIWidget::stepRecentFrame(int step)
 {
-    MoJuWizard *w = g_mainWindow;
     CammerWidget *view = selectedView();
-    const int g = w ? w->editDetect : -1;
+    const int g = m_session.editDetect();
     if (!view || g < 0 || g >= 8)
         return;
     const int shown = std::min(view->recentFrameCount[g], 3);
@@ -123,35 +122,38 @@ void DrawROIWidget::stepRecentFrame(int step)
 
 void DrawROIWidget::SlotTempLast()
 {
-    if (g_imageSource == 0)
+    const Session::ImageSource source = m_session.imageSource();
+    if (source == Session::TemplateSource)
         stepTemplate(-1);
-    else if (g_imageSource == 2)
+    else if (source == Session::LatestNgSource)
         stepRecentFrame(-1);
-    else if (g_imageSource == 3 || g_imageSource == 4)
+    else if (source == Session::SavedOkSource || source == Session::SavedNgSource)
         stepRecord(-1);
 }
 
 void DrawROIWidget::SlotTempNext()
 {
-    if (g_imageSource == 0)
+    const Session::ImageSource source = m_session.imageSource();
+    if (source == Session::TemplateSource)
         stepTemplate(+1);
-    else if (g_imageSource == 2)
+    else if (source == Session::LatestNgSource)
         stepRecentFrame(+1);
-    else if (g_imageSource == 3 || g_imageSource == 4)
+    else if (source == Session::SavedOkSource || source == Session::SavedNgSource)
         stepRecord(+1);
 }
 
 void DrawROIWidget::SlotTempList(int n)
 {
     CammerWidget *view = selectedView();
-    if (g_imageSource == 0) {
+    const Session::ImageSource source = m_session.imageSource();
+    if (source == Session::TemplateSource) {
         // The picker lists the templates in slot order and its rows carry
         // the slot numbers, so the row is the slot.
         if (!view || n < 0 || n >= g_maxTemplateCount)
             return;
         view->templateIndex = n;
         showTemplate();
-    } else if (g_imageSource == 3 || g_imageSource == 4) {
+    } else if (source == Session::SavedOkSource || source == Session::SavedNgSource) {
         showRecord(n);
     } else if (view) {
         view->update();
@@ -171,7 +173,7 @@ void DrawROIWidget::SlotTempDeleteCur()
     if (!confirm(messageText(MSG_CONFIRM_DELETE_CURRENT_TEMPLATE)))
         return;
     view = selectedView();
-    const int g = w->editDetect;
+    const int g = m_session.editDetect();
     const int n = view ? view->templateIndex : -1;
     // Only a slot that holds an image is taken off, so the count stays the
     // number of used slots.
@@ -179,10 +181,10 @@ void DrawROIWidget::SlotTempDeleteCur()
         return;
     view->templateValid[g][size_t(n)] = 0;
     view->templateCount[g] = std::max(0, view->templateCount[g] - 1);
-    retrainPending[w->selectedCamera] = true;
+    m_session.markRetrain(m_session.selectedCamera());
     QFile::remove(view->templateFileName(g, n));
     stepTemplate(+1);
-    w->InsertRecord(messageText(MSG_REC_TEMPLATE_DELETED).arg(w->selectedCamera + 1).arg(n + 1));
+    w->InsertRecord(messageText(MSG_REC_TEMPLATE_DELETED).arg(m_session.selectedCamera() + 1).arg(n + 1));
 }
 
 void DrawROIWidget::SlotTempDeleteAll()
@@ -198,7 +200,7 @@ void DrawROIWidget::SlotTempDeleteAll()
             // Slot 0 stays in memory until re-sampling, if it held one.
             view->templateCount[g] = view->templateValid[g].empty() ? 0 : view->templateValid[g][0];
             view->templateIndex = 0;
-            retrainPending[c] = true;
+            m_session.markRetrain(c);
             for (size_t n = 1; n < view->templateValid[g].size(); ++n)
                 view->templateValid[g][n] = 0;
             QDir folder(QStringLiteral("./cammer%1%2").arg(c + 1).arg(g + 1));
@@ -217,7 +219,7 @@ void DrawROIWidget::SlotAddTemp()
     const SysParams &p = *g_liveParams;
     if (w->imagePicker() && w->imagePicker()->isVisible())
         w->imagePicker()->hide();
-    const bool liveReview = w->cycle()->showMode() == 2 && g_imageSource == 1;
+    const bool liveReview = w->cycle()->showMode() == 2 && m_session.imageSource() == Session::LiveSource;
     if (liveReview) {
         CammerWidget *view = selectedView();
         if (!view || view->cameraOk) {
@@ -240,15 +242,17 @@ void DrawROIWidget::SlotAddTemp()
     } else if (w->CheckOperator() <= 0) {
         return;
     }
-    const int g = liveReview ? w->cycle()->currentDetect() : w->editDetect;
+    const int g = liveReview ? w->cycle()->currentDetect() : m_session.editDetect();
     if (!confirm(messageText(MSG_CONFIRM_ADD_TO_TEMPLATES)))
         return;
     CammerWidget *view = selectedView();
-    const bool sourceFits = w->cycle()->showMode() == 2 ? (g_imageSource == 1 || g_imageSource == 2)
-                                             : (w->cycle()->showMode() == 3 && g_imageSource == 2);
+    const Session::ImageSource shown = m_session.imageSource();
+    const bool sourceFits = w->cycle()->showMode() == 2
+                                ? (shown == Session::LiveSource || shown == Session::LatestNgSource)
+                                : (w->cycle()->showMode() == 3 && shown == Session::LatestNgSource);
     if (!view || !sourceFits || g < 0 || g >= g_detectGroupCount || g >= 8)
         return;
-    const int camera = w->selectedCamera;
+    const int camera = m_session.selectedCamera();
     w->InsertRecord(messageText(MSG_REC_TEMPLATE_ADDED).arg(camera + 1));
     const int level = w->accessLevel();
     const QString levelText = messageText(level == 2   ? MSG_USER_ADVANCED
@@ -259,20 +263,20 @@ void DrawROIWidget::SlotAddTemp()
     const int n = view->TakeNewTemplateSlot(g);
     if (!slotUsable(view, g, n))
         return;
-    const std::vector<uint8_t> *source = nullptr;
-    if (g_imageSource == 1) {
-        source = &view->inspectedFrame();
+    const std::vector<uint8_t> *frame = nullptr;
+    if (m_session.imageSource() == Session::LiveSource) {
+        frame = &view->inspectedFrame();
     } else {
-        const int e = w->editDetect;
+        const int e = m_session.editDetect();
         const int k = view->recentFrameIndex;
         if (e >= 0 && e < 8 && k >= 0 && size_t(k) < view->recentFrames[e].size())
-            source = &view->recentFrames[e][size_t(k)];
+            frame = &view->recentFrames[e][size_t(k)];
     }
     std::vector<uint8_t> &target = view->templates[g][size_t(n)];
-    if (source && source->size() >= size_t(view->frameBytes) && target.size() >= size_t(view->frameBytes))
-        std::memcpy(target.data(), source->data(), size_t(view->frameBytes));
+    if (frame && frame->size() >= size_t(view->frameBytes) && target.size() >= size_t(view->frameBytes))
+        std::memcpy(target.data(), frame->data(), size_t(view->frameBytes));
     view->SaveTemplateImage(g, n);
-    if (g_imageSource == 1) {
+    if (m_session.imageSource() == Session::LiveSource) {
         if (view->detector)
             view->detector->trainGroup(w->cycle()->currentDetect());
         view->ngHandled[g] = true;
@@ -280,24 +284,6 @@ void DrawROIWidget::SlotAddTemp()
             w->cycle()->setPictureState(camera, w->cycle()->currentDetect(), 5);
         privateSlotReCheck();
     } else {
-        retrainPending[camera] = true;
-    }
-}
-
-void DrawROIWidget::retrainPendingCameras()
-{
-    MoJuWizard *w = g_mainWindow;
-    if (!w || !g_liveParams)
-        return;
-    for (int c = 0; c < g_cameraCount && c < 8; ++c) {
-        if (!retrainPending[c])
-            continue;
-        retrainPending[c] = false;
-        CammerWidget *view = w->cameraView(c);
-        if (!view || !view->detector)
-            continue;
-        for (int g = 0; g < g_detectGroupCount && g < 8; ++g)
-            if (g_liveParams->detectGroupEnabled[g])
-                view->detector->trainGroup(g);
+        m_session.markRetrain(camera);
     }
 }

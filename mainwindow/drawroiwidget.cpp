@@ -7,6 +7,7 @@
 #include "app/messagetable.h"
 #include "app/params/sysparams.h"
 #include "inspection/cammersingleton.h"
+#include "inspection/regioneditsession.h"
 #include "machineio/controlport.h"
 #include "mainwindow/camerawgtbox.h"
 #include "mainwindow/cammerwidget.h"
@@ -51,6 +52,8 @@ int editableGroup(const SysParams &p, int current, int detectGroupCount, bool re
 }
 
 namespace {
+
+using Session = RegionEditSession;
 
 struct ToolButton {
     const char *caption;
@@ -119,8 +122,9 @@ bool cameraEnabled(int camera)
 
 } // namespace
 
-DrawROIWidget::DrawROIWidget(QWidget *parent)
+DrawROIWidget::DrawROIWidget(RegionEditSession &session, QWidget *parent)
     : QWidget(parent)
+    , m_session(session)
 {
     initPanelResources();
     auto *layout = new QVBoxLayout(this);
@@ -219,8 +223,7 @@ DrawROIWidget::DrawROIWidget(QWidget *parent)
 
 CammerWidget *DrawROIWidget::selectedView() const
 {
-    MoJuWizard *w = win();
-    return w ? viewOf(w->selectedCamera) : nullptr;
+    return viewOf(m_session.selectedCamera());
 }
 
 bool DrawROIWidget::confirm(const QString &text)
@@ -247,20 +250,17 @@ void DrawROIWidget::openPanel()
     MoJuWizard *w = win();
     if (!w)
         return;
-    editCopiesStale = true;
-    forEachView([](CammerWidget *v) {
-        v->editSingleton->copyFrom(*v->liveSingleton);
-        v->ResetEditMasks();
-    });
-    w->editDetect = w->cycle()->currentDetect();
+    m_session.begin(g_cameraCount, g_detectGroupCount);
+    int group = w->cycle()->currentDetect();
     if (g_liveParams)
-        w->editDetect = editableGroup(*g_liveParams, w->editDetect, g_detectGroupCount, w->cycle()->showMode() == 2);
+        group = editableGroup(*g_liveParams, group, g_detectGroupCount, w->cycle()->showMode() == 2);
+    m_session.setEditDetect(group);
     {
         const QSignalBlocker block(detectCombo);
-        detectCombo->setCurrentIndex(w->editDetect);
+        detectCombo->setCurrentIndex(group);
     }
     if (auto *picker = qobject_cast<ImagePickForm *>(w->imagePicker()))
-        picker->setDetect(w->editDetect);
+        picker->setDetect(group);
     const int wanted = w->cycle()->showMode() == 2 ? 1 : 0;
     if (sourceCombo->currentIndex() == wanted)
         SlotChangeSource(wanted);
@@ -273,8 +273,8 @@ void DrawROIWidget::SlotChangeSource(int source)
     MoJuWizard *w = win();
     if (!w)
         return;
-    g_imageSource = source;
-    w->copyAreaPending = false;
+    m_session.setImageSource(source);
+    m_session.setCopyAreaPending(false);
     if (w->cycle()->showMode() == 2) {
         if (source == 0 && w->CheckOperator() == 0)
             return;
@@ -287,14 +287,14 @@ void DrawROIWidget::SlotChangeSource(int source)
         v->ClearEditState();
         v->RefreshRegionControls();
     });
-    const int last = source == 1 ? g_cameraCount : g_cameraCount - 1;
-    if (w->selectedCamera < 0 || w->selectedCamera > last) {
-        w->selectedCamera = 0;
+    const int last = source == Session::LiveSource ? g_cameraCount : g_cameraCount - 1;
+    if (m_session.selectedCamera() < 0 || m_session.selectedCamera() > last) {
+        m_session.setSelectedCamera(0);
         w->ChangeCammer();
     }
     {
         const QSignalBlocker block(cameraCombo);
-        cameraCombo->setCurrentIndex(w->selectedCamera);
+        cameraCombo->setCurrentIndex(m_session.selectedCamera());
     }
     // A source picked in the image picker shows in the source combo too.
     if (sourceCombo->currentIndex() != source && source >= 0 && source < sourceCombo->count()) {
@@ -302,35 +302,29 @@ void DrawROIWidget::SlotChangeSource(int source)
         sourceCombo->setCurrentIndex(source);
     }
     w->MScaleSetToMin();
-    w->setZoomSliderVisible(g_liveParams && g_liveParams->imageZoom && source != 1
-                            && w->selectedCamera != g_cameraCount);
+    w->setZoomSliderVisible(g_liveParams && g_liveParams->imageZoom && source != Session::LiveSource
+                            && m_session.selectedCamera() != g_cameraCount);
     CammerWidget *view = selectedView();
     switch (source) {
-    case 0:
+    case Session::TemplateSource:
         drawPolygonButton->setText(messageText(MSG_DRAW_POLYGON));
-        w->drawTool = 0;
-        if (editCopiesStale) {
-            editCopiesStale = false;
-            forEachView([](CammerWidget *v) {
-                v->editSingleton->copyFrom(*v->liveSingleton);
-                v->ResetEditMasks();
-            });
-        }
+        m_session.setDrawTool(Session::Select);
+        m_session.refreshStaleCopies(g_cameraCount, g_detectGroupCount);
         showTemplate();
         break;
-    case 1:
+    case Session::LiveSource:
         if (w->cycle()->showMode() == 2)
             forEachView([](CammerWidget *v) { v->blinkState = 0; });
         emit recentNgImg(tr("实时画面"));
         break;
-    case 2:
+    case Session::LatestNgSource:
         if (view)
             view->recentFrameIndex = 0;
         showRecentFrame(true);
         break;
-    case 3:
-    case 4:
-        recordKind = source == 3 ? 1 : 0;
+    case Session::SavedOkSource:
+    case Session::SavedNgSource:
+        recordKind = source == Session::SavedOkSource ? 1 : 0;
         recordIndex = 0;
         LoadPic();
         emit recentNgImg(recordCaption());
@@ -351,36 +345,38 @@ void DrawROIWidget::SlotChangeCamera(int camera)
         return;
     const auto comboBack = [&] {
         const QSignalBlocker block(cameraCombo);
-        cameraCombo->setCurrentIndex(w->selectedCamera);
+        cameraCombo->setCurrentIndex(m_session.selectedCamera());
     };
+    const Session::ImageSource source = m_session.imageSource();
     if (camera == g_cameraCount) {
-        if (g_imageSource == 0) {
+        if (source == Session::TemplateSource) {
             comboBack();
             return;
         }
-        if (g_imageSource == 1)
-            w->selectedCamera = g_cameraCount == 1 ? 0 : g_cameraCount;
+        if (source == Session::LiveSource)
+            m_session.setSelectedCamera(g_cameraCount == 1 ? 0 : g_cameraCount);
         else
-            w->selectedCamera = g_cameraCount - 1;
+            m_session.setSelectedCamera(g_cameraCount - 1);
     } else {
         if (!cameraEnabled(camera)) {
             comboBack();
             warn(tr("此相机未启用"));
             return;
         }
-        w->selectedCamera = camera;
+        m_session.setSelectedCamera(camera);
     }
     w->ChangeCammer();
-    SlotChangeSource(g_imageSource);
+    SlotChangeSource(source);
 }
 
 void DrawROIWidget::SlotChangeDetect(int group)
 {
     MoJuWizard *w = win();
-    if (!w || !g_liveParams || !selectedView() || g_imageSource == -1 || g_imageSource == 1)
+    if (!w || !g_liveParams || !selectedView() || m_session.showsLive())
         return;
     const SysParams &p = *g_liveParams;
-    w->copyAreaPending = false;
+    const bool editing = m_session.editing();
+    m_session.setCopyAreaPending(false);
     const bool twoStation = p.machineType == 1 || p.machineType == 2;
     const int role = twoStation ? (group & 1) : group;
     if (role == 0 && !p.productDetectEnabled) {
@@ -388,18 +384,18 @@ void DrawROIWidget::SlotChangeDetect(int group)
         detectCombo->setCurrentIndex(1);
         return;
     }
-    if (role == 1 && p.syncCavityWithProduct && p.detectGroupEnabled[0] && g_imageSource == 0 && g_syncNoteDue
+    if (role == 1 && p.syncCavityWithProduct && p.detectGroupEnabled[0] && editing && g_syncNoteDue
         && p.machineType == 0) {
         g_syncNoteDue = false;
         warn(messageText(MSG_NOTE_SAME_PARAMS_USE_PRODUCT));
     }
-    if (p.syncCavityWithProduct && g_imageSource == 0 && g_syncNoteDue && twoStation && group > 1) {
+    if (p.syncCavityWithProduct && editing && g_syncNoteDue && twoStation && group > 1) {
         g_syncNoteDue = false;
         warn(messageText(MSG_NOTE_SAME_PARAMS_USE_LEFT));
     }
     selectedView()->ClearEditState();
-    w->editDetect = group;
-    SlotChangeSource(g_imageSource);
+    m_session.setEditDetect(group);
+    SlotChangeSource(m_session.imageSource());
 }
 
 void DrawROIWidget::SlotShowHide() { SlotChangePage(); }
@@ -415,32 +411,33 @@ void DrawROIWidget::SlotChangePage()
     const int mode = win() ? win()->cycle()->showMode() : 0;
     const bool manyCameras = g_cameraCount > 1;
     QList<QWidget *> shown;
-    switch (g_imageSource) {
-    case 0:
+    const Session::ImageSource source = m_session.imageSource();
+    switch (source) {
+    case Session::TemplateSource:
         shown = {detectCombo,    returnButton,       sourceCombo,    drawRectButton, drawCircleButton,
                  drawPolygonButton, drawHandButton,  copyAreaButton, deleteRoiButton, deleteAllRoiButton,
                  tempLastButton, tempNextButton,     tempDeleteCurButton};
         if (mode == 2)
             shown << autoChangeButton;
         break;
-    case 1:
+    case Session::LiveSource:
         shown = {sourceCombo};
         if (mode == 2)
             shown << addTempButton << noCheckCurButton << autoChangeButton << reCheckButton;
         else
             shown << returnButton;
         break;
-    case 2:
-    case 3:
-    case 4:
+    case Session::LatestNgSource:
+    case Session::SavedOkSource:
+    case Session::SavedNgSource:
         shown = {sourceCombo, detectCombo, returnButton, tempLastButton, tempNextButton};
-        if (g_imageSource == 2)
+        if (source == Session::LatestNgSource)
             shown << addTempButton;
         break;
-    default:
+    case Session::NoSource:
         break;
     }
-    if (g_imageSource >= 0 && g_imageSource <= 4 && manyCameras)
+    if (source != Session::NoSource && manyCameras)
         shown << cameraCombo;
     for (QWidget *w : shown)
         w->show();
@@ -466,8 +463,8 @@ void DrawROIWidget::SlotReturn()
     if (w->cycle()->showMode() == 2) {
         sourceCombo->setCurrentIndex(1);
     } else {
-        w->copyAreaPending = false;
-        g_imageSource = -1;
+        m_session.setCopyAreaPending(false);
+        m_session.setImageSource(Session::NoSource);
         w->cycle()->setShowMode(0);
         forEachView([](CammerWidget *v) { v->ClearEditState(); });
         hide();
@@ -476,7 +473,7 @@ void DrawROIWidget::SlotReturn()
             v->update();
         });
         // The area check after re-sampling ends here.
-        g_mainWindow->cycle()->endAreaCheck();
+        w->cycle()->endAreaCheck();
     }
     forEachView([](CammerWidget *v) { v->UpdateMeasureObjects(); });
     w->setZoomSliderVisible(false);
@@ -511,69 +508,68 @@ void DrawROIWidget::SlotHelp()
 bool DrawROIWidget::startDrawing(int tool)
 {
     CammerWidget *view = selectedView();
-    if (!view || g_imageSource != 0)
+    if (!view || !m_session.editing())
         return false;
-    win()->copyAreaPending = false;
+    m_session.setCopyAreaPending(false);
     view->ClearEditState();
     view->RefreshRegionControls();
-    win()->drawTool = tool;
+    m_session.setDrawTool(RegionEditSession::DrawTool(tool));
     drawPolygonButton->setText(messageText(MSG_DRAW_POLYGON));
     return true;
 }
 
 void DrawROIWidget::SlotDrawRect()
 {
-    startDrawing(1);
+    startDrawing(Session::Rectangle);
 }
 
 void DrawROIWidget::SlotDrawCircle()
 {
-    startDrawing(4);
+    startDrawing(Session::Circle);
 }
 
 void DrawROIWidget::SlotDrawHand()
 {
-    if (startDrawing(2))
-        win()->freehandDraw = true;
+    if (startDrawing(Session::Polygon))
+        m_session.setFreehandDraw(true);
 }
 
 void DrawROIWidget::SlotDrawPloygn()
 {
     CammerWidget *view = selectedView();
-    if (!view || g_imageSource != 0)
+    if (!view || !m_session.editing())
         return;
-    MoJuWizard *w = win();
-    w->freehandDraw = false;
-    w->copyAreaPending = false;
-    if (w->drawTool == 2) {
+    m_session.setFreehandDraw(false);
+    m_session.setCopyAreaPending(false);
+    if (m_session.drawTool() == Session::Polygon) {
         view->SavePolygon();
-        if (w->drawTool == 0)
+        if (m_session.drawTool() == Session::Select)
             drawPolygonButton->setText(messageText(MSG_DRAW_POLYGON));
         view->update();
     } else {
         view->ClearEditState();
         view->RefreshRegionControls();
-        w->drawTool = 2;
+        m_session.setDrawTool(Session::Polygon);
         drawPolygonButton->setText(messageText(MSG_END_POLYGON));
     }
 }
 
 void DrawROIWidget::SlotCopyArea()
 {
-    if (!selectedView() || g_imageSource != 0)
+    if (!selectedView() || !m_session.editing())
         return;
-    win()->copyAreaPending = true;
-    win()->drawTool = 0;
+    m_session.setCopyAreaPending(true);
+    m_session.setDrawTool(Session::Select);
     drawPolygonButton->setText(messageText(MSG_DRAW_POLYGON));
 }
 
 void DrawROIWidget::SlotDeleteROI()
 {
     CammerWidget *view = selectedView();
-    if (!view || g_imageSource != 0)
+    if (!view || !m_session.editing())
         return;
     MoJuWizard *w = win();
-    w->copyAreaPending = false;
+    m_session.setCopyAreaPending(false);
     if (view->selectedRoi < 0) {
         warn(messageText(MSG_NO_AREA_SELECTED));
         w->update();
@@ -582,7 +578,7 @@ void DrawROIWidget::SlotDeleteROI()
     if (!confirm(messageText(MSG_CONFIRM_DELETE_SELECTED_AREA)))
         return;
     view = selectedView();
-    if (view && g_imageSource != -1 && g_imageSource != 1) {
+    if (view && !m_session.showsLive()) {
         view->DeleteRoi(view->selectedRoi);
         view->selectedRoi = -1;
         view->RefreshRegionControls();
@@ -593,15 +589,15 @@ void DrawROIWidget::SlotDeleteROI()
 void DrawROIWidget::SlotDeleteAllROI()
 {
     CammerWidget *view = selectedView();
-    if (!view || g_imageSource != 0)
+    if (!view || !m_session.editing())
         return;
     MoJuWizard *w = win();
-    w->copyAreaPending = false;
+    m_session.setCopyAreaPending(false);
     if (!confirm(messageText(MSG_CONFIRM_DELETE_ALL_AREAS)))
         return;
     view = selectedView();
-    const int g = w->editDetect;
-    if (view && g_imageSource == 0 && g >= 0 && g < 8) {
+    const int g = m_session.editDetect();
+    if (view && m_session.editing() && g >= 0 && g < 8) {
         CammerSingleton &set = *view->editSingleton;
         set.regionCount[g] = 0;
         if (g < set.shapes.size()) {

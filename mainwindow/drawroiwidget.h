@@ -3,8 +3,9 @@
 // in NG review (show mode 2) or area adjusting (show mode 3). It chooses what
 // the selected camera view shows (templates, the live picture, the latest NG
 // frames, saved OK or NG pictures), the camera and the group, and carries
-// the region tools and the template management. Edits stay in the views'
-// edit copies until SlotSaveData.
+// the region tools and the template management, all of them kept by the
+// region-editing session. Edits stay in the views' edit copies until
+// SlotSaveData.
 
 #include <QImage>
 #include <QString>
@@ -13,6 +14,7 @@
 class ComboBox;
 class CammerWidget;
 class QPushButton;
+class RegionEditSession;
 struct SysParams;
 
 // The group the panel edits when editing starts on `current`: a group the
@@ -28,7 +30,8 @@ class DrawROIWidget : public QWidget
 {
     Q_OBJECT
 public:
-    explicit DrawROIWidget(QWidget *parent = nullptr);
+    explicit DrawROIWidget(RegionEditSession &session, QWidget *parent = nullptr);
+    RegionEditSession &editSession() const { return m_session; }
 
     // Prepares the panel when the main window enters area adjusting or NG
     // review; the caller sets the show mode afterwards.
@@ -66,10 +69,6 @@ public:
     int recordKind = 0;
     // 0 = newest.
     int recordIndex = 0;
-    // The next switch to the template source first copies the live sets.
-    bool editCopiesStale = false;
-    // Per camera: its templates changed since the last save.
-    bool retrainPending[8] = {};
 
 signals:
     void recentNgImg(QString imgInfo);
@@ -109,6 +108,7 @@ public slots:
     void GetTempTIme(int c, int d, int n);
 
 private:
+    RegionEditSession &m_session;
     // The view of the selected camera when one single valid camera is
     // selected, else null.
     CammerWidget *selectedView() const;
@@ -127,8 +127,6 @@ private:
     // the folder is empty.
     void stepRecord(int step);
     void showRecord(int index);
-    // Runs the training of every camera whose templates changed.
-    void retrainPendingCameras();
     bool confirm(const QString &text);
     void warn(const QString &text);
 };

@@ -133,7 +133,7 @@ void MoJuWizard::keepNgFrame(int c, int g)
 
 void MoJuWizard::finishEvaluation(CammerWidget *view)
 {
-    if (g_imageSource == -1 || g_imageSource == 1)
+    if (m_editSession.showsLive())
         view->update();
 }
 

@@ -7,9 +7,9 @@ int MainWindowState::runState() const { return m_window->cycle()->runState(); }
 int MainWindowState::showMode() const { return m_window->cycle()->showMode(); }
 int MainWindowState::detectState() const { return m_window->cycle()->detectState(); }
 int MainWindowState::currentDetect() const { return m_window->cycle()->currentDetect(); }
-int MainWindowState::editDetect() const { return m_window->editDetect; }
-int MainWindowState::selectedCamera() const { return m_window->selectedCamera; }
-void MainWindowState::setSelectedCamera(int camera) { m_window->selectedCamera = camera; }
+int MainWindowState::editDetect() const { return m_window->editSession().editDetect(); }
+int MainWindowState::selectedCamera() const { return m_window->editSession().selectedCamera(); }
+void MainWindowState::setSelectedCamera(int camera) { m_window->editSession().setSelectedCamera(camera); }
 int MainWindowState::cycleTime() const { return m_window->cycle()->cycleTime(); }
 
 bool MainWindowState::groupDelayRunning(int group) const

@@ -9,6 +9,7 @@
 #include "app/sysutils.h"
 #include "camera/camerainterface.h"
 #include "camera/cameraregistry.h"
+#include "inspection/cammerdetector.h"
 #include "inspection/regionediting.h"
 #include "inspection/sidebyside.h"
 #include "machineio/controlport.h"
@@ -251,38 +252,51 @@ void MoJuWizard::SlotFPS()
 
 void MoJuWizard::MScale(double value)
 {
-    const double f = zoomFactor;
-    if (value != 1.0) {
-        // The centre is an image point; the zoom keeps it where it lies on
-        // the view, which maps the image 1:1 only by chance.
-        QPointF at = zoomCentre;
-        if (selectedCamera >= 0 && selectedCamera < g_cameraCount && selectedCamera < 8
-            && m_cameraViews[selectedCamera]) {
-            const CammerWidget *view = m_cameraViews[selectedCamera];
-            at = RegionEditing::viewPoint(zoomCentre, zoomOffset[0], zoomOffset[1], f, view->scaleX, view->scaleY);
-        }
-        const double c[2] = {at.x(), at.y()};
-        for (int axis = 0; axis < 2; ++axis) {
-            const float quotient = float((c[axis] - zoomOffset[axis]) / f);
-            zoomOffset[axis] = c[axis] - double(quotient) * value;
-        }
-    } else {
-        zoomOffset[0] = zoomOffset[1] = 0.0;
+    // The centre is an image point; the zoom keeps it where it lies on the
+    // view, which maps the image 1:1 only by chance.
+    QPointF at = m_editSession.zoomCentre();
+    const int selected = m_editSession.selectedCamera();
+    if (value != 1.0 && selected >= 0 && selected < g_cameraCount && selected < 8 && m_cameraViews[selected]) {
+        const CammerWidget *view = m_cameraViews[selected];
+        const QPointF offset = m_editSession.zoomOffset();
+        at = RegionEditing::viewPoint(at, offset.x(), offset.y(), m_editSession.zoomFactor(), view->scaleX,
+                                      view->scaleY);
     }
-    zoomFactor = value;
+    m_editSession.zoomAbout(value, at);
     update();
 }
 
 void MoJuWizard::panBy(int x, int y)
 {
-    if (zoomFactor <= 1.0)
-        return;
-    zoomOffset[0] += x - lastPanPoint[0];
-    zoomOffset[1] += y - lastPanPoint[1];
-    lastPanPoint[0] = x;
-    lastPanPoint[1] = y;
+    if (m_editSession.panTo(QPoint(x, y)))
+        showPanned();
+}
+
+void MoJuWizard::showPanned()
+{
     update();
     // The slider must not fall back to 1.0 while the operator pans.
-    if (zoomSlider)
-        zoomSlider->restartResetTimer();
+    if (m_zoomSlider)
+        m_zoomSlider->restartResetTimer();
+}
+
+CameraFrames *MoJuWizard::editedCamera(int camera)
+{
+    return camera >= 0 && camera < g_cameraCount && camera < 8 ? cameraViews[camera] : nullptr;
+}
+
+void MoJuWizard::rebuildRegionReferences(int camera, int group)
+{
+    CammerWidget *view = camera >= 0 && camera < 8 ? cameraViews[camera] : nullptr;
+    if (view && view->detector) {
+        view->detector->buildAlignReference(group);
+        view->detector->initLocator(group);
+    }
+}
+
+void MoJuWizard::trainGroup(int camera, int group)
+{
+    CammerWidget *view = camera >= 0 && camera < 8 ? cameraViews[camera] : nullptr;
+    if (view && view->detector)
+        view->detector->trainGroup(group);
 }

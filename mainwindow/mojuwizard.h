@@ -6,6 +6,7 @@
 
 #include "app/appglobals.h"
 #include "cycle/mouldcycle.h"
+#include "inspection/regioneditsession.h"
 #include "mainwindow/settingshost.h"
 #include "records/operatorrecordstore.h"
 #include "uikit/sharedboxes.h"
@@ -46,7 +47,7 @@ class MainScreenState;
 
 typedef QList<int> chg_WriteData_index;
 
-class MoJuWizard : public QWidget, public TouchKitHost, public SettingsHost, private CycleHost, private CycleCameras, private GroupEvaluator
+class MoJuWizard : public QWidget, public TouchKitHost, public SettingsHost, private CycleHost, private CycleCameras, private GroupEvaluator, private RegionEditCameras
 {
     Q_OBJECT
 public:
@@ -81,20 +82,11 @@ public:
     // off the view.
     void clearDrawHintLater();
 
-    // Camera shown alone, or g_cameraCount for all cameras.
-    int selectedCamera = 0;
-    int editDetect = 0;
-    // Region tool of the editing panel: 0 select and edit, 1 rectangle,
-    // 2 polygon, 4 circle; a polygon by freehand tracing instead of
-    // vertices; the next press on the view places a copy of a region.
-    int drawTool = 0;
-    bool freehandDraw = false;
-    bool copyAreaPending = false;
-    double zoomOffset[2] = {0.0, 0.0};
-    double zoomFactor = 1.0;
-    QPointF zoomCentre;
-    int lastPanPoint[2] = {0, 0};
-    FloatSlider *zoomSlider = nullptr;
+
+    // What the operator edits (camera, group, source, tool, zoom) and the
+    // save of the edits; the editing panel and the camera views work on it.
+    RegionEditSession &editSession() { return m_editSession; }
+    const RegionEditSession &editSession() const { return m_editSession; }
 
     void InsertRecord(const QString &text) override;
     void AddTemperatureValue(int value);
@@ -121,6 +113,7 @@ public:
     void PublishCounters();
     void PublishTemperatures();
     void UpdateReportForms();
+    // A drag on the zoomed camera shown alone moves the picture with it.
     void panBy(int x, int y);
     void setZoomSliderVisible(bool visible);
 
@@ -164,7 +157,7 @@ public slots:
 private:
     // What a settings page asks of the window besides the methods above.
     QWidget *hostWidget() override { return this; }
-    int shownCamera() const override { return selectedCamera; }
+    int shownCamera() const override { return m_editSession.selectedCamera(); }
     void showCamera(int camera) override;
     bool lensOptimizedAtStart() const override;
     QDir recordFolder() const override { return m_recordDir; }
@@ -203,6 +196,8 @@ private:
     // The caption of what the selected view shows, on the picture titles.
     void showPictureInfo(const QString &text);
     void createZoomSlider();
+    // The picture moved with a drag: repainted, the slider kept.
+    void showPanned();
     void startPictureWriter();
     // Marks the pictures of finished evaluations for the picture writer.
     void handOffPictures();
@@ -325,6 +320,15 @@ private:
     struct AsideRun;
     std::shared_ptr<AsideRun> m_aside;
     std::vector<std::shared_ptr<AsideRun>> m_outerAside;
+
+    // The cameras as the region-editing session reaches them.
+    CameraFrames *editedCamera(int camera) override;
+    void rebuildRegionReferences(int camera, int group) override;
+    void trainGroup(int camera, int group) override;
+    void recordEdit(const QString &text) override { InsertRecord(text); }
+
+    RegionEditSession m_editSession{this};
+    FloatSlider *m_zoomSlider = nullptr;
 
     // The status sent to the publishing link every half second.
     QTimer m_statusTimer;

@@ -118,14 +118,14 @@ void MoJuWizard::openReview()
         if (p->screenOffSeconds > 0)
             m_backlightTimer->start(p->screenOffSeconds * 1000);
     }
-    selectedCamera = g_cameraCount == 1 ? 0 : g_cameraCount;
+    m_editSession.setSelectedCamera(g_cameraCount == 1 ? 0 : g_cameraCount);
     if (m_helpViewer)
         m_helpViewer->hide();
     if (m_wizardScreen)
         m_wizardScreen->hide();
     if (m_imagePicker) {
         m_imagePicker->setSource(1);
-        m_imagePicker->setCamera(selectedCamera);
+        m_imagePicker->setCamera(m_editSession.selectedCamera());
     }
     if (m_roiEditor)
         m_roiEditor->openPanel();

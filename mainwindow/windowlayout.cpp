@@ -35,8 +35,13 @@ void MoJuWizard::buildLayout(const QList<CameraInterface *> &drivers)
     outer->addLayout(row);
 
     m_cameraBox = new CameraWgtBox(drivers, this);
-    for (int k = 0; k < 8; ++k)
+    for (int k = 0; k < 8; ++k) {
         m_cameraViews[k] = k < g_cameraCount ? m_cameraBox->cammerWidget(k) : nullptr;
+        if (CammerWidget *view = m_cameraViews[k]) {
+            view->setEditSession(&m_editSession);
+            connect(view, &CammerWidget::panned, this, &MoJuWizard::showPanned);
+        }
+    }
     row->addWidget(m_cameraBox, 1);
     m_sideMenu = new MenuBtnWidget(this);
     row->addWidget(m_sideMenu);
@@ -51,9 +56,10 @@ void MoJuWizard::buildLayout(const QList<CameraInterface *> &drivers)
 
 void MoJuWizard::ChangeCammer()
 {
+    const int selectedCamera = m_editSession.selectedCamera();
     if (m_cameraBox)
         m_cameraBox->slotChangeCameraLayout(selectedCamera == g_cameraCount ? -1 : selectedCamera);
-    setZoomSliderVisible(selectedCamera != g_cameraCount && g_imageSource != -1 && g_imageSource != 1);
+    setZoomSliderVisible(selectedCamera != g_cameraCount && !m_editSession.showsLive());
     MScaleSetToMin();
 }
 
@@ -68,7 +74,7 @@ void MoJuWizard::RefreshCameraPanels()
         m_cameraBox->rebuildGrid();
         m_cameraBox->equalizeSizes();
     }
-    selectedCamera = g_cameraCount;
+    m_editSession.setSelectedCamera(g_cameraCount);
     ChangeCammer();
 }
 
@@ -88,7 +94,7 @@ void MoJuWizard::SetShowMode(int mode)
     if (m_cameraBox) {
         for (CameraWgt_DataWidget *panel : m_cameraBox->panels) {
             panel->applyShowMode(mode);
-            panel->applyLayoutIndex(selectedCamera == g_cameraCount ? -1 : selectedCamera);
+            panel->applyLayoutIndex(m_editSession.selectedCamera() == g_cameraCount ? -1 : m_editSession.selectedCamera());
         }
     }
     // Main page while monitoring or showing a result, the editing page in
@@ -96,7 +102,7 @@ void MoJuWizard::SetShowMode(int mode)
     if (m_sideMenu)
         m_sideMenu->SetShowMode(mode <= 1 ? 0 : mode);
     if (m_bottomDock)
-        m_bottomDock->setVisible(g_imageSource == -1 || g_imageSource == 1);
+        m_bottomDock->setVisible(m_editSession.showsLive());
 }
 
 void MoJuWizard::ApplyFrameRate()
@@ -121,12 +127,11 @@ void MoJuWizard::SlotReturn()
     if (editingScreenVisible())
         return;
     if (g_cameraCount > 1) {
-        selectedCamera = g_cameraCount;
+        m_editSession.setSelectedCamera(g_cameraCount);
         ChangeCammer();
     } else {
-        selectedCamera = 0;
-        zoomOffset[0] = zoomOffset[1] = 0.0;
-        zoomFactor = 1.0;
+        m_editSession.setSelectedCamera(0);
+        m_editSession.resetZoom();
     }
 }
 
@@ -156,7 +161,7 @@ void MoJuWizard::connectMenu()
 
 void MoJuWizard::createEditingScreens()
 {
-    m_roiEditor = new DrawROIWidget(m_sideMenu);
+    m_roiEditor = new DrawROIWidget(m_editSession, m_sideMenu);
     m_sideMenu->setEditPanel(m_roiEditor);
     connect(m_roiEditor, &DrawROIWidget::recentNgImg, this, &MoJuWizard::showPictureInfo);
     m_imagePicker = new ImagePickForm(m_screenHeight);
@@ -176,7 +181,8 @@ void MoJuWizard::showPictureInfo(const QString &text)
     if (!m_cameraBox)
         return;
     for (int c = 0; c < m_cameraBox->panels.size(); ++c) {
-        if (selectedCamera != g_cameraCount && c != selectedCamera)
+        const int selected = m_editSession.selectedCamera();
+        if (selected != g_cameraCount && c != selected)
             continue;
         CameraWgt_DataWidget *panel = m_cameraBox->panel(c);
         if (!panel || !panel->titleStack)
@@ -194,7 +200,7 @@ void MoJuWizard::SlotAdjustArea()
         return;
     if (m_imagePicker) {
         m_imagePicker->setSource(0);
-        m_imagePicker->setCamera(selectedCamera);
+        m_imagePicker->setCamera(m_editSession.selectedCamera());
     }
     m_roiEditor->openPanel();
     m_cycle->setShowMode(3);
@@ -284,23 +290,23 @@ void MoJuWizard::SlotHelp()
 
 void MoJuWizard::createZoomSlider()
 {
-    zoomSlider = new FloatSlider(this);
-    zoomSlider->setFixedSize(1000, 35);
-    zoomSlider->move((g_screenWidth - 1000) / 2, g_screenHeight - 75);
-    zoomSlider->scale = 100.0f;
-    zoomSlider->slider->setRange(100, 500);
-    connect(zoomSlider, &FloatSlider::updateValue, this, [this](float v) { MScale(double(v)); });
-    zoomSlider->hide();
+    m_zoomSlider = new FloatSlider(this);
+    m_zoomSlider->setFixedSize(1000, 35);
+    m_zoomSlider->move((g_screenWidth - 1000) / 2, g_screenHeight - 75);
+    m_zoomSlider->scale = 100.0f;
+    m_zoomSlider->slider->setRange(100, 500);
+    connect(m_zoomSlider, &FloatSlider::updateValue, this, [this](float v) { MScale(double(v)); });
+    m_zoomSlider->hide();
 }
 
 void MoJuWizard::MScaleSetToMin()
 {
-    if (zoomSlider)
-        zoomSlider->resetToMinimum();
+    if (m_zoomSlider)
+        m_zoomSlider->resetToMinimum();
 }
 
 void MoJuWizard::setZoomSliderVisible(bool visible)
 {
-    if (zoomSlider)
-        zoomSlider->setVisible(visible);
+    if (m_zoomSlider)
+        m_zoomSlider->setVisible(visible);
 }

@@ -14,7 +14,7 @@ CammerWidget *MoJuWizard::cameraView(int camera) const
 
 void MoJuWizard::showCamera(int camera)
 {
-    selectedCamera = camera;
+    m_editSession.setSelectedCamera(camera);
     ChangeCammer();
 }
 

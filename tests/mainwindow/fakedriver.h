@@ -163,6 +163,7 @@ struct FakeCameraViews
             if (adjustView)
                 adjustView(c, *views[c]);
             MainWindowAccess::cameraViews(window)[c] = views[c].get();
+            views[c]->setEditSession(&window->editSession());
         }
     }
 

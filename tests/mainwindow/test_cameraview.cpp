@@ -69,6 +69,8 @@ class CameraViewTest : public QObject
     ScopedRecordingRunner m_runner;
     SysParams m_live{};
     SysParams m_working{};
+    // What the views show, as the editing panel would set it.
+    RegionEditSession m_session{nullptr};
 
     // A view on its own fake driver; the view owns the driver but leaves it
     // to process exit, so the test keeps it alive until the view is gone.
@@ -91,6 +93,7 @@ class CameraViewTest : public QObject
         v->driver->type = type;
         v->driver->serial = serial;
         v->view = std::make_unique<CammerWidget>(nullptr, camera, v->driver.get());
+        v->view->setEditSession(&m_session);
         return v;
     }
 
@@ -131,7 +134,7 @@ private slots:
         fillSettings(m_working, 5000);
         g_liveParams = &m_live;
         g_workingParams = &m_working;
-        g_imageSource = -1;
+        m_session.setImageSource(RegionEditSession::NoSource);
         g_records.clear();
     }
 
@@ -352,7 +355,7 @@ private slots:
             const std::vector<uint8_t> before = pattern(size_t(w.frameBytes), 3);
             w.displayFrame = before;
             m_live.useExternalTrigger = externalTrigger;
-            g_imageSource = source;
+            m_session.setImageSource(source);
 
             const std::vector<uint8_t> frame = pattern(size_t(w.frameBytes), 11);
             v->driver->deliver(frame);

@@ -73,6 +73,7 @@ class CameraViewEditTest : public QObject
         std::unique_ptr<CammerWidget> view;
         CammerWidget &v() { return *view; }
         CammerSingleton &edit() { return *view->editSingleton; }
+        RegionEditSession &session() { return window->editSession(); }
         ~Scene()
         {
             view.reset();
@@ -88,7 +89,7 @@ class CameraViewEditTest : public QObject
         auto s = std::make_unique<Scene>();
         s->window = std::make_unique<MoJuWizard>();
         g_cameraCount = 1;
-        s->window->selectedCamera = 0;
+        s->session().setSelectedCamera(0);
         s->driver = std::make_unique<FakeDriver>();
         s->driver->width = image.width();
         s->driver->height = image.height();
@@ -96,7 +97,8 @@ class CameraViewEditTest : public QObject
         s->view = std::make_unique<CammerWidget>(nullptr, 0, s->driver.get());
         s->view->displayFrame.assign(s->view->displayFrame.size(), 100);
         s->view->resize(size);
-        g_imageSource = 0;
+        s->view->setEditSession(&s->session());
+        s->session().setImageSource(RegionEditSession::TemplateSource);
         return s;
     }
 
@@ -156,7 +158,6 @@ private slots:
         onlyChecks({0, 4});
         g_liveParams = &m_live;
         g_workingParams = &m_live;
-        g_imageSource = -1;
     }
 
     // Moving a region: under 3 pixels in both directions nothing moves.
@@ -257,14 +258,14 @@ private slots:
         QFETCH(QPoint, to);
         QFETCH(QRect, region);
         auto s = scene();
-        s->window->drawTool = tool;
+        s->session().setDrawTool(RegionEditSession::DrawTool(tool));
         if (from == to) {
             press(&s->v(), from);
             release(&s->v(), to);
         } else {
             drag(&s->v(), from, to);
         }
-        QCOMPARE(s->window->drawTool, 0);
+        QCOMPARE(int(s->session().drawTool()), 0);
         QCOMPARE(s->v().editState, 0);
         QVERIFY(!s->v().newShape);
         if (region.isNull()) {
@@ -307,7 +308,7 @@ private slots:
         m_live.filterSize = 6;
         m_live.alarmArea = 321;
         auto s = scene(cameraType);
-        s->window->drawTool = 1;
+        s->session().setDrawTool(RegionEditSession::DrawTool(1));
         drag(&s->v(), QPoint(20, 20), QPoint(60, 60));
         QCOMPARE(s->edit().funcType[0], funcType);
         QCOMPARE(s->edit().paramA[0], paramA);
@@ -320,7 +321,7 @@ private slots:
         }
         // The second copies the first, changed parameters included.
         s->edit().paramA[0] = 77;
-        s->window->drawTool = 1;
+        s->session().setDrawTool(RegionEditSession::DrawTool(1));
         drag(&s->v(), QPoint(100, 20), QPoint(140, 60));
         QCOMPARE(s->edit().regionCount[0], 2);
         QCOMPARE(s->edit().funcType[1], funcType);
@@ -350,7 +351,7 @@ private slots:
         if (temperature)
             onlyChecks({9});
         auto s = scene(temperature ? CAMERA_THERMAL : CAMERA_VISIBLE);
-        s->window->drawTool = 2;
+        s->session().setDrawTool(RegionEditSession::DrawTool(2));
         QList<QPoint> points;
         for (int i = 0; i < presses; ++i) {
             const double a = 2 * M_PI * i / presses;
@@ -364,7 +365,7 @@ private slots:
         if (temperature && g_msgBox)
             g_msgBox->hide();
         s->v().SavePolygon();
-        QCOMPARE(s->window->drawTool, 0);
+        QCOMPARE(int(s->session().drawTool()), 0);
         QCOMPARE(s->v().editState, 0);
         if (vertices == 0) {
             QCOMPARE(s->edit().regionCount[0], 0);
@@ -393,8 +394,8 @@ private slots:
         QFETCH(int, moves);
         QFETCH(bool, stored);
         auto s = scene();
-        s->window->drawTool = 2;
-        s->window->freehandDraw = true;
+        s->session().setDrawTool(RegionEditSession::DrawTool(2));
+        s->session().setFreehandDraw(true);
         press(&s->v(), QPoint(40, 40));
         for (int i = 0; i < moves; ++i) {
             const double a = 2 * M_PI * i / moves;
@@ -402,7 +403,7 @@ private slots:
         }
         release(&s->v(), QPoint(100, 75));
         QCOMPARE(s->edit().regionCount[0], stored ? 1 : 0);
-        QCOMPARE(s->window->drawTool, 0);
+        QCOMPARE(int(s->session().drawTool()), 0);
         QCOMPARE(s->v().polygonCount, 0);
         if (stored)
             QCOMPARE(s->edit().shapes[0][0]->pointCount(), moves);
@@ -463,12 +464,12 @@ private slots:
             addRect(s->v(), 0, QRect(10 + (i % 10) * 18, 10 + (i / 10) * 25, 15, 15));
         s->edit().paramA[50] = 0;
         if (how == "rectangle") {
-            s->window->drawTool = 1;
+            s->session().setDrawTool(RegionEditSession::DrawTool(1));
             closeNextWarning();
             drag(&s->v(), QPoint(20, 20), QPoint(60, 60));
             QVERIFY(!s->v().newShape);
         } else if (how == "polygon") {
-            s->window->drawTool = 2;
+            s->session().setDrawTool(RegionEditSession::DrawTool(2));
             for (const QPoint p : {QPoint(20, 20), QPoint(60, 20), QPoint(40, 60)}) {
                 press(&s->v(), p);
                 release(&s->v(), p);
@@ -490,7 +491,7 @@ private slots:
         QCOMPARE(s->edit().shapes[0].size(), 50);
         QCOMPARE(s->edit().regionCount[1], 0);
         QCOMPARE(s->edit().paramA[50], 0);
-        QCOMPARE(s->window->drawTool, 0);
+        QCOMPARE(int(s->session().drawTool()), 0);
     }
 
     // The copy of a region lands centred on the press, kept inside, with the
@@ -504,11 +505,11 @@ private slots:
         s->edit().upperLimit[0] = 33;
         s->edit().outputNo[0] = 4;
         s->v().roiValues[1] = 99;
-        s->window->copyAreaPending = true;
+        s->session().setCopyAreaPending(true);
         ModalHelper::whenModal([](QWidget *modal) { ModalHelper::click(qobject_cast<tipbox *>(modal)->okButton); });
         press(&s->v(), QPoint(185, 140));
         release(&s->v(), QPoint(185, 140));
-        QVERIFY(!s->window->copyAreaPending);
+        QVERIFY(!s->session().copyAreaPending());
         QCOMPARE(s->edit().regionCount[0], 2);
         const QRect copy = s->edit().shapes[0][1]->rect();
         QCOMPARE(copy.size(), QSize(40, 30));
@@ -550,7 +551,7 @@ private slots:
     void deleteRoi()
     {
         auto s = scene();
-        s->window->editDetect = 1;
+        s->session().setEditDetect(1);
         for (int k = 0; k < 3; ++k) {
             const int i = addRect(s->v(), 1, QRect(10 + 60 * k, 20, 40 + k, 40));
             s->edit().paramA[50 + i] = 100 + k;
@@ -708,7 +709,7 @@ private slots:
     {
         onlyChecks({9});
         auto s = scene(CAMERA_THERMAL);
-        s->window->drawTool = 1;
+        s->session().setDrawTool(RegionEditSession::DrawTool(1));
         drag(&s->v(), QPoint(20, 20), QPoint(60, 60));
         CammerWidget &v = s->v();
         QCOMPARE(s->edit().funcType[0], 9);
@@ -932,7 +933,7 @@ private slots:
         std::vector<uint8_t> &ignore = s->v().ignoreMasks[0];
         ignore[size_t(60 * kW + 120)] = 255;   // inside the region
         ignore[size_t(140 * kW + 190)] = 255;  // outside every region
-        g_imageSource = source;
+        s->session().setImageSource(source);
         const QImage shot = s->v().grab().toImage();
         QCOMPARE(at(shot, 120, 60), cyan ? 0x00FFFFu : 0x646464u);
         QCOMPARE(at(shot, 121, 60), 0x646464u);
@@ -992,7 +993,7 @@ private slots:
     void shapeInProgress()
     {
         auto s = scene();
-        s->window->drawTool = 1;
+        s->session().setDrawTool(RegionEditSession::DrawTool(1));
         press(&s->v(), QPoint(100, 20));
         moveTo(&s->v(), QPoint(130, 40));
         moveTo(&s->v(), QPoint(160, 60));
@@ -1012,10 +1013,10 @@ private slots:
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x)
                 s->v().displayFrame[size_t(y * kW + x)] = uint8_t(x);
-        g_imageSource = 1;
+        s->session().setImageSource(RegionEditSession::LiveSource);
         press(&s->v(), QPoint(150, 75));
         release(&s->v(), QPoint(150, 75));
-        QCOMPARE(s->window->zoomCentre, QPointF(150, 75));
+        QCOMPARE(s->session().zoomCentre(), QPointF(150, 75));
         s->window->MScale(2.0);
         const QImage shot = s->v().grab().toImage();
         g_screenWidth = 1753;
@@ -1050,7 +1051,7 @@ private slots:
         QFETCH(double, firstZoom);
         QFETCH(double, zoom);
         auto s = scene(CAMERA_VISIBLE, view, image);
-        g_imageSource = 1;
+        s->session().setImageSource(RegionEditSession::LiveSource);
         // The window's view of camera 1, shown, so that it takes its size and
         // scale as on the screen.
         MainWindowAccess::cameraViews(s->window)[0] = &s->v();
@@ -1089,7 +1090,7 @@ private slots:
     {
         auto s = scene();
         addRect(s->v(), 0, QRect(40, 40, 50, 40));
-        s->window->selectedCamera = g_cameraCount;
+        s->session().setSelectedCamera(g_cameraCount);
         QSignalSpy clicks(&s->v(), &CammerWidget::click);
         press(&s->v(), QPoint(60, 60));
         release(&s->v(), QPoint(60, 60));

@@ -144,7 +144,6 @@ private slots:
     {
         g_detectGroupCount = 2;
         g_maxTemplateCount = 4;
-        g_imageSource = -1;
         resetFolders();
     }
 

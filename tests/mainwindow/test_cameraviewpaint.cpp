@@ -89,6 +89,8 @@ class CameraViewPaintTest : public QObject
 
     ScopedRecordingRunner m_runner;
     SysParams m_live{};
+    // What the views without a window show.
+    RegionEditSession m_session{nullptr};
 
     struct View {
         std::unique_ptr<CameraInterface> driver;
@@ -109,6 +111,7 @@ class CameraViewPaintTest : public QObject
         d->colour = colour;
         v->driver.reset(d);
         v->view = std::make_unique<CammerWidget>(nullptr, 0, d);
+        v->view->setEditSession(&m_session);
         return v;
     }
     static FakeDriver &fake(View &v) { return *static_cast<FakeDriver *>(v.driver.get()); }
@@ -119,15 +122,17 @@ class CameraViewPaintTest : public QObject
         std::unique_ptr<MoJuWizard> window;
         std::unique_ptr<View> view;
         CammerWidget &w() { return *view->view; }
+        RegionEditSession &session() { return window->editSession(); }
     };
     std::unique_ptr<OverlayScene> overlayScene()
     {
         auto scene = std::make_unique<OverlayScene>();
         scene->window = std::make_unique<MoJuWizard>();
         scene->window->cycle()->setCurrentDetect(1);
-        scene->window->selectedCamera = 1;  // all cameras shown: no zoom
+        scene->session().setSelectedCamera(1);  // all cameras shown: no zoom
         scene->view = makeView(false);
         CammerWidget &w = scene->w();
+        w.setEditSession(&scene->session());
         fake(*scene->view).deliver(std::vector<uint8_t>(64 * 48, 0));
         w.GrabFrame();
         w.resize(256, 192);
@@ -160,7 +165,7 @@ private slots:
         g_maxTemplateCount = 2;
     }
 
-    void init() { g_imageSource = -1; }
+    void init() { m_session.setImageSource(RegionEditSession::NoSource); }
 
     void greyFrameScaled()
     {
@@ -222,7 +227,7 @@ private slots:
         // What the display holds (a template, an NG frame, the live frame).
         w.displayFrame.assign(w.displayFrame.size(), 123);
         w.resize(64, 48);
-        g_imageSource = source;
+        m_session.setImageSource(source);
         const QImage shot = w.grab().toImage();
         const bool drawn = (shot.pixel(32, 24) & 0xFFFFFF) == (qRgb(123, 123, 123) & 0xFFFFFF);
         QCOMPARE(drawn, frameDrawn);
@@ -424,11 +429,10 @@ private slots:
         CammerWidget &w = scene->w();
         fake(*scene->view).deliver(greyFrame(64, 48, 200));
         w.GrabFrame();
-        g_imageSource = 2;
-        scene->window->zoomFactor = factor;
-        scene->window->zoomOffset[0] = offsetX;
+        scene->session().setImageSource(RegionEditSession::LatestNgSource);
+        scene->session().setZoom(factor, QPointF(offsetX, scene->session().zoomOffset().y()));
         const QImage shot = w.grab().toImage();
-        g_imageSource = -1;
+        scene->session().setImageSource(RegionEditSession::NoSource);
         QCOMPARE(at(shot, 130, 50), qRgb(grey, grey, grey) & 0xFFFFFFu);
     }
 
@@ -464,14 +468,13 @@ private slots:
         auto scene = overlayScene();
         scene->view = makeView(false, W, H);
         CammerWidget &w = scene->w();
+        w.setEditSession(&scene->session());
         const std::vector<uint8_t> grey = textureFrame(W, H);
         fake(*scene->view).deliver(grey);
         QVERIFY(w.GrabFrame());
         w.resize(viewSize);
-        scene->window->selectedCamera = alone ? 0 : 1;
-        scene->window->zoomFactor = factor;
-        scene->window->zoomOffset[0] = offset.x();
-        scene->window->zoomOffset[1] = offset.y();
+        scene->session().setSelectedCamera(alone ? 0 : 1);
+        scene->session().setZoom(factor, offset);
 
         const QRect box(60, 70, 480, 400);
         std::vector<uint8_t> mask(size_t(W * H), 0);
@@ -488,8 +491,8 @@ private slots:
             w.blinkState = 1;
             scene->window->cycle()->setShowMode(2);
         } else {
-            g_imageSource = 0;
-            scene->window->editDetect = 0;
+            scene->session().setImageSource(RegionEditSession::TemplateSource);
+            scene->session().setEditDetect(0);
             auto *shape = new ClustomRect;
             shape->setRect(box.x(), box.y(), box.width(), box.height());
             w.editSingleton->shapes[0].append(shape);
@@ -497,7 +500,7 @@ private slots:
             w.ignoreMasks[0] = mask;
         }
         const QImage shot = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        g_imageSource = -1;
+        scene->session().setImageSource(RegionEditSession::NoSource);
         const bool zoomed = alone;
         const QImage before = wholeFramePainting(grey, W, H, box, mask, colour, viewSize, zoomed ? factor : 1.0,
                                                  zoomed ? offset : QPointF());
@@ -557,7 +560,7 @@ private slots:
         w.resultMask.assign(size_t(64 * 48), 255);
         w.blinkState = 1;
         scene->window->cycle()->setShowMode(2);
-        scene->window->selectedCamera = between == "zoom alone" ? 0 : 1;
+        scene->session().setSelectedCamera(between == "zoom alone" ? 0 : 1);
         const QImage first = w.grab().toImage();
         QCOMPARE(at(first, 30 * 4 + 1, 30 * 4 + 1), 0xFF0000u);
         const int conversions = w.screenCanvas.conversions();
@@ -573,8 +576,7 @@ private slots:
         } else if (between == "resize") {
             w.resize(200, 150);
         } else if (between.startsWith("zoom")) {
-            scene->window->zoomFactor = 2.0;
-            scene->window->zoomOffset[0] = -64.0;
+            scene->session().setZoom(2.0, QPointF(-64.0, scene->session().zoomOffset().y()));
         }
         const QImage second = w.grab().toImage();
         QCOMPARE(w.screenCanvas.conversions(), conversions + (converted ? 1 : 0));

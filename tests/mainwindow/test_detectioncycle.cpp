@@ -2185,7 +2185,7 @@ private slots:
                 w()->regionEditor()->SlotReCheck();
             } else {
                 std::unique_ptr<ModalWatch> boxes(confirmingBoxes());
-                w()->selectedCamera = g_cameraCount;
+                w()->editSession().setSelectedCamera(g_cameraCount);
                 w()->regionEditor()->SlotNoCheckCur();
             }
             QVERIFY(w()->cycle()->showMode() != 2);

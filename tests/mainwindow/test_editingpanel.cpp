@@ -192,9 +192,10 @@ class EditingPanelTest : public QObject
             s->views[c] = std::make_unique<CammerWidget>(nullptr, c, s->drivers[c].get());
             s->views[c]->resize(kW, kH);
             MainWindowAccess::cameraViews(s->window)[c] = s->views[c].get();
+            s->views[c]->setEditSession(&s->window->editSession());
         }
-        s->window->selectedCamera = 0;
-        s->panel = std::make_unique<DrawROIWidget>();
+        s->window->editSession().setSelectedCamera(0);
+        s->panel = std::make_unique<DrawROIWidget>(s->window->editSession());
         return s;
     }
 
@@ -233,7 +234,6 @@ private slots:
             m_live.cameraEnabled[c] = 1;
         g_liveParams = &m_live;
         g_workingParams = &m_live;
-        g_imageSource = -1;
         g_maxTemplateCount = 4;
         g_languageIndex = 0;
         m_dir = std::make_unique<QTemporaryDir>();
@@ -296,8 +296,8 @@ private slots:
         s->window->cycle()->setCurrentDetect(0);
         useSlots(*s->views[0], 1, {0, 1});
         s->panel->openPanel();
-        QCOMPARE(s->window->editDetect, 1);
-        QCOMPARE(g_imageSource, 0);
+        QCOMPARE(s->window->editSession().editDetect(), 1);
+        QCOMPARE(int(s->window->editSession().imageSource()), 0);
         QCOMPARE(s->panel->detectCombo->currentIndex(), 1);
         QCOMPARE(int(s->views[0]->displayFrame[0]), 10);
     }
@@ -336,7 +336,7 @@ private slots:
         QFETCH(QStringList, shown);
         auto s = scene(cameras);
         s->window->cycle()->setShowMode(mode);
-        g_imageSource = source;
+        s->window->editSession().setImageSource(source);
         s->panel->SlotChangePage();
         shown.sort();
         QCOMPARE(shownNames(s->panel.get()), shown);
@@ -376,9 +376,9 @@ private slots:
         auto s = scene();
         CammerWidget &v = *s->views[0];
         s->window->cycle()->setShowMode(3);
-        s->window->editDetect = 1;
+        s->window->editSession().setEditDetect(1);
         useSlots(v, 1, {0, 1, 3});
-        g_imageSource = 0;
+        s->window->editSession().setImageSource(RegionEditSession::TemplateSource);
         v.templateIndex = 3;
         s->panel->SlotTempNext();
         QCOMPARE(v.templateIndex, 0);
@@ -396,16 +396,16 @@ private slots:
     {
         auto s = scene();
         CammerWidget &v = *s->views[0];
-        s->window->editDetect = 1;
+        s->window->editSession().setEditDetect(1);
         useSlots(v, 1, {0, 1, 2});
-        g_imageSource = 0;
+        s->window->editSession().setImageSource(RegionEditSession::TemplateSource);
         v.templateIndex = 1;
         answerNext(QStringLiteral("确定"));
         s->panel->SlotTempDeleteCur();
         QVERIFY(!QFile::exists(v.templateFileName(1, 1)));
         QCOMPARE(v.templateCount[1], 2);
         QCOMPARE(v.templateIndex, 2);
-        QVERIFY(s->panel->retrainPending[0]);
+        QVERIFY(s->window->editSession().retrainDue(0));
 
         v.templateIndex = 0;
         ModalHelper::whenModal([](QWidget *m) { m->close(); });
@@ -431,7 +431,7 @@ private slots:
         v.ignoreMasks[1].assign(size_t(v.pixelCount), 0);
         v.cameraOk = false;
         g_input1Released = true;
-        g_imageSource = 1;
+        s->window->editSession().setImageSource(RegionEditSession::LiveSource);
         std::fill(v.compensatedFrame.begin(), v.compensatedFrame.end(), uint8_t(77));
         s->window->cycle()->setPictureState(0, 1, 3);
         v.detector->groupMasks[1].release();
@@ -443,7 +443,7 @@ private slots:
         QVERIFY(!v.detector->groupMasks[1].empty());
         QVERIFY(v.ngHandled[1]);
         QCOMPARE(s->window->cycle()->pictureState(0, 1), 5);
-        QVERIFY(!s->panel->retrainPending[0]);
+        QVERIFY(!s->window->editSession().retrainDue(0));
     }
 
     // Adding with every slot in use replaces the oldest file other than slot 0.
@@ -601,7 +601,7 @@ private slots:
         QVERIFY(records[0].startsWith(QStringLiteral("1号相机成品检测修改了")));
         QVERIFY(records[0].endsWith(QStringLiteral("，检测位置被修改")));
         QVERIFY(live.equals(*v.editSingleton));
-        QVERIFY(!s->panel->retrainPending[0]);
+        QVERIFY(!s->window->editSession().retrainDue(0));
 
         // The file is written off the screen's thread.
         QVERIFY(SqlWriteQueue::waitUntilAllDone(30000));
@@ -751,7 +751,8 @@ private slots:
         const QStringList records = operatorRecords().mid(before);
         s.reset();
         g_languageIndex = 0;
-        DrawROIWidget back;  // the captions follow the language again
+        RegionEditSession idle(nullptr);
+        DrawROIWidget back(idle);  // the captions follow the language again
         QCOMPARE(boxes->texts, QStringList{QStringLiteral("Save the parameter changes?")});
         QCOMPARE(records.size(), 1);
         QVERIFY2(records[0].endsWith(QStringLiteral(", function is ") + name), qPrintable(records[0]));
@@ -768,8 +769,8 @@ private slots:
         MoJuWizard &w = *s->window;
         w.cycle()->setShowMode(2);
         w.cycle()->setCurrentDetect(0);
-        w.selectedCamera = 2;
-        g_imageSource = 1;
+        w.editSession().setSelectedCamera(2);
+        w.editSession().setImageSource(RegionEditSession::LiveSource);
         g_input1Released = true;
         w.cycle()->setPictureState(0, 0, 3);
         w.cycle()->setPictureState(1, 0, 3);
@@ -787,7 +788,7 @@ private slots:
         QCOMPARE(records, QStringList{messageText(MSG_REC_MOLD_SKIPPED_ALL_CAMERAS)});
         QCOMPARE(w.cycle()->pictureState(0, 0), 4);
         QCOMPARE(w.cycle()->pictureState(1, 0), 4);
-        QCOMPARE(g_imageSource, -1);
+        QCOMPARE(int(w.editSession().imageSource()), -1);
         QVERIFY(s->views[0]->cameraOk);
         QCOMPARE(w.cycle()->pendingCameras(0), 0);
         QVERIFY(w.cycle()->showMode() != 2);
@@ -808,7 +809,7 @@ private slots:
             age(path, 100 * (i + 1));  // "a" is the newest
         }
         MainWindowAccess::alarmDirs(&w)[0][0][0] = QDir(QStringLiteral("ng"));
-        w.editDetect = 0;
+        w.editSession().setEditDetect(0);
         w.cycle()->setShowMode(3);
         QSignalSpy captions(s->panel.get(), &DrawROIWidget::recentNgImg);
         s->panel->SetSourceIndex(4);

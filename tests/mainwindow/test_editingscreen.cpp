@@ -121,9 +121,9 @@ private slots:
         QCOMPARE(w()->cycle()->showMode(), 3);
         QCOMPARE(MainWindowAccess::sideMenu(w())->pages->currentWidget(), static_cast<QWidget *>(w()->regionEditor()));
         QVERIFY(w()->regionEditor()->isVisible());
-        QCOMPARE(g_imageSource, 0);
-        QCOMPARE(w()->selectedCamera, 0);
-        QCOMPARE(w()->editDetect, 1);
+        QCOMPARE(int(w()->editSession().imageSource()), 0);
+        QCOMPARE(w()->editSession().selectedCamera(), 0);
+        QCOMPARE(w()->editSession().editDetect(), 1);
         QVERIFY(w()->regionEditor()->drawRectButton->isVisible());
         QTest::qWait(1200);
         QVERIFY(w()->grab().toImage().save(artefact("panel")));
@@ -142,7 +142,7 @@ private slots:
         QTest::mouseClick(w()->regionEditor()->returnButton, Qt::LeftButton);
         QVERIFY(!picker->isVisible());
         QCOMPARE(w()->cycle()->showMode(), 0);
-        QCOMPARE(g_imageSource, -1);
+        QCOMPARE(int(w()->editSession().imageSource()), -1);
         QCOMPARE(MainWindowAccess::sideMenu(w())->pages->currentIndex(), 0);
     }
 
@@ -155,13 +155,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(w()->cycle()->showMode(), 0, 5000);
         w()->SlotManualTrig(1);
         QTRY_COMPARE_WITH_TIMEOUT(w()->cycle()->showMode(), 2, 10000);
-        QCOMPARE(g_imageSource, 1);
+        QCOMPARE(int(w()->editSession().imageSource()), 1);
         DrawROIWidget *panel = w()->regionEditor();
         QVERIFY(panel->addTempButton->isVisible());
         CammerWidget *first = w()->cameraView(0);
         QVERIFY(!first->cameraOk);
         panel->cameraCombo->setCurrentIndex(0);
-        QCOMPARE(w()->selectedCamera, 0);
+        QCOMPARE(w()->editSession().selectedCamera(), 0);
         first->detector->groupMasks[1].release();
         ModalHelper::answer(QCoreApplication::translate("okbtn", "确定"));
         QTest::mouseClick(panel->addTempButton, Qt::LeftButton);
@@ -175,7 +175,7 @@ private slots:
         picker->move(0, 60);
         picker->show();
         picker->setSource(0);
-        QCOMPARE(g_imageSource, 0);
+        QCOMPARE(int(w()->editSession().imageSource()), 0);
         const QStringList entries = picker->listPanel->model->entries;
         QCOMPARE(entries.size(), 2);
         QVERIFY(entries[1].startsWith(QStringLiteral("template1.bmp ")));

@@ -116,11 +116,11 @@ private slots:
     void cameraAloneIsTheWindowsSelection()
     {
         MainWindowAccess::cameraBox(w())->slotChangeCameraLayout(1);
-        QCOMPARE(w()->selectedCamera, 1);
+        QCOMPARE(w()->editSession().selectedCamera(), 1);
         QVERIFY(!MainWindowAccess::cameraBox(w())->panel(0)->isVisible());
         QVERIFY(MainWindowAccess::cameraBox(w())->panel(1)->isVisible());
         MainWindowAccess::cameraBox(w())->slotChangeCameraLayout(-1);
-        QCOMPARE(w()->selectedCamera, 2);
+        QCOMPARE(w()->editSession().selectedCamera(), 2);
         QVERIFY(MainWindowAccess::cameraBox(w())->panel(0)->isVisible());
     }
 
@@ -145,7 +145,7 @@ private slots:
         QVERIFY(dock->isVisible());
 
         // Area adjusting on the chosen picture source.
-        g_imageSource = source;
+        w()->editSession().setImageSource(source);
         w()->cycle()->setShowMode(3);
         w()->SetShowMode(3);
         QCOMPARE(dock->isVisible(), dockShown);
@@ -155,7 +155,7 @@ private slots:
         }
 
         // Back to monitoring on the live picture.
-        g_imageSource = -1;
+        w()->editSession().setImageSource(-1);
         w()->cycle()->setShowMode(0);
         w()->SetShowMode(0);
         QVERIFY(dock->isVisible());

@@ -67,7 +67,7 @@ private slots:
         QVERIFY(MainWindowAccess::cameraBox(w()));
         QVERIFY(w()->isVisible());
         // Every opened camera is shown.
-        QCOMPARE(w()->selectedCamera, 2);
+        QCOMPARE(w()->editSession().selectedCamera(), 2);
         // The picture reaches the views.
         QVERIFY(QTest::qWaitFor([this] { return w()->cameraView(0)->imageWidth > 0; }, 5000));
     }
@@ -435,16 +435,16 @@ private slots:
 
     void zoomAboutAPoint()
     {
-        w()->zoomFactor = 1.0;
-        w()->zoomOffset[0] = w()->zoomOffset[1] = 0.0;
-        w()->zoomCentre = QPointF(100, 50);
+        RegionEditSession &session = w()->editSession();
+        session.resetZoom();
+        session.setZoomCentre(QPointF(100, 50));
         w()->MScale(2.0);
-        QCOMPARE(w()->zoomOffset[0], -100.0);
-        QCOMPARE(w()->zoomOffset[1], -50.0);
-        QCOMPARE(w()->zoomFactor, 2.0);
+        QCOMPARE(session.zoomOffset().x(), -100.0);
+        QCOMPARE(session.zoomOffset().y(), -50.0);
+        QCOMPARE(session.zoomFactor(), 2.0);
         w()->MScale(1.0);
-        QCOMPARE(w()->zoomOffset[0], 0.0);
-        QCOMPARE(w()->zoomOffset[1], 0.0);
+        QCOMPARE(session.zoomOffset().x(), 0.0);
+        QCOMPARE(session.zoomOffset().y(), 0.0);
     }
 
     // Last: the switch restarts the program (recorded, not run) and quits.

@@ -223,7 +223,7 @@ private slots:
             return bool(g_controlPort->outputWord & 1) == (g_liveParams->outputInitialState[0] != 0);
         };
         QVERIFY(!clampReleased());
-        w()->selectedCamera = 0;
+        w()->editSession().setSelectedCamera(0);
         QVERIFY(reportResults(w(), 0).contains(QStringLiteral("NG")));
         const int records = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD")).size();
         bool releasedWhileAsking = true;

@@ -172,6 +172,7 @@ class ResultPicturesTest : public QObject
         v->view->fpsTimer->stop();
         allocateAlarmImages(0, v->view->pixelCount);
         MainWindowAccess::cameraViews(m_window)[0] = v->view.get();
+        v->view->setEditSession(&m_window->editSession());
         return v;
     }
 

@@ -167,7 +167,7 @@ class ReviewActionsTest : public QObject
         cycle({1, 1, 1});
         QCOMPARE(w()->cycle()->showMode(), 2);
         QCOMPARE(w()->cycle()->currentDetect(), 1);
-        QCOMPARE(g_imageSource, 1);
+        QCOMPARE(int(w()->editSession().imageSource()), 1);
         QVERIFY(panel()->isVisible());
         for (int c = 0; c < kCameras; ++c)
             QVERIFY(!view(c)->cameraOk);
@@ -352,7 +352,7 @@ private slots:
         QFETCH(bool, review);
         enterReview();
         panel()->cameraCombo->setCurrentIndex(selected);
-        QCOMPARE(w()->selectedCamera, selected);
+        QCOMPARE(w()->editSession().selectedCamera(), selected);
         for (int c = 0; c < kCameras; ++c)
             showPicture(c, pictures[c]);
         const int evaluated = sink.evaluations;
@@ -362,13 +362,13 @@ private slots:
         for (int c = 0; c < kCameras; ++c)
             QCOMPARE(view(c)->cameraOk, pictures[c] == 0);
         QCOMPARE(w()->cycle()->showMode() == 2, review);
-        QCOMPARE(w()->selectedCamera, chosen);
+        QCOMPARE(w()->editSession().selectedCamera(), chosen);
         QCOMPARE(clampWithheld(), review);
         if (review) {
             QCOMPARE(panel()->cameraCombo->currentIndex(), chosen);
-            QCOMPARE(g_imageSource, 1);
+            QCOMPARE(int(w()->editSession().imageSource()), 1);
         } else {
-            QCOMPARE(g_imageSource, -1);
+            QCOMPARE(int(w()->editSession().imageSource()), -1);
             QVERIFY(!panel()->isVisible());
         }
     }
@@ -394,8 +394,8 @@ private slots:
             panel()->cameraCombo->setCurrentIndex(1);
         if (from == 0)
             panel()->sourceCombo->setCurrentIndex(0);
-        QCOMPARE(g_imageSource, from);
-        QCOMPARE(w()->selectedCamera, allCameras ? kCameras : 1);
+        QCOMPARE(int(w()->editSession().imageSource()), from);
+        QCOMPARE(w()->editSession().selectedCamera(), allCameras ? kCameras : 1);
         // Mid-blink, with the timers stopped: only a restart starts them.
         for (int c = 0; c < kCameras; ++c) {
             view(c)->alarmTimer->stop();
@@ -404,7 +404,7 @@ private slots:
         view(2)->cameraOk = true;
 
         panel()->SlotAutoChange();
-        QCOMPARE(g_imageSource, to);
+        QCOMPARE(int(w()->editSession().imageSource()), to);
         QCOMPARE(panel()->sourceCombo->currentIndex(), to);
         QCOMPARE(w()->cycle()->showMode(), 2);
         const bool restarted = from == 0 && to == 1;
@@ -422,12 +422,12 @@ private slots:
     void liveTemplateToggleOutsideTheReview()
     {
         idle();
-        w()->selectedCamera = 0;
+        w()->editSession().setSelectedCamera(0);
         w()->SlotAdjustArea();
         QCOMPARE(w()->cycle()->showMode(), 3);
-        QCOMPARE(g_imageSource, 0);
+        QCOMPARE(int(w()->editSession().imageSource()), 0);
         panel()->SlotAutoChange();
-        QCOMPARE(g_imageSource, 0);
+        QCOMPARE(int(w()->editSession().imageSource()), 0);
         panel()->SlotReturn();
     }
 
@@ -448,7 +448,7 @@ private slots:
         enterReview();
         MainWindowAccess::accessLevel(w()) = 1;
         panel()->cameraCombo->setCurrentIndex(selected);
-        QCOMPARE(w()->selectedCamera, selected);
+        QCOMPARE(w()->editSession().selectedCamera(), selected);
         int measured[kCameras];
         for (int c = 0; c < kCameras; ++c) {
             measured[c] = view(c)->roiValues[50];
@@ -504,7 +504,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(peer->topics().contains(QStringLiteral("/device/set")), 10000);
 
         enterReview();
-        QCOMPARE(w()->selectedCamera, kCameras);
+        QCOMPARE(w()->editSession().selectedCamera(), kCameras);
         MainWindowAccess::accessLevel(w()) = 1;
         // Pictures of the cases before are written by now.
         QVERIFY(QTest::qWaitFor([] {
@@ -534,7 +534,7 @@ private slots:
         QCOMPARE(boxes->texts, QStringList{messageText(MSG_CONFIRM_SKIP_MOLD_ALL_CAMERAS)});
         QCOMPARE(sink.evaluations, evaluated);
         QVERIFY(w()->cycle()->showMode() != 2);
-        QCOMPARE(g_imageSource, -1);
+        QCOMPARE(int(w()->editSession().imageSource()), -1);
         QVERIFY(!clampWithheld());
         const QStringList rows = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD")).mid(records);
         QCOMPARE(rows, QStringList{messageText(MSG_REC_MOLD_SKIPPED_ALL_CAMERAS)});

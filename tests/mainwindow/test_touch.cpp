@@ -127,18 +127,18 @@ private slots:
 
     void panNeedsAZoom()
     {
-        m_window->zoomFactor = 1.0;
-        m_window->zoomOffset[0] = m_window->zoomOffset[1] = 0.0;
-        m_window->lastPanPoint[0] = m_window->lastPanPoint[1] = 0;
+        RegionEditSession &session = m_window->editSession();
+        session.resetZoom();
+        session.pressAt(QPoint(0, 0));
         m_window->panBy(30, 40);
-        QCOMPARE(m_window->zoomOffset[0], 0.0);
-        QCOMPARE(m_window->lastPanPoint[0], 0);
-        m_window->zoomFactor = 2.0;
+        QCOMPARE(session.zoomOffset().x(), 0.0);
+        QCOMPARE(session.lastPanPoint().x(), 0);
+        session.setZoom(2.0, session.zoomOffset());
         m_window->panBy(30, 40);
         m_window->panBy(35, 30);
-        QCOMPARE(m_window->zoomOffset[0], 35.0);
-        QCOMPARE(m_window->zoomOffset[1], 30.0);
-        m_window->zoomFactor = 1.0;
+        QCOMPARE(session.zoomOffset().x(), 35.0);
+        QCOMPARE(session.zoomOffset().y(), 30.0);
+        session.resetZoom();
     }
 };
 

@@ -42,7 +42,7 @@ class CameraPageTest : public QObject
 
     std::unique_ptr<CameraParamWidget> pageOn(int camera)
     {
-        m_window->selectedCamera = camera;
+        m_window->editSession().setSelectedCamera(camera);
         auto page = std::make_unique<CameraParamWidget>(m_window);
         page->loadPage();
         driver(0).calls.clear();
@@ -105,9 +105,9 @@ private slots:
 
     void openingWithAllCamerasShownTakesCameraOne()
     {
-        m_window->selectedCamera = g_cameraCount;
+        m_window->editSession().setSelectedCamera(g_cameraCount);
         CameraParamWidget page(m_window);
-        QCOMPARE(m_window->selectedCamera, 0);
+        QCOMPARE(m_window->editSession().selectedCamera(), 0);
         QCOMPARE(page.cameraIndex, 0);
         page.loadPage();
         QCOMPARE(page.titleLabel->text(), QStringLiteral("1 号相机"));
@@ -154,14 +154,14 @@ private slots:
         const auto page = pageOn(Visible);
         page->nextCameraButton->click();
         QCOMPARE(page->cameraIndex, 1);
-        QCOMPARE(m_window->selectedCamera, 1);
+        QCOMPARE(m_window->editSession().selectedCamera(), 1);
         QCOMPARE(page->titleLabel->text(), QStringLiteral("2 号相机"));
         QCOMPARE(shown(*page), QStringLiteral("- - - box box -"));
         QCOMPARE(page->valueBoxes[4]->value(), 55);
         QVERIFY(page->mirrorHorizontalBox->isChecked());
         page->nextCameraButton->click();
         QCOMPARE(page->cameraIndex, 0);
-        QCOMPARE(m_window->selectedCamera, 0);
+        QCOMPARE(m_window->editSession().selectedCamera(), 0);
         QCOMPARE(page->titleLabel->text(), QStringLiteral("1 号相机"));
         QCOMPARE(shown(*page), QStringLiteral("box box box box box speed"));
         QCOMPARE(page->valueBoxes[3]->maximum, 200);
@@ -356,7 +356,7 @@ private slots:
     void applyAfterMovingExposure()
     {
         QFETCH(bool, accept);
-        m_window->selectedCamera = 0;
+        m_window->editSession().setSelectedCamera(0);
         SystemParamDialog dialog(m_window, nullptr);
         dialog.cameraPage->valueBoxes[0]->setValue(77);
         QCOMPARE(driver(0).calls, QStringList{"setExposure 77"});

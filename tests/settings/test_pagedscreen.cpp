@@ -569,7 +569,7 @@ private slots:
         s->show();
         s->SlotChangeCamera();
         QCOMPARE(s->currentCamera, 1);
-        QCOMPARE(m_window->selectedCamera, 1);
+        QCOMPARE(m_window->editSession().selectedCamera(), 1);
         QCOMPARE(s->valueBoxes[0]->value(), 21);
         clearCalls();
         s->valueBoxes[0]->setValue(44);
@@ -605,10 +605,10 @@ private slots:
         g_cameraCount = 1;
         auto s = screen();
         s->show();
-        m_window->selectedCamera = 0;
+        m_window->editSession().setSelectedCamera(0);
         s->SlotChangeCamera();
         QCOMPARE(s->currentCamera, 0);
-        QCOMPARE(m_window->selectedCamera, 0);
+        QCOMPARE(m_window->editSession().selectedCamera(), 0);
     }
 
     void automaticShadingReachesEveryCamera()
@@ -817,9 +817,9 @@ private slots:
             names.show();
         int settingsOpened = 0;
         MoJuWizard::setSettingsDialogRunner([&settingsOpened](SettingsHost *) { ++settingsOpened; });
-        m_window->selectedCamera = 0;
+        m_window->editSession().setSelectedCamera(0);
         m_window->SlotReturn();
-        QCOMPARE(m_window->selectedCamera == g_cameraCount, returnRuns);
+        QCOMPARE(m_window->editSession().selectedCamera() == g_cameraCount, returnRuns);
         m_window->SlotSystemPara();
         QCOMPARE(settingsOpened == 1, settingsRun);
         MoJuWizard::setSettingsDialogRunner({});

@@ -592,14 +592,14 @@ private slots:
     {
         QFETCH(int, form);
         QFETCH(int, selectedAfter);
-        m_window->selectedCamera = 0;
+        m_window->editSession().setSelectedCamera(0);
         W->cameraEnabled[1] = 0;
         BoxScript script;
         script.answers = {true};
         QCOMPARE(int(applyWorkingParams(m_window, nullptr, ApplyForm(form))), int(ApplyResult::Applied));
         QCOMPARE(L->cameraEnabled[1], 0);
-        QCOMPARE(m_window->selectedCamera, selectedAfter);
-        m_window->selectedCamera = 0;
+        QCOMPARE(m_window->editSession().selectedCamera(), selectedAfter);
+        m_window->editSession().setSelectedCamera(0);
     }
 
     // Each form sets back what its camera page pushed while editing: the

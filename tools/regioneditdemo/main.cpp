@@ -33,7 +33,8 @@ void openRegionEditing()
     }
     CammerWidget *view = window->cameraView(0);
     const int group = g_detectGroupCount > 1 ? 1 : 0;   // the cavity group
-    window->editDetect = group;
+    RegionEditSession &session = window->editSession();
+    session.setEditDetect(group);
     view->editSingleton->copyFrom(*view->liveSingleton);
     view->ResetEditMasks();
     view->ClearEditState();
@@ -43,19 +44,19 @@ void openRegionEditing()
         view->driver->loadNextImage();
         view->GrabFrame();
     }
-    g_imageSource = 0;
-    window->selectedCamera = 0;
+    session.setImageSource(RegionEditSession::TemplateSource);
+    session.setSelectedCamera(0);
     window->ChangeCammer();
     window->cycle()->setShowMode(3);
     window->SetShowMode(3);
     if (window->regionEditor())
         window->regionEditor()->SlotChangePage();
-    window->drawTool = 1;
+    session.setDrawTool(RegionEditSession::Rectangle);
     view->update();
     // Let the layout settle before telling where the view is.
     QTimer::singleShot(1000, [view, window] {
         const QPoint origin = view->mapToGlobal(QPoint(0, 0));
-        std::printf("region editing: camera 1 group %d view %d %d %d %d image %d %d\n", window->editDetect,
+        std::printf("region editing: camera 1 group %d view %d %d %d %d image %d %d\n", window->editSession().editDetect(),
                     origin.x(), origin.y(), view->width(), view->height(), view->imageWidth, view->imageHeight);
         std::fflush(stdout);
     });
