@@ -15,6 +15,7 @@
 #include "records/statisticswidget.h"
 #include "records/temperaturechartwidget.h"
 #include "settings/wizardparawidget.h"
+#include "tests/settings/wizardparaprobe.h"
 #include "tests/mainwindow/monitorfixture.h"
 #include "uikit/calendar.h"
 #include "uikit/edit.h"
@@ -344,7 +345,7 @@ class EnglishScreensTest : public QObject
         }
         QCoreApplication::processEvents();
         Checker checker;
-        if (s->pageIndex != page)
+        if (membersOf(*s).pageIndex != page)
             checker.problems << QStringLiteral("page %1 did not open").arg(page);
         checker.screen(s);
         checker.painted(s);
