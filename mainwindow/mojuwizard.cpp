@@ -282,12 +282,12 @@ void MoJuWizard::showPanned()
 
 CameraFrames *MoJuWizard::editedCamera(int camera)
 {
-    return camera >= 0 && camera < g_cameraCount && camera < 8 ? cameraViews[camera] : nullptr;
+    return camera >= 0 && camera < g_cameraCount && camera < 8 ? m_cameraViews[camera] : nullptr;
 }
 
 void MoJuWizard::rebuildRegionReferences(int camera, int group)
 {
-    CammerWidget *view = camera >= 0 && camera < 8 ? cameraViews[camera] : nullptr;
+    CammerWidget *view = camera >= 0 && camera < 8 ? m_cameraViews[camera] : nullptr;
     if (view && view->detector) {
         view->detector->buildAlignReference(group);
         view->detector->initLocator(group);
@@ -296,7 +296,7 @@ void MoJuWizard::rebuildRegionReferences(int camera, int group)
 
 void MoJuWizard::trainGroup(int camera, int group)
 {
-    CammerWidget *view = camera >= 0 && camera < 8 ? cameraViews[camera] : nullptr;
+    CammerWidget *view = camera >= 0 && camera < 8 ? m_cameraViews[camera] : nullptr;
     if (view && view->detector)
         view->detector->trainGroup(group);
 }

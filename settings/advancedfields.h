@@ -1,32 +1,50 @@
 #pragma once
-// The advanced fields, bound alike by both settings front ends: their pages
-// name these controls the same, so one list keeps them from drifting apart.
+// The advanced page's controls both settings front ends show, declared
+// once: FieldMaker (settings/fieldlists.h) makes them with their captions,
+// and one list binds them to the record.
 
 #include "settings/fieldbinding.h"
 
-template <typename Page>
-void bindAdvancedFields(FieldBindings &fields, const Page &page)
-{
-    fields.bind({
-        {page.maxOffsetBox, PARAM_WORD(maxOffset)},
-        {page.diffMultipleBox, PARAM_WORD(diffMultiple)},
-        {page.minSpotBox, PARAM_WORD(minSpotSize)},
-        {page.maxAngleBox, PARAM_WORD(maxAngle)},
-        {page.screenOffBox, PARAM_WORD(screenOffSeconds)},
-        {page.autoLogoutBox, PARAM_WORD(autoLogoutSeconds)},
-        {page.templateCountBox, PARAM_WORD(maxTemplateCount)},
-        {page.ngImageBox, PARAM_WORD(ngImageKeepCount)},
-        {page.okImageBox, PARAM_WORD(okImageKeepCount)},
-        {page.showFactoryBox, PARAM_WORD(showFactoryParams)},
-        {page.showSnapshotBox, PARAM_WORD(showManualSnapshot)},
-        {page.skipShotPasswordBox, PARAM_WORD(passwordForSkipShot)},
-        {page.addTemplatePasswordBox, PARAM_WORD(passwordForAddTemplate)},
-        {page.stopDetectPasswordBox, PARAM_WORD(passwordForStopDetect)},
-        {page.templateIsNgBox, PARAM_WORD(templateIsNgImage)},
-        {page.liveRoiBox, PARAM_WORD(liveShowRoi)},
-        {page.statisticsBox, PARAM_WORD(statisticsEnabled)},
-        {page.logBox, PARAM_WORD(logEnabled)},
-        {page.temperatureChartBox, PARAM_WORD(temperatureChartEnabled)},
-        {page.imageZoomBox, PARAM_WORD(imageZoom)},
-    });
-}
+class CheckBox;
+class ColorButton;
+class ComboBox;
+class Edit;
+class EditBox;
+
+struct AdvancedControls {
+    // The parameter groups: the name typed and the groups kept.
+    Edit *groupName = nullptr;
+    ComboBox *groupList = nullptr;
+
+    EditBox *maxOffsetBox = nullptr;
+    EditBox *diffMultipleBox = nullptr;
+    EditBox *minSpotBox = nullptr;
+    EditBox *maxAngleBox = nullptr;
+    EditBox *screenOffBox = nullptr;
+    EditBox *autoLogoutBox = nullptr;
+    EditBox *templateCountBox = nullptr;
+    EditBox *ngImageBox = nullptr;
+    EditBox *okImageBox = nullptr;
+
+    Edit *newPassword = nullptr;
+    Edit *confirmPassword = nullptr;
+    ColorButton *changePasswordButton = nullptr;
+
+    CheckBox *showFactoryBox = nullptr;
+    CheckBox *showSnapshotBox = nullptr;
+    CheckBox *skipShotPasswordBox = nullptr;
+    CheckBox *addTemplatePasswordBox = nullptr;
+    CheckBox *stopDetectPasswordBox = nullptr;
+    // Not a word of the record: the window keeps it (SettingsHost).
+    CheckBox *saveRawFramesBox = nullptr;
+    CheckBox *templateIsNgBox = nullptr;
+    CheckBox *liveRoiBox = nullptr;
+    CheckBox *statisticsBox = nullptr;
+    CheckBox *logBox = nullptr;
+    CheckBox *temperatureChartBox = nullptr;
+    CheckBox *imageZoomBox = nullptr;
+
+    ColorButton *versionButton = nullptr;
+};
+
+void bindAdvancedFields(FieldBindings &fields, const AdvancedControls &c);

@@ -6,7 +6,7 @@
 #include "app/params/sysparams.h"
 #include "app/sysutils.h"
 #include "mainwindow/settingshost.h"
-#include "settings/advancedfields.h"
+#include "settings/fieldlists.h"
 #include "settings/maintenance.h"
 #include "settings/pagestyle.h"
 #include "settings/paramgroups.h"
@@ -35,9 +35,9 @@ int switchPixels()
 }
 
 // Its range comes with the field it is bound to.
-EditBox *numberField(QWidget *parent, const QString &label, const QString &unit = QString())
+EditBox *numberField(QWidget *parent, const QString &label, const QString &unit, int type, int scale)
 {
-    auto *box = new EditBox(0, 0, parent, label, unit, 0, 1);
+    auto *box = new EditBox(0, 0, parent, label, unit, type, scale);
     box->setLabelColor(Qt::white);
     box->label->setFont(pixelFont(kFieldLabelPixels));
     box->label->setStyleSheet(QStringLiteral("QLabel{font-size:%1px;color:white;}").arg(kFieldLabelPixels));
@@ -85,13 +85,25 @@ AdvanceParamWidget::AdvanceParamWidget(SettingsHost *host, QWidget *parent)
 {
     setObjectName(QStringLiteral("advanceWgt"));
 
-    groupName = new Edit(6, this, 1);
+    FieldMaker::Style style;
+    style.number = [this](const QString &caption, const QString &unit, int type, int scale) {
+        return numberField(this, caption, unit, type, scale);
+    };
+    style.check = [this](const QString &caption) { return switchBox(this, caption); };
+    style.list = [this](const QStringList &entries) {
+        auto *list = new ComboBox(this);
+        list->setFixedSize(150, 50);
+        list->addItems(entries);
+        styleList(list);
+        return list;
+    };
+    style.button = [this](const QString &caption) { return new ColorButton(caption, this, 0); };
+    style.edit = [this](int kind) { return new Edit(kind, this, 1); };
+    FieldMaker(FieldMaker::Dialog, style).make(static_cast<AdvancedControls *>(this));
+
     groupName->setFont(QFont(QStringLiteral("SimHei"), 25));
     groupName->setFixedSize(150, 50);
     groupName->setMaxLength(ParamGroups::kMaxNameLength);
-    groupList = new ComboBox(this);
-    groupList->setFixedSize(150, 50);
-    styleList(groupList);
     connect(groupList, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this](int) { groupName->setText(groupList->currentText()); });
 
@@ -103,7 +115,9 @@ AdvanceParamWidget::AdvanceParamWidget(SettingsHost *host, QWidget *parent)
                           &AdvanceParamWidget::SlotRestoreFactorySet, &AdvanceParamWidget::SlotToVerion};
     QStringList rules;
     for (int i = 0; i < int(std::size(kButtons)); ++i) {
-        auto *button = new ColorButton(messageText(kButtons[i].message), this, 0);
+        ColorButton *button = kButtons[i].message == MSG_VERSION_LIBRARY
+                                  ? versionButton
+                                  : new ColorButton(messageText(kButtons[i].message), this, 0);
         button->setObjectName(QLatin1String(kButtons[i].objectName));
         button->setFixedSize(150, 50);
         connect(button, &QPushButton::clicked, this, handlers[i]);
@@ -116,30 +130,15 @@ AdvanceParamWidget::AdvanceParamWidget(SettingsHost *host, QWidget *parent)
     }
     buttonStyleSheet = rules.join(QString());
     maintenanceButtons[4]->hide();   // the USB update stays hidden here
-    versionButton = maintenanceButtons.last();
-
-    const QString seconds = messageText(MSG_SECONDS_SUFFIX);
-    maxOffsetBox = numberField(this, messageText(MSG_MAX_OFFSET));
-    diffMultipleBox = numberField(this, messageText(MSG_DIFFERENCE_AMPLIFY));
-    minSpotBox = numberField(this, messageText(MSG_MIN_SPOT));
-    maxAngleBox = numberField(this, messageText(MSG_ROTATION_CORRECTION));
-    screenOffBox = numberField(this, messageText(MSG_SCREEN_OFF), seconds);
-    autoLogoutBox = numberField(this, messageText(MSG_AUTO_LOGOUT), seconds);
-    templateCountBox = numberField(this, messageText(MSG_TEMPLATE_COUNT));
-    ngImageBox = numberField(this, messageText(MSG_NG_IMAGE_RECORD));
-    okImageBox = numberField(this, messageText(MSG_OK_IMAGE_RECORD));
 
     auto *passwordManager = new QWidget(this);
     passwordManager->setObjectName(QStringLiteral("passwordManager"));
     passwordManager->setStyleSheet(QStringLiteral("QWidget#passwordManager{border: 1px solid #707070}"));
-    newPassword = new Edit(9, passwordManager, 1);
-    confirmPassword = new Edit(9, passwordManager, 1);
     for (Edit *field : {newPassword, confirmPassword}) {
         field->setFixedSize(160, 50);
         // Typed digits stay hidden; the digit pad still shows what is pressed.
         field->setEchoMode(QLineEdit::Password);
     }
-    changePasswordButton = new ColorButton(messageText(MSG_CHANGE_PASSWORD), passwordManager, 0);
     changePasswordButton->setFixedSize(150, 50);
     connect(changePasswordButton, &QPushButton::clicked, this, &AdvanceParamWidget::ChangePwd);
     {
@@ -157,18 +156,6 @@ AdvanceParamWidget::AdvanceParamWidget(SettingsHost *host, QWidget *parent)
         grid->addWidget(changePasswordButton, 2, 1);
     }
 
-    showFactoryBox = switchBox(this, messageText(MSG_SHOW_FACTORY_PARAMS));
-    showSnapshotBox = switchBox(this, messageText(MSG_SHOW_MANUAL_SNAPSHOT));
-    skipShotPasswordBox = switchBox(this, messageText(MSG_SKIP_MOLD_PASSWORD_PROTECTION));
-    addTemplatePasswordBox = switchBox(this, messageText(MSG_ADD_TEMPLATE_PASSWORD_PROTECTION));
-    stopDetectPasswordBox = switchBox(this, messageText(MSG_STOP_DETECTION_PASSWORD_PROTECTION));
-    saveRawFramesBox = switchBox(this, messageText(MSG_SAVE_ALL_AS_TEST_IMAGES));
-    templateIsNgBox = switchBox(this, messageText(MSG_TEMPLATE_IS_NG_IMAGE));
-    liveRoiBox = switchBox(this, messageText(MSG_SHOW_ROI_LIVE));
-    statisticsBox = switchBox(this, messageText(MSG_USE_STATISTICS));
-    logBox = switchBox(this, messageText(MSG_USE_LOG));
-    temperatureChartBox = switchBox(this, messageText(MSG_TEMPERATURE_WAVEFORM));
-    imageZoomBox = switchBox(this, tr("图像放大缩小"));
     bindAdvancedFields(m_fields, *this);
 
     // Left: the numbers; right: the groups, the maintenance buttons, the

@@ -5,7 +5,7 @@
 // (parameter groups, USB export, update package, exit, clock, touch
 // calibration, factory reset, version library).
 
-#include "settings/fieldbinding.h"
+#include "settings/advancedfields.h"
 #include "settings/settingsflows.h"
 #include "settings/tabparamwidget.h"
 
@@ -13,15 +13,12 @@
 #include <QDir>
 #include <QList>
 
-class CheckBox;
 class ColorButton;
-class ComboBox;
-class Edit;
-class EditBox;
 class SettingsHost;
 class SystemParamDialog;
 
-class AdvanceParamWidget : public TabParamWidget
+// The controls it shares with the paged screen are those of AdvancedControls.
+class AdvanceParamWidget : public TabParamWidget, public AdvancedControls
 {
     Q_OBJECT
 public:
@@ -37,40 +34,11 @@ public:
     void applyModifiedTime(const QDateTime &when);
 
     QDir groupDir;
-    Edit *groupName = nullptr;
-    ComboBox *groupList = nullptr;
-
-    EditBox *maxOffsetBox = nullptr;
-    EditBox *diffMultipleBox = nullptr;
-    EditBox *minSpotBox = nullptr;
-    EditBox *maxAngleBox = nullptr;
-    EditBox *screenOffBox = nullptr;
-    EditBox *autoLogoutBox = nullptr;
-    EditBox *templateCountBox = nullptr;
-    EditBox *ngImageBox = nullptr;
-    EditBox *okImageBox = nullptr;
-
-    Edit *newPassword = nullptr;
-    Edit *confirmPassword = nullptr;
-    ColorButton *changePasswordButton = nullptr;
-
-    CheckBox *showFactoryBox = nullptr;
-    CheckBox *showSnapshotBox = nullptr;
-    CheckBox *skipShotPasswordBox = nullptr;
-    CheckBox *addTemplatePasswordBox = nullptr;
-    CheckBox *stopDetectPasswordBox = nullptr;
-    CheckBox *saveRawFramesBox = nullptr;
-    CheckBox *templateIsNgBox = nullptr;
-    CheckBox *liveRoiBox = nullptr;
-    CheckBox *statisticsBox = nullptr;
-    CheckBox *logBox = nullptr;
-    CheckBox *temperatureChartBox = nullptr;
-    CheckBox *imageZoomBox = nullptr;
 
     // In table order: backup, restore, delete, export, update, exit, clock,
     // calibration, factory reset, version library.
+    // The last is versionButton.
     QList<ColorButton *> maintenanceButtons;
-    ColorButton *versionButton = nullptr;
     QString buttonStyleSheet;
 
 public slots:

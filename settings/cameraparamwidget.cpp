@@ -7,7 +7,7 @@
 #include "mainwindow/cammerwidget.h"
 #include "mainwindow/settingshost.h"
 #include "mainwindow/widgetchangecamera.h"
-#include "settings/camerafields.h"
+#include "settings/fieldlists.h"
 #include "settings/settingsresources.h"
 #include "settings/systemparamdialog.h"
 #include "uikit/buttons.h"
@@ -93,11 +93,16 @@ CameraParamWidget::CameraParamWidget(SettingsHost *host, QWidget *parent)
     titleLabel->setFixedHeight(50);
     titleLabel->setStyleSheet(QLatin1String(kTitleStyle));
     enableBox = new CheckBox(this, tr("启用"));
-    showModeButton = new ColorButton(messageText(MSG_SIMPLE_DISPLAY), this);
+    // The shared controls; their captions come with them.
+    FieldMaker::Style style;
+    style.number = [this](const QString &caption, const QString &unit, int type, int scale) {
+        return new EditBox(0, 0, this, caption, unit, type, scale);
+    };
+    style.check = [this](const QString &caption) { return new CheckBox(this, caption); };
+    style.button = [this](const QString &caption) { return new ColorButton(caption, this); };
+    FieldMaker(FieldMaker::Dialog, style).make(static_cast<CameraControls *>(this));
     showModeButton->setObjectName(QStringLiteral("pCButtonShowMode"));
-    nextCameraButton = new ColorButton(messageText(MSG_SWITCH_CAMERA), this);
     nextCameraButton->setObjectName(QStringLiteral("pCButtonCamera"));
-    autoExposeButton = new ColorButton(messageText(MSG_ONE_KEY_EXPOSURE), this);
     autoExposeButton->setObjectName(QStringLiteral("pCButtonOpenAutoExposeTime"));
     restoreButton = new ColorButton(messageText(MSG_RESTORE_DEFAULTS), this);
     restoreButton->setObjectName(QStringLiteral("pCButtonRestoreDefaultSettings"));
@@ -119,13 +124,11 @@ CameraParamWidget::CameraParamWidget(SettingsHost *host, QWidget *parent)
     // the fields they are bound to.
     auto *valueColumn = new QVBoxLayout;
     for (int i = 0; i < 5; ++i) {
-        valueBoxes[i] = new EditBox(0, 0, this, QString(), QString(), 0, 1);
         valueBoxes[i]->setObjectName(QStringLiteral("cameraValue%1").arg(i + 1));
         valueBoxes[i]->label->setFixedWidth(240);
         connect(valueBoxes[i], &EditBox::valueChanged, this, [this, i](int v) { onValueChanged(i, v); });
         valueColumn->addWidget(valueBoxes[i]);
     }
-    speedBox = new EditBox(0, 0, this, messageText(MSG_CAPTURE_SPEED), QString(), 0, 1);
     speedBox->setObjectName(QStringLiteral("captureSpeed"));
     speedBox->label->setFixedWidth(240);
     valueColumn->addWidget(speedBox);
@@ -133,23 +136,6 @@ CameraParamWidget::CameraParamWidget(SettingsHost *host, QWidget *parent)
     // 2. The switches in a column under their heading.
     switchHeading = new QLabel(tr("参数开关"), this);
     switchHeading->setStyleSheet(QLatin1String(kTitleStyle));
-    autoShadingBox = new CheckBox(this, messageText(MSG_AUTO_SHADING));
-    noLensOptimizationBox = new CheckBox(this, messageText(MSG_NO_LENS_OPTIMIZATION));
-    colorCameraBox = new CheckBox(this, messageText(MSG_COLOR_CAMERA));
-    grayChannelBox = new CheckBox(this, messageText(MSG_GRAY_CHANNEL));
-    externalTriggerBox = new CheckBox(this, messageText(MSG_USE_EXTERNAL_TRIGGER));
-    algorithmDetailsBox = new CheckBox(this, messageText(MSG_SHOW_ALGORITHM_PARAMS));
-    defectBox = new CheckBox(this, messageText(MSG_ENABLE_DEFECT_ALGORITHM));
-    spotBox = new CheckBox(this, messageText(MSG_ENABLE_SPOT_ALGORITHM));
-    ignoreAreaBox = new CheckBox(this, messageText(MSG_ENABLE_IGNORE_AREA_ALGORITHM));
-    targetLocationBox = new CheckBox(this, messageText(MSG_ENABLE_MANUAL_LOCATE_AREA));
-    blackAreaBox = new CheckBox(this, messageText(MSG_ENABLE_BLACK_AREA));
-    whiteAreaBox = new CheckBox(this, messageText(MSG_ENABLE_WHITE_AREA));
-    similarityBox = new CheckBox(this, messageText(MSG_ENABLE_SIMILARITY));
-    whiteCountBox = new CheckBox(this, messageText(MSG_ENABLE_WHITE_COUNT));
-    temperatureBox = new CheckBox(this, messageText(MSG_TEMPERATURE_ALARM));
-    matchBrightnessBox = new CheckBox(this, messageText(MSG_MATCH_TEMPLATE_BRIGHTNESS));
-    angleCorrectionBox = new CheckBox(this, messageText(MSG_ANGLE_CORRECTION));
     auto *switches = new QVBoxLayout;
     switches->addWidget(switchHeading);
     for (CheckBox *box : switchColumn())
@@ -173,7 +159,6 @@ CameraParamWidget::CameraParamWidget(SettingsHost *host, QWidget *parent)
 
     reorderRow = new QWidget(this);
     reorderLabel = new QLabel(messageText(MSG_REORDER_CAMERAS), reorderRow);
-    reorderButton = new ColorButton(tr("排序"), reorderRow);
     reorderButton->setFixedSize(170, 50);
     auto *reorderLayout = new QHBoxLayout(reorderRow);
     reorderLayout->setContentsMargins(40, 0, 0, 0);
@@ -283,15 +268,10 @@ void CameraParamWidget::showCameraKind()
 {
     const CammerWidget *view = cameraView();
     const bool thermal = view && view->isThermal;
-    const QString labels[5] = {
-        thermal ? tr("发射率") : tr("曝光时间"),
-        thermal ? tr("反射温度") : tr("增益调节"),
-        thermal ? tr("大气温度") : tr("清晰度"),
-        thermal ? tr("温度范围") : tr("真实度"),
-        thermal ? tr("目标距离") : tr("Gamma"),
-    };
+    const QString thermalLabels[5] = {tr("发射率"), tr("反射温度"), tr("大气温度"), tr("温度范围"), tr("目标距离")};
     for (int i = 0; i < 5; ++i)
-        valueBoxes[i]->setText(labels[i]);
+        valueBoxes[i]->setText(thermal ? thermalLabels[i]
+                                       : FieldMaker::caption(FieldMaker::Dialog, QStringLiteral("valueBoxes[%1]").arg(i)));
     // A thermal camera keeps its temperature range in the fourth word.
     m_fields.offerRange(valueBoxes[3], ParamFields::find(thermal ? "temperatureRange" : "contrast"));
     // A thermal camera is set by its temperature range and target distance.

@@ -6,17 +6,20 @@
 // labels and ranges; simple display hides the switches so that the picture
 // behind the see-through dialog shows.
 
-#include "settings/fieldbinding.h"
+#include "settings/camerafields.h"
 #include "settings/tabparamwidget.h"
 
 class CammerWidget;
 class CheckBox;
 class ColorButton;
-class EditBox;
 class QLabel;
 class SettingsHost;
 
-class CameraParamWidget : public TabParamWidget
+// The controls it shares with the paged screen are those of CameraControls;
+// on a thermal camera its value boxes show emissivity, reflected and
+// atmospheric temperature, temperature range and target distance, as the
+// thermal drivers take these five words.
+class CameraParamWidget : public TabParamWidget, public CameraControls
 {
     Q_OBJECT
 public:
@@ -33,40 +36,16 @@ public:
 
     QLabel *titleLabel = nullptr;
     CheckBox *enableBox = nullptr;
-    ColorButton *showModeButton = nullptr;
-    ColorButton *nextCameraButton = nullptr;
-    ColorButton *autoExposeButton = nullptr;
+    // Restores the camera's own defaults.
     ColorButton *restoreButton = nullptr;
-    // Exposure, gain, sharpness, contrast, gamma; on a thermal camera
-    // emissivity, reflected and atmospheric temperature, temperature range
-    // and target distance, as the thermal drivers take these five words.
-    EditBox *valueBoxes[5] = {};
-    EditBox *speedBox = nullptr;
 
     QLabel *switchHeading = nullptr;
-    CheckBox *autoShadingBox = nullptr;
-    CheckBox *noLensOptimizationBox = nullptr;
-    CheckBox *colorCameraBox = nullptr;
-    CheckBox *grayChannelBox = nullptr;
-    CheckBox *externalTriggerBox = nullptr;
-    CheckBox *algorithmDetailsBox = nullptr;
-    CheckBox *defectBox = nullptr;
-    CheckBox *spotBox = nullptr;
-    CheckBox *ignoreAreaBox = nullptr;
-    CheckBox *targetLocationBox = nullptr;
-    CheckBox *blackAreaBox = nullptr;
-    CheckBox *whiteAreaBox = nullptr;
-    CheckBox *similarityBox = nullptr;
-    CheckBox *whiteCountBox = nullptr;
-    CheckBox *temperatureBox = nullptr;
-    CheckBox *matchBrightnessBox = nullptr;
-    CheckBox *angleCorrectionBox = nullptr;
     CheckBox *mirrorHorizontalBox = nullptr;
     CheckBox *mirrorVerticalBox = nullptr;
     CheckBox *timedDetectionBox = nullptr;
+    // The caption and reorderButton.
     QWidget *reorderRow = nullptr;
     QLabel *reorderLabel = nullptr;
-    ColorButton *reorderButton = nullptr;
 
 signals:
     // 1: simple display (the dialog turns see-through), 0: full display.

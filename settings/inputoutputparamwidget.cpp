@@ -1,6 +1,7 @@
 #include "settings/inputoutputparamwidget.h"
 
 #include "app/messagetable.h"
+#include "settings/fieldlists.h"
 #include "app/params/sysparams.h"
 #include "settings/pagestyle.h"
 #include "uikit/buttons.h"
@@ -61,36 +62,15 @@ CheckBox *switchBox(QWidget *parent, const QString &text)
 InputOutputParamWidget::InputOutputParamWidget(QWidget *parent)
     : TabParamWidget(parent)
 {
-    const QString seconds = messageText(MSG_SECONDS_SUFFIX);
-    inputTimeoutBox = numberField(this, messageText(MSG_INPUT_TIMEOUT), seconds, 2, 1);
-    ejectorPulseBox = numberField(this, messageText(MSG_EJECTOR_PULSE), seconds, 2, 10);
-    clampPulseBox = numberField(this, messageText(MSG_CLAMP_PULSE), seconds, 2, 10);
-    preCutClampBox = numberField(this, messageText(MSG_PRE_CUT_CLAMP), seconds, 2, 10);
+    FieldMaker::Style style;
+    style.number = [this](const QString &caption, const QString &unit, int type, int scale) {
+        return numberField(this, caption, unit, type, scale);
+    };
+    style.check = [this](const QString &caption) { return switchBox(this, caption); };
+    style.list = [this](const QStringList &entries) { return list(this, entries); };
+    FieldMaker(FieldMaker::Dialog, style).make(static_cast<IoControls *>(this));
     preCutClampBox->hide();
     recheckBox = numberField(this, tr("复检次数"), tr("次"), 0, 1);
-    debounceBox = numberField(this, messageText(MSG_DEBOUNCE_TIME), seconds, 2, 10);
-    alarmDurationBox = numberField(this, tr("报警时长"), seconds, 2, 10);
-
-    spareInputList = list(this, {messageText(MSG_SIGNAL_RESERVED_PADDED), messageText(MSG_SIGNAL_MOLD_OPEN_PADDED),
-                                 messageText(MSG_SIGNAL_SAFETY_DOOR_PADDED),
-                                 messageText(MSG_SIGNAL_EJECTOR_BACK_PADDED)});
-    spareOutputList = list(this, {messageText(MSG_SIGNAL_RESERVED_PADDED), messageText(MSG_SIGNAL_CLAMP_PADDED),
-                                  messageText(MSG_SIGNAL_EJECTOR_PADDED), messageText(MSG_SIGNAL_ALARM_PADDED)});
-    const QStringList levels{messageText(MSG_CONTACT_BREAK), messageText(MSG_CONTACT_CLOSE)};
-    for (ComboBox *&l : idleLevelLists)
-        l = list(this, levels);
-
-    for (int i = 0; i < IoFields::SeparateDetectSignals; ++i)
-        switchBoxes[i] = switchBox(this, messageText(IoFields::kSwitchTexts[i]));
-    switchBoxes[IoFields::SeparateDetectSignals] = switchBox(this, tr("检测信号分离"));
-    switchBoxes[IoFields::TemperatureAlarmNoStop] = switchBox(this, tr("温度检测报警不停机"));
-
-    machineTypeList = list(this, {tr("  标准"), tr(" 双色机"), tr(" 转盘机")});
-    stationList = list(this, {messageText(MSG_LEFT_MOLD), messageText(MSG_RIGHT_MOLD), messageText(MSG_BOTH_MOLDS)});
-    QStringList ports;
-    for (int i = 1; i <= 9; ++i)
-        ports << QStringLiteral("  COM%1").arg(i);
-    portList = list(this, ports);
     connect(machineTypeList, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &InputOutputParamWidget::machineTypeChanged);
 

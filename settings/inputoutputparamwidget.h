@@ -7,11 +7,10 @@
 #include "settings/iofields.h"
 #include "settings/tabparamwidget.h"
 
-class CheckBox;
-class ComboBox;
 class EditBox;
 
-class InputOutputParamWidget : public TabParamWidget
+// The controls it shares with the paged screen are those of IoControls.
+class InputOutputParamWidget : public TabParamWidget, public IoControls
 {
     Q_OBJECT
 public:
@@ -20,26 +19,9 @@ public:
     void loadPage() override;
     void storePage() override;
 
-    EditBox *inputTimeoutBox = nullptr;
-    EditBox *ejectorPulseBox = nullptr;
-    EditBox *clampPulseBox = nullptr;
-    EditBox *preCutClampBox = nullptr;   // kept, never shown
+    // The dialog's own re-check count. preCutClampBox is kept, never shown;
+    // idleLevelLists[4] stands for outputs 5 to 10.
     EditBox *recheckBox = nullptr;
-    EditBox *debounceBox = nullptr;
-    EditBox *alarmDurationBox = nullptr;
-
-    ComboBox *spareInputList = nullptr;
-    ComboBox *spareOutputList = nullptr;
-    // Idle levels of outputs 1, 2, the alarm, 4, and one for outputs 5 to 10.
-    ComboBox *idleLevelLists[5] = {};
-
-    // By IoFields::Switch: the message table's eleven, then the two of the
-    // second column.
-    CheckBox *switchBoxes[IoFields::SwitchCount] = {};
-
-    ComboBox *machineTypeList = nullptr;
-    ComboBox *stationList = nullptr;   // only for two-colour and turntable machines
-    ComboBox *portList = nullptr;
 
     // The number, list and switch controls of the record.
     const FieldBindings &fields() const { return m_fields; }

@@ -1,18 +1,20 @@
 #pragma once
-// The input and output page's fields, bound alike by both settings front
-// ends: their pages name these controls the same, so one list keeps them
-// from drifting apart. The dialog binds its re-check count itself.
+// The input and output page's controls both settings front ends show,
+// declared once: FieldMaker (settings/fieldlists.h) makes them with their
+// captions, and one list binds them to the record. The dialog binds its
+// re-check count itself.
 
-#include "app/messagetable.h"
+#include "app/params/paramfields.h"
 #include "settings/fieldbinding.h"
 
-#include <iterator>
+class CheckBox;
+class ComboBox;
+class EditBox;
 
 namespace IoFields {
 
 // The switches, in the dialog's order; both front ends keep their switch
-// boxes in an array by these. The paged screen has no separate detection
-// signals switch.
+// boxes in an array by these.
 enum Switch : int {
     StopClampOnStop,
     CutEjectorWhenClamping,
@@ -40,41 +42,29 @@ constexpr int kSwitchWords[SwitchCount] = {
     PARAM_WORD(temperatureAlarmNoStop),
 };
 
-// The captions of the switches before SeparateDetectSignals, which each
-// front end names itself.
-constexpr int kSwitchTexts[SeparateDetectSignals] = {
-    MSG_NO_CLAMP_WHEN_DETECTION_STOPPED,    MSG_CUT_EJECTOR_WHEN_CLAMPING,
-    MSG_NO_EJECTOR_CONTROL_PRODUCT,         MSG_NG_PRODUCT_EJECTOR_PULSE_NO_ALARM,
-    MSG_OK_NG_OUTPUT_PULSES,                MSG_TIMED_CLAMP_CUT_AFTER_MOLD_OK,
-    MSG_TIMED_EJECTOR_CUT_AFTER_PRODUCT_OK, MSG_SAFETY_DOOR_TRIGGER,
-    MSG_OPEN_DOOR_TO_CLEAR_ALARM,           MSG_CUT_EJECTOR_ON_PRODUCT_ALARM,
-    MSG_CUT_CLAMP_ON_MOLD_ALARM,
-};
+// Idle levels of outputs 1, 2, the alarm and 4, then one list for 5 to 10.
+constexpr int kIdleLevelLists = 5;
 
 } // namespace IoFields
 
-template <typename Page>
-void bindIoFields(FieldBindings &fields, const Page &page)
-{
-    fields.bind({
-        {page.inputTimeoutBox, PARAM_WORD(inputTimeout)},
-        {page.ejectorPulseBox, PARAM_WORD(ejectorPulse)},
-        {page.clampPulseBox, PARAM_WORD(clampPulse)},
-        {page.preCutClampBox, PARAM_WORD(preCutClamp)},
-        {page.debounceBox, PARAM_WORD(debounceTime)},
-        {page.alarmDurationBox, PARAM_WORD(alarmDuration)},
-        {page.spareInputList, PARAM_WORD(spareInputFunction)},
-        {page.spareOutputList, PARAM_WORD(spareOutputFunction)},
-    });
-    // Outputs 1, 2, the alarm and 4, and in the dialog one more for 5 to 10.
-    for (int i = 0; i < int(std::size(page.idleLevelLists)); ++i)
-        fields.bind(page.idleLevelLists[i], PARAM_WORD(outputInitialState[0]) + i);
-    for (int i = 0; i < IoFields::SwitchCount; ++i)
-        if (page.switchBoxes[i])
-            fields.bind(page.switchBoxes[i], IoFields::kSwitchWords[i]);
-    fields.bind({
-        {page.machineTypeList, PARAM_WORD(machineTypeSelected)},
-        {page.stationList, PARAM_WORD(machineSubMode)},
-        {page.portList, PARAM_WORD(ioComPort)},
-    });
-}
+struct IoControls {
+    EditBox *inputTimeoutBox = nullptr;
+    EditBox *ejectorPulseBox = nullptr;
+    EditBox *clampPulseBox = nullptr;
+    EditBox *preCutClampBox = nullptr;
+    EditBox *debounceBox = nullptr;
+    EditBox *alarmDurationBox = nullptr;
+
+    ComboBox *spareInputList = nullptr;
+    ComboBox *spareOutputList = nullptr;
+    // Null where a front end has no such list (FieldMaker says which).
+    ComboBox *idleLevelLists[IoFields::kIdleLevelLists] = {};
+    // By IoFields::Switch; null where a front end has no such switch.
+    CheckBox *switchBoxes[IoFields::SwitchCount] = {};
+
+    ComboBox *machineTypeList = nullptr;
+    ComboBox *stationList = nullptr;   // only for two-colour and turntable machines
+    ComboBox *portList = nullptr;
+};
+
+void bindIoFields(FieldBindings &fields, const IoControls &c);

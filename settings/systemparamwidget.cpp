@@ -3,7 +3,7 @@
 #include "app/messagetable.h"
 #include "settings/settingsflows.h"
 #include "settings/systemparamdialog.h"
-#include "settings/systemfields.h"
+#include "settings/fieldlists.h"
 #include "uikit/messagebox.h"
 #include "app/params/sysparams.h"
 #include "settings/pagestyle.h"
@@ -32,10 +32,9 @@ int boxLabelPixels()
 }
 
 // Its range comes with the field it is bound to.
-EditBox *numberField(QWidget *parent, const QString &label, bool seconds)
+EditBox *numberField(QWidget *parent, const QString &label, const QString &unit, int type, int scale)
 {
-    auto *box = seconds ? new EditBox(0, 0, parent, label, messageText(MSG_SECONDS_SUFFIX), 2, 10)
-                        : new EditBox(0, 0, parent, label, QString(), 0, 1);
+    auto *box = new EditBox(0, 0, parent, label, unit, type, scale);
     box->setLabelColor(Qt::white);
     box->label->setFont(pixelFont(boxLabelPixels()));
     // The dialog's style sheet sizes every label; this one must fit its box.
@@ -63,29 +62,26 @@ SystemParamWidget::SystemParamWidget(SettingsHost *host, QWidget *parent)
 {
     setObjectName(QStringLiteral("systemWgt"));
 
-    productDelayBox = numberField(this, tr("成品延時"), true);
-    cavityDelayBox = numberField(this, tr("模腔延时"), true);
-    firstDelayBox = numberField(this, tr("一次延时"), true);
-    secondDelayBox = numberField(this, tr("二次延时"), true);
-    cavityRecheckBox = numberField(this, tr("模腔重检"), false);
-    filterSizeBox = numberField(this, tr("过滤尺寸"), false);
-    alarmAreaBox = numberField(this, tr("报警面积"), false);
-
-    productDetectBox = switchBox(this, tr("启用成品检测"));
-    semiAutoBox = switchBox(this, tr("半自动"));
-    motionCorrectionBox = switchBox(this, tr("运动矫正"));
-    syncCavityBox = switchBox(this, tr("模腔参数同步成品参数"));
-    passwordBox = switchBox(this, tr("启用密码保护"));
-    templateUpdateBox = switchBox(this, tr("模板自动更新"));
+    FieldMaker::Style style;
+    style.number = [this](const QString &caption, const QString &unit, int type, int scale) {
+        return numberField(this, caption, unit, type, scale);
+    };
+    style.check = [this](const QString &caption) { return switchBox(this, caption); };
+    style.list = [this](const QStringList &entries) {
+        auto *list = new ComboBox(this);
+        list->setFixedSize(150, 50);
+        for (int i = 0; i < entries.size(); ++i)
+            list->addItem(entries[i], i);
+        styleList(list);
+        return list;
+    };
+    FieldMaker(FieldMaker::Dialog, style).make(static_cast<SystemControls *>(this));
+    const QString seconds = messageText(MSG_SECONDS_SUFFIX);
+    firstDelayBox = numberField(this, tr("一次延时"), seconds, 2, 10);
+    secondDelayBox = numberField(this, tr("二次延时"), seconds, 2, 10);
 
     clearCountButton = new ColorButton(tr("清零"), this, 0);
     clearCountButton->setFixedSize(150, 50);
-    languageList = new ComboBox(this);
-    languageList->setFixedSize(150, 50);
-    const QStringList languages{tr("简体中文"), QStringLiteral("English"), tr("繁體中文"), tr("日文")};
-    for (int i = 0; i < languages.size(); ++i)
-        languageList->addItem(languages[i], i);
-    styleList(languageList);
     bindSystemFields(m_fields, *this);
     m_fields.bind({{firstDelayBox, PARAM_WORD(firstDelay)}, {secondDelayBox, PARAM_WORD(secondDelay)}});
 

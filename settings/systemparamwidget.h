@@ -3,17 +3,16 @@
 // two region-check settings and six switches of the working record, with
 // the counter, language and power controls.
 
-#include "settings/fieldbinding.h"
+#include "settings/systemfields.h"
 #include "settings/tabparamwidget.h"
 
-class CheckBox;
 class ColorButton;
-class ComboBox;
 class EditBox;
 class SettingsHost;
 class SystemParamDialog;
 
-class SystemParamWidget : public TabParamWidget
+// The controls it shares with the paged screen are those of SystemControls.
+class SystemParamWidget : public TabParamWidget, public SystemControls
 {
     Q_OBJECT
 public:
@@ -22,29 +21,17 @@ public:
     void loadPage() override;
     void storePage() override;
 
-    // Delays in tenths of a second.
-    EditBox *productDelayBox = nullptr;
-    EditBox *cavityDelayBox = nullptr;
+    // The dialog's own delays, in tenths of a second.
     EditBox *firstDelayBox = nullptr;
     EditBox *secondDelayBox = nullptr;
-    EditBox *cavityRecheckBox = nullptr;
-    EditBox *filterSizeBox = nullptr;
-    EditBox *alarmAreaBox = nullptr;
 
-    CheckBox *productDetectBox = nullptr;
-    CheckBox *semiAutoBox = nullptr;
-    CheckBox *motionCorrectionBox = nullptr;   // checked: the word is 0 (on)
-    CheckBox *syncCavityBox = nullptr;
-    CheckBox *passwordBox = nullptr;
-    CheckBox *templateUpdateBox = nullptr;
-
-    // The delay, count and switch controls above.
+    // The delay, count and switch controls.
     const FieldBindings &fields() const { return m_fields; }
 
-    // The maintenance actions hang on these; the page only shows them and
-    // loads the current language without signalling a change.
+    // The maintenance actions hang on these and on languageList; the page
+    // only shows them and loads the current language without signalling a
+    // change.
     ColorButton *clearCountButton = nullptr;
-    ComboBox *languageList = nullptr;
     ColorButton *powerButton = nullptr;
 
 public slots:

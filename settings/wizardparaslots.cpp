@@ -313,7 +313,7 @@ void WizardParaWidget::UpdateRecord(QListWidgetItem *item)
         return;
     recordTable->setModel(recordModel);
     recordTable->verticalHeader()->hide();
-    // The Part's 120 and 125 pixels cut the times at this font and the
+    // Columns of 120 and 125 pixels cut the times at this font and the
     // longer user names: those two columns take what their texts need and
     // the remarks keep the rest of the 1575.
     const int widths[2] = {120, 125};

@@ -9,11 +9,8 @@
 #include "app/params/sysparams.h"
 #include "machineio/iowidget.h"
 #include "mainwindow/settingshost.h"
-#include "settings/advancedfields.h"
-#include "settings/camerafields.h"
 #include "settings/paramgroups.h"
 #include "settings/settingsresources.h"
-#include "settings/systemfields.h"
 #include "uikit/buttons.h"
 #include "uikit/clockdialogs.h"
 #include "uikit/edit.h"
@@ -25,6 +22,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPair>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -43,11 +41,6 @@ const int kListArrowWidth = 42;
 // settings dialog's record page keeps its own.
 const char kDayConnection[] = "pagedScreenDay";
 
-QString seconds()
-{
-    return messageText(MSG_SECONDS_SUFFIX);
-}
-
 void place(QWidget *w, int x, int y, int width, int height)
 {
     w->setGeometry(x, y, width, height);
@@ -57,31 +50,6 @@ void styleList(ComboBox *list, int itemHeight = 50)
 {
     list->setFont(kFont);
     setComboBoxStyle(list, itemHeight);
-}
-
-ComboBox *list(QWidget *parent, const QStringList &items, int x, int y, int w, int h)
-{
-    auto *box = new ComboBox(parent);
-    for (int i = 0; i < items.size(); ++i)
-        box->addItem(items[i], i);
-    styleList(box);
-    if (w < 150) {
-        // The padded signal names do not fit the narrow lists at 25 points.
-        QFont font(QStringLiteral("SimHei"));
-        font.setPixelSize(22);
-        box->setFont(font);
-    }
-    place(box, x, y, w, h);
-    fitComboBoxFont(box, kListArrowWidth);
-    return box;
-}
-
-QStringList messages(std::initializer_list<int> ids)
-{
-    QStringList out;
-    for (int id : ids)
-        out << messageText(id);
-    return out;
 }
 
 // A list shows the word when it is one of its entries; otherwise no entry.
@@ -189,47 +157,26 @@ WizardParaWidget::~WizardParaWidget()
 
 void WizardParaWidget::buildCommonPage()
 {
-    const SysParams *live = g_liveParams;
-    const int machineType = live ? live->machineType : 0;
     QList<QWidget *> &page = m_pages[CommonPage];
 
     // The boxes' ranges come with the fields they are bound to (bindFields).
-    productDelayBox = new EditBox(0, 0, this, messageText(MSG_PRODUCT_DELAY), seconds(), 2, 10);
+    FieldMaker(FieldMaker::Paged, pagedStyle()).make(static_cast<SystemControls *>(this));
     place(productDelayBox, 30, 105, 900, 50);
-    cavityDelayBox = new EditBox(0, 0, this, messageText(MSG_MOLD_DELAY), seconds(), 2, 10);
     place(cavityDelayBox, 30, 165, 900, 50);
-    cavityRecheckBox = new EditBox(0, 0, this, messageText(MSG_MOLD_RECHECK), QString(), 0, 1);
     place(cavityRecheckBox, 30, 275, 900, 50);
-    filterSizeBox = new EditBox(0, 0, this, messageText(MSG_FILTER_SIZE), QString(), 0, 1);
     place(filterSizeBox, 30, 395, 900, 50);
-    alarmAreaBox = new EditBox(0, 0, this, messageText(MSG_ALARM_AREA), QString(), 0, 1);
     place(alarmAreaBox, 30, 455, 900, 50);
-
-    productDetectBox = new CheckBox(
-        this, messageText(machineType == 4 ? MSG_ENABLE_1ST_DETECTION : MSG_ENABLE_PRODUCT_DETECTION));
-    place(productDetectBox, 930, 115, 440, 50);
-    semiAutoBox = new CheckBox(this, messageText(MSG_SEMIAUTO));
-    place(semiAutoBox, 930, 175, 440, 50);
-    motionCorrectionBox = new CheckBox(this, messageText(MSG_MOTION_CORRECTION));
-    place(motionCorrectionBox, 930, 235, 440, 50);
-    syncCavityBox = new CheckBox(this, messageText(machineType == 1 || machineType == 2
-                                                       ? MSG_SAME_PARAMS_ALL_MOLDS
-                                                       : MSG_MOLD_PARAMS_FOLLOW_PRODUCT));
-    place(syncCavityBox, 930, 295, 440, 50);
-    passwordBox = new CheckBox(this, messageText(MSG_ENABLE_PASSWORD));
-    place(passwordBox, 930, 355, 440, 50);
-    templateUpdateBox = new CheckBox(this, messageText(MSG_TEMPLATE_AUTO_UPDATE));
-    place(templateUpdateBox, 930, 415, 440, 50);
+    const QPair<CheckBox *, int> switches[] = {
+        {productDetectBox, 115}, {semiAutoBox, 175}, {motionCorrectionBox, 235},
+        {syncCavityBox, 295},    {passwordBox, 355}, {templateUpdateBox, 415},
+    };
+    for (const auto &s : switches)
+        place(s.first, 930, s.second, 440, 50);
 
     resetCountButton = new ColorButton(messageText(MSG_RESET_COUNT), this, 0);
     place(resetCountButton, 1640, 110, 150, 55);
     connect(resetCountButton, &QPushButton::clicked, this, &WizardParaWidget::ResetTotal);
-    languageList = new ComboBox(this);
-    for (int language = 0; language < 4; ++language)
-        languageList->addItem(messageText(MSG_LANGUAGE_NAME, language), language);
-    styleList(languageList);
-    place(languageList, 1640, 175, 150, 55);
-    fitComboBoxFont(languageList, kListArrowWidth);
+    placeList(languageList, 1640, 175, 150, 55);
     connect(languageList, qOverload<int>(&QComboBox::currentIndexChanged), this, &WizardParaWidget::SlotChangeLan);
     shutDownButton = new ColorButton(messageText(MSG_SHUT_DOWN), this, 0);
     place(shutDownButton, 1640, 240, 150, 55);
@@ -245,72 +192,55 @@ void WizardParaWidget::buildCameraPage()
     restoreDefaultsButton = new ColorButton(messageText(MSG_RESTORE_DEFAULTS), this, 0);
     place(restoreDefaultsButton, 220, 60, 120, 60);
     connect(restoreDefaultsButton, &QPushButton::clicked, this, &WizardParaWidget::SlotRestoreDefaultSettings);
-    autoExposeButton = new ColorButton(messageText(MSG_ONE_KEY_EXPOSURE), this, 0);
+    FieldMaker(FieldMaker::Paged, pagedStyle()).make(static_cast<CameraControls *>(this));
     // The captions of the other languages need wider buttons here.
     const bool chinese = g_languageIndex == 0 || g_languageIndex == 2;
     place(autoExposeButton, 350, 60, chinese ? 120 : 145, 60);
     connect(autoExposeButton, &QPushButton::clicked, this, &WizardParaWidget::SlotAutoExposeTime);
-    showModeButton = new ColorButton(messageText(MSG_SIMPLE_DISPLAY), this, 0);
     place(showModeButton, 650, 60, 120, 60);
     connect(showModeButton, &QPushButton::clicked, this, &WizardParaWidget::SlotChangeShowMode);
-    nextCameraButton = new ColorButton(messageText(MSG_SWITCH_CAMERA), this, 0);
     place(nextCameraButton, 780, 60, chinese ? 120 : 130, 60);
     connect(nextCameraButton, &QPushButton::clicked, this, &WizardParaWidget::SlotChangeCamera);
-    reorderButton = new ColorButton(messageText(MSG_REORDER_CAMERAS), this, 0);
     place(reorderButton, 1550, 60, 200, 55);
     connect(reorderButton, &QPushButton::clicked, this, &WizardParaWidget::SlotTuneCamera);
 
+    distanceBox = new EditBox(0, 0, this, messageText(MSG_DISTANCE), QString(), 0, 1);
+    temperatureRangeBox = new EditBox(0, 0, this, messageText(MSG_TEMPERATURE_RANGE), QString(), 0, 1);
     struct Field {
-        EditBox **box;
-        int message;
+        EditBox *box;
         int y;
         void (WizardParaWidget::*slot)(int);
     };
     const Field fields[] = {
-        {&valueBoxes[0], MSG_EXPOSURE_TIME, 120, &WizardParaWidget::SetExposeTime},
-        {&valueBoxes[1], MSG_GAIN, 180, &WizardParaWidget::SetAdjust},
-        {&valueBoxes[2], MSG_CLARITY, 240, &WizardParaWidget::SetSharp},
-        {&valueBoxes[3], MSG_TRUTH, 300, &WizardParaWidget::SetContrast},
-        {&valueBoxes[4], MSG_GAMMA, 360, &WizardParaWidget::SetGamma},
-        {&speedBox, MSG_CAPTURE_SPEED, 420, nullptr},
-        {&distanceBox, MSG_DISTANCE, 480, &WizardParaWidget::SetDistance},
-        {&temperatureRangeBox, MSG_TEMPERATURE_RANGE, 540, &WizardParaWidget::SetTemperature},
+        {valueBoxes[0], 120, &WizardParaWidget::SetExposeTime},
+        {valueBoxes[1], 180, &WizardParaWidget::SetAdjust},
+        {valueBoxes[2], 240, &WizardParaWidget::SetSharp},
+        {valueBoxes[3], 300, &WizardParaWidget::SetContrast},
+        {valueBoxes[4], 360, &WizardParaWidget::SetGamma},
+        {speedBox, 420, nullptr},
+        {distanceBox, 480, &WizardParaWidget::SetDistance},
+        {temperatureRangeBox, 540, &WizardParaWidget::SetTemperature},
     };
     for (const Field &f : fields) {
-        *f.box = new EditBox(0, 0, this, messageText(f.message), QString(), 0, 1);
-        place(*f.box, 30, f.y, 900, 50);
+        place(f.box, 30, f.y, 900, 50);
         if (f.slot)
-            connect(*f.box, &EditBox::valueChanged, this, f.slot);
+            connect(f.box, &EditBox::valueChanged, this, f.slot);
     }
 
     struct Switch {
-        CheckBox **box;
-        QString text;
+        CheckBox *box;
         int x, y;
     };
     const Switch switches[] = {
-        {&autoShadingBox, messageText(MSG_AUTO_SHADING), 930, 70},
-        {&noLensOptimizationBox, messageText(MSG_NO_LENS_OPTIMIZATION), 930, 130},
-        {&colorCameraBox, messageText(MSG_COLOR_CAMERA), 930, 190},
-        {&grayChannelBox, messageText(MSG_GRAY_CHANNEL), 930, 250},
-        {&externalTriggerBox, messageText(MSG_USE_EXTERNAL_TRIGGER), 930, 310},
-        {&algorithmDetailsBox, messageText(MSG_SHOW_ALGORITHM_PARAMS), 930, 370},
-        {&defectBox, messageText(MSG_ENABLE_DEFECT_ALGORITHM), 930, 430},
-        {&spotBox, messageText(MSG_ENABLE_SPOT_ALGORITHM), 930, 490},
-        {&ignoreAreaBox, messageText(MSG_ENABLE_IGNORE_AREA_ALGORITHM), 930, 550},
-        {&targetLocationBox, messageText(MSG_ENABLE_MANUAL_LOCATE_AREA), 930, 610},
-        {&blackAreaBox, messageText(MSG_ENABLE_BLACK_AREA), 930, 670},
-        {&whiteAreaBox, messageText(MSG_ENABLE_WHITE_AREA), 930, 730},
-        {&similarityBox, messageText(MSG_ENABLE_SIMILARITY), 930, 790},
-        {&whiteCountBox, messageText(MSG_ENABLE_WHITE_COUNT), 1400, 610},
-        {&temperatureBox, messageText(MSG_TEMPERATURE_ALARM), 1400, 670},
-        {&matchBrightnessBox, messageText(MSG_MATCH_TEMPLATE_BRIGHTNESS), 1400, 730},
-        {&angleCorrectionBox, tr("角度矫正"), 1400, 790},
+        {autoShadingBox, 930, 70},       {noLensOptimizationBox, 930, 130}, {colorCameraBox, 930, 190},
+        {grayChannelBox, 930, 250},      {externalTriggerBox, 930, 310},    {algorithmDetailsBox, 930, 370},
+        {defectBox, 930, 430},           {spotBox, 930, 490},               {ignoreAreaBox, 930, 550},
+        {targetLocationBox, 930, 610},   {blackAreaBox, 930, 670},          {whiteAreaBox, 930, 730},
+        {similarityBox, 930, 790},       {whiteCountBox, 1400, 610},        {temperatureBox, 1400, 670},
+        {matchBrightnessBox, 1400, 730}, {angleCorrectionBox, 1400, 790},
     };
-    for (const Switch &s : switches) {
-        *s.box = new CheckBox(this, s.text);
-        place(*s.box, s.x, s.y, 870, 50);
-    }
+    for (const Switch &s : switches)
+        place(s.box, s.x, s.y, 870, 50);
     connect(autoShadingBox, &QCheckBox::stateChanged, this, &WizardParaWidget::SetAutoWDR);
     connect(temperatureBox, &QCheckBox::toggled, this, &WizardParaWidget::on_checkBox_high_warm_clicked);
 
@@ -318,57 +248,44 @@ void WizardParaWidget::buildCameraPage()
                            reorderButton, valueBoxes[0], valueBoxes[1], valueBoxes[2], valueBoxes[3], valueBoxes[4], speedBox,
                            distanceBox, temperatureRangeBox};
     for (const Switch &s : switches)
-        m_pages[CameraPage] << *s.box;
+        m_pages[CameraPage] << s.box;
 }
 
 void WizardParaWidget::buildIoPage()
 {
-    inputTimeoutBox = new EditBox(0, 0, this, messageText(MSG_INPUT_TIMEOUT), seconds(), 2, 1);
-    place(inputTimeoutBox, 30, 50, 900, 50);
-    ejectorPulseBox = new EditBox(0, 0, this, messageText(MSG_EJECTOR_PULSE), seconds(), 2, 10);
-    place(ejectorPulseBox, 30, 110, 900, 50);
-    clampPulseBox = new EditBox(0, 0, this, messageText(MSG_CLAMP_PULSE), seconds(), 2, 10);
-    place(clampPulseBox, 30, 170, 900, 50);
-    preCutClampBox = new EditBox(0, 0, this, messageText(MSG_PRE_CUT_CLAMP), seconds(), 2, 10);
-    place(preCutClampBox, 30, 230, 900, 50);
-    debounceBox = new EditBox(0, 0, this, messageText(MSG_DEBOUNCE_TIME), seconds(), 2, 10);
-    place(debounceBox, 30, 290, 900, 50);
-    alarmDurationBox = new EditBox(0, 0, this, tr("报警时长"), seconds(), 2, 10);
-    place(alarmDurationBox, 30, 350, 900, 50);
-
-    spareInputList = list(this, messages({MSG_SIGNAL_RESERVED_PADDED, MSG_SIGNAL_MOLD_OPEN_PADDED,
-                                          MSG_SIGNAL_SAFETY_DOOR_PADDED, MSG_SIGNAL_EJECTOR_BACK_PADDED}),
-                          765, 420, 130, 50);
-    spareOutputList = list(this, messages({MSG_SIGNAL_RESERVED_PADDED, MSG_SIGNAL_CLAMP_PADDED,
-                                           MSG_SIGNAL_EJECTOR_PADDED, MSG_SIGNAL_ALARM_PADDED}),
-                           765, 480, 130, 50);
-    for (int i = 0; i < 4; ++i)
-        idleLevelLists[i] = list(this, messages({MSG_CONTACT_BREAK, MSG_CONTACT_CLOSE}), 765, 540 + 60 * i, 130, 50);
-
-    // Placed top to bottom in the dialog's order; there is no separate
-    // detection signals switch here.
-    QList<QWidget *> placed;
-    const auto placeSwitch = [&](int slot, const QString &text) {
-        switchBoxes[slot] = new CheckBox(this, text);
-        place(switchBoxes[slot], 930, 60 + 60 * placed.size(), 870, 50);
-        placed << switchBoxes[slot];
+    FieldMaker(FieldMaker::Paged, pagedStyle()).make(static_cast<IoControls *>(this));
+    const QPair<EditBox *, int> numbers[] = {
+        {inputTimeoutBox, 50}, {ejectorPulseBox, 110}, {clampPulseBox, 170},
+        {preCutClampBox, 230}, {debounceBox, 290},     {alarmDurationBox, 350},
     };
-    for (int i = 0; i < IoFields::SeparateDetectSignals; ++i)
-        placeSwitch(i, messageText(IoFields::kSwitchTexts[i]));
-    placeSwitch(IoFields::TemperatureAlarmNoStop, tr("温度检测报警不停机"));
+    for (const auto &n : numbers)
+        place(n.first, 30, n.second, 900, 50);
 
-    QStringList ports;
-    for (int i = 1; i <= 8; ++i)
-        ports << QStringLiteral("  COM%1").arg(i);
-    portList = list(this, ports, 1630, 60, 160, 50);
-    machineTypeList = list(this, messages({MSG_MACHINE_STANDARD, MSG_MACHINE_TWO_COLOR, MSG_MACHINE_TURNTABLE}),
-                           1630, 120, 160, 50);
+    placeList(spareInputList, 765, 420, 130, 50);
+    placeList(spareOutputList, 765, 480, 130, 50);
+    QList<ComboBox *> idleLists;
+    for (int i = 0; i < 4; ++i) {
+        placeList(idleLevelLists[i], 765, 540 + 60 * i, 130, 50);
+        idleLists << idleLevelLists[i];
+    }
+
+    // Placed top to bottom in the dialog's order.
+    QList<QWidget *> placed;
+    for (CheckBox *box : switchBoxes) {
+        if (!box)
+            continue;
+        place(box, 930, 60 + 60 * placed.size(), 870, 50);
+        placed << box;
+    }
+
+    placeList(portList, 1630, 60, 160, 50);
+    placeList(machineTypeList, 1630, 120, 160, 50);
     connect(machineTypeList, qOverload<int>(&QComboBox::currentIndexChanged), this, &WizardParaWidget::SlotChangeSysFun);
-    stationList = list(this, messages({MSG_LEFT_MOLD, MSG_RIGHT_MOLD, MSG_BOTH_MOLDS}), 1630, 180, 160, 50);
+    placeList(stationList, 1630, 180, 160, 50);
 
     m_pages[IoPage] = {inputTimeoutBox, ejectorPulseBox, clampPulseBox, preCutClampBox, debounceBox, alarmDurationBox,
                        spareInputList, spareOutputList};
-    for (ComboBox *l : idleLevelLists)
+    for (ComboBox *l : idleLists)
         m_pages[IoPage] << l;
     m_pages[IoPage] << placed << portList << machineTypeList << stationList;
 }
@@ -376,11 +293,10 @@ void WizardParaWidget::buildIoPage()
 void WizardParaWidget::buildAdvancedPage()
 {
     QList<QWidget *> &page = m_pages[AdvancedPage];
-    groupName = new Edit(6, this, 1);
+    FieldMaker(FieldMaker::Paged, pagedStyle()).make(static_cast<AdvancedControls *>(this));
     groupName->setFont(kFont);
     groupName->setMaxLength(ParamGroups::kMaxNameLength);
     place(groupName, 30, 115, 250, 60);
-    groupList = new ComboBox(this);
     styleList(groupList, 60);
     place(groupList, 30, 180, 250, 60);
     connect(groupList, qOverload<int>(&QComboBox::currentIndexChanged), this, &WizardParaWidget::SlotParaGroupChange);
@@ -410,73 +326,80 @@ void WizardParaWidget::buildAdvancedPage()
         page << *b.button;
     }
 
-    struct Number {
-        EditBox **box;
-        int message;
-        int y;
-        bool seconds;
+    const QPair<EditBox *, int> numbers[] = {
+        {maxOffsetBox, 310},  {diffMultipleBox, 365},  {minSpotBox, 420},
+        {maxAngleBox, 475},   {screenOffBox, 530},     {autoLogoutBox, 585},
+        {templateCountBox, 640}, {ngImageBox, 695},    {okImageBox, 750},
     };
-    const Number numbers[] = {
-        {&maxOffsetBox, MSG_MAX_OFFSET, 310, false},
-        {&diffMultipleBox, MSG_DIFFERENCE_AMPLIFY, 365, false},
-        {&minSpotBox, MSG_MIN_SPOT, 420, false},
-        {&maxAngleBox, MSG_ROTATION_CORRECTION, 475, false},
-        {&screenOffBox, MSG_SCREEN_OFF, 530, true},
-        {&autoLogoutBox, MSG_AUTO_LOGOUT, 585, true},
-        {&templateCountBox, MSG_TEMPLATE_COUNT, 640, false},
-        {&ngImageBox, MSG_NG_IMAGE_RECORD, 695, false},
-        {&okImageBox, MSG_OK_IMAGE_RECORD, 750, false},
-    };
-    for (const Number &n : numbers) {
-        *n.box = new EditBox(0, 0, this, messageText(n.message), n.seconds ? seconds() : QString(), 0, 1);
-        place(*n.box, 30, n.y, 870, 50);
-        page << *n.box;
+    for (const auto &n : numbers) {
+        place(n.first, 30, n.second, 870, 50);
+        page << n.first;
     }
 
     const bool japanese = g_languageIndex == 3;
-    newPassword = new Edit(5, this, 1);
-    confirmPassword = new Edit(5, this, 1);
     place(newPassword, japanese ? 1130 : 1020, 115, japanese ? 195 : 250, 50);
     place(confirmPassword, japanese ? 1425 : 1370, 115, japanese ? 195 : 250, 50);
     for (Edit *field : {newPassword, confirmPassword})
         field->setEchoMode(QLineEdit::Password);
-    changePasswordButton = new ColorButton(messageText(MSG_CHANGE_PASSWORD), this, 0);
     place(changePasswordButton, 1630, 115, 150, 50);
     connect(changePasswordButton, &QPushButton::clicked, this, &WizardParaWidget::ChangePwd);
     page << newPassword << confirmPassword << changePasswordButton;
 
     struct Switch {
-        CheckBox **box;
-        QString text;
+        CheckBox *box;
         int x, y, width;
     };
     const Switch switches[] = {
-        {&showFactoryBox, messageText(MSG_SHOW_FACTORY_PARAMS), 930, 170, 450},
-        {&showSnapshotBox, messageText(MSG_SHOW_MANUAL_SNAPSHOT), 930, 225, 450},
-        {&skipShotPasswordBox, messageText(MSG_SKIP_MOLD_PASSWORD_PROTECTION), 930, 280, 450},
-        {&addTemplatePasswordBox, messageText(MSG_ADD_TEMPLATE_PASSWORD_PROTECTION), 930, 335, 450},
-        {&stopDetectPasswordBox, messageText(MSG_STOP_DETECTION_PASSWORD_PROTECTION), 930, 390, 450},
-        {&saveRawFramesBox, messageText(MSG_SAVE_ALL_AS_TEST_IMAGES), 930, 445, 460},
-        {&templateIsNgBox, messageText(MSG_TEMPLATE_IS_NG_IMAGE), 930, 500, 450},
-        {&liveRoiBox, messageText(MSG_SHOW_ROI_LIVE), 930, 555, 450},
-        {&statisticsBox, messageText(MSG_USE_STATISTICS), 930, 610, 300},
-        {&logBox, messageText(MSG_USE_LOG), 930, 665, 450},
-        {&temperatureChartBox, messageText(MSG_TEMPERATURE_WAVEFORM), 930, 720, 450},
-        {&imageZoomBox, tr("图像放大缩小"), 1380, 170, 450},
+        {showFactoryBox, 930, 170, 450},         {showSnapshotBox, 930, 225, 450},
+        {skipShotPasswordBox, 930, 280, 450},    {addTemplatePasswordBox, 930, 335, 450},
+        {stopDetectPasswordBox, 930, 390, 450},  {saveRawFramesBox, 930, 445, 460},
+        {templateIsNgBox, 930, 500, 450},        {liveRoiBox, 930, 555, 450},
+        {statisticsBox, 930, 610, 300},          {logBox, 930, 665, 450},
+        {temperatureChartBox, 930, 720, 450},    {imageZoomBox, 1380, 170, 450},
     };
     for (const Switch &s : switches) {
-        *s.box = new CheckBox(this, s.text);
-        place(*s.box, s.x, s.y, s.width, 50);
-        page << *s.box;
+        place(s.box, s.x, s.y, s.width, 50);
+        page << s.box;
     }
 
     factoryResetButton = new ColorButton(messageText(MSG_RESTORE_FACTORY_SETTINGS), this, 0);
     place(factoryResetButton, 1630, 225, 150, 50);
     connect(factoryResetButton, &QPushButton::clicked, this, &WizardParaWidget::SlotRestoreFactorySet);
-    versionButton = new ColorButton(messageText(MSG_VERSION_LIBRARY), this, 0);
     place(versionButton, 1630, 280, 150, 50);
     connect(versionButton, &QPushButton::clicked, this, &WizardParaWidget::SlotToVerion);
     page << factoryResetButton << versionButton;
+}
+
+FieldMaker::Style WizardParaWidget::pagedStyle()
+{
+    // Placed, styled and fitted by the page that shows them.
+    FieldMaker::Style style;
+    style.number = [this](const QString &caption, const QString &unit, int type, int scale) {
+        return new EditBox(0, 0, this, caption, unit, type, scale);
+    };
+    style.check = [this](const QString &caption) { return new CheckBox(this, caption); };
+    style.list = [this](const QStringList &entries) {
+        auto *box = new ComboBox(this);
+        for (int i = 0; i < entries.size(); ++i)
+            box->addItem(entries[i], i);
+        return box;
+    };
+    style.button = [this](const QString &caption) { return new ColorButton(caption, this, 0); };
+    style.edit = [this](int kind) { return new Edit(kind, this, 1); };
+    return style;
+}
+
+void WizardParaWidget::placeList(ComboBox *box, int x, int y, int width, int height)
+{
+    styleList(box);
+    if (width < 150) {
+        // The padded signal names do not fit the narrow lists at 25 points.
+        QFont font(QStringLiteral("SimHei"));
+        font.setPixelSize(22);
+        box->setFont(font);
+    }
+    place(box, x, y, width, height);
+    fitComboBoxFont(box, kListArrowWidth);
 }
 
 void WizardParaWidget::bindFields()
@@ -529,6 +452,17 @@ QList<QWidget *> WizardParaWidget::pageControls(int page) const
     return page >= 0 && page < 6 ? m_pages[page] : QList<QWidget *>();
 }
 
+QList<WizardParaWidget::NamedButton> WizardParaWidget::walkButtons() const
+{
+    const char *names[] = {"common", "camera", "network", "io", "advanced", "ok"};
+    QList<NamedButton> out;
+    for (int i = 0; i < 6; ++i)
+        out.append({names[i], bottomButtons[i]});
+    out.append({"displaymode", showModeButton});
+    out.append({"record", recordButton});
+    return out;
+}
+
 QList<QWidget *> WizardParaWidget::simpleDisplayHidden() const
 {
     return {speedBox,     colorCameraBox,  grayChannelBox, externalTriggerBox, autoShadingBox,
@@ -578,7 +512,8 @@ void WizardParaWidget::DoChangePage()
         for (QWidget *w : m_pages[IoPage])
             w->show();
         for (ComboBox *l : idleLevelLists)
-            l->setVisible(factory);
+            if (l)
+                l->setVisible(factory);
         portList->setVisible(factory);
         stationList->setVisible(machineTypeList->currentIndex() == 1 || machineTypeList->currentIndex() == 2);
         break;
@@ -735,7 +670,7 @@ QList<WizardParaWidget::PaintedText> WizardParaWidget::paintedTexts() const
     small.setPixelSize(14);
     texts.append({serialText, Qt::yellow, small, QRect(5, 0, w, 50), leftMiddle});
     texts.append({title, kCyan, QFont(QStringLiteral("SimHei"), 30), QRect(0, 0, w, 50), Qt::AlignCenter});
-    // From the Part's place to the edge, not past it.
+    // From its place to the edge, not past it.
     const QRect version(w - 235, 0, 230, 50);
     texts.append({versionText(), Qt::yellow,
                   fittedFont(QFont(QStringLiteral("SimHei"), 32), version.size(), leftMiddle, {versionText()}), version,
@@ -785,6 +720,6 @@ void installPagedSettingsScreen()
 {
     SettingsHost::setPagedScreenFactory([](SettingsHost *host) {
         auto *screen = new WizardParaWidget(host, host->hostWidget());
-        return SettingsHost::PagedScreen{screen, screen->ioPage};
+        return SettingsHost::PagedScreen{screen, screen->ioStagePage()};
     });
 }

@@ -6,7 +6,7 @@
 // control into the working record and applies it. The main window builds
 // it hidden at start-up; only the hardware summary's confirm shows it.
 
-#include "settings/iofields.h"
+#include "settings/fieldlists.h"
 #include "settings/settingsflows.h"
 
 #include <QColor>
@@ -32,9 +32,60 @@ class QTableView;
 class QTimer;
 class SettingsHost;
 
-class WizardParaWidget : public QWidget
+// What the paged screen is made of: the controls it shares with the
+// dialog's pages, its own controls and its state. The screen keeps them
+// private; tests reach them through tests/settings/wizardparaprobe.h.
+struct WizardParaMembers : SystemControls, CameraControls, IoControls, AdvancedControls {
+    int pageIndex = 0;
+    int currentCamera = 0;
+    int simpleDisplay = 0;
+    QString serialText;
+    QDir groupDir;
+    QSqlDatabase recordDb;
+    QSqlTableModel *recordModel = nullptr;
+    QTimer *autoExposeTimer = nullptr;
+    // The camera whose one-shot exposure is running (-1 none).
+    int autoExposeCamera = -1;
+    IOWidget *ioPage = nullptr;
+    ModifyTimeWidget *timePicker = nullptr;
+
+    // Page 0, besides SystemControls.
+    ColorButton *resetCountButton = nullptr;
+    ColorButton *shutDownButton = nullptr;
+
+    // Page 1, besides CameraControls.
+    ColorButton *restoreDefaultsButton = nullptr;
+    EditBox *distanceBox = nullptr;
+    EditBox *temperatureRangeBox = nullptr;
+
+    // Page 3 is IoControls; it has no list for outputs 5 to 10 and no
+    // separate detection signals switch.
+
+    // Page 4, besides AdvancedControls.
+    ColorButton *backupButton = nullptr;
+    ColorButton *restoreButton = nullptr;
+    ColorButton *deleteButton = nullptr;
+    ColorButton *exportButton = nullptr;
+    ColorButton *updateButton = nullptr;
+    ColorButton *clockButton = nullptr;
+    ColorButton *recordButton = nullptr;
+    ColorButton *exitButton = nullptr;
+    ColorButton *calibrationButton = nullptr;
+    ColorButton *factoryResetButton = nullptr;
+
+    // Page 5.
+    QListWidget *dayList = nullptr;
+    QTableView *recordTable = nullptr;
+
+    // Common, camera, network, I/O, advanced, confirm.
+    ColorButton *bottomButtons[6] = {};
+};
+
+class WizardParaWidget : public QWidget, private WizardParaMembers
 {
     Q_OBJECT
+    friend struct WizardParaProbe;
+
 public:
     enum Page { CommonPage = 0, CameraPage = 1, NetworkPage = 2, IoPage = 3, AdvancedPage = 4, RecordPage = 5 };
 
@@ -49,7 +100,7 @@ public:
     // "Q" or "V" (lens optimisation on or off at start-up) and the version.
     QString versionText() const;
     // A caption the screen paints itself, in the box and font it is painted
-    // with: made smaller where the Part's box would run under a button or
+    // with: made smaller where its first box would run under a button or
     // past the edge.
     struct PaintedText {
         QString text;
@@ -65,126 +116,17 @@ public:
     const FieldBindings &fields() const { return m_fields; }
     // The controls of one page, in table order (tests and the page switch).
     QList<QWidget *> pageControls(int page) const;
-
-    int pageIndex = 0;
-    int currentCamera = 0;
-    int simpleDisplay = 0;
-    QString serialText;
-    QDir groupDir;
-    QSqlDatabase recordDb;
-    QSqlTableModel *recordModel = nullptr;
-    QTimer *autoExposeTimer = nullptr;
-    // The camera whose one-shot exposure is running (-1 none).
-    int autoExposeCamera = -1;
-    IOWidget *ioPage = nullptr;
-    ModifyTimeWidget *timePicker = nullptr;
-
-    // Page 0.
-    EditBox *productDelayBox = nullptr;
-    EditBox *cavityDelayBox = nullptr;
-    EditBox *cavityRecheckBox = nullptr;
-    EditBox *filterSizeBox = nullptr;
-    EditBox *alarmAreaBox = nullptr;
-    CheckBox *productDetectBox = nullptr;
-    CheckBox *semiAutoBox = nullptr;
-    CheckBox *motionCorrectionBox = nullptr;
-    CheckBox *syncCavityBox = nullptr;
-    CheckBox *passwordBox = nullptr;
-    CheckBox *templateUpdateBox = nullptr;
-    ColorButton *resetCountButton = nullptr;
-    ComboBox *languageList = nullptr;
-    ColorButton *shutDownButton = nullptr;
-
-    // Page 1.
-    ColorButton *restoreDefaultsButton = nullptr;
-    ColorButton *autoExposeButton = nullptr;
-    ColorButton *showModeButton = nullptr;
-    ColorButton *nextCameraButton = nullptr;
-    ColorButton *reorderButton = nullptr;
-    // Exposure, gain, clarity, truth and gamma, as on the camera dialog.
-    EditBox *valueBoxes[5] = {};
-    EditBox *speedBox = nullptr;
-    EditBox *distanceBox = nullptr;
-    EditBox *temperatureRangeBox = nullptr;
-    CheckBox *autoShadingBox = nullptr;
-    CheckBox *noLensOptimizationBox = nullptr;
-    CheckBox *colorCameraBox = nullptr;
-    CheckBox *grayChannelBox = nullptr;
-    CheckBox *externalTriggerBox = nullptr;
-    CheckBox *algorithmDetailsBox = nullptr;
-    CheckBox *defectBox = nullptr;
-    CheckBox *spotBox = nullptr;
-    CheckBox *ignoreAreaBox = nullptr;
-    CheckBox *targetLocationBox = nullptr;
-    CheckBox *blackAreaBox = nullptr;
-    CheckBox *whiteAreaBox = nullptr;
-    CheckBox *similarityBox = nullptr;
-    CheckBox *whiteCountBox = nullptr;
-    CheckBox *temperatureBox = nullptr;
-    CheckBox *matchBrightnessBox = nullptr;
-    CheckBox *angleCorrectionBox = nullptr;
-
-    // Page 3.
-    EditBox *inputTimeoutBox = nullptr;
-    EditBox *ejectorPulseBox = nullptr;
-    EditBox *clampPulseBox = nullptr;
-    EditBox *preCutClampBox = nullptr;
-    EditBox *debounceBox = nullptr;
-    EditBox *alarmDurationBox = nullptr;
-    ComboBox *spareInputList = nullptr;
-    ComboBox *spareOutputList = nullptr;
-    ComboBox *idleLevelLists[4] = {};
-    // By IoFields::Switch; no separate detection signals switch here.
-    CheckBox *switchBoxes[IoFields::SwitchCount] = {};
-    ComboBox *portList = nullptr;
-    ComboBox *machineTypeList = nullptr;
-    ComboBox *stationList = nullptr;
-
-    // Page 4.
-    Edit *groupName = nullptr;
-    ComboBox *groupList = nullptr;
-    ColorButton *backupButton = nullptr;
-    ColorButton *restoreButton = nullptr;
-    ColorButton *deleteButton = nullptr;
-    ColorButton *exportButton = nullptr;
-    ColorButton *updateButton = nullptr;
-    ColorButton *clockButton = nullptr;
-    ColorButton *recordButton = nullptr;
-    ColorButton *exitButton = nullptr;
-    ColorButton *calibrationButton = nullptr;
-    EditBox *maxOffsetBox = nullptr;
-    EditBox *diffMultipleBox = nullptr;
-    EditBox *minSpotBox = nullptr;
-    EditBox *maxAngleBox = nullptr;
-    EditBox *screenOffBox = nullptr;
-    EditBox *autoLogoutBox = nullptr;
-    EditBox *templateCountBox = nullptr;
-    EditBox *ngImageBox = nullptr;
-    EditBox *okImageBox = nullptr;
-    Edit *newPassword = nullptr;
-    Edit *confirmPassword = nullptr;
-    ColorButton *changePasswordButton = nullptr;
-    CheckBox *showFactoryBox = nullptr;
-    CheckBox *showSnapshotBox = nullptr;
-    CheckBox *skipShotPasswordBox = nullptr;
-    CheckBox *addTemplatePasswordBox = nullptr;
-    CheckBox *stopDetectPasswordBox = nullptr;
-    CheckBox *saveRawFramesBox = nullptr;
-    CheckBox *templateIsNgBox = nullptr;
-    CheckBox *liveRoiBox = nullptr;
-    CheckBox *statisticsBox = nullptr;
-    CheckBox *logBox = nullptr;
-    CheckBox *temperatureChartBox = nullptr;
-    CheckBox *imageZoomBox = nullptr;
-    ColorButton *factoryResetButton = nullptr;
-    ColorButton *versionButton = nullptr;
-
-    // Page 5.
-    QListWidget *dayList = nullptr;
-    QTableView *recordTable = nullptr;
-
-    // Common, camera, network, I/O, advanced, confirm.
-    ColorButton *bottomButtons[6] = {};
+    // The buttons a script presses to walk the screen, by name: "common",
+    // "camera", "network", "io", "advanced", "ok" (the row along the
+    // bottom), "displaymode" and "record".
+    struct NamedButton {
+        const char *name;
+        QWidget *button;
+    };
+    QList<NamedButton> walkButtons() const;
+    // The I/O stage page the screen opens over itself, which the main
+    // window also shows (SettingsHost::PagedScreen).
+    IOWidget *ioStagePage() const { return ioPage; }
 
 signals:
     void test_Sendimage();
@@ -263,6 +205,10 @@ private:
     void tellShared(const QString &text);
     void closeKeypad();
     SettingsFlows::GroupForm groupForm();
+    // How this screen makes the controls it shares with the dialog.
+    FieldMaker::Style pagedStyle();
+    // Styles, places and fits one of the screen's lists.
+    void placeList(ComboBox *list, int x, int y, int width, int height);
 
     SettingsHost *m_host = nullptr;
     QList<QWidget *> m_pages[6];

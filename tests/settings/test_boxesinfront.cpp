@@ -9,6 +9,7 @@
 #include "mainwindow/mapplication.h"
 #include "settings/wizardparawidget.h"
 #include "tests/mainwindow/mainwindowaccess.h"
+#include "tests/settings/wizardparaprobe.h"
 #include "tests/mainwindow/monitorfixture.h"
 #include "uikit/buttons.h"
 #include "uikit/edit.h"
@@ -242,9 +243,9 @@ private slots:
     {
         openPagedScreen(WizardParaWidget::CommonPage);
         WizardParaWidget *s = paged();
-        s->semiAutoBox->setCheckedState(true);
+        membersOf(*s).semiAutoBox->setCheckedState(true);
         XAnswerer answerer;
-        touch(centreOf(s->bottomButtons[5]));
+        touch(centreOf(membersOf(*s).bottomButtons[5]));
         QTRY_VERIFY_WITH_TIMEOUT(!s->isVisible(), 10000);
         QVERIFY(!answerer.seen.isEmpty());
         const Seen &seen = answerer.seen.first();
@@ -262,11 +263,12 @@ private slots:
     {
         openPagedScreen(WizardParaWidget::CameraPage);
         WizardParaWidget *s = paged();
-        for (CheckBox *b : {s->defectBox, s->spotBox, s->blackAreaBox, s->whiteAreaBox, s->similarityBox,
-                            s->whiteCountBox, s->temperatureBox})
+        const WizardParaMembers &p = membersOf(*s);
+        for (CheckBox *b : {p.defectBox, p.spotBox, p.blackAreaBox, p.whiteAreaBox, p.similarityBox, p.whiteCountBox,
+                            p.temperatureBox})
             b->setCheckedState(false);
         XAnswerer answerer;
-        touch(centreOf(s->bottomButtons[5]));
+        touch(centreOf(membersOf(*s).bottomButtons[5]));
         QTRY_VERIFY_WITH_TIMEOUT(!answerer.seen.isEmpty() && !QApplication::activeModalWidget(), 10000);
         const Seen &seen = answerer.seen.first();
         QCOMPARE(seen.kind, QStringLiteral("Warnbox"));

@@ -16,6 +16,7 @@
 #include "records/temperaturechartwidget.h"
 #include "settings/wizardparawidget.h"
 #include "tests/mainwindow/mainwindowaccess.h"
+#include "tests/settings/wizardparaprobe.h"
 #include "tests/mainwindow/monitorfixture.h"
 #include "uikit/calendar.h"
 #include "uikit/edit.h"
@@ -345,7 +346,7 @@ class EnglishScreensTest : public QObject
         }
         QCoreApplication::processEvents();
         Checker checker;
-        if (s->pageIndex != page)
+        if (membersOf(*s).pageIndex != page)
             checker.problems << QStringLiteral("page %1 did not open").arg(page);
         checker.screen(s);
         checker.painted(s);

@@ -7,20 +7,21 @@
 #include "app/messagetable.h"
 #include "app/params/paramfields.h"
 #include "app/params/parametermanager.h"
-#include "settings/advancedfields.h"
 #include "settings/advanceparamwidget.h"
-#include "settings/camerafields.h"
 #include "settings/cameraparamwidget.h"
+#include "settings/fieldlists.h"
 #include "settings/inputoutputparamwidget.h"
-#include "settings/iofields.h"
-#include "settings/systemfields.h"
+#include "settings/settingsresources.h"
 #include "settings/systemparamwidget.h"
 #include "settings/wizardparawidget.h"
+#include "tests/settings/wizardparaprobe.h"
 #include "tests/common/testsupport.h"
 #include "uikit/buttons.h"
 #include "uikit/edit.h"
 
+#include <QAbstractButton>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -152,13 +153,56 @@ FieldBindings sharedOf(SharedList list, Front &front)
         }
         return out;
     }
-    const WizardParaWidget &screen = static_cast<PagedFront &>(front).screen;
+    const WizardParaMembers &screen = membersOf(static_cast<PagedFront &>(front).screen);
     switch (list) {
     case SystemList: bindSystemFields(out, screen); break;
     case CameraList: bindCameraFields(out, screen); break;
     case IoList: bindIoFields(out, screen); break;
     case AdvancedList: bindAdvancedFields(out, screen); break;
     }
+    return out;
+}
+
+// What a control shows as its caption: a box's label, a button's or
+// switch's text, a list's entries.
+QString shownCaption(QWidget *w)
+{
+    if (auto *box = qobject_cast<EditBox *>(w))
+        return box->label->text();
+    if (auto *button = qobject_cast<QAbstractButton *>(w))
+        return button->text();
+    if (auto *list = qobject_cast<QComboBox *>(w)) {
+        QStringList entries;
+        for (int i = 0; i < list->count(); ++i)
+            entries << list->itemText(i);
+        return entries.join(QLatin1Char('|'));
+    }
+    return QString();
+}
+
+// The shared controls of one list in a front end, by name.
+QMap<QString, QWidget *> sharedControlsOf(SharedList list, Front &front)
+{
+    QVector<NamedControl> named;
+    if (auto *d = dynamic_cast<DialogFront *>(&front)) {
+        switch (list) {
+        case SystemList: named = namedControls(d->system); break;
+        case CameraList: named = namedControls(d->camera); break;
+        case IoList: named = namedControls(d->io); break;
+        case AdvancedList: named = namedControls(d->advanced); break;
+        }
+    } else {
+        const WizardParaMembers &screen = membersOf(static_cast<PagedFront &>(front).screen);
+        switch (list) {
+        case SystemList: named = namedControls(static_cast<const SystemControls &>(screen)); break;
+        case CameraList: named = namedControls(static_cast<const CameraControls &>(screen)); break;
+        case IoList: named = namedControls(static_cast<const IoControls &>(screen)); break;
+        case AdvancedList: named = namedControls(static_cast<const AdvancedControls &>(screen)); break;
+        }
+    }
+    QMap<QString, QWidget *> out;
+    for (const NamedControl &n : named)
+        out.insert(n.name, n.control);
     return out;
 }
 
@@ -546,6 +590,66 @@ private slots:
                 continue;
             QVERIFY2(shown == caption, qPrintable(QStringLiteral("%1 shows %2").arg(b.field->name, shown)));
         }
+    }
+
+    // Each control both front ends show carries the same caption (or list
+    // entries) in both, in Chinese and in English, except those whose row
+    // gives each front end its own; those show their own. Only the paged
+    // screen's list for outputs 5 to 10 and separate detection switch are
+    // missing from it.
+    void sharedControlsCaptionedAlike_data()
+    {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<int>("language");
+        for (const SharedPages &pages : kSharedPages)
+            for (int language : {0, 1})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(pages.name, language ? "en" : "zh")))
+                    << int(pages.list) << language;
+    }
+    void sharedControlsCaptionedAlike()
+    {
+        QFETCH(int, list);
+        QFETCH(int, language);
+        g_languageIndex = language;
+        initSettingsResources();
+        const auto restore = qScopeGuard([] {
+            g_languageIndex = 0;
+            initSettingsResources();
+        });
+        std::unique_ptr<Front> dialogFront = makeFront(false);
+        std::unique_ptr<Front> pagedFront = makeFront(true);
+        const QMap<QString, QWidget *> dialog = sharedControlsOf(SharedList(list), *dialogFront);
+        const QMap<QString, QWidget *> paged = sharedControlsOf(SharedList(list), *pagedFront);
+        QVERIFY(!dialog.isEmpty());
+        QStringList pagedLacks;
+        for (auto it = dialog.cbegin(); it != dialog.cend(); ++it)
+            if (!paged.contains(it.key()))
+                pagedLacks << it.key();
+        const QStringList lacking = list == IoList ? QStringList{"idleLevelLists[4]", "switchBoxes[11]"} : QStringList();
+        QCOMPARE(pagedLacks, lacking);
+        for (const QString &name : paged.keys())
+            QVERIFY2(dialog.contains(name), qPrintable(name));
+
+        const QStringList own = FieldMaker::ownCaptions();
+        int captioned = 0;
+        for (auto it = paged.cbegin(); it != paged.cend(); ++it) {
+            const QString inDialog = shownCaption(dialog.value(it.key()));
+            const QString inPaged = shownCaption(it.value());
+            if (own.contains(it.key())) {
+                const auto expected = [&it](FieldMaker::Front f) {
+                    const QString caption = FieldMaker::caption(f, it.key());
+                    return caption.isEmpty() ? FieldMaker::entries(f, it.key()).join(QLatin1Char('|')) : caption;
+                };
+                QCOMPARE(inDialog, expected(FieldMaker::Dialog));
+                QCOMPARE(inPaged, expected(FieldMaker::Paged));
+                captioned += !inPaged.isEmpty();
+                continue;
+            }
+            QVERIFY2(inDialog == inPaged, qPrintable(QStringLiteral("%1: the dialog shows \"%2\", the paged screen \"%3\"")
+                                                         .arg(it.key(), inDialog, inPaged)));
+            captioned += !inPaged.isEmpty();
+        }
+        QVERIFY(captioned > 0);
     }
 };
 

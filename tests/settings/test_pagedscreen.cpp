@@ -17,6 +17,7 @@
 #include "settings/maintenance.h"
 #include "settings/systemparamwidget.h"
 #include "settings/wizardparawidget.h"
+#include "tests/settings/wizardparaprobe.h"
 #include "tests/common/testsupport.h"
 #include "tests/mainwindow/fakedriver.h"
 #include "tests/mainwindow/mainwindowaccess.h"
@@ -51,8 +52,9 @@ public:
 };
 
 // Every control of the screen under a short name.
-QMap<QString, QWidget *> controls(WizardParaWidget &s)
+QMap<QString, QWidget *> controls(WizardParaWidget &screen)
 {
+    const WizardParaMembers &s = membersOf(screen);
     QMap<QString, QWidget *> m{
         {"productDelay", s.productDelayBox}, {"cavityDelay", s.cavityDelayBox}, {"recheck", s.cavityRecheckBox},
         {"filterSize", s.filterSizeBox}, {"alarmArea", s.alarmAreaBox}, {"productDetect", s.productDetectBox},
@@ -264,7 +266,7 @@ private slots:
         W->machineTypeSelected = machineType;
         auto s = screen();
         s->show();
-        s->pageIndex = page;
+        membersOf(*s).pageIndex = page;
         s->DoChangePage();
         const QStringList names = shown.split(' ', Qt::SkipEmptyParts);
         const QSet<QString> expected(names.begin(), names.end());
@@ -276,7 +278,7 @@ private slots:
             if (it.value()->isVisible() != expected.contains(it.key()))
                 wrong << it.key() + (it.value()->isVisible() ? "+" : "-");
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(' ')));
-        for (ColorButton *b : s->bottomButtons)
+        for (ColorButton *b : membersOf(*s).bottomButtons)
             QVERIFY(b->isVisible());
     }
 
@@ -298,10 +300,10 @@ private slots:
         QFETCH(QRect, second);
         g_languageIndex = language;
         auto s = screen();
-        QCOMPARE(s->newPassword->geometry(), first);
-        QCOMPARE(s->confirmPassword->geometry(), second);
-        QCOMPARE(s->newPassword->echoMode(), QLineEdit::Password);
-        QCOMPARE(s->confirmPassword->echoMode(), QLineEdit::Password);
+        QCOMPARE(membersOf(*s).newPassword->geometry(), first);
+        QCOMPARE(membersOf(*s).confirmPassword->geometry(), second);
+        QCOMPARE(membersOf(*s).newPassword->echoMode(), QLineEdit::Password);
+        QCOMPARE(membersOf(*s).confirmPassword->echoMode(), QLineEdit::Password);
     }
 
     void versionLetterIsTakenAtStartUp_data()
@@ -322,7 +324,7 @@ private slots:
         // A later change of the setting waits for the next start.
         W->disableLensOptimization = L->disableLensOptimization = lensOptimizationAtStart;
         s->show();
-        s->noLensOptimizationBox->setCheckedState(lensOptimizationAtStart);
+        membersOf(*s).noLensOptimizationBox->setCheckedState(lensOptimizationAtStart);
         QCOMPARE(s->versionText(), text);
     }
 
@@ -331,13 +333,13 @@ private slots:
         auto s = screen();
         s->show();
         s->SlotToAdvance();
-        QCOMPARE(s->pageIndex, 4);
-        QVERIFY(s->maxOffsetBox->isVisible());
+        QCOMPARE(membersOf(*s).pageIndex, 4);
+        QVERIFY(membersOf(*s).maxOffsetBox->isVisible());
         s->hide();
         s->show();
-        QCOMPARE(s->pageIndex, 0);
-        QVERIFY(s->productDelayBox->isVisible());
-        QVERIFY(!s->maxOffsetBox->isVisibleTo(s.get()));
+        QCOMPARE(membersOf(*s).pageIndex, 0);
+        QVERIFY(membersOf(*s).productDelayBox->isVisible());
+        QVERIFY(!membersOf(*s).maxOffsetBox->isVisibleTo(s.get()));
     }
 
     void screenStaysOnTheScreen_data()
@@ -369,13 +371,13 @@ private slots:
         QDir("paraGroup").removeRecursively();
         writeFile("serialNB.txt", "RV-20931  second words\n");
         auto s = screen();
-        QCOMPARE(s->serialText, QString("RV-20931"));
+        QCOMPARE(membersOf(*s).serialText, QString("RV-20931"));
         QVERIFY(QDir("paraGroup").exists());
         QFile::remove("serialNB.txt");
         auto without = screen();
-        QVERIFY(without->serialText.isEmpty());
-        QVERIFY(without->ioPage);
-        QVERIFY(!without->ioPage->isVisibleTo(without.get()));
+        QVERIFY(membersOf(*without).serialText.isEmpty());
+        QVERIFY(membersOf(*without).ioPage);
+        QVERIFY(!membersOf(*without).ioPage->isVisibleTo(without.get()));
     }
 
     // ---- accept ------------------------------------------------------------
@@ -511,7 +513,7 @@ private slots:
         W->ioComPort = L->ioComPort = stored;
         auto s = screen();
         s->show();
-        QCOMPARE(s->portList->currentIndex(), listIndex);
+        QCOMPARE(membersOf(*s).portList->currentIndex(), listIndex);
         BoxScript boxes;
         boxes.answers = {true};
         s->accept();
@@ -549,7 +551,7 @@ private slots:
         auto s = screen();
         s->show();
         if (refused)
-            s->defectBox->setCheckedState(false);
+            membersOf(*s).defectBox->setCheckedState(false);
         MainWindowAccess::accessLevel(m_window) = 2;
         BoxScript boxes;
         boxes.answers = {true};
@@ -568,17 +570,17 @@ private slots:
         auto s = screen();
         s->show();
         s->SlotChangeCamera();
-        QCOMPARE(s->currentCamera, 1);
+        QCOMPARE(membersOf(*s).currentCamera, 1);
         QCOMPARE(m_window->editSession().selectedCamera(), 1);
-        QCOMPARE(s->valueBoxes[0]->value(), 21);
+        QCOMPARE(membersOf(*s).valueBoxes[0]->value(), 21);
         clearCalls();
-        s->valueBoxes[0]->setValue(44);
+        membersOf(*s).valueBoxes[0]->setValue(44);
         QCOMPARE(W->exposureTime[1], 44);
         QCOMPARE(W->exposureTime[0], 20);
         QVERIFY(driver(1).calls.contains("setExposure 44"));
         QVERIFY(!driver(0).calls.join(' ').contains("setExposure"));
         s->SlotChangeCamera();
-        QCOMPARE(s->currentCamera, 0);
+        QCOMPARE(membersOf(*s).currentCamera, 0);
     }
 
     void declinedAcceptSetsTheCameraBack()
@@ -586,7 +588,7 @@ private slots:
         auto s = screen();
         s->show();
         s->SlotChangeCamera();
-        s->valueBoxes[0]->setValue(44);
+        membersOf(*s).valueBoxes[0]->setValue(44);
         QVERIFY(driver(1).calls.contains("setExposure 44"));
         clearCalls();
         BoxScript boxes;
@@ -607,7 +609,7 @@ private slots:
         s->show();
         m_window->editSession().setSelectedCamera(0);
         s->SlotChangeCamera();
-        QCOMPARE(s->currentCamera, 0);
+        QCOMPARE(membersOf(*s).currentCamera, 0);
         QCOMPARE(m_window->editSession().selectedCamera(), 0);
     }
 
@@ -615,7 +617,7 @@ private slots:
     {
         auto s = screen();
         s->show();
-        s->autoShadingBox->setCheckedState(true);
+        membersOf(*s).autoShadingBox->setCheckedState(true);
         QCOMPARE(W->autoShading, 2);
         for (int c = 0; c < 2; ++c)
             QVERIFY(driver(c).calls.contains("setWideDynamicRange 1"));
@@ -642,14 +644,14 @@ private slots:
         s->show();
         s->SlotAutoExposeTime();
         QCOMPARE(pushed(0), QStringList{"autoExpose 1"});
-        QVERIFY(s->autoExposeTimer->isActive());
-        QCOMPARE(s->autoExposeTimer->interval(), 2000);
-        QTRY_VERIFY_WITH_TIMEOUT(!s->autoExposeTimer->isActive(), 4000);
+        QVERIFY(membersOf(*s).autoExposeTimer->isActive());
+        QCOMPARE(membersOf(*s).autoExposeTimer->interval(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!membersOf(*s).autoExposeTimer->isActive(), 4000);
         QVERIFY(driver(0).calls.contains("autoExpose 0"));
         QCOMPARE(W->exposureTime[0], exposure);
         QCOMPARE(W->gain[0], gain);
-        QCOMPARE(s->valueBoxes[0]->value(), exposure);
-        QCOMPARE(s->valueBoxes[1]->value(), gain);
+        QCOMPARE(membersOf(*s).valueBoxes[0]->value(), exposure);
+        QCOMPARE(membersOf(*s).valueBoxes[1]->value(), gain);
     }
 
     void oneShotExposureEndsOnTheCameraThatStartedIt()
@@ -660,7 +662,7 @@ private slots:
         s->show();
         s->SlotAutoExposeTime();
         s->SlotChangeCamera();
-        QCOMPARE(s->currentCamera, 1);
+        QCOMPARE(membersOf(*s).currentCamera, 1);
         clearCalls();
         s->SlotAutoExposeTimeTimeout();
         QCOMPARE(W->exposureTime[0], 12);
@@ -671,8 +673,8 @@ private slots:
         QVERIFY(driver(0).calls.contains("setExposure 12"));
         QVERIFY(driver(0).calls.contains("setGain 3"));
         // The fields keep showing the camera now selected.
-        QCOMPARE(s->valueBoxes[0]->value(), 21);
-        QCOMPARE(s->valueBoxes[1]->value(), 6);
+        QCOMPARE(membersOf(*s).valueBoxes[0]->value(), 21);
+        QCOMPARE(membersOf(*s).valueBoxes[1]->value(), 6);
     }
 
     void simpleDisplayHidesTheRowsAndComesBack()
@@ -682,25 +684,25 @@ private slots:
         s->show();
         s->SlotToCamera();
         s->SlotChangeShowMode();
-        QCOMPARE(s->simpleDisplay, 1);
-        QCOMPARE(s->showModeButton->text(), messageText(MSG_FULL_DISPLAY));
-        for (ColorButton *b : s->bottomButtons)
+        QCOMPARE(membersOf(*s).simpleDisplay, 1);
+        QCOMPARE(membersOf(*s).showModeButton->text(), messageText(MSG_FULL_DISPLAY));
+        for (ColorButton *b : membersOf(*s).bottomButtons)
             QVERIFY(!b->isVisible());
-        QVERIFY(!s->reorderButton->isVisible());
-        QVERIFY(!s->speedBox->isVisible());
-        QVERIFY(!s->defectBox->isVisible());
-        QVERIFY(s->valueBoxes[2]->isVisible());
-        QVERIFY(s->valueBoxes[0]->isVisible());
+        QVERIFY(!membersOf(*s).reorderButton->isVisible());
+        QVERIFY(!membersOf(*s).speedBox->isVisible());
+        QVERIFY(!membersOf(*s).defectBox->isVisible());
+        QVERIFY(membersOf(*s).valueBoxes[2]->isVisible());
+        QVERIFY(membersOf(*s).valueBoxes[0]->isVisible());
         s->SlotChangeShowMode();
-        QCOMPARE(s->simpleDisplay, 0);
-        QVERIFY(s->bottomButtons[5]->isVisible());
-        QVERIFY(s->speedBox->isVisible());
-        QVERIFY(s->defectBox->isVisible());
+        QCOMPARE(membersOf(*s).simpleDisplay, 0);
+        QVERIFY(membersOf(*s).bottomButtons[5]->isVisible());
+        QVERIFY(membersOf(*s).speedBox->isVisible());
+        QVERIFY(membersOf(*s).defectBox->isVisible());
         // Shown again: full display.
         s->SlotChangeShowMode();
         s->hide();
         s->show();
-        QCOMPARE(s->simpleDisplay, 0);
+        QCOMPARE(membersOf(*s).simpleDisplay, 0);
     }
 
     // ---- pages behind the advanced code ----------------------------------
@@ -736,10 +738,10 @@ private slots:
             }
         };
         page == 3 ? s->SlotToIO() : s->SlotToAdvance();
-        QCOMPARE(s->pageIndex, shownPage);
+        QCOMPARE(membersOf(*s).pageIndex, shownPage);
         QCOMPARE(passwordAsked, asked);
-        QCOMPARE(s->inputTimeoutBox->isVisible(), shownPage == 3);
-        QCOMPARE(s->maxOffsetBox->isVisible(), shownPage == 4);
+        QCOMPARE(membersOf(*s).inputTimeoutBox->isVisible(), shownPage == 3);
+        QCOMPARE(membersOf(*s).maxOffsetBox->isVisible(), shownPage == 4);
     }
 
     void recordPageListsTodayFirst()
@@ -754,21 +756,21 @@ private slots:
         s->show();
         s->SlotToAdvance();
         s->SlotToRecord();
-        QCOMPARE(s->pageIndex, 5);
-        QCOMPARE(s->dayList->count(), 3);
-        QCOMPARE(s->dayList->item(0)->text(), QDate::currentDate().toString("yyyy-MM-dd"));
-        QCOMPARE(s->dayList->item(1)->text(), QString("2026-03-04"));
-        QVERIFY(s->recordModel);
-        QVERIFY(s->recordModel->rowCount() >= 1);
+        QCOMPARE(membersOf(*s).pageIndex, 5);
+        QCOMPARE(membersOf(*s).dayList->count(), 3);
+        QCOMPARE(membersOf(*s).dayList->item(0)->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+        QCOMPARE(membersOf(*s).dayList->item(1)->text(), QString("2026-03-04"));
+        QVERIFY(membersOf(*s).recordModel);
+        QVERIFY(membersOf(*s).recordModel->rowCount() >= 1);
         // The time and user columns grow to their texts, the remarks give
         // the room back.
-        QVERIFY(s->recordTable->columnWidth(0) >= 120);
-        QVERIFY(s->recordTable->columnWidth(1) >= 125);
-        QCOMPARE(s->recordTable->columnWidth(0) + s->recordTable->columnWidth(1) + s->recordTable->columnWidth(2),
+        QVERIFY(membersOf(*s).recordTable->columnWidth(0) >= 120);
+        QVERIFY(membersOf(*s).recordTable->columnWidth(1) >= 125);
+        QCOMPARE(membersOf(*s).recordTable->columnWidth(0) + membersOf(*s).recordTable->columnWidth(1) + membersOf(*s).recordTable->columnWidth(2),
                  1575);
         // An archive that holds no record leaves the table empty.
-        s->UpdateRecord(s->dayList->item(2));
-        QVERIFY(!s->recordModel || s->recordModel->rowCount() == 0);
+        s->UpdateRecord(membersOf(*s).dayList->item(2));
+        QVERIFY(!membersOf(*s).recordModel || membersOf(*s).recordModel->rowCount() == 0);
     }
 
     // ---- the main window ---------------------------------------------------------
@@ -783,7 +785,7 @@ private slots:
         QVERIFY(paged);
         QCOMPARE(paged->parentWidget(), &window);
         QVERIFY(MainWindowAccess::ioNamePage(&window));
-        QCOMPARE(MainWindowAccess::ioNamePage(&window)->ioPage, paged->ioPage);
+        QCOMPARE(MainWindowAccess::ioNamePage(&window)->ioPage, membersOf(*paged).ioPage);
         QCOMPARE(MainWindowAccess::ioNamePage(&window)->settingsScreen, MainWindowAccess::wizardScreen(&window));
         QVERIFY(paged->isHidden());
         QVERIFY(MainWindowAccess::ioNamePage(&window)->isHidden());
@@ -808,7 +810,7 @@ private slots:
         QFETCH(bool, returnRuns);
         QFETCH(bool, settingsRun);
         auto s = screen();
-        CustomIONameWidget names(s->ioPage, s.get(), nullptr);
+        CustomIONameWidget names(membersOf(*s).ioPage, s.get(), nullptr);
         MainWindowAccess::wizardScreen(m_window) = s.get();
         MainWindowAccess::ioNamePage(m_window) = &names;
         if (open == "paged")
@@ -903,8 +905,8 @@ private slots:
         auto s = screen();
         s->show();
         s->SlotToAdvance();
-        s->groupList->setCurrentIndex(s->groupList->findText("mould7"));
-        QCOMPARE(s->groupName->text(), QString("mould7"));
+        membersOf(*s).groupList->setCurrentIndex(membersOf(*s).groupList->findText("mould7"));
+        QCOMPARE(membersOf(*s).groupName->text(), QString("mould7"));
         m_runner.runner.calls.clear();
         BoxScript boxes;
         boxes.answers = {confirmed};

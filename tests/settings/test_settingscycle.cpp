@@ -10,6 +10,7 @@
 #include "mainwindow/cammerwidget.h"
 #include "settings/systemparamdialog.h"
 #include "settings/systemparamwidget.h"
+#include "settings/wizardparawidget.h"
 #include "tests/mainwindow/mainwindowaccess.h"
 #include "tests/mainwindow/monitorfixture.h"
 #include "uikit/buttons.h"
@@ -209,8 +210,9 @@ private slots:
         monitor.board.inputs &= ~1;
     }
 
-    // The four pages over the running monitor, grabbed into
-    // artefacts/settings_<page>_<language>.png for a look.
+    // The dialog's pages and the paged screen's over the running monitor,
+    // grabbed into artefacts/settings_<page>_<language>.png and
+    // artefacts/paged_<page>_<language>.png for a look.
     void pagesInBothLanguages_data()
     {
         QTest::addColumn<int>("language");
@@ -242,8 +244,10 @@ private slots:
             int tab;
             const char *name;
         } pages[] = {{SystemParamDialog::SystemTab, "system"},
+                     {SystemParamDialog::CameraTab, "camera"},
                      {SystemParamDialog::InputOutputTab, "inputoutput"},
                      {SystemParamDialog::NetworkTab, "network"},
+                     {SystemParamDialog::AdvancedTab, "advanced"},
                      {SystemParamDialog::RecordTab, "record"}};
         for (const auto &page : pages) {
             dialog.tabWidget->setCurrentIndex(page.tab);
@@ -255,6 +259,32 @@ private slots:
             QVERIFY(dialog.grab().save(file));
         }
         QCOMPARE(dialog.systemPage->languageList->currentIndex(), language);
+        dialog.hide();
+
+        // The paged screen as the window builds it, in the language in use,
+        // with the factory controls shown.
+        g_workingParams->showFactoryParams = 1;
+        {
+            WizardParaWidget paged(w(), w());
+            paged.show();
+            const struct {
+                void (WizardParaWidget::*open)();
+                const char *name;
+            } screens[] = {{&WizardParaWidget::SlotToCommon, "common"},
+                           {&WizardParaWidget::SlotToCamera, "camera"},
+                           {&WizardParaWidget::SlotToIO, "io"},
+                           {&WizardParaWidget::SlotToAdvance, "advanced"}};
+            for (const auto &screen : screens) {
+                (paged.*screen.open)();
+                QTest::qWait(100);
+                const QString file = QStringLiteral("%1/paged_%2_%3.png")
+                                         .arg(dir, QLatin1String(screen.name), language ? QStringLiteral("en")
+                                                                                        : QStringLiteral("zh"));
+                QVERIFY(paged.grab().save(file));
+            }
+            paged.hide();
+        }
+        std::memcpy(g_workingParams, g_liveParams, sizeof(SysParams));
         MainWindowAccess::accessLevel(w()) = 0;
         g_languageIndex = 0;
     }

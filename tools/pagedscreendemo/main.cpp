@@ -57,15 +57,9 @@ void showPagedScreen()
     screen->show();
     screen->raise();
     QTimer::singleShot(1000, [screen] {
-        const char *names[] = {"common", "camera", "network", "io", "advanced", "ok"};
-        for (int i = 0; i < 6; ++i) {
-            const QPoint centre = screen->bottomButtons[i]->mapToGlobal(screen->bottomButtons[i]->rect().center());
-            std::printf("paged screen button %s %d %d\n", names[i], centre.x(), centre.y());
-        }
-        for (auto *b : {screen->showModeButton, screen->recordButton}) {
-            const QPoint centre = b->mapToGlobal(b->rect().center());
-            std::printf("paged screen button %s %d %d\n", b == screen->recordButton ? "record" : "displaymode",
-                        centre.x(), centre.y());
+        for (const WizardParaWidget::NamedButton &b : screen->walkButtons()) {
+            const QPoint centre = b.button->mapToGlobal(b.button->rect().center());
+            std::printf("paged screen button %s %d %d\n", b.name, centre.x(), centre.y());
         }
         std::fflush(stdout);
     });
