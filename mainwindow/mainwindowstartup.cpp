@@ -319,7 +319,7 @@ void MoJuWizard::startMonitor()
     // 35. The state the publishing manager hands on.
     connect(&m_statusTimer, &QTimer::timeout, this, [this] {
         SharedStatus status;
-        status.status = cycle->runState() != 3 ? 1 : (cycle->showMode() == 2 ? 2 : 0);
+        status.status = cycle->runState() != 3 ? 1 : (cycle->showMode() == ShowNgReview ? 2 : 0);
         status.total = cycle->counters().total;
         status.ng = cycle->counters().ng;
         CommunicateManager::instance()->setShared(status);

@@ -46,6 +46,7 @@ MoJuWizard::MoJuWizard(QWidget *parent, StartMode mode)
     g_mainWindow = this;
     cycle->setHost(this);
     cycle->setCameras(this);
+    cycle->setPictures(this);
     cycle->setEvaluator(this);
     cycle->setAsideRunner(runSideBySide);
     connect(cycle, &MouldCycle::runStateChanged, this, &MoJuWizard::refreshTitles);

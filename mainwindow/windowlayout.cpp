@@ -188,7 +188,7 @@ void MoJuWizard::showPictureInfo(const QString &text)
 
 void MoJuWizard::SlotAdjustArea()
 {
-    if (childScreenVisible() || cycle->showMode() == 2 || cycle->runState() == 2 || !roiEditor)
+    if (childScreenVisible() || cycle->showMode() == ShowNgReview || cycle->runState() == 2 || !roiEditor)
         return;
     if (CheckOperator() <= 0)
         return;
@@ -197,16 +197,16 @@ void MoJuWizard::SlotAdjustArea()
         imagePickerForm->setCamera(selectedCamera);
     }
     roiEditor->openPanel();
-    cycle->setShowMode(3);
+    cycle->editingPanelOpened();
     SetShowMode(3);
     roiEditor->SlotChangePage();
 }
 
 void MoJuWizard::SlotShowAlarmImgae()
 {
-    if (childScreenVisible() || cycle->showMode() == 2 || !roiEditor)
+    if (childScreenVisible() || cycle->showMode() == ShowNgReview || !roiEditor)
         return;
-    cycle->setShowMode(3);
+    cycle->editingPanelOpened();
     roiEditor->openPanel();
     roiEditor->SetSourceIndex(4);
 }
@@ -224,9 +224,9 @@ void MoJuWizard::SlotReTrain()
         if (box.exec() != 1)
             return;
     }
-    if (editingScreenVisible() || cycle->showMode() == 2)
+    if (editingScreenVisible() || cycle->showMode() == ShowNgReview)
         return;
-    cycle->setShowMode(0);
+    cycle->resamplingStarted();
     for (int c = 0; c < g_cameraCount && c < 8; ++c) {
         if (CammerWidget *v = cameraViews[c]) {
             v->cameraOk = true;
@@ -264,7 +264,7 @@ void MoJuWizard::CheckArea(bool)
         cycle->setRunState(1);
         return;
     }
-    cycle->setShowMode(3);
+    cycle->editingPanelOpened();
     if (roiEditor)
         roiEditor->openPanel();
     SetShowMode(3);

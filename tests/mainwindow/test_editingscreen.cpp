@@ -117,7 +117,7 @@ private slots:
         auto *button = w()->sideMenu->mainButtons->findChild<QPushButton *>(QStringLiteral("pBtnSetROI"));
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(w()->cycle->showMode(), 3);
+        QCOMPARE(w()->cycle->showMode(), ShowAreaAdjusting);
         QCOMPARE(w()->sideMenu->pages->currentWidget(), static_cast<QWidget *>(w()->roiEditor));
         QVERIFY(w()->roiEditor->isVisible());
         QCOMPARE(g_imageSource, 0);
@@ -140,7 +140,7 @@ private slots:
 
         QTest::mouseClick(w()->roiEditor->returnButton, Qt::LeftButton);
         QVERIFY(!picker->isVisible());
-        QCOMPARE(w()->cycle->showMode(), 0);
+        QCOMPARE(w()->cycle->showMode(), ShowMonitoring);
         QCOMPARE(g_imageSource, -1);
         QCOMPARE(w()->sideMenu->pages->currentIndex(), 0);
     }
@@ -150,10 +150,10 @@ private slots:
     void templateFromTheLivePicture()
     {
         w()->SlotManualTrig(1);
-        QTRY_COMPARE_WITH_TIMEOUT(w()->cycle->showMode(), 1, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(w()->cycle->showMode(), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(w()->cycle->showMode(), ShowResult, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w()->cycle->showMode(), ShowMonitoring, 5000);
         w()->SlotManualTrig(1);
-        QTRY_COMPARE_WITH_TIMEOUT(w()->cycle->showMode(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w()->cycle->showMode(), ShowNgReview, 10000);
         QCOMPARE(g_imageSource, 1);
         DrawROIWidget *panel = w()->roiEditor;
         QVERIFY(panel->addTempButton->isVisible());

@@ -157,7 +157,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(jpegs(ok1).size() == 1 && jpegs(ok2).size() == 1, 10000);
         QVERIFY(w()->cameraViews[0]->cameraOk);
         QVERIFY(w()->cameraViews[1]->cameraOk);
-        QVERIFY(w()->cycle->showMode() != 2);
+        QVERIFY(w()->cycle->showMode() != ShowNgReview);
         QVERIFY(jpegs(w()->alarmDirs[0][1][0].absolutePath()).isEmpty());
         // No region failed: the time alone names the picture.
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d_\\d\\d\\.\\d\\d\\.\\d\\d\\.jpg$"))
@@ -165,13 +165,13 @@ private slots:
                      .hasMatch(),
                  qPrintable(jpegs(ok1).first()));
         // The result display ends before the next capture.
-        QTRY_COMPARE_WITH_TIMEOUT(w()->cycle->showMode(), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(w()->cycle->showMode(), ShowMonitoring, 5000);
     }
 
     void faultyPartsStopIntoReview()
     {
         w()->SlotManualTrig(1);
-        QTRY_COMPARE_WITH_TIMEOUT(w()->cycle->showMode(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w()->cycle->showMode(), ShowNgReview, 10000);
         CammerWidget *first = w()->cameraViews[0];
         QVERIFY(!first->cameraOk);
         QVERIFY(w()->cameraViews[1]->cameraOk);
@@ -214,7 +214,7 @@ private slots:
     // camera that follows the confirmed skip, which ends the review.
     void reviewEndsBySkippingTheMould()
     {
-        QCOMPARE(w()->cycle->showMode(), 2);
+        QCOMPARE(w()->cycle->showMode(), ShowNgReview);
         g_liveParams->safetyDoorClearsAlarm = 0;
         g_liveParams->passwordForSkipShot = 0;
         // Output 1 away from its idle level withholds the clamp.
@@ -238,7 +238,7 @@ private slots:
         w()->roiEditor->SlotNoCheckCur();
         QCOMPARE(question, messageText(MSG_CONFIRM_SKIP_MOLD_CAMERA).arg(1));
         QVERIFY(!releasedWhileAsking);
-        QVERIFY(w()->cycle->showMode() != 2);
+        QVERIFY(w()->cycle->showMode() != ShowNgReview);
         QVERIFY(clampReleased());
         QVERIFY(w()->cameraViews[0]->ngHandled[1]);
         // The skipped camera's rows say it was skipped, never OK.

@@ -45,7 +45,7 @@ void openRegionEditing()
     g_imageSource = 0;
     window->selectedCamera = 0;
     window->ChangeCammer();
-    window->cycle->setShowMode(3);
+    window->cycle->editingPanelOpened();
     window->SetShowMode(3);
     if (window->roiEditor)
         window->roiEditor->SlotChangePage();
