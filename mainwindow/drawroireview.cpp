@@ -198,7 +198,7 @@ void DrawROIWidget::followRecheck()
     if (!w)
         return;
     const int c0 = w->selectedCamera;
-    if (c0 >= 0 && c0 < g_cameraCount && w->cycle()->showMode() == 2 && g_imageSource == 1) {
+    if (c0 >= 0 && c0 < g_cameraCount && w->cycle()->showMode() == ShowNgReview && g_imageSource == 1) {
         int chosen = c0;
         for (int k = 0; k < g_cameraCount; ++k) {
             const int c = (c0 + k) % g_cameraCount;
@@ -213,7 +213,7 @@ void DrawROIWidget::followRecheck()
         const QSignalBlocker block(cameraCombo);
         cameraCombo->setCurrentIndex(chosen);
     }
-    if (w->cycle()->showMode() != 2)
+    if (w->cycle()->showMode() != ShowNgReview)
         g_imageSource = -1;
 }
 
@@ -289,7 +289,7 @@ void DrawROIWidget::SlotNoCheckCur()
 void DrawROIWidget::SlotAutoChange()
 {
     MoJuWizard *w = g_mainWindow;
-    if (!w || w->cycle()->showMode() != 2 || (g_imageSource != 0 && g_imageSource != 1) || !selectedView())
+    if (!w || w->cycle()->showMode() != ShowNgReview || (g_imageSource != 0 && g_imageSource != 1) || !selectedView())
         return;
     if (g_imageSource == 1) {
         sourceCombo->setCurrentIndex(0);

@@ -217,7 +217,7 @@ void DrawROIWidget::SlotAddTemp()
     const SysParams &p = *g_liveParams;
     if (w->imagePicker() && w->imagePicker()->isVisible())
         w->imagePicker()->hide();
-    const bool liveReview = w->cycle()->showMode() == 2 && g_imageSource == 1;
+    const bool liveReview = w->cycle()->showMode() == ShowNgReview && g_imageSource == 1;
     if (liveReview) {
         CammerWidget *view = selectedView();
         if (!view || view->cameraOk) {
@@ -244,8 +244,8 @@ void DrawROIWidget::SlotAddTemp()
     if (!confirm(messageText(MSG_CONFIRM_ADD_TO_TEMPLATES)))
         return;
     CammerWidget *view = selectedView();
-    const bool sourceFits = w->cycle()->showMode() == 2 ? (g_imageSource == 1 || g_imageSource == 2)
-                                             : (w->cycle()->showMode() == 3 && g_imageSource == 2);
+    const bool sourceFits = w->cycle()->showMode() == ShowNgReview ? (g_imageSource == 1 || g_imageSource == 2)
+                                             : (w->cycle()->showMode() == ShowAreaAdjusting && g_imageSource == 2);
     if (!view || !sourceFits || g < 0 || g >= g_detectGroupCount || g >= 8)
         return;
     const int camera = w->selectedCamera;
@@ -276,8 +276,7 @@ void DrawROIWidget::SlotAddTemp()
         if (view->detector)
             view->detector->trainGroup(w->cycle()->currentDetect());
         view->ngHandled[g] = true;
-        if (w->cycle()->pictureState(camera, w->cycle()->currentDetect()) == 3)
-            w->cycle()->setPictureState(camera, w->cycle()->currentDetect(), 5);
+        w->cycle()->ngFrameAddedAsTemplate(camera);
         privateSlotReCheck();
     } else {
         retrainPending[camera] = true;

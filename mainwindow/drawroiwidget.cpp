@@ -261,7 +261,7 @@ void DrawROIWidget::openPanel()
     }
     if (auto *picker = qobject_cast<ImagePickForm *>(w->imagePicker()))
         picker->setDetect(w->editDetect);
-    const int wanted = w->cycle()->showMode() == 2 ? 1 : 0;
+    const int wanted = w->cycle()->showMode() == ShowNgReview ? 1 : 0;
     if (sourceCombo->currentIndex() == wanted)
         SlotChangeSource(wanted);
     else
@@ -275,7 +275,7 @@ void DrawROIWidget::SlotChangeSource(int source)
         return;
     g_imageSource = source;
     w->copyAreaPending = false;
-    if (w->cycle()->showMode() == 2) {
+    if (w->cycle()->showMode() == ShowNgReview) {
         if (source == 0 && w->CheckOperator() == 0)
             return;
         // Leaving the live review picture: the alarm output goes idle.
@@ -319,7 +319,7 @@ void DrawROIWidget::SlotChangeSource(int source)
         showTemplate();
         break;
     case 1:
-        if (w->cycle()->showMode() == 2)
+        if (w->cycle()->showMode() == ShowNgReview)
             forEachView([](CammerWidget *v) { v->blinkState = 0; });
         emit recentNgImg(tr("实时画面"));
         break;
@@ -412,7 +412,7 @@ void DrawROIWidget::SlotChangePage()
         w->hide();
     for (QPushButton *b : findChildren<QPushButton *>())
         b->hide();
-    const int mode = win() ? win()->cycle()->showMode() : 0;
+    const ShowMode mode = win() ? win()->cycle()->showMode() : ShowMonitoring;
     const bool manyCameras = g_cameraCount > 1;
     QList<QWidget *> shown;
     switch (g_imageSource) {
@@ -420,12 +420,12 @@ void DrawROIWidget::SlotChangePage()
         shown = {detectCombo,    returnButton,       sourceCombo,    drawRectButton, drawCircleButton,
                  drawPolygonButton, drawHandButton,  copyAreaButton, deleteRoiButton, deleteAllRoiButton,
                  tempLastButton, tempNextButton,     tempDeleteCurButton};
-        if (mode == 2)
+        if (mode == ShowNgReview)
             shown << autoChangeButton;
         break;
     case 1:
         shown = {sourceCombo};
-        if (mode == 2)
+        if (mode == ShowNgReview)
             shown << addTempButton << noCheckCurButton << autoChangeButton << reCheckButton;
         else
             shown << returnButton;
@@ -463,12 +463,12 @@ void DrawROIWidget::SlotReturn()
     });
     w->MScaleSetToMin();
     SlotSaveData();
-    if (w->cycle()->showMode() == 2) {
+    if (w->cycle()->showMode() == ShowNgReview) {
         sourceCombo->setCurrentIndex(1);
     } else {
         w->copyAreaPending = false;
         g_imageSource = -1;
-        w->cycle()->setShowMode(0);
+        w->cycle()->editingPanelClosed();
         forEachView([](CammerWidget *v) { v->ClearEditState(); });
         hide();
         forEachView([](CammerWidget *v) {
@@ -488,7 +488,6 @@ void DrawROIWidget::closeReview()
     MoJuWizard *w = win();
     if (!w)
         return;
-    w->cycle()->setShowMode(0);
     forEachView([](CammerWidget *v) { v->ClearEditState(); });
     hide();
     forEachView([](CammerWidget *v) {

@@ -46,7 +46,7 @@ class MainScreenState;
 
 typedef QList<int> chg_WriteData_index;
 
-class MoJuWizard : public QWidget, public TouchKitHost, public SettingsHost, private CycleHost, private CycleCameras, private GroupEvaluator
+class MoJuWizard : public QWidget, public TouchKitHost, public SettingsHost, private CycleHost, private CycleCameras, private CyclePictures, private GroupEvaluator
 {
     Q_OBJECT
 public:
@@ -204,8 +204,6 @@ private:
     void showPictureInfo(const QString &text);
     void createZoomSlider();
     void startPictureWriter();
-    // Marks the pictures of finished evaluations for the picture writer.
-    void handOffPictures();
     // The paged settings screen or the region editing panel is open.
     bool editingScreenVisible() const;
     // Also the camera-order dialog or the I/O names page.
@@ -229,8 +227,13 @@ private:
     void showReviewOpened();
     void showReviewClosed();
     void showCycleCounted();
-    void resultPictures(int group, int role, bool keepNg) override;
     void picturesDone(bool cavity) override;
+    // The result pictures on the camera views, for the cycle.
+    int picturesKept(bool ok) const override;
+    void composePicture(int camera, int group, bool ok) override;
+    void countPicture(int hour, int camera, int group, bool ok) override;
+    void markPicture(int camera, int group, bool ok) override;
+    void handOff(const QVector<Ready> &pictures) override;
     void detectionStopped() override;
     void cycleMessage(CycleMessage message, bool shown) override;
     void cameraStalled(int camera, bool stalled) override;

@@ -46,7 +46,7 @@ void openRegionEditing()
     g_imageSource = 0;
     window->selectedCamera = 0;
     window->ChangeCammer();
-    window->cycle()->setShowMode(3);
+    window->cycle()->editingPanelOpened();
     window->SetShowMode(3);
     if (window->regionEditor())
         window->regionEditor()->SlotChangePage();
