@@ -1,8 +1,8 @@
 #pragma once
 // What the machine cycle needs from the program around it: the parameter
 // record, the cameras' results, and the things only the window can do (the
-// result registers, the NG review screen, the pictures, the counters). The
-// main window implements it; the cycle's tests use a recording stand-in.
+// result registers, the NG review screen, the counters). The main window
+// implements it; the cycle's tests use a recording stand-in.
 
 struct SysParams;
 
@@ -43,13 +43,12 @@ public:
     // False while a screen that edits what the cycle reads is open.
     virtual bool resultDisplayAllowed() const = 0;
     virtual void showResult() = 0;
-    // The NG stop: the editing panel opens for the operator (showMode is 2
-    // already). What is only shown follows MouldCycle's signals.
+    // The NG stop: the editing panel opens for the operator (the show mode
+    // is ShowNgReview already). What is only shown follows MouldCycle's
+    // signals.
     virtual void openReview() = 0;
-    // The group's result pictures (step of the verdict); keepNg: no
-    // automatic re-check is left, so an NG picture is kept.
-    virtual void resultPictures(int group, int role, bool keepNg) = 0;
-    // The finished pictures go to the writer; cavity: the cycle ended.
+    // The finished pictures went to the writer (CyclePictures); cavity:
+    // the cycle ended, so the counters are written.
     virtual void picturesDone(bool cavity) = 0;
     virtual void detectionStopped() = 0;
     // A machine cycle starts at the input at pos (published, recorded as

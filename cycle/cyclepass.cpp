@@ -110,7 +110,7 @@ void MouldCycle::pass()
         if (!m_port->CheckInputEdge(i))
             continue;
         if (busy) {
-            if (m_runState != 3 && m_showMode != 2 && isCycleStart(i))
+            if (m_runState != 3 && m_showMode != ShowNgReview && isCycleStart(i))
                 holdOpening(i);
             continue;
         }
@@ -155,9 +155,9 @@ void MouldCycle::pass()
 
     camerasBack();
 
-    if (m_showMode != 2)
+    if (m_showMode != ShowNgReview)
         m_recheckWaiting = false;
-    if (m_showMode == 2) {
+    if (m_showMode == ShowNgReview) {
         // A re-check asked for earlier, once every camera has a frame taken
         // after it.
         if (m_recheckWaiting) {
@@ -216,10 +216,10 @@ void MouldCycle::pass()
                 if (!m_cameras->present(c))
                     continue;
                 m_cameras->forgetSkip(c, 1);
-                m_pictureState[c][1] = 1;
+                m_pictureState[c][1] = PictureWanted;
                 if (type == 1 || type == 2) {
                     m_cameras->forgetSkip(c, 3);
-                    m_pictureState[c][3] = 1;
+                    m_pictureState[c][3] = PictureWanted;
                 }
             }
             m_safetyDoorTriggered = 1;
@@ -282,7 +282,7 @@ void MouldCycle::runningPass(bool busy)
     const int groups = m_host->cycleGroupCount();
 
     // Continuous timed detection: every free pass starts a cycle.
-    if (p->continuousTimedDetect && !busy && m_showMode != 2)
+    if (p->continuousTimedDetect && !busy && m_showMode != ShowNgReview)
         m_forcedInput = 0;
 
     // Manual capture.
@@ -300,9 +300,9 @@ void MouldCycle::runningPass(bool busy)
                 o = false;
             m_recheckLeft[0] = m_recheckLeft[1] = 0;
             for (int c = 0; c < cameraSlots(); ++c)
-                m_pictureState[c][g] = 1;
+                m_pictureState[c][g] = PictureWanted;
             groupTick(g, true);
-            if (m_showMode == 2) {
+            if (m_showMode == ShowNgReview) {
                 if (!p->okNgOutputPulses) {
                     output(0, true);
                     if (g == 0 && !p->noEjectorControlInProduct && !p->ejectorPulseOnProductNg)
@@ -398,7 +398,7 @@ void MouldCycle::groupTick(int value, bool fromPass)
     setDetectState(2);
 
     // Template auto update of the cavity group.
-    if (m_showMode != 2 && allOk && value == 1 && !m_autoRecheck && p->templateAutoUpdate) {
+    if (m_showMode != ShowNgReview && allOk && value == 1 && !m_autoRecheck && p->templateAutoUpdate) {
         m_autoUpdateGroup = true;
         for (int c = 0; c < cameras; ++c)
             if (m_cameras->present(c))
@@ -559,8 +559,8 @@ void MouldCycle::skipAllCameras()
         return;
     resetRun();
     for (int c = 0; c < cameraSlots(); ++c)
-        if (m_pictureState[c][g] == 3)
-            m_pictureState[c][g] = 4;
+        if (m_pictureState[c][g] == PictureNgHeld)
+            m_pictureState[c][g] = PictureNgSkipped;
     verdict(true);
 }
 
@@ -570,8 +570,8 @@ void MouldCycle::skipCamera(int camera)
     if (g < 0 || g >= 8 || camera < 0 || camera >= cameraSlots() || !m_cameras->present(camera))
         return;
     m_cameras->skip(camera, g);
-    if (m_pictureState[camera][g] == 3)
-        m_pictureState[camera][g] = 4;
+    if (m_pictureState[camera][g] == PictureNgHeld)
+        m_pictureState[camera][g] = PictureNgSkipped;
 }
 
 bool MouldCycle::recheckFramesFresh() const
@@ -606,8 +606,8 @@ void MouldCycle::completeReviewRecheck()
         if (!m_cameras->present(c) || m_cameras->skipped(c, g) || !p->detectGroupEnabled[g])
             continue;
         m_pendingCameras[k] |= 1 << c;
-        if (m_pictureState[c][g] == 3)
-            m_pictureState[c][g] = 7;
+        if (m_pictureState[c][g] == PictureNgHeld)
+            m_pictureState[c][g] = PictureNgRechecked;
         cameras << c;
     }
     m_reviewRecheckRound = true;

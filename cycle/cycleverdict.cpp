@@ -59,7 +59,7 @@ void MouldCycle::startDetect()
             m_port->SetOutput(0, true);
         m_port->ApplyOutputs();
     }
-    m_showMode = 0;
+    m_showMode = ShowMonitoring;
     m_autoRecheck = 0;
     m_recheckLeft[0] = m_recheckLeft[1] = 0;
     resetRun();
@@ -168,7 +168,7 @@ MouldCycle::ExitEnd MouldCycle::endForExit()
     for (int k = 0; k < 8; ++k)
         for (QTimer *t : {groupTimers[k], checkInputTimers[k], output4Timers[k]})
             t->stop();
-    if (m_showMode != 2) {
+    if (m_showMode != ShowNgReview) {
         if (m_runState != 3 && m_port)
             stopDetect();
         else if (m_runState != 3)
@@ -193,10 +193,10 @@ MouldCycle::ExitEnd MouldCycle::endForExit()
         emit cycleCounted(ngCameras);
     }
     for (auto &camera : m_pictureState)
-        for (int &state : camera)
-            if (state == 3)
-                state = 9;
-    m_host->picturesDone(true);
+        for (PictureState &state : camera)
+            if (state == PictureNgHeld)
+                state = PictureNgReady;
+    handOffPictures(true);
     return ExitEnd::ReviewEnded;
 }
 
@@ -294,16 +294,17 @@ void MouldCycle::verdict(bool isClearNG)
                 output(0, false);
             m_autoRecheck = 0;
             apply();
-            if (m_showMode == 2 && (!p->ejectorPulseOnProductNg || role == 1)) {
+            if (m_showMode == ShowNgReview && (!p->ejectorPulseOnProductNg || role == 1)) {
                 // Leaving NG review.
                 m_host->setResultRegister(1, 0);
+                m_showMode = ShowMonitoring;
                 emit reviewClosed();
                 m_recheckCount = 0;
                 if (role == 0) {
                     output(2, false);
                     output(1, false);
                     apply();
-                    m_showMode = 0;
+                    m_showMode = ShowMonitoring;
                     resetRun();
                     setRunState(1);
                     if (type == 0 && !p->semiAuto) {
@@ -318,7 +319,7 @@ void MouldCycle::verdict(bool isClearNG)
             }
             temperatureAlarmWithoutStop(temperatureNg);
         } else {
-            if ((!p->ejectorPulseOnProductNg || role == 1) && m_showMode != 2) {
+            if ((!p->ejectorPulseOnProductNg || role == 1) && m_showMode != ShowNgReview) {
                 if (m_recheckLeft[role] > 0)
                     m_autoRecheck = 1;
                 else
@@ -344,8 +345,8 @@ void MouldCycle::verdict(bool isClearNG)
     if (toResultDisplay) {
         // 8. Result display for 2 s.
         bool lampsDone = false;
-        if (m_showMode != 2 && m_showMode != 3 && m_host->resultDisplayAllowed()) {
-            m_showMode = 1;
+        if (m_showMode != ShowNgReview && m_showMode != ShowAreaAdjusting && m_host->resultDisplayAllowed()) {
+            m_showMode = ShowResult;
             showTimer->start(2000);
             m_shownDetect = m_currentDetect;
             m_host->showResult();
@@ -400,12 +401,12 @@ void MouldCycle::verdict(bool isClearNG)
     }
 
     // 12. Pictures of the group's result.
-    m_host->resultPictures(m_currentDetect, role, m_recheckLeft[role] == 0);
+    resultPictures(role, m_recheckLeft[role] == 0);
 
     // 13. Hand the finished pictures to the writer, unless this NG stopped
     // into review (the held pictures go when the review ends).
     if (!(ng && !p->okNgOutputPulses && !(role == 0 && p->ejectorPulseOnProductNg)))
-        m_host->picturesDone(role == 1);
+        handOffPictures(role == 1);
     m_manualCaptureRound = false;
 }
 
@@ -414,7 +415,7 @@ void MouldCycle::resultShowEnded()
     showTimer->stop();
     const SysParams *p = m_host->cycleParams();
     const int groups = m_host->cycleGroupCount();
-    if (m_showMode != 2) {
+    if (m_showMode != ShowNgReview) {
         m_host->setLamps(1, 1);
         if (m_autoRecheck == 0 && m_currentDetect == m_shownDetect && groups > 0) {
             int n = (m_currentDetect + 1) % groups;
@@ -424,8 +425,8 @@ void MouldCycle::resultShowEnded()
         }
     }
     setDetectState(3);
-    if (m_showMode == 1) {
-        m_showMode = 0;
+    if (m_showMode == ShowResult) {
+        m_showMode = ShowMonitoring;
         m_host->showResult();
     }
     const auto rebuild = [this](int c, int g) {
@@ -480,7 +481,7 @@ void MouldCycle::stopIntoReview(int role)
     m_host->setResultRegister(1, role + 1);
     setStopDetect();
     m_reviewOfManualCapture = m_manualCaptureRound;
-    m_showMode = 2;
+    m_showMode = ShowNgReview;
     m_autoRecheck = 0;
     m_host->openReview();
     emit reviewOpened();
@@ -536,7 +537,7 @@ void MouldCycle::beginCycle(int pos)
         for (int l = 0; l < groups && l < 8; ++l) {
             if (p->detectGroupEnabled[l])
                 m_pendingCameras[l % 2] |= 1 << c;
-            m_pictureState[c][l] = 1;
+            m_pictureState[c][l] = PictureWanted;
         }
     }
 
@@ -702,7 +703,7 @@ void MouldCycle::ngPulseEnded()
     const SysParams *p = m_host->cycleParams();
     // Stopped in NG review, outputs 0 and 1 keep the machine locked; only the
     // other region outputs end their pulse.
-    const bool holdLocks = m_runState == 3 && m_showMode == 2;
+    const bool holdLocks = m_runState == 3 && m_showMode == ShowNgReview;
     // Output 0 keeps the mould open until a verdict releases it: a region
     // pulse mapped onto it (slots 0 and 9) must not end the lock between
     // automatic re-checks or before the cavity verdict. Only in pulse mode

@@ -9,6 +9,8 @@
 
 #include "cycle/cyclecameras.h"
 #include "cycle/cyclehost.h"
+#include "cycle/cyclepictures.h"
+#include "cycle/displaystate.h"
 #include "cycle/groupevaluator.h"
 #include "cycle/productioncounters.h"
 #include "inspection/sidebyside.h"
@@ -37,6 +39,9 @@ public:
     void setPort(MachinePort *port);
     void setHost(CycleHost *host);
     void setCameras(CycleCameras *cameras);
+    // Who composes the result pictures and hands them to the writer (null:
+    // no pictures are made).
+    void setPictures(CyclePictures *pictures);
     // Who evaluates a group's cameras (null: nothing is evaluated).
     void setEvaluator(GroupEvaluator *evaluator);
     // How a group's cameras run side by side (task t is the t-th camera
@@ -252,10 +257,15 @@ public:
 
     // 1 detecting, 2 re-sampling, 3 stopped.
     int runState() const { return m_runState; }
-    // 0 monitoring, 1 result shown, 2 NG review, 3 area adjusting (the
-    // editing panel is open; the window says when it opens and closes).
-    int showMode() const { return m_showMode; }
-    void setShowMode(int mode) { m_showMode = mode; }
+    // What the main screen shows. The verdicts and the review decide it; the
+    // window says when the editing panel opens and closes.
+    ShowMode showMode() const { return m_showMode; }
+    // The editing panel opened on the regions (area adjusting, NG picture
+    // browsing, the area check after re-sampling), or closed outside review.
+    void editingPanelOpened();
+    void editingPanelClosed();
+    // Re-sampling the templates begins: back to monitoring.
+    void resamplingStarted();
     // Shown in the camera titles: 1 delay running, 2 evaluated, 3 waiting.
     int detectState() const { return m_detectState; }
     // The group in work, and the one whose result is shown.
@@ -308,10 +318,14 @@ public:
     const ProductionCounters &counters() const { return m_counters; }
     void setCounters(const ProductionCounters &counters) { m_counters = counters; }
     bool lastCycleNg() const { return m_lastCycleNg; }
-    // Result picture state of camera c and group g; the window's picture
-    // steps move it on.
-    int pictureState(int c, int g) const { return m_pictureState[c & 7][g & 7]; }
-    void setPictureState(int c, int g, int state) { m_pictureState[c & 7][g & 7] = state; }
+    // Result picture state of camera c and group g.
+    PictureState pictureState(int c, int g) const { return m_pictureState[c & 7][g & 7]; }
+    // In the review, the NG frame of camera c became a template of the
+    // current group: its held picture says so.
+    void ngFrameAddedAsTemplate(int camera);
+    // The picture of camera c and group g got the text of its state written
+    // on it (the review's action, or the re-check's OK mark): it moves on.
+    void pictureMarked(int camera, int group);
     // Temperature values of the last evaluation (two registers each).
     const QVector<int> &cycleTemperatures() const { return m_cycleTemperatures; }
     void addTemperature(int value) { m_cycleTemperatures.append(value); }
@@ -340,42 +354,14 @@ public:
     qint64 roundStartTime() const { return m_roundStartTime; }
     static qint64 nowTenths();
 
-    // The state a test case starts from (the program tells the cycle none
-    // of these).
-    void setShownDetect(int group) { m_shownDetect = group; }
-    void setPendingCameras(int k, int cameras) { m_pendingCameras[k & 1] = cameras; }
-    void setGroupCountdown(int k, float seconds) { m_groupCountdown[k & 7] = seconds; }
-    void setDelayAccumulator(int tenths) { m_delayAccumulator = tenths; }
-    void setManualDetect(int group) { m_manualDetect = group; }
-    void setManualCaptureRound(bool on) { m_manualCaptureRound = on; }
-    void setForcedGroup(int group) { m_forcedGroup = group; }
-    void setForcedInput(int pos) { m_forcedInput = pos; }
-    void setInputTriggered(int i, bool on) { m_inputTriggered[i & 7] = on; }
-    void setHeldOpening(int pos) { m_heldOpening = pos; }
-    void setSafetyDoorTriggered(int on) { m_safetyDoorTriggered = on; }
-    void setRegionOutput(int slot, bool on)
-    {
-        if (slot >= 0 && slot < 10)
-            m_regionOutputs[slot] = on;
-    }
-    void setRecheckLeft(int k, int left) { m_recheckLeft[k & 1] = left; }
-    void setAutoRecheck(int on) { m_autoRecheck = on; }
-    void setRecheckCount(int count) { m_recheckCount = count; }
-    void setRecheckWaiting(bool on) { m_recheckWaiting = on; }
-    void setParallelEvaluation(bool on) { m_parallelEvaluation = on; }
-    void setWhiteBalanceRound(int passes) { m_whiteBalanceRound = passes; }
-    void setInputTimeoutShown(bool on) { m_inputTimeoutShown = on; }
-    void setAreaCheckPending(int on) { m_areaCheckPending = on; }
-    void setRebuildReferences(bool on) { m_rebuildReferences = on; }
-    void setAutoUpdateGroup(bool on) { m_autoUpdateGroup = on; }
-    void setCycleTime(int tenths) { m_cycleTime = tenths; }
-    void clearTemperatures() { m_cycleTemperatures.clear(); }
-
 private:
+    // Tests set up the state a case starts from through it.
+    friend class MouldCycleAccess;
+
     // The state behind the getters above; the cameras NG in the running
     // machine cycle.
     int m_runState = 1;
-    int m_showMode = 0;
+    ShowMode m_showMode = ShowMonitoring;
     int m_detectState = 3;
     int m_currentDetect = 0;
     int m_shownDetect = 0;
@@ -399,7 +385,7 @@ private:
     bool m_cycleNgCameras[8] = {};
     ProductionCounters m_counters;
     bool m_lastCycleNg = false;
-    int m_pictureState[8][8] = {};
+    PictureState m_pictureState[8][8] = {};
     QVector<int> m_cycleTemperatures;
     bool m_parallelEvaluation = true;
     int m_whiteBalanceRound = 0;
@@ -453,6 +439,10 @@ private:
     void stopIntoReview(int role);
     void temperatureAlarmWithoutStop(bool temperatureNg);
     void pulseRegionOutputs();
+    // The group's result pictures (keepNg: no automatic re-check is left,
+    // so an NG picture is kept), and their hand-off to the writer.
+    void resultPictures(int role, bool keepNg);
+    void handOffPictures(bool cavity);
 
     MachinePort *m_port = nullptr;
     CycleHost *m_host = nullptr;
@@ -461,6 +451,7 @@ private:
     bool m_cycleCounted = false;
     bool m_reviewOfManualCapture = false;
     CycleCameras *m_cameras = nullptr;
+    CyclePictures *m_pictures = nullptr;
     GroupEvaluator *m_evaluator = nullptr;
     AsideRunner m_asideRunner;
     // A pass (or a group's evaluation from its timer) is running.

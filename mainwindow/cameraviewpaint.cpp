@@ -54,14 +54,14 @@ void CammerWidget::paintContent(QPainter &painter)
     const int group = templateSource && session ? qBound(0, session->editDetect(), 7)
                       : window                 ? qBound(0, window->cycle()->currentDetect(), 7)
                                                : 0;
-    const int showMode = window ? window->cycle()->showMode() : 0;
+    const ShowMode showMode = window ? window->cycle()->showMode() : ShowMonitoring;
 
     // 1. The camera shown alone follows the session's zoom.
     const bool zoomed = shownAlone();
 
     // 2, 3. The frame; in NG review the failing pixels flash red.
     fillCanvas(zoomed);
-    if (showMode == 2 && liveSource && blinkState == 1 && set)
+    if (showMode == ShowNgReview && liveSource && blinkState == 1 && set)
         markFailingPixels(*set, group);
     // 4, 5. Ignored and previewed pixels while editing.
     if (templateSource && set)
@@ -78,8 +78,8 @@ void CammerWidget::paintContent(QPainter &painter)
 
     // 7. The regions of the group with their values and limits.
     const SysParams *p = g_liveParams;
-    const bool overlay = showMode == 1 || (showMode == 0 && p && p->liveShowRoi) || templateSource
-                         || (showMode == 2 && liveSource);
+    const bool overlay = showMode == ShowResult || (showMode == ShowMonitoring && p && p->liveShowRoi) || templateSource
+                         || (showMode == ShowNgReview && liveSource);
     if (overlay && set)
         drawRegionOverlay(painter, *set, group, showMode, templateSource);
 
@@ -184,7 +184,7 @@ void CammerWidget::markFailingPixels(const CammerSingleton &set, int group)
     }
 }
 
-void CammerWidget::drawRegionOverlay(QPainter &painter, const CammerSingleton &set, int group, int showMode,
+void CammerWidget::drawRegionOverlay(QPainter &painter, const CammerSingleton &set, int group, ShowMode showMode,
                                      bool templateSource)
 {
     const SysParams *p = g_liveParams;
@@ -206,9 +206,9 @@ void CammerWidget::drawRegionOverlay(QPainter &painter, const CammerSingleton &s
         if (selected >= 0 && i != selected && moveMode != 2)
             continue;
         QColor colour = Qt::darkBlue;
-        if (showMode != 0 && skipped)
+        if (showMode != ShowMonitoring && skipped)
             colour = Qt::yellow;
-        else if (showMode != 0)
+        else if (showMode != ShowMonitoring)
             colour = roiOk[G] || (cameraOk && set.funcType[G] != FUNC_TEMPERATURE) ? Qt::green : Qt::red;
         painter.setPen(QPen(colour));
         shape->drawScaled(painter, scaleX, scaleY);
@@ -219,7 +219,7 @@ void CammerWidget::drawRegionOverlay(QPainter &painter, const CammerSingleton &s
                                                      p && p->showAlgorithmDetails, p ? p->alarmArea : 0);
         QString label = set.regionCount[group] < 11 ? QStringLiteral("%1: %2 / %3 ").arg(i + 1).arg(limit, value)
                                                     : QStringLiteral("%1: %2").arg(i + 1).arg(value);
-        if (skipped && showMode != 0) {
+        if (skipped && showMode != ShowMonitoring) {
             if (!label.endsWith(QLatin1Char(' ')))
                 label += QLatin1Char(' ');
             label += messageText(MSG_DONT_DETECT_THIS_MOLD);
@@ -241,7 +241,7 @@ void CammerWidget::drawRegionOverlay(QPainter &painter, const CammerSingleton &s
             drawSizeHints(painter, set, G, *shape);
 
         // The measured point of a temperature region.
-        if ((showMode == 1 || showMode == 2) && set.funcType[G] == FUNC_TEMPERATURE) {
+        if ((showMode == ShowResult || showMode == ShowNgReview) && set.funcType[G] == FUNC_TEMPERATURE) {
             const std::array<int, 400> &point = roiFindings[size_t(G)];
             if (point[0] > 0 && point[1] > 0) {
                 const int x = int(point[0] * scaleX), py = int(point[1] * scaleY);

@@ -199,38 +199,32 @@ void CammerWidget::UpdateFailImage(int group, int slotIndex)
         std::memcpy(image.bits(), g_alarmImages[cameraIndex][index].data(), bytes);
     }
     MouldCycle *cycle = g_mainWindow->cycle();
-    int state = cycle->pictureState(cameraIndex, group);
     QString method;
     QString head;
-    switch (state) {
-    case 4:
+    switch (cycle->pictureState(cameraIndex, group)) {
+    case PictureNgSkipped:
         method = messageText(MSG_DONT_DETECT_THIS_MOLD);
         head = messageText(MSG_ALARM_CLEAR_METHOD);
-        state = 9;
         break;
-    case 5:
+    case PictureNgAddedAsTemplate:
         method = messageText(MSG_ADD_AS_TEMPLATE);
         head = messageText(MSG_ALARM_CLEAR_METHOD);
-        state = 9;
         break;
-    case 6:
+    case PictureNgSwitchedToMould:
         method = messageText(MSG_REDETECT_SWITCH_TO_MOLD);
         head = messageText(MSG_ALARM_CLEAR_METHOD);
-        state = 9;
         break;
-    case 7:
+    case PictureNgRechecked:
         method = messageText(MSG_REDETECT);
         head = messageText(MSG_ALARM_CLEAR_METHOD);
-        state = 8;
         break;
-    case 8:
+    case PictureRecheckOkDue:
         head = messageText(MSG_REDETECT_OK_IMAGE);
-        state = 10;
         break;
     default:
         break;
     }
-    cycle->setPictureState(cameraIndex, group, state);
+    cycle->pictureMarked(cameraIndex, group);
     {
         QPainter painter(&image);
         painter.setFont(pictureFont(imageWidth));

@@ -170,7 +170,8 @@ void CameraWgt_DataWidget::paintEvent(QPaintEvent *event)
     const QPoint place(width() - hideButton->width(), (height() - hideButton->height()) / 2);
     if (hideButton->pos() != place)
         hideButton->move(place);
-    const bool shown = mainScreenState().showMode() < 2;
+    const ShowMode mode = mainScreenState().showMode();
+    const bool shown = mode == ShowMonitoring || mode == ShowResult;
     if (hideButton->isVisible() != shown)
         hideButton->setVisible(shown);
     hideButton->raise();

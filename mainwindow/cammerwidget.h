@@ -6,6 +6,7 @@
 
 #include "app/appglobals.h"
 #include "camera/camerasupervision.h"
+#include "cycle/displaystate.h"
 #include "inspection/cameraframes.h"
 #include "inspection/regioneditsession.h"
 #include "mainwindow/cameraviewcanvas.h"
@@ -330,7 +331,7 @@ private:
     // applied when `zoomed`.
     void fillCanvas(bool zoomed);
     void markFailingPixels(const CammerSingleton &set, int group);
-    void drawRegionOverlay(QPainter &painter, const CammerSingleton &set, int group, int showMode,
+    void drawRegionOverlay(QPainter &painter, const CammerSingleton &set, int group, ShowMode showMode,
                            bool templateSource);
     // Cyan over the ignored pixels inside the regions, and over the
     // previewed pixels of the selected region (template source).

@@ -151,7 +151,7 @@ void DrawROIWidget::followRecheck()
     if (!w)
         return;
     const int c0 = m_session.selectedCamera();
-    if (c0 >= 0 && c0 < g_cameraCount && w->cycle()->showMode() == 2
+    if (c0 >= 0 && c0 < g_cameraCount && w->cycle()->showMode() == ShowNgReview
         && m_session.imageSource() == RegionEditSession::LiveSource) {
         int chosen = c0;
         for (int k = 0; k < g_cameraCount; ++k) {
@@ -167,7 +167,7 @@ void DrawROIWidget::followRecheck()
         const QSignalBlocker block(cameraCombo);
         cameraCombo->setCurrentIndex(chosen);
     }
-    if (w->cycle()->showMode() != 2)
+    if (w->cycle()->showMode() != ShowNgReview)
         m_session.setImageSource(RegionEditSession::NoSource);
 }
 
@@ -244,7 +244,7 @@ void DrawROIWidget::SlotAutoChange()
 {
     MoJuWizard *w = g_mainWindow;
     const RegionEditSession::ImageSource source = m_session.imageSource();
-    if (!w || w->cycle()->showMode() != 2
+    if (!w || w->cycle()->showMode() != ShowNgReview
         || (source != RegionEditSession::TemplateSource && source != RegionEditSession::LiveSource) || !selectedView())
         return;
     if (source == RegionEditSession::LiveSource) {

@@ -219,7 +219,7 @@ void DrawROIWidget::SlotAddTemp()
     const SysParams &p = *g_liveParams;
     if (w->imagePicker() && w->imagePicker()->isVisible())
         w->imagePicker()->hide();
-    const bool liveReview = w->cycle()->showMode() == 2 && m_session.imageSource() == Session::LiveSource;
+    const bool liveReview = w->cycle()->showMode() == ShowNgReview && m_session.imageSource() == Session::LiveSource;
     if (liveReview) {
         CammerWidget *view = selectedView();
         if (!view || view->cameraOk) {
@@ -247,9 +247,9 @@ void DrawROIWidget::SlotAddTemp()
         return;
     CammerWidget *view = selectedView();
     const Session::ImageSource shown = m_session.imageSource();
-    const bool sourceFits = w->cycle()->showMode() == 2
+    const bool sourceFits = w->cycle()->showMode() == ShowNgReview
                                 ? (shown == Session::LiveSource || shown == Session::LatestNgSource)
-                                : (w->cycle()->showMode() == 3 && shown == Session::LatestNgSource);
+                                : (w->cycle()->showMode() == ShowAreaAdjusting && shown == Session::LatestNgSource);
     if (!view || !sourceFits || g < 0 || g >= g_detectGroupCount || g >= 8)
         return;
     const int camera = m_session.selectedCamera();
@@ -280,8 +280,7 @@ void DrawROIWidget::SlotAddTemp()
         if (view->detector)
             view->detector->trainGroup(w->cycle()->currentDetect());
         view->ngHandled[g] = true;
-        if (w->cycle()->pictureState(camera, w->cycle()->currentDetect()) == 3)
-            w->cycle()->setPictureState(camera, w->cycle()->currentDetect(), 5);
+        w->cycle()->ngFrameAddedAsTemplate(camera);
         privateSlotReCheck();
     } else {
         m_session.markRetrain(camera);

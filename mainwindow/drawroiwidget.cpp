@@ -253,7 +253,7 @@ void DrawROIWidget::openPanel()
     m_session.begin(g_cameraCount, g_detectGroupCount);
     int group = w->cycle()->currentDetect();
     if (g_liveParams)
-        group = editableGroup(*g_liveParams, group, g_detectGroupCount, w->cycle()->showMode() == 2);
+        group = editableGroup(*g_liveParams, group, g_detectGroupCount, w->cycle()->showMode() == ShowNgReview);
     m_session.setEditDetect(group);
     {
         const QSignalBlocker block(detectCombo);
@@ -261,7 +261,7 @@ void DrawROIWidget::openPanel()
     }
     if (auto *picker = qobject_cast<ImagePickForm *>(w->imagePicker()))
         picker->setDetect(group);
-    const int wanted = w->cycle()->showMode() == 2 ? 1 : 0;
+    const int wanted = w->cycle()->showMode() == ShowNgReview ? 1 : 0;
     if (sourceCombo->currentIndex() == wanted)
         SlotChangeSource(wanted);
     else
@@ -275,7 +275,7 @@ void DrawROIWidget::SlotChangeSource(int source)
         return;
     m_session.setImageSource(source);
     m_session.setCopyAreaPending(false);
-    if (w->cycle()->showMode() == 2) {
+    if (w->cycle()->showMode() == ShowNgReview) {
         if (source == 0 && w->CheckOperator() == 0)
             return;
         // Leaving the live review picture: the alarm output goes idle.
@@ -313,7 +313,7 @@ void DrawROIWidget::SlotChangeSource(int source)
         showTemplate();
         break;
     case Session::LiveSource:
-        if (w->cycle()->showMode() == 2)
+        if (w->cycle()->showMode() == ShowNgReview)
             forEachView([](CammerWidget *v) { v->blinkState = 0; });
         emit recentNgImg(tr("实时画面"));
         break;
@@ -408,7 +408,7 @@ void DrawROIWidget::SlotChangePage()
         w->hide();
     for (QPushButton *b : findChildren<QPushButton *>())
         b->hide();
-    const int mode = win() ? win()->cycle()->showMode() : 0;
+    const ShowMode mode = win() ? win()->cycle()->showMode() : ShowMonitoring;
     const bool manyCameras = g_cameraCount > 1;
     QList<QWidget *> shown;
     const Session::ImageSource source = m_session.imageSource();
@@ -417,12 +417,12 @@ void DrawROIWidget::SlotChangePage()
         shown = {detectCombo,    returnButton,       sourceCombo,    drawRectButton, drawCircleButton,
                  drawPolygonButton, drawHandButton,  copyAreaButton, deleteRoiButton, deleteAllRoiButton,
                  tempLastButton, tempNextButton,     tempDeleteCurButton};
-        if (mode == 2)
+        if (mode == ShowNgReview)
             shown << autoChangeButton;
         break;
     case Session::LiveSource:
         shown = {sourceCombo};
-        if (mode == 2)
+        if (mode == ShowNgReview)
             shown << addTempButton << noCheckCurButton << autoChangeButton << reCheckButton;
         else
             shown << returnButton;
@@ -460,12 +460,12 @@ void DrawROIWidget::SlotReturn()
     });
     w->MScaleSetToMin();
     SlotSaveData();
-    if (w->cycle()->showMode() == 2) {
+    if (w->cycle()->showMode() == ShowNgReview) {
         sourceCombo->setCurrentIndex(1);
     } else {
         m_session.setCopyAreaPending(false);
         m_session.setImageSource(Session::NoSource);
-        w->cycle()->setShowMode(0);
+        w->cycle()->editingPanelClosed();
         forEachView([](CammerWidget *v) { v->ClearEditState(); });
         hide();
         forEachView([](CammerWidget *v) {
@@ -485,7 +485,6 @@ void DrawROIWidget::closeReview()
     MoJuWizard *w = win();
     if (!w)
         return;
-    w->cycle()->setShowMode(0);
     forEachView([](CammerWidget *v) { v->ClearEditState(); });
     hide();
     forEachView([](CammerWidget *v) {

@@ -124,7 +124,7 @@ void MoJuWizard::keepNgFrame(int c, int g)
         return;
     // 8.3 The latest NG frames of the group (what an NG camera withholds is
     // the cycle's, once the results are back).
-    if (m_cycle->pictureState(c, g) == 1 && m_cycle->recheckLeft(parity) == 0 && view->recentFrames[g].size() == 3) {
+    if (m_cycle->pictureState(c, g) == PictureWanted && m_cycle->recheckLeft(parity) == 0 && view->recentFrames[g].size() == 3) {
         std::vector<uint8_t> &slot = view->recentFrames[g][size_t(view->recentFrameCount[g] % 3)];
         slot = view->inspectedFrame();
         ++view->recentFrameCount[g];

@@ -5,6 +5,8 @@
 // that answers from its own members; until one is installed the widgets see
 // the values of a freshly started window.
 
+#include "cycle/displaystate.h"
+
 class QWidget;
 
 class MainScreenState
@@ -14,8 +16,7 @@ public:
 
     // 1 detecting, 2 re-sampling, 3 stopped.
     virtual int runState() const = 0;
-    // 0 monitoring, 1 result shown, 2 NG review, 3 area adjusting.
-    virtual int showMode() const = 0;
+    virtual ShowMode showMode() const = 0;
     // Shown in the camera titles: 1 delay running, 2 evaluated, 3 waiting.
     virtual int detectState() const = 0;
     // Group in work (0..7).
@@ -44,7 +45,7 @@ class MainScreenValues : public MainScreenState
 {
 public:
     int runState() const override { return run; }
-    int showMode() const override { return show; }
+    ShowMode showMode() const override { return show; }
     int detectState() const override { return detect; }
     int currentDetect() const override { return current; }
     int editDetect() const override { return edit; }
@@ -58,7 +59,7 @@ public:
     QWidget *imagePicker() const override { return picker; }
 
     int run = 1;
-    int show = 0;
+    ShowMode show = ShowMonitoring;
     int detect = 3;
     int current = 0;
     int edit = 0;

@@ -319,7 +319,7 @@ void MoJuWizard::startMonitor()
     // 35. The state the publishing manager hands on.
     connect(&m_statusTimer, &QTimer::timeout, this, [this] {
         SharedStatus status;
-        status.status = m_cycle->runState() != 3 ? 1 : (m_cycle->showMode() == 2 ? 2 : 0);
+        status.status = m_cycle->runState() != 3 ? 1 : (m_cycle->showMode() == ShowNgReview ? 2 : 0);
         status.total = m_cycle->counters().total;
         status.ng = m_cycle->counters().ng;
         CommunicateManager::instance()->setShared(status);

@@ -4,7 +4,7 @@
 #include "mainwindow/mojuwizard.h"
 
 int MainWindowState::runState() const { return m_window->cycle()->runState(); }
-int MainWindowState::showMode() const { return m_window->cycle()->showMode(); }
+ShowMode MainWindowState::showMode() const { return m_window->cycle()->showMode(); }
 int MainWindowState::detectState() const { return m_window->cycle()->detectState(); }
 int MainWindowState::currentDetect() const { return m_window->cycle()->currentDetect(); }
 int MainWindowState::editDetect() const { return m_window->editSession().editDetect(); }

@@ -11,7 +11,7 @@ public:
     explicit MainWindowState(MoJuWizard *window) : m_window(window) {}
 
     int runState() const override;
-    int showMode() const override;
+    ShowMode showMode() const override;
     int detectState() const override;
     int currentDetect() const override;
     int editDetect() const override;

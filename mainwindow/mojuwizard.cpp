@@ -48,6 +48,7 @@ MoJuWizard::MoJuWizard(QWidget *parent, StartMode mode)
     g_mainWindow = this;
     m_cycle->setHost(this);
     m_cycle->setCameras(this);
+    m_cycle->setPictures(this);
     m_cycle->setEvaluator(this);
     m_cycle->setAsideRunner(runSideBySide);
     connect(m_cycle, &MouldCycle::runStateChanged, this, &MoJuWizard::refreshTitles);

@@ -47,7 +47,7 @@ class MainScreenState;
 
 typedef QList<int> chg_WriteData_index;
 
-class MoJuWizard : public QWidget, public TouchKitHost, public SettingsHost, private CycleHost, private CycleCameras, private GroupEvaluator, private RegionEditCameras
+class MoJuWizard : public QWidget, public TouchKitHost, public SettingsHost, private CycleHost, private CycleCameras, private CyclePictures, private GroupEvaluator, private RegionEditCameras
 {
     Q_OBJECT
 public:
@@ -199,8 +199,6 @@ private:
     // The picture moved with a drag: repainted, the slider kept.
     void showPanned();
     void startPictureWriter();
-    // Marks the pictures of finished evaluations for the picture writer.
-    void handOffPictures();
     // The paged settings screen or the region editing panel is open.
     bool editingScreenVisible() const;
     // Also the camera-order dialog or the I/O names page.
@@ -224,8 +222,13 @@ private:
     void showReviewOpened();
     void showReviewClosed();
     void showCycleCounted();
-    void resultPictures(int group, int role, bool keepNg) override;
     void picturesDone(bool cavity) override;
+    // The result pictures on the camera views, for the cycle.
+    int picturesKept(bool ok) const override;
+    void composePicture(int camera, int group, bool ok) override;
+    void countPicture(int hour, int camera, int group, bool ok) override;
+    void markPicture(int camera, int group, bool ok) override;
+    void handOff(const QVector<Ready> &pictures) override;
     void detectionStopped() override;
     void cycleMessage(CycleMessage message, bool shown) override;
     void cameraStalled(int camera, bool stalled) override;

@@ -34,7 +34,7 @@ QString MoJuWizard::shutDown()
     int heldPictures = 0;
     for (int c = 0; c < 8; ++c)
         for (int g = 0; g < 8; ++g)
-            heldPictures += m_cycle->pictureState(c, g) == 3 ? 1 : 0;
+            heldPictures += m_cycle->pictureState(c, g) == PictureNgHeld ? 1 : 0;
     const MouldCycle::ExitEnd end = m_cycle->endForExit();
     const bool review = end == MouldCycle::ExitEnd::ReviewEnded;
     if (m_modbusServer)
@@ -96,7 +96,7 @@ bool MoJuWizard::childScreenVisible() const
 
 void MoJuWizard::SlotStartStop()
 {
-    if (editingScreenVisible() || m_cycle->showMode() == 2)
+    if (editingScreenVisible() || m_cycle->showMode() == ShowNgReview)
         return;
     const SysParams *p = g_liveParams;
     QString text;
@@ -152,7 +152,7 @@ void MoJuWizard::SlotSystemPara()
         return;
     // The advanced level is proven again inside the dialog.
     endAdvancedAccess();
-    if (CheckOperator() == 0 || m_cycle->showMode() == 2)
+    if (CheckOperator() == 0 || m_cycle->showMode() == ShowNgReview)
         return;
     if (!settingsDialogRunner()) {
         qWarning() << "settings button: no settings dialog installed";

@@ -22,7 +22,6 @@
 #include "records/statisticsdata.h"
 
 #include <QMutexLocker>
-#include <QTime>
 
 void MoJuWizard::setLampPattern(int line1, int line0)
 {
@@ -158,59 +157,31 @@ void MoJuWizard::showCycleCounted()
     PublishCounters();
 }
 
-void MoJuWizard::resultPictures(int group, int role, bool keepNg)
+int MoJuWizard::picturesKept(bool ok) const
 {
-    const SysParams *p = g_liveParams;
-    const int hour = QTime::currentTime().hour();
-    for (int c = 0; c < g_cameraCount; ++c) {
-        CammerWidget *view = m_cameraViews[c];
-        if (!view || m_cycle->pictureState(c, group) != 1)
-            continue;
-        if (!view->cameraOk) {
-            if (g_ngImageKeepCount > 0 && keepNg) {
-                if (!p->okNgOutputPulses)
-                    m_cycle->setPictureState(c, group, (role == 0 && p->ejectorPulseOnProductNg) ? 9 : 3);
-                else
-                    m_cycle->setPictureState(c, group, 9);
-                view->SaveFailImage(group, false);
-                if (g_statisticsEnabled && g_statisticsData)
-                    g_statisticsData->addCount(hour, false, c, group);
-            } else if (g_ngImageKeepCount == 0) {
-                m_cycle->setPictureState(c, group, 0);
-            }
-        } else {
-            if (g_okImageKeepCount > 0) {
-                m_cycle->setPictureState(c, group, 2);
-                view->SaveFailImage(group, true);
-                if (g_statisticsEnabled && g_statisticsData)
-                    g_statisticsData->addCount(hour, true, c, group);
-            } else {
-                m_cycle->setPictureState(c, group, 0);
-            }
-        }
-    }
-    for (int c = 0; c < g_cameraCount; ++c) {
-        CammerWidget *view = m_cameraViews[c];
-        if (!view)
-            continue;
-        const int s = m_cycle->pictureState(c, group);
-        if (s == 4 || s == 5 || s == 6) {
-            view->UpdateFailImage(group, false);
-        } else if (s == 7) {
-            if (!view->cameraOk) {
-                m_cycle->setPictureState(c, group, 3);
-            } else {
-                view->UpdateFailImage(group, false);
-                view->SaveFailImage(group, true);
-                view->UpdateFailImage(group, true);
-            }
-        }
-    }
+    return ok ? g_okImageKeepCount : g_ngImageKeepCount;
+}
+
+void MoJuWizard::composePicture(int camera, int group, bool ok)
+{
+    if (CammerWidget *view = cameraView(camera))
+        view->SaveFailImage(group, ok);
+}
+
+void MoJuWizard::countPicture(int hour, int camera, int group, bool ok)
+{
+    if (g_statisticsEnabled && g_statisticsData)
+        g_statisticsData->addCount(hour, ok, camera, group);
+}
+
+void MoJuWizard::markPicture(int camera, int group, bool ok)
+{
+    if (CammerWidget *view = cameraView(camera))
+        view->UpdateFailImage(group, ok);
 }
 
 void MoJuWizard::picturesDone(bool cavity)
 {
-    handOffPictures();
     if (cavity)
         CountWrite();
 }
@@ -220,19 +191,14 @@ void MoJuWizard::detectionStopped()
     CommunicateManager::instance()->onStopDetect();
 }
 
-void MoJuWizard::handOffPictures()
+void MoJuWizard::handOff(const QVector<Ready> &pictures)
 {
     QMutexLocker lock(g_alarmImageMutex);
-    for (int c = 0; c < g_cameraCount; ++c) {
-        for (int l = 0; l < g_detectGroupCount && l < 8; ++l) {
-            const int s = m_cycle->pictureState(c, l);
-            if (s == 2 || s == 10)
-                g_alarmPending[c][2 * l + 1] = true;
-            if (s == 9 || s == 10)
-                g_alarmPending[c][2 * l] = true;
-            if (s == 2 || s == 9 || s == 10)
-                m_cycle->setPictureState(c, l, 0);
-        }
+    for (const Ready &picture : pictures) {
+        if (picture.ok)
+            g_alarmPending[picture.camera][2 * picture.group + 1] = true;
+        if (picture.ng)
+            g_alarmPending[picture.camera][2 * picture.group] = true;
     }
 }
 

@@ -194,7 +194,7 @@ void MoJuWizard::showPictureInfo(const QString &text)
 
 void MoJuWizard::SlotAdjustArea()
 {
-    if (childScreenVisible() || m_cycle->showMode() == 2 || m_cycle->runState() == 2 || !m_roiEditor)
+    if (childScreenVisible() || m_cycle->showMode() == ShowNgReview || m_cycle->runState() == 2 || !m_roiEditor)
         return;
     if (CheckOperator() <= 0)
         return;
@@ -203,16 +203,16 @@ void MoJuWizard::SlotAdjustArea()
         m_imagePicker->setCamera(m_editSession.selectedCamera());
     }
     m_roiEditor->openPanel();
-    m_cycle->setShowMode(3);
+    m_cycle->editingPanelOpened();
     SetShowMode(3);
     m_roiEditor->SlotChangePage();
 }
 
 void MoJuWizard::SlotShowAlarmImgae()
 {
-    if (childScreenVisible() || m_cycle->showMode() == 2 || !m_roiEditor)
+    if (childScreenVisible() || m_cycle->showMode() == ShowNgReview || !m_roiEditor)
         return;
-    m_cycle->setShowMode(3);
+    m_cycle->editingPanelOpened();
     m_roiEditor->openPanel();
     m_roiEditor->SetSourceIndex(4);
 }
@@ -230,9 +230,9 @@ void MoJuWizard::SlotReTrain()
         if (box.exec() != 1)
             return;
     }
-    if (editingScreenVisible() || m_cycle->showMode() == 2)
+    if (editingScreenVisible() || m_cycle->showMode() == ShowNgReview)
         return;
-    m_cycle->setShowMode(0);
+    m_cycle->resamplingStarted();
     for (int c = 0; c < g_cameraCount && c < 8; ++c) {
         if (CammerWidget *v = m_cameraViews[c]) {
             v->cameraOk = true;
@@ -270,7 +270,7 @@ void MoJuWizard::CheckArea(bool)
         m_cycle->setRunState(1);
         return;
     }
-    m_cycle->setShowMode(3);
+    m_cycle->editingPanelOpened();
     if (m_roiEditor)
         m_roiEditor->openPanel();
     SetShowMode(3);

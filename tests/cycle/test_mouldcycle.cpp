@@ -4,6 +4,7 @@
 
 #include "app/params/sysparams.h"
 #include "cycle/mouldcycle.h"
+#include "tests/cycle/mouldcycleaccess.h"
 
 #include <QMutex>
 #include <QTemporaryDir>
@@ -131,7 +132,6 @@ public:
         for (int c = 0; c < cameras && c < ngCameras.size(); ++c)
             ngCameraCycles[c] += ngCameras[c] ? 1 : 0;
     }
-    void resultPictures(int, int, bool) override {}
     void picturesDone(bool) override { ++picturesHandedOn; }
     void detectionStopped() override {}
     int cyclesStarted = 0;
@@ -270,6 +270,46 @@ public:
     }
 };
 
+// The result pictures as the window makes them, recorded: "compose 0/1 ng"
+// (camera 0, group 1, the NG picture), "count ...", "mark ..." (the view
+// then tells the cycle, as the window's does), "hand 0/1 ng+ok".
+class RecordingPictures : public CyclePictures
+{
+public:
+    MouldCycle *cycle = nullptr;
+    int keptNg = 5;
+    int keptOk = 5;
+    QStringList steps;
+
+    static QString name(const char *step, int camera, int group, bool ok)
+    {
+        return QStringLiteral("%1 %2/%3 %4").arg(QLatin1String(step)).arg(camera).arg(group).arg(ok ? "ok" : "ng");
+    }
+    int picturesKept(bool ok) const override { return ok ? keptOk : keptNg; }
+    void composePicture(int camera, int group, bool ok) override { steps << name("compose", camera, group, ok); }
+    void countPicture(int hour, int camera, int group, bool ok) override
+    {
+        QVERIFY(hour >= 0 && hour < 24);
+        steps << name("count", camera, group, ok);
+    }
+    void markPicture(int camera, int group, bool ok) override
+    {
+        steps << name("mark", camera, group, ok);
+        cycle->pictureMarked(camera, group);
+    }
+    void handOff(const QVector<Ready> &pictures) override
+    {
+        for (const Ready &r : pictures) {
+            QStringList kinds;
+            if (r.ng)
+                kinds << QStringLiteral("ng");
+            if (r.ok)
+                kinds << QStringLiteral("ok");
+            steps << QStringLiteral("hand %1/%2 %3").arg(r.camera).arg(r.group).arg(kinds.join('+'));
+        }
+    }
+};
+
 // A detecting cycle with the outputs its start leaves: clamp withheld, and
 // with the product group due the ejector too.
 struct Bench {
@@ -293,7 +333,7 @@ struct Bench {
         QObject::connect(&cycle, &MouldCycle::reviewClosed, [this] { host.reviewClosed(); });
         QObject::connect(&cycle, &MouldCycle::cycleCounted,
                          [this](const QVector<bool> &ng) { host.cycleCounted(ng); });
-        cycle.setManualDetect(2);  // none pending, as the window starts
+        testAccess(cycle).setManualDetect(2);  // none pending, as the window starts
         host.params.detectGroupEnabled[0] = 1;
         host.params.detectGroupEnabled[1] = 1;
         host.params.productDetectEnabled = 1;
@@ -431,8 +471,8 @@ private slots:
         QFETCH(bool, manualCapture);
         Bench b;
         b.host.params.okNgOutputPulses = pulseMode ? 1 : 0;
-        b.cycle.setRecheckLeft(group % 2, recheckLeft);
-        b.cycle.setManualCaptureRound(manualCapture);
+        testAccess(b.cycle).setRecheckLeft(group % 2, recheckLeft);
+        testAccess(b.cycle).setManualCaptureRound(manualCapture);
         if (pulseMode)
             b.port.force({});
         else
@@ -445,10 +485,10 @@ private slots:
         QTEST(b.host.registers.value(1, -1), "register1");
         QTEST(b.host.cycles, "cycles");
         QTEST(b.host.ngCameraCycles[0] + b.host.ngCameraCycles[1] > 0 ? 1 : 0, "ngCycles");
-        QTEST(b.cycle.showMode(), "showMode");
+        QTEST(int(b.cycle.showMode()), "showMode");
         QTEST(b.cycle.runState(), "runState");
         QTEST(b.cycle.autoRecheck(), "autoRecheck");
-        QCOMPARE(b.host.reviewsOpened, b.cycle.showMode() == 2 ? 1 : 0);
+        QCOMPARE(b.host.reviewsOpened, b.cycle.showMode() == ShowNgReview ? 1 : 0);
         QVERIFY(!b.cycle.manualCaptureRound());
     }
 
@@ -501,7 +541,7 @@ private slots:
         Bench b;
         b.port.force({0});
         b.evaluate(1, stopResults);
-        QCOMPARE(b.cycle.showMode(), 2);
+        QCOMPARE(b.cycle.showMode(), ShowNgReview);
         QCOMPARE(b.port.activeText(), QStringLiteral("0,2"));
         const int counted = b.host.cycles;
         b.port.words.clear();
@@ -516,7 +556,7 @@ private slots:
         }
 
         QTEST(b.port.words, "words");
-        QTEST(b.cycle.showMode(), "showMode");
+        QTEST(int(b.cycle.showMode()), "showMode");
         QTEST(b.cycle.runState(), "runState");
         QTEST(b.host.registers.value(1), "register1");
         QCOMPARE(b.host.reviewsClosed, b.cycle.runState() == 1 ? 1 : 0);
@@ -586,7 +626,7 @@ private slots:
         const auto open = [&b, &p](int productDelay, int cavityDelay) {
             p.triggerDelay[0] = productDelay;
             p.triggerDelay[1] = cavityDelay;
-            b.cycle.setInputTriggered(0, true);
+            testAccess(b.cycle).setInputTriggered(0, true);
             b.cycle.triggerPass();
         };
         if (before == QLatin1String("product ng")) {
@@ -595,7 +635,7 @@ private slots:
             b.evaluate(0, "ok,ok");
             b.evaluate(1, "ng,ok");
         } else if (before == QLatin1String("manual ng")) {
-            b.cycle.setManualCaptureRound(true);
+            testAccess(b.cycle).setManualCaptureRound(true);
             b.evaluate(1, "ng,ok");
         } else if (before == QLatin1String("delays")) {
             open(10, 20);
@@ -608,7 +648,7 @@ private slots:
             QCOMPARE(b.cycle.pendingCameras(1), 0);
             QCOMPARE(b.port.activeText(), QStringLiteral("-"));
         } else if (before == QLatin1String("held")) {
-            b.cycle.setHeldOpening(0);
+            testAccess(b.cycle).setHeldOpening(0);
         } else if (before == QLatin1String("debounce")) {
             b.cycle.timer(MouldCycle::Timer::InputSettle, 0)->start(500);
         } else if (before == QLatin1String("area check")) {
@@ -621,11 +661,11 @@ private slots:
             open(10, 20);
         }
         // The NG picture held for the review.
-        b.cycle.setPictureState(0, b.cycle.currentDetect(), 3);
+        testAccess(b.cycle).setPictureState(0, b.cycle.currentDetect(), PictureNgHeld);
         const int handedOn = b.host.picturesHandedOn;
         QFETCH(QString, end);
         const bool review = end == QLatin1String("review");
-        QCOMPARE(b.cycle.showMode() == 2, review);
+        QCOMPARE(b.cycle.showMode() == ShowNgReview, review);
         const MouldCycle::ExitEnd ended = b.cycle.endForExit();
         QCOMPARE(ended == MouldCycle::ExitEnd::ReviewEnded, review);
         QCOMPARE(ended == MouldCycle::ExitEnd::OpeningHeld, end == QLatin1String("held"));
@@ -633,7 +673,7 @@ private slots:
         QCOMPARE(b.host.ngCameraCycles[0], review ? b.host.cycles : 0);
         QCOMPARE(b.host.ngCameraCycles[1], 0);
         QTEST(b.port.activeText(), "outputs");
-        QTEST(b.cycle.pictureState(0, b.cycle.currentDetect()), "pictureState");
+        QTEST(int(b.cycle.pictureState(0, b.cycle.currentDetect())), "pictureState");
         QCOMPARE(b.host.picturesHandedOn, handedOn + (review ? 1 : 0));
         QCOMPARE(b.cycle.runState(), 3);
         for (QTimer *t : {b.cycle.timer(MouldCycle::Timer::Pass), b.cycle.timer(MouldCycle::Timer::NgPulse), b.cycle.timer(MouldCycle::Timer::ResultShow), b.cycle.timer(MouldCycle::Timer::InputTimeout)})
@@ -830,7 +870,7 @@ private slots:
         QFETCH(QString, askDriver);
         Bench b;
         b.cycle.setRunState(runState);
-        b.cycle.setParallelEvaluation(parallel);
+        testAccess(b.cycle).setParallelEvaluation(parallel);
         RecordingEvaluator evaluator;
         evaluator.missing = numbers(missing);
         evaluator.askDriver = numbers(askDriver);
@@ -871,8 +911,8 @@ private slots:
         if (missing >= 0)
             b.cameras.missing[missing] = true;
         b.cycle.setRunState(runState);
-        b.cycle.setParallelEvaluation(parallel);
-        b.cycle.setPendingCameras(1, 0b11);
+        testAccess(b.cycle).setParallelEvaluation(parallel);
+        testAccess(b.cycle).setPendingCameras(1, 0b11);
 
         b.cycle.evaluateCameras({0, 1}, 1);
 
@@ -909,7 +949,7 @@ private slots:
         QFETCH(QString, aligning);
         Bench b;
         b.cycle.setRunState(1);
-        b.cycle.setParallelEvaluation(true);
+        testAccess(b.cycle).setParallelEvaluation(true);
         RecordingEvaluator evaluator;
         evaluator.missing = numbers(missing);
         evaluator.askDriver = numbers(askDriver);
@@ -982,12 +1022,12 @@ private slots:
     {
         Bench b;
         b.port.force({0});
-        b.cycle.setAreaCheckPending(1);
+        testAccess(b.cycle).setAreaCheckPending(1);
         b.evaluate(1, "ok,ok");
         QCOMPARE(b.port.words, QStringList());
         QCOMPARE(b.host.cycles, 0);
         QVERIFY(!b.host.registers.contains(150));
-        b.cycle.setAreaCheckPending(0);
+        testAccess(b.cycle).setAreaCheckPending(0);
         b.evaluate(1, "ok,ok");
         QCOMPARE(b.port.words, QStringList{"-"});
         QCOMPARE(b.host.cycles, 1);
@@ -1011,12 +1051,12 @@ private slots:
         QFETCH(bool, rebuild);
         Bench b;
         b.port.force({});
-        b.cycle.setPendingCameras(1, 0b11);
+        testAccess(b.cycle).setPendingCameras(1, 0b11);
         if (held)
             b.cycle.holdOpening(0);
         else
             b.port.force({0});
-        b.cycle.setRebuildReferences(rebuild);
+        testAccess(b.cycle).setRebuildReferences(rebuild);
         b.evaluate(1, "ok,ok");
         QTEST(b.port.activeText(), "after");
         QCOMPARE(b.host.cycles, 1);
@@ -1056,10 +1096,10 @@ private slots:
         b.port.ApplyOutputs();
         // Slots 0 (output 0), 1 (output 1) and 2 (output 3) were NG.
         for (int slot : {0, 1, 2})
-            b.cycle.setRegionOutput(slot, true);
+            testAccess(b.cycle).setRegionOutput(slot, true);
         if (inReview) {
             b.cycle.setRunState(3);
-            b.cycle.setShowMode(2);
+            testAccess(b.cycle).setShowMode(ShowNgReview);
         }
         // What each timer's expiry runs.
         if (timer == QLatin1String("ng"))
@@ -1119,8 +1159,8 @@ private slots:
             p.detectGroupEnabled[1] = 0;
         if (settings == QLatin1String("noTimeout"))
             p.inputTimeout = 0;
-        b.cycle.setAreaCheckPending(settings == QLatin1String("areaCheck") ? 1 : 0);
-        b.cycle.setRegionOutput(4, true);
+        testAccess(b.cycle).setAreaCheckPending(settings == QLatin1String("areaCheck") ? 1 : 0);
+        testAccess(b.cycle).setRegionOutput(4, true);
         b.port.force({});
 
         b.cycle.beginCycle(pos);
@@ -1129,7 +1169,7 @@ private slots:
         QTEST(b.cycle.pendingCameras(0), "productDue");
         QTEST(b.cycle.pendingCameras(1), "cavityDue");
         QTEST(b.cycle.timer(MouldCycle::Timer::InputTimeout)->isActive(), "timeoutArmed");
-        QCOMPARE(b.cycle.pictureState(1, 1), 1);
+        QCOMPARE(b.cycle.pictureState(1, 1), PictureWanted);
         QVERIFY(!b.cycle.regionOutput(4));
     }
 
@@ -1168,7 +1208,7 @@ private slots:
         Bench b;
         b.port.force({});
         b.cycle.timer(MouldCycle::Timer::InputTimeout)->start(60000);
-        b.cycle.setWhiteBalanceRound(30);
+        testAccess(b.cycle).setWhiteBalanceRound(30);
         b.cycle.cameraLost();
         QCOMPARE(b.port.words, QStringList{"0"});
         QVERIFY(!b.cycle.camerasOk());
@@ -1226,13 +1266,13 @@ private slots:
         p.triggerDelay[0] = p.triggerDelay[1] = delay;
         b.port.force({});
         for (const QString &i : inputs.split(' ', Qt::SkipEmptyParts))
-            b.cycle.setInputTriggered(i.toInt(), true);
+            testAccess(b.cycle).setInputTriggered(i.toInt(), true);
         if (preset == QLatin1String("held")) {
-            b.cycle.setHeldOpening(0);
+            testAccess(b.cycle).setHeldOpening(0);
         } else if (preset == QLatin1String("forced")) {
-            b.cycle.setPendingCameras(1, 0b11);
-            b.cycle.setForcedInput(1);
-            b.cycle.setForcedGroup(1);
+            testAccess(b.cycle).setPendingCameras(1, 0b11);
+            testAccess(b.cycle).setForcedInput(1);
+            testAccess(b.cycle).setForcedGroup(1);
         }
 
         b.cycle.triggerPass();
@@ -1291,7 +1331,7 @@ private slots:
         if (!state.isEmpty())
             b.cycle.timer(MouldCycle::Timer::GroupDelay, 0)->start(100);
         if (state == QLatin1String("review")) {
-            b.cycle.setShowMode(2);
+            testAccess(b.cycle).setShowMode(ShowNgReview);
             b.cycle.setRunState(3);
         }
         b.port.press(input);
@@ -1338,7 +1378,7 @@ private slots:
         b.host.params.preCutClamp = preCut;
         b.port.force({});
         // As the triggers start it.
-        b.cycle.setGroupCountdown(group, float(delay) / 10.0f);
+        testAccess(b.cycle).setGroupCountdown(group, float(delay) / 10.0f);
         b.cycle.timer(MouldCycle::Timer::GroupDelay, group)->start(100);
 
         int ticks = 0;
@@ -1374,7 +1414,7 @@ private slots:
         QFETCH(bool, nestedPass);
         Bench b;
         b.port.force({});
-        b.cycle.setGroupCountdown(0, 0.5f);
+        testAccess(b.cycle).setGroupCountdown(0, 0.5f);
         b.cycle.timer(MouldCycle::Timer::GroupDelay, 0)->start(100);
         b.cameras.duringEvaluation = [&b, nestedPass] {
             if (nestedPass)
@@ -1442,7 +1482,7 @@ private slots:
 
         QTEST(b.cameras.evaluations.join(' '), "evaluations");
         QTEST(b.port.words.join(' '), "words");
-        QTEST(b.cycle.showMode(), "showMode");
+        QTEST(int(b.cycle.showMode()), "showMode");
         QTEST(b.host.messages, "messages");
         QTEST(b.cameras.nextPictures, "nextPictures");
         QCOMPARE(b.host.cycles, 0);
@@ -1481,7 +1521,7 @@ private slots:
         b.host.params.recheckCount = limit;
         b.port.force({0});
         b.evaluate(1, "ok,ng");
-        QCOMPARE(b.cycle.showMode(), 2);
+        QCOMPARE(b.cycle.showMode(), ShowNgReview);
         const int counted = b.host.cycles;
         b.cameras.skips[0][1] = true;
         b.cameras.groupResults[1] = after;
@@ -1494,9 +1534,9 @@ private slots:
 
         QTEST(b.host.rechecksAsked, "asked");
         QTEST(b.cameras.evaluations.join(' '), "evaluations");
-        QTEST(b.cycle.showMode(), "showMode");
+        QTEST(int(b.cycle.showMode()), "showMode");
         QTEST(b.host.messages, "messages");
-        QCOMPARE(b.cycle.recheckCount(), b.cycle.showMode() == 2 ? presses : 0);
+        QCOMPARE(b.cycle.recheckCount(), b.cycle.showMode() == ShowNgReview ? presses : 0);
         QCOMPARE(b.host.cycles, counted);
     }
 
@@ -1541,7 +1581,7 @@ private slots:
         QTEST(b.cameras.evaluations.join(' '), "evaluations");
         QCOMPARE(b.host.rechecksDone, atOnce ? 0 : 1);
         QVERIFY(!b.cycle.recheckWaiting());
-        QCOMPARE(b.cycle.showMode(), 1);
+        QCOMPARE(b.cycle.showMode(), ShowResult);
         // The report tables show the re-check's results.
         QCOMPARE(b.host.reportFormsUpdated, forms + 1);
     }
@@ -1584,7 +1624,7 @@ private slots:
         }
 
         QTEST(b.port.words.join(' '), "words");
-        QTEST(b.cycle.showMode(), "showMode");
+        QTEST(int(b.cycle.showMode()), "showMode");
         QCOMPARE(b.host.cycles, 1);
         QStringList cameras;
         for (int c = 0; c < 2; ++c)
@@ -1630,7 +1670,7 @@ private slots:
 
         QTEST(b.cameras.evaluations.join(' '), "evaluations");
         QTEST(b.port.words.join(' '), "words");
-        QTEST(b.cycle.showMode(), "showMode");
+        QTEST(int(b.cycle.showMode()), "showMode");
         QCOMPARE(b.cameras.skips[0][1], b.cameras.evaluations.isEmpty());
         QCOMPARE(b.cycle.safetyDoorTriggered(), 0);
         QVERIFY(!b.cycle.inputTriggered(1));
@@ -1811,7 +1851,7 @@ private slots:
                 b.cycle.resetRun();
                 b.evaluate(1, results, true);
             } else if (kind == QLatin1String("m")) {
-                b.cycle.setManualCaptureRound(true);
+                testAccess(b.cycle).setManualCaptureRound(true);
                 b.evaluate(1, results);
             } else {
                 b.evaluate(kind.toInt(), results);
@@ -1870,11 +1910,11 @@ private slots:
         QFETCH(QString, settings);
         Bench b;
         b.host.params.productDetectEnabled = settings == QLatin1String("productOff") ? 0 : 1;
-        b.cycle.setAutoRecheck(settings == QLatin1String("autoRecheck") ? 1 : 0);
-        b.cycle.setRebuildReferences(settings == QLatin1String("rebuild"));
-        b.cycle.setAutoUpdateGroup(settings == QLatin1String("autoUpdate"));
-        b.cycle.setShowMode(showMode);
-        b.cycle.setShownDetect(shown);
+        testAccess(b.cycle).setAutoRecheck(settings == QLatin1String("autoRecheck") ? 1 : 0);
+        testAccess(b.cycle).setRebuildReferences(settings == QLatin1String("rebuild"));
+        testAccess(b.cycle).setAutoUpdateGroup(settings == QLatin1String("autoUpdate"));
+        testAccess(b.cycle).setShowMode(ShowMode(showMode));
+        testAccess(b.cycle).setShownDetect(shown);
         b.cycle.setCurrentDetect(current);
         b.cycle.setDetectState(2);
         b.cycle.timer(MouldCycle::Timer::ResultShow)->start(2000);
@@ -1882,7 +1922,7 @@ private slots:
         b.cycle.resultShowEnded();  // what the timer's expiry runs
 
         QTEST(b.cycle.currentDetect(), "next");
-        QTEST(b.cycle.showMode(), "showModeAfter");
+        QTEST(int(b.cycle.showMode()), "showModeAfter");
         QTEST(b.host.lamps, "lamps");
         QTEST(b.host.retraining, "steps");
         QCOMPARE(b.cycle.detectState(), 3);
@@ -1956,7 +1996,7 @@ private slots:
         p.okNgOutputPulses = settings == QLatin1String("pulses") ? 1 : 0;
         b.port.force({0});
         if (settings == QLatin1String("held"))
-            b.cycle.setHeldOpening(0);
+            testAccess(b.cycle).setHeldOpening(0);
         b.cycle.setRunState(2);
         b.cycle.setCurrentDetect(1);
         b.cycle.timer(MouldCycle::Timer::InputTimeout)->start(60000);
@@ -1999,7 +2039,7 @@ private slots:
 
         QTEST(b.port.words.join(' '), "words");
         QCOMPARE(b.cycle.runState(), 1);
-        QCOMPARE(b.cycle.showMode(), 0);
+        QCOMPARE(b.cycle.showMode(), ShowMonitoring);
     }
 
     // The operator's skips in NG review, as the panel runs them: every
@@ -2032,9 +2072,9 @@ private slots:
         Bench b;
         b.port.force({0});
         b.evaluate(1, stop);
-        QCOMPARE(b.cycle.showMode(), 2);
+        QCOMPARE(b.cycle.showMode(), ShowNgReview);
         for (int c = 0; c < 2; ++c)
-            b.cycle.setPictureState(c, 1, b.host.results[c].cameraOk ? 0 : 3);
+            testAccess(b.cycle).setPictureState(c, 1, b.host.results[c].cameraOk ? PictureNone : PictureNgHeld);
         const int counted = b.host.cycles;
         b.port.words.clear();
 
@@ -2048,9 +2088,75 @@ private slots:
 
         QTEST(b.cameras.evaluations.join(' '), "evaluations");
         QTEST(b.port.words, "words");
-        QTEST(b.cycle.showMode(), "showMode");
+        QTEST(int(b.cycle.showMode()), "showMode");
         QTEST(QStringLiteral("%1,%2").arg(b.cycle.pictureState(0, 1)).arg(b.cycle.pictureState(1, 1)), "pictures");
         QCOMPARE(b.host.cycles, counted);
+    }
+    // The verdict's pictures from wanted to handed on: an NG one is held
+    // while the review is open and leaves with the operator's action (or
+    // paired with the OK picture of a re-check that found the mould OK).
+    void resultPicturesOfAVerdict_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("results");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("pictures");
+
+        QTest::newRow("OK: both handed on")
+            << "" << "ok,ok" << ""
+            << QStringList{"compose 0/1 ok", "count 0/1 ok", "compose 1/1 ok", "count 1/1 ok", "hand 0/1 ok",
+                           "hand 1/1 ok"}
+            << "0,0";
+        QTest::newRow("NG stop: the NG picture held, nothing handed on")
+            << "" << "ng,ok" << "" << QStringList{"compose 0/1 ng", "count 0/1 ng", "compose 1/1 ok", "count 1/1 ok"}
+            << "3,2";
+        QTest::newRow("no NG pictures kept")
+            << "no ng kept" << "ng,ok" << "" << QStringList{"compose 1/1 ok", "count 1/1 ok"} << "0,2";
+        QTest::newRow("pulse mode: no review, the NG picture handed on")
+            << "pulses" << "ng,ok" << ""
+            << QStringList{"compose 0/1 ng", "count 0/1 ng", "compose 1/1 ok", "count 1/1 ok", "hand 0/1 ng",
+                           "hand 1/1 ok"}
+            << "0,0";
+        QTest::newRow("re-check OK: the NG picture marked and paired with the OK one")
+            << "" << "ng,ok" << "recheck ok,ok"
+            << QStringList{"mark 0/1 ng", "compose 0/1 ok", "mark 0/1 ok", "hand 0/1 ng+ok", "hand 1/1 ok"}
+            << "0,0";
+        QTest::newRow("re-check NG: held again") << "" << "ng,ok" << "recheck ng,ok" << QStringList() << "3,2";
+        QTest::newRow("skipped: marked and handed on")
+            << "" << "ng,ok" << "skip" << QStringList{"mark 0/1 ng", "hand 0/1 ng", "hand 1/1 ok"} << "0,0";
+    }
+
+    void resultPicturesOfAVerdict()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, results);
+        QFETCH(QString, then);
+        Bench b;
+        RecordingPictures pictures;
+        pictures.cycle = &b.cycle;
+        b.cycle.setPictures(&pictures);
+        if (setup == QLatin1String("no ng kept"))
+            pictures.keptNg = 0;
+        if (setup == QLatin1String("pulses"))
+            b.host.params.okNgOutputPulses = 1;
+        b.port.force({0});
+        // As a cycle start leaves them.
+        for (int c = 0; c < 2; ++c)
+            testAccess(b.cycle).setPictureState(c, 1, PictureWanted);
+        b.evaluate(1, results);
+        if (then.startsWith(QLatin1String("recheck"))) {
+            QCOMPARE(b.cycle.showMode(), ShowNgReview);
+            pictures.steps.clear();
+            b.cameras.groupResults[1] = then.section(' ', 1);
+            QVERIFY(b.cycle.reviewRecheck());
+        } else if (then == QLatin1String("skip")) {
+            QCOMPARE(b.cycle.showMode(), ShowNgReview);
+            pictures.steps.clear();
+            b.cycle.skipAllCameras();
+        }
+        QTEST(pictures.steps, "steps");
+        QTEST(QStringLiteral("%1,%2").arg(b.cycle.pictureState(0, 1)).arg(b.cycle.pictureState(1, 1)), "pictures");
     }
 };
 

@@ -389,7 +389,7 @@ private slots:
         // The operator hid the table before.
         p->hideButton->click();
         QVERIFY(!p->reportForm->isVisible());
-        state.show = mode;
+        state.show = ShowMode(mode);
         p->applyShowMode(mode);
         p->repaint();
         QCOMPARE(p->titleStack->currentIndex(), page);
@@ -398,7 +398,7 @@ private slots:
         QCOMPARE(static_cast<QWidget *>(p->currentTitle()), p->titleStack->widget(page));
 
         // Back to monitoring: table and button return.
-        state.show = 0;
+        state.show = ShowMonitoring;
         p->applyShowMode(0);
         p->repaint();
         QCOMPARE(p->titleStack->currentIndex(), 0);

@@ -9,6 +9,7 @@
 #include "inspection/roishapes.h"
 #include "mainwindow/cammerwidget.h"
 #include "mainwindow/mojuwizard.h"
+#include "tests/cycle/mouldcycleaccess.h"
 #include "tests/common/testsupport.h"
 #include "tests/mainwindow/fakedriver.h"
 
@@ -300,7 +301,7 @@ private slots:
         addRegion(w, 1, QRect(40, 4, 20, 20), FUNC_LOCATE, true);
         w.cameraOk = cameraOk;
         m_live.liveShowRoi = liveShowRoi;
-        scene->window->cycle()->setShowMode(showMode);
+        testAccess(scene->window->cycle()).setShowMode(ShowMode(showMode));
         const QImage shot = w.grab().toImage();
         m_live.liveShowRoi = 0;
         // The left edge of the first region, scaled, below its label.
@@ -332,7 +333,7 @@ private slots:
         w.resultMask[size_t(30 * 64 + 30)] = 255;  // inside the region
         w.resultMask[size_t(5 * 64 + 5)] = 255;    // outside every region
         w.blinkState = blink;
-        scene->window->cycle()->setShowMode(2);
+        testAccess(scene->window->cycle()).setShowMode(ShowNgReview);
         const QImage shot = w.grab().toImage();
         QCOMPARE(at(shot, 30 * 4 + 1, 30 * 4 + 1), red ? 0xFF0000u : 0u);
         QCOMPARE(at(shot, 5 * 4 + 1, 5 * 4 + 1), 0u);
@@ -356,7 +357,7 @@ private slots:
         addRegion(w, 1, QRect(2, 2, 60, 44), FUNC_TEMPERATURE, true);
         w.roiFindings[50][0] = point.x();
         w.roiFindings[50][1] = point.y();
-        scene->window->cycle()->setShowMode(1);
+        testAccess(scene->window->cycle()).setShowMode(ShowResult);
         const QImage shot = w.grab().toImage();
         // Arms of 6 pixels about the scaled point.
         QCOMPARE(at(shot, 120, 96 - 4), cross ? 0xFF0000u : 0u);
@@ -489,7 +490,7 @@ private slots:
             w.cameraOk = false;
             w.resultMask = mask;
             w.blinkState = 1;
-            scene->window->cycle()->setShowMode(2);
+            testAccess(scene->window->cycle()).setShowMode(ShowNgReview);
         } else {
             scene->session().setImageSource(RegionEditSession::TemplateSource);
             scene->session().setEditDetect(0);
@@ -559,7 +560,7 @@ private slots:
         w.cameraOk = false;
         w.resultMask.assign(size_t(64 * 48), 255);
         w.blinkState = 1;
-        scene->window->cycle()->setShowMode(2);
+        testAccess(scene->window->cycle()).setShowMode(ShowNgReview);
         scene->session().setSelectedCamera(between == "zoom alone" ? 0 : 1);
         const QImage first = w.grab().toImage();
         QCOMPARE(at(first, 30 * 4 + 1, 30 * 4 + 1), 0xFF0000u);

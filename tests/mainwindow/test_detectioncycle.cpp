@@ -21,6 +21,7 @@
 #include "app/sqlwritequeue.h"
 #include "records/statisticsdata.h"
 #include "records/temperaturechartdata.h"
+#include "tests/cycle/mouldcycleaccess.h"
 #include "tests/mainwindow/mainwindowaccess.h"
 #include "tests/mainwindow/modbusclient.h"
 #include "tests/mainwindow/monitorfixture.h"
@@ -412,20 +413,20 @@ class DetectionCycleTest : public QObject
         for (QTimer *t : timers)
             t->stop();
         for (int i = 0; i < 8; ++i)
-            w()->cycle()->setInputTriggered(i, false);
+            testAccess(w()->cycle()).setInputTriggered(i, false);
         for (int slot = 0; slot < 10; ++slot)
-            w()->cycle()->setRegionOutput(slot, false);
-        w()->cycle()->setForcedInput(-1);
-        w()->cycle()->setForcedGroup(-1);
-        w()->cycle()->setHeldOpening(-1);
-        w()->cycle()->setRecheckWaiting(false);
-        w()->cycle()->setPendingCameras(0, 0);
-        w()->cycle()->setPendingCameras(1, 0);
-        w()->cycle()->setRecheckCount(0);
-        w()->cycle()->setManualDetect(g_detectGroupCount);
-        w()->cycle()->setInputTimeoutShown(false);
+            testAccess(w()->cycle()).setRegionOutput(slot, false);
+        testAccess(w()->cycle()).setForcedInput(-1);
+        testAccess(w()->cycle()).setForcedGroup(-1);
+        testAccess(w()->cycle()).setHeldOpening(-1);
+        testAccess(w()->cycle()).setRecheckWaiting(false);
+        testAccess(w()->cycle()).setPendingCameras(0, 0);
+        testAccess(w()->cycle()).setPendingCameras(1, 0);
+        testAccess(w()->cycle()).setRecheckCount(0);
+        testAccess(w()->cycle()).setManualDetect(g_detectGroupCount);
+        testAccess(w()->cycle()).setInputTimeoutShown(false);
         w()->cycle()->setCurrentDetect(0);
-        w()->cycle()->setDelayAccumulator(0);
+        testAccess(w()->cycle()).setDelayAccumulator(0);
         g_msgBox->hide();
         w()->cycle()->startDetect();
         w()->SetShowMode(0);
@@ -456,7 +457,7 @@ class DetectionCycleTest : public QObject
     // A cycle start at input 0 in one pass, as the trigger loop sees it.
     void startCycleNow()
     {
-        w()->cycle()->setForcedInput(0);
+        testAccess(w()->cycle()).setForcedInput(0);
         w()->cycle()->pass();
     }
 
@@ -489,7 +490,7 @@ class DetectionCycleTest : public QObject
     {
         w()->cycle()->startDetect();
         w()->SetShowMode(0);
-        w()->cycle()->setRecheckCount(0);
+        testAccess(w()->cycle()).setRecheckCount(0);
         MainWindowAccess::modbusServer(w())->setReadRegister(1, 0);
     }
 
@@ -613,8 +614,8 @@ private slots:
         view(0)->liveSingleton->outputNo[0] = m_productOutput;
         g_okImageKeepCount = m_params.okImageKeepCount;
         g_ngImageKeepCount = m_params.ngImageKeepCount;
-        w()->cycle()->setAutoRecheck(0);
-        w()->cycle()->setAreaCheckPending(0);
+        testAccess(w()->cycle()).setAutoRecheck(0);
+        testAccess(w()->cycle()).setAreaCheckPending(0);
         leaveReview();
         idle();
     }
@@ -711,7 +712,7 @@ private slots:
         }, 5000));
         const QStringList rows = resultRows().mid(rowsBefore);
         QCOMPARE(rows, (QStringList{"0|0|1", "1|0|1", "0|1|1", "1|1|1"}));
-        QCOMPARE(w()->cycle()->showMode(), 1);
+        QCOMPARE(w()->cycle()->showMode(), ShowResult);
         QCOMPARE(w()->cycle()->runState(), 1);
     }
 
@@ -730,7 +731,7 @@ private slots:
         const int mark = monitor.board.frameCount();
 
         press(0);
-        QVERIFY(QTest::qWaitFor([this] { return w()->cycle()->showMode() == 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([this] { return w()->cycle()->showMode() == ShowNgReview; }, 5000));
         QCOMPARE(w()->cycle()->runState(), 3);
         QCOMPARE(w()->cycle()->counters().total, total + 1);
         QCOMPARE(w()->cycle()->counters().ng, ng + 1);
@@ -747,8 +748,8 @@ private slots:
         QCOMPARE(activeNow(), 0b101101);
         QVERIFY(w()->cycle()->timer(MouldCycle::Timer::NgPulse)->isActive());
         QCOMPARE(w()->cycle()->timer(MouldCycle::Timer::NgPulse)->interval(), 300);
-        QCOMPARE(w()->cycle()->pictureState(0, 1), 3);
-        QCOMPARE(w()->cycle()->pictureState(1, 1), 3);
+        QCOMPARE(w()->cycle()->pictureState(0, 1), PictureNgHeld);
+        QCOMPARE(w()->cycle()->pictureState(1, 1), PictureNgHeld);
         QString alarm = messageText(MSG_CAMERA_N_LIST_ITEM).arg(1) + messageText(MSG_CAMERA_N_LIST_ITEM).arg(2);
         alarm.chop(1);
         QCOMPARE(lastRecord(), alarm + messageText(MSG_ALARM_LABEL));
@@ -780,7 +781,7 @@ private slots:
         monitor.board.inputs = 0;
         press(1);
         QVERIFY(QTest::qWaitFor([this] { return w()->cycle()->runState() == 1; }, 5000));
-        QVERIFY(w()->cycle()->showMode() != 2);
+        QVERIFY(w()->cycle()->showMode() != ShowNgReview);
         QCOMPARE(client.read(1), 0);
         QCOMPARE(client.read(150), 1);
         QCOMPARE(w()->cycle()->recheckCount(), 0);
@@ -848,7 +849,7 @@ private slots:
         g_controlPort->SetOutput(0, false);
         g_controlPort->ApplyOutputs();
         view(1)->ngHandled[1] = true;
-        w()->cycle()->setForcedInput(2);
+        testAccess(w()->cycle()).setForcedInput(2);
         w()->cycle()->pass();
         QCOMPARE(w()->cycle()->pendingCameras(1), 0b11);
         QVERIFY(active(0));
@@ -983,7 +984,7 @@ private slots:
         idle();
         w()->cycle()->timer(MouldCycle::Timer::InputTimeout)->start(60000);
         view(1)->connected = false;
-        w()->cycle()->setForcedInput(0);
+        testAccess(w()->cycle()).setForcedInput(0);
         w()->cycle()->pass();
         QVERIFY(g_msgBox->isVisible());
         QCOMPARE(g_msgBox->text(), messageText(MSG_WARN_CAMERA_LOST));
@@ -997,7 +998,7 @@ private slots:
         QVERIFY(!w()->cycle()->timer(MouldCycle::Timer::GroupDelay, 0)->isActive());
 
         view(1)->connected = true;
-        w()->cycle()->setForcedInput(-1);
+        testAccess(w()->cycle()).setForcedInput(-1);
         w()->cycle()->pass();
         QVERIFY(w()->cycle()->camerasOk());
         QVERIFY(!g_msgBox->isVisible());
@@ -1048,23 +1049,23 @@ private slots:
             QCOMPARE(evaluations(0, 1), cavity + 3 - left);
             QCOMPARE(w()->cycle()->recheckLeft(1), left);
             QCOMPARE(w()->cycle()->autoRecheck(), 1);
-            QVERIFY(w()->cycle()->showMode() != 2);
+            QVERIFY(w()->cycle()->showMode() != ShowNgReview);
             QCOMPARE(w()->cycle()->counters().total, total);
             // Clamp and region outputs, no alarm yet.
             QCOMPARE(activeNow(), 0b101001);
-            QCOMPARE(w()->cycle()->pictureState(0, 1), 1);
+            QCOMPARE(w()->cycle()->pictureState(0, 1), PictureWanted);
             w()->cycle()->ngPulseEnded();
             QCOMPARE(activeNow(), 0b1);
             w()->cycle()->pass();
         }
         QCOMPARE(evaluations(0, 1), cavity + 3);
         QCOMPARE(w()->cycle()->recheckLeft(1), 0);
-        QCOMPARE(w()->cycle()->showMode(), 2);
+        QCOMPARE(w()->cycle()->showMode(), ShowNgReview);
         QCOMPARE(w()->cycle()->runState(), 3);
         QCOMPARE(activeNow(), 0b101101);
         QCOMPARE(w()->cycle()->counters().total, total + 1);
         QCOMPARE(w()->cycle()->counters().ng, ng + 1);
-        QCOMPARE(w()->cycle()->pictureState(0, 1), 3);
+        QCOMPARE(w()->cycle()->pictureState(0, 1), PictureNgHeld);
         QCOMPARE(MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD")).size(), records + 1);
     }
 
@@ -1087,18 +1088,18 @@ private slots:
         showPicture(1);
         g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
         startCycleNow();
-        QCOMPARE(w()->cycle()->showMode(), 2);
+        QCOMPARE(w()->cycle()->showMode(), ShowNgReview);
         g_liveParams->recheckCount = limit;
         const int cavity = evaluations(0, 1);
         const int total = w()->cycle()->counters().total;
         ModalWatch watch;
         for (int i = 0; i < 4; ++i) {
-            w()->cycle()->setForcedInput(1);
+            testAccess(w()->cycle()).setForcedInput(1);
             w()->cycle()->pass();
         }
         QCOMPARE(watch.seen, modals);
         QCOMPARE(evaluations(0, 1), cavity + evaluated);
-        QCOMPARE(w()->cycle()->showMode(), 2);
+        QCOMPARE(w()->cycle()->showMode(), ShowNgReview);
         QCOMPARE(w()->cycle()->recheckCount(), 4);
         // Re-checks count nothing.
         QCOMPARE(w()->cycle()->counters().total, total);
@@ -1113,9 +1114,9 @@ private slots:
         showPicture(1);
         g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
         startCycleNow();
-        QCOMPARE(w()->cycle()->showMode(), 2);
+        QCOMPARE(w()->cycle()->showMode(), ShowNgReview);
         g_liveParams->recheckCount = 1;
-        w()->cycle()->setForcedInput(1);
+        testAccess(w()->cycle()).setForcedInput(1);
         w()->cycle()->pass();
         const int cavity = evaluations(0, 1);
         int roundsBefore = -1, roundsAfter = -1;
@@ -1124,15 +1125,15 @@ private slots:
         ModalWatch watch([&](QWidget *) {
             roundsBefore = w()->cycle()->whiteBalanceRound();
             w()->cycle()->timer(MouldCycle::Timer::Pass)->stop();
-            w()->cycle()->setForcedInput(1);
+            testAccess(w()->cycle()).setForcedInput(1);
             w()->cycle()->pass();
             roundsAfter = w()->cycle()->whiteBalanceRound();
             rearmed = w()->cycle()->timer(MouldCycle::Timer::Pass)->isActive() && w()->cycle()->timer(MouldCycle::Timer::Pass)->interval() == 100;
-            w()->cycle()->setGroupCountdown(0, 0.5f);
+            testAccess(w()->cycle()).setGroupCountdown(0, 0.5f);
             w()->cycle()->groupTimerUp(0);
             countdown = w()->cycle()->groupCountdown(0);
         });
-        w()->cycle()->setForcedInput(1);
+        testAccess(w()->cycle()).setForcedInput(1);
         w()->cycle()->pass();
         QCOMPARE(watch.seen, QStringList{QStringLiteral("复检次数已到，请人工确认并解除！")});
         QCOMPARE(roundsAfter, roundsBefore);
@@ -1144,7 +1145,7 @@ private slots:
         // Outside a pass a group timer's tick counts as before.
         w()->cycle()->groupTimerUp(0);
         QVERIFY(w()->cycle()->groupCountdown(0) < 0.5f);
-        w()->cycle()->setGroupCountdown(0, 0);
+        testAccess(w()->cycle()).setGroupCountdown(0, 0);
     }
 
     // The end of the NG output pulse releases the region outputs; while
@@ -1171,10 +1172,10 @@ private slots:
         g_controlPort->ApplyOutputs();
         // Slots 0, 1 and 2 drive outputs 0, 1 and 3.
         for (int slot : {0, 1, 2})
-            w()->cycle()->setRegionOutput(slot, true);
+            testAccess(w()->cycle()).setRegionOutput(slot, true);
         if (review) {
             w()->cycle()->setRunState(3);
-            w()->cycle()->setShowMode(2);
+            testAccess(w()->cycle()).setShowMode(ShowNgReview);
         }
         w()->cycle()->ngPulseEnded();
         g_liveParams->okNgOutputPulses = 0;
@@ -1202,13 +1203,13 @@ private slots:
         const int side0 = w()->cycle()->sideSelector();
         g_liveParams->machineType = 1;
         w()->cycle()->setSideSelector(side);
-        w()->cycle()->setGroupCountdown(1, 0);
+        testAccess(w()->cycle()).setGroupCountdown(1, 0);
         w()->cycle()->groupTimerUp(1);
         g_liveParams->machineType = 0;
         w()->cycle()->setSideSelector(side0);
         QCOMPARE(w()->cycle()->currentDetect(), group);
         QVERIFY(!view(0)->cameraOk);
-        QCOMPARE(w()->cycle()->showMode(), 2);
+        QCOMPARE(w()->cycle()->showMode(), ShowNgReview);
         // Clamp, alarm and that station's region output of camera 1.
         QCOMPARE(activeNow() & ~(1 << 5), 0b101 | (1 << output));
         ModbusClient client(monitor.modbusPort);
@@ -1238,14 +1239,14 @@ private slots:
         QCOMPARE(activeNow() & 0b111, ng ? 0b101 : 0b010);
         QVERIFY(w()->cycle()->timer(MouldCycle::Timer::ClampCut)->isActive());
         QCOMPARE(w()->cycle()->timer(MouldCycle::Timer::ClampCut)->interval(), 300);
-        QCOMPARE(w()->cycle()->showMode(), 1);
+        QCOMPARE(w()->cycle()->showMode(), ShowResult);
         QCOMPARE(w()->cycle()->runState(), 1);
         QCOMPARE(w()->cycle()->recheckLeft(1), 0);
         QCOMPARE(w()->cycle()->counters().total, total + 1);
         QCOMPARE(w()->cycle()->counters().ng, ngCount + (ng ? 1 : 0));
         QCOMPARE(countFields().value(16).toInt(), total + 1);
         // Handed to the writer (state 0), not held.
-        QCOMPARE(w()->cycle()->pictureState(0, 1), 0);
+        QCOMPARE(w()->cycle()->pictureState(0, 1), PictureNone);
         w()->cycle()->clampCutEnded();
         QCOMPARE(activeNow() & 0b111, 0);
     }
@@ -1262,7 +1263,7 @@ private slots:
         const int upper = view(0)->liveSingleton->upperLimit[0];
         view(0)->liveSingleton->upperLimit[0] = -1;  // no dark pixel is allowed now
         startCycleNow();
-        QCOMPARE(w()->cycle()->showMode(), 2);
+        QCOMPARE(w()->cycle()->showMode(), ShowNgReview);
         QCOMPARE(w()->cycle()->currentDetect(), 0);
         QVERIFY(!w()->cycle()->timer(MouldCycle::Timer::GroupDelay, 1)->isActive());
         QCOMPARE(activeNow(), 0b111);
@@ -1272,7 +1273,7 @@ private slots:
         // Back as taught in both sets: the re-check saves pending edits.
         view(0)->liveSingleton->upperLimit[0] = upper;
         view(0)->editSingleton->upperLimit[0] = upper;
-        w()->cycle()->setForcedInput(1);
+        testAccess(w()->cycle()).setForcedInput(1);
         w()->cycle()->pass();
         QCOMPARE(w()->cycle()->runState(), 1);
         QCOMPARE(client.read(1), 0);
@@ -1308,7 +1309,7 @@ private slots:
         w()->cycle()->pass();
         QCOMPARE(w()->cycle()->manualDetect(), g_detectGroupCount);
         QCOMPARE(evaluations(0, 1), cavity + 1);
-        QCOMPARE(w()->cycle()->showMode(), showMode);
+        QCOMPARE(int(w()->cycle()->showMode()), showMode);
         QCOMPARE(w()->cycle()->counters().total, total);
         QCOMPARE(w()->cycle()->counters().ng, ng);
         QCOMPARE(countFile(), count);
@@ -1355,19 +1356,19 @@ private slots:
         QFETCH(int, nextGroup);
         QFETCH(int, nextShowMode);
         w()->cycle()->setCurrentDetect(current);
-        w()->cycle()->setShownDetect(shown);
-        w()->cycle()->setAutoRecheck(autoRecheck);
-        w()->cycle()->setShowMode(showMode);
+        testAccess(w()->cycle()).setShownDetect(shown);
+        testAccess(w()->cycle()).setAutoRecheck(autoRecheck);
+        testAccess(w()->cycle()).setShowMode(ShowMode(showMode));
         g_liveParams->productDetectEnabled = productEnabled;
         w()->cycle()->timer(MouldCycle::Timer::ResultShow)->start(2000);
         w()->cycle()->resultShowEnded();
         g_liveParams->productDetectEnabled = 1;
-        w()->cycle()->setAutoRecheck(0);
+        testAccess(w()->cycle()).setAutoRecheck(0);
         QCOMPARE(w()->cycle()->currentDetect(), nextGroup);
-        QCOMPARE(w()->cycle()->showMode(), nextShowMode);
+        QCOMPARE(int(w()->cycle()->showMode()), nextShowMode);
         QCOMPARE(w()->cycle()->detectState(), 3);
         QVERIFY(!w()->cycle()->timer(MouldCycle::Timer::ResultShow)->isActive());
-        w()->cycle()->setShowMode(0);
+        testAccess(w()->cycle()).setShowMode(ShowMonitoring);
     }
 
     // The start/stop button: a confirmed stop, a cancelled one, the stop's
@@ -1407,7 +1408,7 @@ private slots:
         g_liveParams->passwordForStopDetect = stopPassword;
         g_liveParams->stopClampOnStop = 1;
         w()->cycle()->setRunState(runState);
-        w()->cycle()->setShowMode(showMode);
+        testAccess(w()->cycle()).setShowMode(ShowMode(showMode));
         const QString before = lastRecord();
         ModalWatch watch([confirm](QWidget *modal) {
             if (auto *box = qobject_cast<tipbox *>(modal); box && confirm)
@@ -1470,12 +1471,12 @@ private slots:
         view(0)->liveSingleton->outputNo[0] = 3;  // machine output 4
         const int total = w()->cycle()->counters().total, ng = w()->cycle()->counters().ng, camera1Ng = w()->cycle()->counters().cameraNg[0], camera2Ng = w()->cycle()->counters().cameraNg[1];
         startCycleNow();
-        QCOMPARE(w()->cycle()->showMode(), 1);
+        QCOMPARE(w()->cycle()->showMode(), ShowResult);
         QCOMPARE(w()->cycle()->runState(), 1);
         QCOMPARE(activeNow(), 0b10011);
         QVERIFY(w()->cycle()->timer(MouldCycle::Timer::NgPulse)->isActive());
         QCOMPARE(w()->cycle()->timer(MouldCycle::Timer::NgPulse)->interval(), 400);
-        QCOMPARE(w()->cycle()->pictureState(0, 0), 0);
+        QCOMPARE(w()->cycle()->pictureState(0, 0), PictureNone);
         QCOMPARE(w()->cycle()->counters().total, total);
         ModbusClient client(monitor.modbusPort);
         QCOMPARE(client.read(1), 0);
@@ -1497,13 +1498,13 @@ private slots:
         showPicture(1);
         g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
         startCycleNow();
-        QCOMPARE(w()->cycle()->showMode(), 2);
+        QCOMPARE(w()->cycle()->showMode(), ShowNgReview);
         const qint64 round = w()->cycle()->roundStartTime();
         press(0);
         QVERIFY(QTest::qWaitFor([] { return g_controlPort->lastInputLevel[0]; }, 3000));
         QTest::qWait(250);
         QVERIFY(w()->cycle()->inputTriggered(0));
-        QCOMPARE(w()->cycle()->showMode(), 2);
+        QCOMPARE(w()->cycle()->showMode(), ShowNgReview);
         QCOMPARE(w()->cycle()->roundStartTime(), round);
         showPicture(0);
         leaveReview();
@@ -1534,7 +1535,7 @@ private slots:
         w()->cycle()->setRunState(3);
         w()->cycle()->setSideSelector(input == 2 ? 0 : 1);
         for (int i = 0; i < 4; ++i)
-            w()->cycle()->setInputTriggered(i, i == input || i < 2);
+            testAccess(w()->cycle()).setInputTriggered(i, i == input || i < 2);
         w()->cycle()->pass();
         const int got = w()->cycle()->sideSelector();
         g_liveParams->machineType = 0;
@@ -1563,7 +1564,7 @@ private slots:
         idle();
         g_liveParams->firstDelay = input == 3 ? delay : 0;
         g_liveParams->secondDelay = input == 4 ? delay : 0;
-        w()->cycle()->setInputTriggered(input, true);
+        testAccess(w()->cycle()).setInputTriggered(input, true);
         w()->cycle()->pass();
         QVERIFY(!w()->cycle()->inputTriggered(input));
         QCOMPARE(w()->cycle()->pendingCameras(0), 0);
@@ -1592,17 +1593,17 @@ private slots:
         const int cavity = evaluations(0, 1), product = evaluations(0, 0);
         const qint64 round = w()->cycle()->roundStartTime();
         for (int c = 0; c < 2; ++c)
-            w()->cycle()->setPictureState(c, 1, 0);
+            testAccess(w()->cycle()).setPictureState(c, 1, PictureNone);
         view(1)->ngHandled[1] = true;
-        w()->cycle()->setForcedInput(1);
+        testAccess(w()->cycle()).setForcedInput(1);
         w()->cycle()->pass();
         QCOMPARE(evaluations(0, 1), cavity + 1);
         QCOMPARE(evaluations(0, 0), product);
         QCOMPARE(w()->cycle()->roundStartTime(), round);
         QCOMPARE(w()->cycle()->safetyDoorTriggered(), 0);
         QVERIFY(!view(1)->ngHandled[1]);
-        QCOMPARE(w()->cycle()->showMode(), 2);
-        QCOMPARE(w()->cycle()->pictureState(0, 1), 3);
+        QCOMPARE(w()->cycle()->showMode(), ShowNgReview);
+        QCOMPARE(w()->cycle()->pictureState(0, 1), PictureNgHeld);
         QVERIFY(active(0));
     }
 
@@ -1643,7 +1644,7 @@ private slots:
         const int before = statistics();
         const QStringList filesBefore = pictures(pictureFolder(0, 1, ok));
         startCycleNow();
-        QCOMPARE(w()->cycle()->pictureState(0, 1), state);
+        QCOMPARE(int(w()->cycle()->pictureState(0, 1)), state);
         QCOMPARE(statistics(), before + counted);
         if (files > 0)
             QVERIFY(QTest::qWaitFor([&] { return newPictures(pictureFolder(0, 1, ok), filesBefore) == files; }, 5000));
@@ -1742,11 +1743,11 @@ private slots:
             showPicture(picture);
             w()->cycle()->setCurrentDetect(group);
             w()->cycle()->resetRun();
-            w()->cycle()->setParallelEvaluation(parallel);
+            testAccess(w()->cycle()).setParallelEvaluation(parallel);
             sink.log = log;
             w()->cycle()->evaluateCameras({0, 1}, group);
             sink.log = nullptr;
-            w()->cycle()->setParallelEvaluation(true);
+            testAccess(w()->cycle()).setParallelEvaluation(true);
             QStringList state;
             state << QStringLiteral("outputs %1").arg(g_controlPort->outputWord);
             QString outs;
@@ -1830,7 +1831,7 @@ private slots:
             }
         }
         QCOMPARE(w()->cycle()->runState(), runState);
-        QCOMPARE(w()->cycle()->showMode(), showMode);
+        QCOMPARE(int(w()->cycle()->showMode()), showMode);
         QCOMPARE(w()->cycle()->areaCheckPending(), areaCheck);
         QCOMPARE(watch.seen, protection ? QStringList{QStringLiteral("inputbox")} : QStringList{});
         // Nothing was inspected; the templates are the frames.
@@ -1845,7 +1846,7 @@ private slots:
         // The editing panel shows the area check; its return ends it and
         // releases the clamp.
         QVERIFY(w()->regionEditor()->isVisible());
-        w()->cycle()->setRebuildReferences(false);
+        testAccess(w()->cycle()).setRebuildReferences(false);
         w()->regionEditor()->SlotReturn();
         QCOMPARE(w()->cycle()->areaCheckPending(), 0);
         QCOMPARE(w()->cycle()->runState(), 1);
@@ -1873,7 +1874,7 @@ private slots:
         QCOMPARE(w()->cycle()->pendingCameras(1), 0b11);
         QCOMPARE(activeNow(), 0);
         // Stopped: a cycle-start input is discarded every pass.
-        w()->cycle()->setInputTriggered(0, true);
+        testAccess(w()->cycle()).setInputTriggered(0, true);
         w()->cycle()->pass();
         QVERIFY(!w()->cycle()->inputTriggered(0));
         QVERIFY(!w()->cycle()->timer(MouldCycle::Timer::GroupDelay, 0)->isActive());
@@ -1952,7 +1953,7 @@ private slots:
             w()->cycle()->stopDetect();
         } else {
             w()->cycle()->setRunState(3);
-            w()->cycle()->setShowMode(2);
+            testAccess(w()->cycle()).setShowMode(ShowNgReview);
             w()->SlotManualTrig(1);
         }
         w()->cycle()->pass();
@@ -1961,7 +1962,7 @@ private slots:
         w()->cycle()->pass();
         w()->cycle()->pass();
         QCOMPARE(evaluations(0, 1), cavity);
-        QVERIFY(w()->cycle()->showMode() != 2);
+        QVERIFY(w()->cycle()->showMode() != ShowNgReview);
         QCOMPARE(w()->cycle()->runState(), 1);
         QCOMPARE(w()->cycle()->counters().total, total);
         QCOMPARE(resultRows().size(), rows);
@@ -2057,13 +2058,13 @@ private slots:
         showPicture(1);
         g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
         startCycleNow();
-        QCOMPARE(w()->cycle()->showMode(), 2);
+        QCOMPARE(w()->cycle()->showMode(), ShowNgReview);
         QVERIFY(active(0));
         const int cavity = evaluations(0, 1);
 
         w()->regionEditor()->SlotReCheck();
         QCOMPARE(evaluations(0, 1), cavity + 1);
-        QCOMPARE(w()->cycle()->showMode(), 2);
+        QCOMPARE(w()->cycle()->showMode(), ShowNgReview);
         QVERIFY(!view(0)->cameraOk);
         QVERIFY(active(0));
 
@@ -2081,7 +2082,7 @@ private slots:
             QFile::remove(file);
         QCOMPARE(evaluations(0, 1), cavity + 2);
         QVERIFY(view(0)->cameraOk && view(1)->cameraOk);
-        QVERIFY(w()->cycle()->showMode() != 2);
+        QVERIFY(w()->cycle()->showMode() != ShowNgReview);
         QCOMPARE(w()->cycle()->runState(), 1);
         QVERIFY(monitor.waitForOutputs([](int word) { return (activeSet(word) & 1) == 0; }));
     }
@@ -2095,7 +2096,7 @@ private slots:
         showPicture(1);
         g_liveParams->triggerDelay[0] = g_liveParams->triggerDelay[1] = 0;
         startCycleNow();
-        QCOMPARE(w()->cycle()->showMode(), 2);
+        QCOMPARE(w()->cycle()->showMode(), ShowNgReview);
         const int cavity = evaluations(0, 1);
 
         std::vector<uint8_t> good[2];
@@ -2121,7 +2122,7 @@ private slots:
         QCOMPARE(evaluations(0, 1), cavity);
         w()->cycle()->pass();
         QCOMPARE(evaluations(0, 1), cavity);
-        QCOMPARE(w()->cycle()->showMode(), 2);
+        QCOMPARE(w()->cycle()->showMode(), ShowNgReview);
 
         // Camera 1 delivers, camera 2 not yet: still waiting.
         QVERIFY(standIn[0].frames.publish(good[0].data(), int(good[0].size())));
@@ -2132,7 +2133,7 @@ private slots:
         QCOMPARE(evaluations(0, 1), cavity + 1);
         QVERIFY(!w()->cycle()->recheckWaiting());
         QVERIFY(view(0)->cameraOk && view(1)->cameraOk);
-        QVERIFY(w()->cycle()->showMode() != 2);
+        QVERIFY(w()->cycle()->showMode() != ShowNgReview);
         QVERIFY(monitor.waitForOutputs([](int word) { return (activeSet(word) & 1) == 0; }));
     }
 
@@ -2174,12 +2175,12 @@ private slots:
             nextPictureIs(1);
             w()->SlotManualTrig(1);
             w()->cycle()->pass();
-            QCOMPARE(w()->cycle()->showMode(), 2);
+            QCOMPARE(w()->cycle()->showMode(), ShowNgReview);
             leaveReview();
         } else {
             showPicture(1);
             startCycleNow();
-            QCOMPARE(w()->cycle()->showMode(), 2);
+            QCOMPARE(w()->cycle()->showMode(), ShowNgReview);
             if (action == QLatin1String("recheck")) {
                 showPicture(0);
                 w()->regionEditor()->SlotReCheck();
@@ -2188,7 +2189,7 @@ private slots:
                 w()->editSession().setSelectedCamera(g_cameraCount);
                 w()->regionEditor()->SlotNoCheckCur();
             }
-            QVERIFY(w()->cycle()->showMode() != 2);
+            QVERIFY(w()->cycle()->showMode() != ShowNgReview);
         }
         const Figures after = Figures::read(monitor.modbusPort);
         QCOMPARE(after.minus(before), expected);

@@ -14,6 +14,7 @@
 #include "mainwindow/mainscreenstate.h"
 #include "mainwindow/mojuwizard.h"
 #include "app/sqlwritequeue.h"
+#include "tests/cycle/mouldcycleaccess.h"
 #include "tests/common/databaselock.h"
 #include "tests/common/testsupport.h"
 #include "tests/mainwindow/fakedriver.h"
@@ -292,7 +293,7 @@ private slots:
     {
         m_live.detectGroupEnabled[0] = 0;
         auto s = scene();
-        s->window->cycle()->setShowMode(3);
+        testAccess(s->window->cycle()).setShowMode(ShowAreaAdjusting);
         s->window->cycle()->setCurrentDetect(0);
         useSlots(*s->views[0], 1, {0, 1});
         s->panel->openPanel();
@@ -335,7 +336,7 @@ private slots:
         QFETCH(int, cameras);
         QFETCH(QStringList, shown);
         auto s = scene(cameras);
-        s->window->cycle()->setShowMode(mode);
+        testAccess(s->window->cycle()).setShowMode(ShowMode(mode));
         s->window->editSession().setImageSource(source);
         s->panel->SlotChangePage();
         shown.sort();
@@ -352,7 +353,7 @@ private slots:
         g_controlPort = &port;
         auto s = scene();
         s->window->cycle()->setPort(&port);
-        s->window->cycle()->setShowMode(2);
+        testAccess(s->window->cycle()).setShowMode(ShowNgReview);
         port.SetOutput(2, false);
         port.ApplyOutputs();
         const bool idle = port.GetIO(true, 2);
@@ -375,7 +376,7 @@ private slots:
     {
         auto s = scene();
         CammerWidget &v = *s->views[0];
-        s->window->cycle()->setShowMode(3);
+        testAccess(s->window->cycle()).setShowMode(ShowAreaAdjusting);
         s->window->editSession().setEditDetect(1);
         useSlots(v, 1, {0, 1, 3});
         s->window->editSession().setImageSource(RegionEditSession::TemplateSource);
@@ -425,7 +426,7 @@ private slots:
     {
         auto s = scene();
         CammerWidget &v = *s->views[0];
-        s->window->cycle()->setShowMode(2);
+        testAccess(s->window->cycle()).setShowMode(ShowNgReview);
         s->window->cycle()->setCurrentDetect(1);
         useSlots(v, 1, {0});
         v.ignoreMasks[1].assign(size_t(v.pixelCount), 0);
@@ -433,7 +434,7 @@ private slots:
         g_input1Released = true;
         s->window->editSession().setImageSource(RegionEditSession::LiveSource);
         std::fill(v.compensatedFrame.begin(), v.compensatedFrame.end(), uint8_t(77));
-        s->window->cycle()->setPictureState(0, 1, 3);
+        testAccess(s->window->cycle()).setPictureState(0, 1, PictureNgHeld);
         v.detector->groupMasks[1].release();
         answerNext(QStringLiteral("确定"));
         s->panel->SlotAddTemp();
@@ -442,7 +443,7 @@ private slots:
         QVERIFY(QFile::exists(v.templateFileName(1, 1)));
         QVERIFY(!v.detector->groupMasks[1].empty());
         QVERIFY(v.ngHandled[1]);
-        QCOMPARE(s->window->cycle()->pictureState(0, 1), 5);
+        QCOMPARE(s->window->cycle()->pictureState(0, 1), PictureNgAddedAsTemplate);
         QVERIFY(!s->window->editSession().retrainDue(0));
     }
 
@@ -767,13 +768,13 @@ private slots:
         auto s = scene(2);
         QVERIFY(createRecordDatabase() || QFile::exists(QStringLiteral("RECORD.db")));
         MoJuWizard &w = *s->window;
-        w.cycle()->setShowMode(2);
+        testAccess(w.cycle()).setShowMode(ShowNgReview);
         w.cycle()->setCurrentDetect(0);
         w.editSession().setSelectedCamera(2);
         w.editSession().setImageSource(RegionEditSession::LiveSource);
         g_input1Released = true;
-        w.cycle()->setPictureState(0, 0, 3);
-        w.cycle()->setPictureState(1, 0, 3);
+        testAccess(w.cycle()).setPictureState(0, 0, PictureNgHeld);
+        testAccess(w.cycle()).setPictureState(1, 0, PictureNgHeld);
         s->views[0]->cameraOk = false;
         // As the review opened them: edit copies equal to the live sets.
         for (auto &v : s->views)
@@ -786,12 +787,12 @@ private slots:
         QCOMPARE(boxes->texts, QStringList{messageText(MSG_CONFIRM_SKIP_MOLD_ALL_CAMERAS)});
         const QStringList records = operatorRecords().mid(before);
         QCOMPARE(records, QStringList{messageText(MSG_REC_MOLD_SKIPPED_ALL_CAMERAS)});
-        QCOMPARE(w.cycle()->pictureState(0, 0), 4);
-        QCOMPARE(w.cycle()->pictureState(1, 0), 4);
+        QCOMPARE(w.cycle()->pictureState(0, 0), PictureNgSkipped);
+        QCOMPARE(w.cycle()->pictureState(1, 0), PictureNgSkipped);
         QCOMPARE(int(w.editSession().imageSource()), -1);
         QVERIFY(s->views[0]->cameraOk);
         QCOMPARE(w.cycle()->pendingCameras(0), 0);
-        QVERIFY(w.cycle()->showMode() != 2);
+        QVERIFY(w.cycle()->showMode() != ShowNgReview);
     }
 
     // Saved NG pictures page newest first and wrap both ways.
@@ -810,7 +811,7 @@ private slots:
         }
         MainWindowAccess::alarmDirs(&w)[0][0][0] = QDir(QStringLiteral("ng"));
         w.editSession().setEditDetect(0);
-        w.cycle()->setShowMode(3);
+        testAccess(w.cycle()).setShowMode(ShowAreaAdjusting);
         QSignalSpy captions(s->panel.get(), &DrawROIWidget::recentNgImg);
         s->panel->SetSourceIndex(4);
         QCOMPARE(captions.last().at(0).toString(), QStringLiteral("NG记录共3张图片 当前为第1张 a"));

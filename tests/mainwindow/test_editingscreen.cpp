@@ -118,7 +118,7 @@ private slots:
         auto *button = MainWindowAccess::sideMenu(w())->mainButtons->findChild<QPushButton *>(QStringLiteral("pBtnSetROI"));
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(w()->cycle()->showMode(), 3);
+        QCOMPARE(w()->cycle()->showMode(), ShowAreaAdjusting);
         QCOMPARE(MainWindowAccess::sideMenu(w())->pages->currentWidget(), static_cast<QWidget *>(w()->regionEditor()));
         QVERIFY(w()->regionEditor()->isVisible());
         QCOMPARE(int(w()->editSession().imageSource()), 0);
@@ -141,7 +141,7 @@ private slots:
 
         QTest::mouseClick(w()->regionEditor()->returnButton, Qt::LeftButton);
         QVERIFY(!picker->isVisible());
-        QCOMPARE(w()->cycle()->showMode(), 0);
+        QCOMPARE(w()->cycle()->showMode(), ShowMonitoring);
         QCOMPARE(int(w()->editSession().imageSource()), -1);
         QCOMPARE(MainWindowAccess::sideMenu(w())->pages->currentIndex(), 0);
     }
@@ -151,10 +151,10 @@ private slots:
     void templateFromTheLivePicture()
     {
         w()->SlotManualTrig(1);
-        QTRY_COMPARE_WITH_TIMEOUT(w()->cycle()->showMode(), 1, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(w()->cycle()->showMode(), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(w()->cycle()->showMode(), ShowResult, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w()->cycle()->showMode(), ShowMonitoring, 5000);
         w()->SlotManualTrig(1);
-        QTRY_COMPARE_WITH_TIMEOUT(w()->cycle()->showMode(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w()->cycle()->showMode(), ShowNgReview, 10000);
         QCOMPARE(int(w()->editSession().imageSource()), 1);
         DrawROIWidget *panel = w()->regionEditor();
         QVERIFY(panel->addTempButton->isVisible());

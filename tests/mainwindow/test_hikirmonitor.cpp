@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(m_net(QStringLiteral("upload 127.0.0.1 1 1 1 30 50 95.5 0.4 0.3 0.1 0.1")), QStringLiteral("1"));
         press(0);
         // The product verdict stops detection into the NG review.
-        QVERIFY(QTest::qWaitFor([this] { return w()->cycle()->showMode() == 2; }, 8000));
+        QVERIFY(QTest::qWaitFor([this] { return w()->cycle()->showMode() == ShowNgReview; }, 8000));
         QCOMPARE(w()->cycle()->runState(), 3);
         QCOMPARE(view()->roiValues[0], 95);
         QCOMPARE(int(view()->roiOk[0]), 0);

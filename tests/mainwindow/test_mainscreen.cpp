@@ -131,7 +131,7 @@ class MainScreenTest : public QObject
 
         // NG review: picture titles, no tables, the run stopped.
         state.run = 3;
-        state.show = 2;
+        state.show = ShowNgReview;
         state.delayRunning[1] = false;
         for (CameraWgt_DataWidget *p : s.grid->panels) {
             p->applyShowMode(2);

@@ -7,6 +7,7 @@
 #include "mainwindow/camerawgtbox.h"
 #include "mainwindow/cammerwidget.h"
 #include "mainwindow/dottomdockwidget.h"
+#include "tests/cycle/mouldcycleaccess.h"
 #include "tests/mainwindow/mainwindowaccess.h"
 #include "tests/mainwindow/monitorfixture.h"
 #include "records/statisticswidget.h"
@@ -86,7 +87,7 @@ private slots:
         const int total = w()->cycle()->counters().cameraTotal[1];
         w()->cycle()->setRunState(2);
         w()->cycle()->setCurrentDetect(1);
-        w()->cycle()->setCycleTime(125);
+        testAccess(w()->cycle()).setCycleTime(125);
         g_liveParams->machineType = 2;
         ProductionCounters counted = w()->cycle()->counters();
         counted.cameraNg[1] = 3;
@@ -106,7 +107,7 @@ private slots:
 
         w()->cycle()->setRunState(run);
         w()->cycle()->setCurrentDetect(current);
-        w()->cycle()->setCycleTime(cycle);
+        testAccess(w()->cycle()).setCycleTime(cycle);
         g_liveParams->machineType = machineType;
         counted.cameraNg[1] = ng;
         counted.cameraTotal[1] = total;
@@ -146,7 +147,7 @@ private slots:
 
         // Area adjusting on the chosen picture source.
         w()->editSession().setImageSource(source);
-        w()->cycle()->setShowMode(3);
+        testAccess(w()->cycle()).setShowMode(ShowAreaAdjusting);
         w()->SetShowMode(3);
         QCOMPARE(dock->isVisible(), dockShown);
         for (CameraWgt_DataWidget *p : MainWindowAccess::cameraBox(w())->panels) {
@@ -156,7 +157,7 @@ private slots:
 
         // Back to monitoring on the live picture.
         w()->editSession().setImageSource(-1);
-        w()->cycle()->setShowMode(0);
+        testAccess(w()->cycle()).setShowMode(ShowMonitoring);
         w()->SetShowMode(0);
         QVERIFY(dock->isVisible());
         for (CameraWgt_DataWidget *p : MainWindowAccess::cameraBox(w())->panels) {

@@ -13,6 +13,7 @@
 #include "uikit/calendar.h"
 
 #include <QPushButton>
+#include "tests/cycle/mouldcycleaccess.h"
 #include "tests/mainwindow/modbusclient.h"
 #include "tests/mainwindow/monitorfixture.h"
 #include "tests/common/databaselock.h"
@@ -283,7 +284,7 @@ private slots:
 
     void temperaturesFillTheirBlock()
     {
-        w()->cycle()->clearTemperatures();
+        testAccess(w()->cycle()).clearTemperatures();
         for (int k = 0; k < 151; ++k)
             w()->AddTemperatureValue(1000 + k);
         w()->PublishTemperatures();
@@ -293,7 +294,7 @@ private slots:
         const QVector<quint16> last = client.read(496, 4);
         QCOMPARE(last, (QVector<quint16>{0, 1148, 0, 1149}));
         // Nothing written past the block: register 499 would be a 151st value's high word.
-        w()->cycle()->clearTemperatures();
+        testAccess(w()->cycle()).clearTemperatures();
     }
 
     void modbusWriteOfRegister0ClearsTheCounters()

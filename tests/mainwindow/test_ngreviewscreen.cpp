@@ -158,7 +158,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(jpegs(ok1).size() == 1 && jpegs(ok2).size() == 1, 10000);
         QVERIFY(w()->cameraView(0)->cameraOk);
         QVERIFY(w()->cameraView(1)->cameraOk);
-        QVERIFY(w()->cycle()->showMode() != 2);
+        QVERIFY(w()->cycle()->showMode() != ShowNgReview);
         QVERIFY(jpegs(MainWindowAccess::alarmDirs(w())[0][1][0].absolutePath()).isEmpty());
         // No region failed: the time alone names the picture.
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d_\\d\\d\\.\\d\\d\\.\\d\\d\\.jpg$"))
@@ -166,13 +166,13 @@ private slots:
                      .hasMatch(),
                  qPrintable(jpegs(ok1).first()));
         // The result display ends before the next capture.
-        QTRY_COMPARE_WITH_TIMEOUT(w()->cycle()->showMode(), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(w()->cycle()->showMode(), ShowMonitoring, 5000);
     }
 
     void faultyPartsStopIntoReview()
     {
         w()->SlotManualTrig(1);
-        QTRY_COMPARE_WITH_TIMEOUT(w()->cycle()->showMode(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w()->cycle()->showMode(), ShowNgReview, 10000);
         CammerWidget *first = w()->cameraView(0);
         QVERIFY(!first->cameraOk);
         QVERIFY(w()->cameraView(1)->cameraOk);
@@ -215,7 +215,7 @@ private slots:
     // camera that follows the confirmed skip, which ends the review.
     void reviewEndsBySkippingTheMould()
     {
-        QCOMPARE(w()->cycle()->showMode(), 2);
+        QCOMPARE(w()->cycle()->showMode(), ShowNgReview);
         g_liveParams->safetyDoorClearsAlarm = 0;
         g_liveParams->passwordForSkipShot = 0;
         // Output 1 away from its idle level withholds the clamp.
@@ -239,7 +239,7 @@ private slots:
         w()->regionEditor()->SlotNoCheckCur();
         QCOMPARE(question, messageText(MSG_CONFIRM_SKIP_MOLD_CAMERA).arg(1));
         QVERIFY(!releasedWhileAsking);
-        QVERIFY(w()->cycle()->showMode() != 2);
+        QVERIFY(w()->cycle()->showMode() != ShowNgReview);
         QVERIFY(clampReleased());
         QVERIFY(w()->cameraView(0)->ngHandled[1]);
         // The skipped camera's rows say it was skipped, never OK.

@@ -17,6 +17,7 @@
 #include "mainwindow/imagepickform.h"
 #include "mainwindow/mojuwizard.h"
 #include "mainwindow/savefialimagethread.h"
+#include "tests/cycle/mouldcycleaccess.h"
 #include "tests/common/filesizelimit.h"
 #include "tests/common/testsupport.h"
 #include "tests/machineio/publish_testutil.h"
@@ -315,10 +316,10 @@ private slots:
     {
         m_live.showAlgorithmDetails = 0;
         m_live.alarmArea = 50;
-        m_window->cycle()->setSafetyDoorTriggered(0);
+        testAccess(m_window->cycle()).setSafetyDoorTriggered(0);
         for (int c = 0; c < 8; ++c)
             for (int g = 0; g < 8; ++g)
-                m_window->cycle()->setPictureState(c, g, 0);
+                testAccess(m_window->cycle()).setPictureState(c, g, PictureNone);
         g_ngImageKeepCount = 5;
         g_okImageKeepCount = 5;
         resetSlots();
@@ -345,7 +346,7 @@ private slots:
         QFETCH(int, pixels);
         QFETCH(int, baseline);
         auto v = makeView(width, 160);
-        m_window->cycle()->setSafetyDoorTriggered(door);
+        testAccess(m_window->cycle()).setSafetyDoorTriggered(door);
         v->view->SaveFailImage(1, ok);
         const QImage picture = slotPicture(*v->view, 2 + ok);
         QVERIFY(!picture.isNull());
@@ -615,9 +616,9 @@ private slots:
             painter.setPen(Qt::red);
             painter.drawText(55, 25, text);
         }
-        m_window->cycle()->setPictureState(0, 1, state);
+        testAccess(m_window->cycle()).setPictureState(0, 1, PictureState(state));
         v->view->UpdateFailImage(1, slot);
-        QCOMPARE(m_window->cycle()->pictureState(0, 1), newState);
+        QCOMPARE(int(m_window->cycle()->pictureState(0, 1)), newState);
         const QImage after = slotPicture(*v->view, 2 + slot);
         QCOMPARE(differing(after, expected, after.rect()), 0);
         if (!text.isEmpty())
@@ -630,7 +631,7 @@ private slots:
     {
         auto v = makeView(641, 160);
         v->view->SaveFailImage(0, 0);
-        m_window->cycle()->setPictureState(0, 0, 7);
+        testAccess(m_window->cycle()).setPictureState(0, 0, PictureNgRechecked);
         v->view->UpdateFailImage(0, 0);
         const QImage after = slotPicture(*v->view, 0);
         const QRect text = inkBox(after, QRect(55, 0, 586, 100), true);
@@ -1017,13 +1018,13 @@ private slots:
         addRegion(w, 0, QRect(80, 40, 40, 40), 0, 0, 0, 2, false);
         // The NG picture held in review, then the re-check came out OK.
         w.SaveFailImage(0, 0);
-        m_window->cycle()->setPictureState(0, 0, 7);
+        testAccess(m_window->cycle()).setPictureState(0, 0, PictureNgRechecked);
         w.UpdateFailImage(0, 0);
-        QCOMPARE(m_window->cycle()->pictureState(0, 0), 8);
+        QCOMPARE(m_window->cycle()->pictureState(0, 0), PictureRecheckOkDue);
         w.roiOk[0] = w.roiOk[1] = true;
         w.SaveFailImage(0, 1);
         w.UpdateFailImage(0, 1);
-        QCOMPARE(m_window->cycle()->pictureState(0, 0), 10);
+        QCOMPARE(m_window->cycle()->pictureState(0, 0), PicturePairReady);
         startCycle(0, true);
         const int messagesBefore = pictureMessages().size();
         setPending(0);

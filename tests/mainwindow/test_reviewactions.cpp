@@ -15,6 +15,7 @@
 #include "mainwindow/camerawgtbox.h"
 #include "mainwindow/drawroiwidget.h"
 #include "mainwindow/windowinspectionsink.h"
+#include "tests/cycle/mouldcycleaccess.h"
 #include "tests/machineio/publish_testutil.h"
 #include "tests/mainwindow/mainwindowaccess.h"
 #include "tests/mainwindow/monitorfixture.h"
@@ -130,17 +131,17 @@ class ReviewActionsTest : public QObject
         for (int k = 0; k < 8; ++k)
             w()->cycle()->timer(MouldCycle::Timer::GroupDelay, k)->stop();
         for (int i = 0; i < 8; ++i)
-            w()->cycle()->setInputTriggered(i, false);
-        w()->cycle()->setForcedInput(-1);
-        w()->cycle()->setForcedGroup(-1);
-        w()->cycle()->setPendingCameras(0, 0);
-        w()->cycle()->setPendingCameras(1, 0);
-        w()->cycle()->setRecheckCount(0);
+            testAccess(w()->cycle()).setInputTriggered(i, false);
+        testAccess(w()->cycle()).setForcedInput(-1);
+        testAccess(w()->cycle()).setForcedGroup(-1);
+        testAccess(w()->cycle()).setPendingCameras(0, 0);
+        testAccess(w()->cycle()).setPendingCameras(1, 0);
+        testAccess(w()->cycle()).setRecheckCount(0);
         w()->cycle()->setCurrentDetect(0);
-        w()->cycle()->setAutoRecheck(0);
-        w()->cycle()->setAreaCheckPending(0);
-        w()->cycle()->setRebuildReferences(false);
-        w()->cycle()->setDelayAccumulator(0);
+        testAccess(w()->cycle()).setAutoRecheck(0);
+        testAccess(w()->cycle()).setAreaCheckPending(0);
+        testAccess(w()->cycle()).setRebuildReferences(false);
+        testAccess(w()->cycle()).setDelayAccumulator(0);
         if (panel()->isVisible())
             panel()->closeReview();
         w()->cycle()->startDetect();
@@ -157,7 +158,7 @@ class ReviewActionsTest : public QObject
     {
         for (int c = 0; c < kCameras; ++c)
             showPicture(c, pictureOf[c]);
-        w()->cycle()->setForcedInput(0);
+        testAccess(w()->cycle()).setForcedInput(0);
         w()->cycle()->pass();
     }
 
@@ -165,7 +166,7 @@ class ReviewActionsTest : public QObject
     {
         idle();
         cycle({1, 1, 1});
-        QCOMPARE(w()->cycle()->showMode(), 2);
+        QCOMPARE(w()->cycle()->showMode(), ShowNgReview);
         QCOMPARE(w()->cycle()->currentDetect(), 1);
         QCOMPARE(int(w()->editSession().imageSource()), 1);
         QVERIFY(panel()->isVisible());
@@ -310,11 +311,11 @@ private slots:
             }
         }
         QCOMPARE(w()->cycle()->areaCheckPending(), 1);
-        QCOMPARE(w()->cycle()->showMode(), 3);
+        QCOMPARE(w()->cycle()->showMode(), ShowAreaAdjusting);
         QCOMPARE(w()->cycle()->runState(), 2);
         QVERIFY(clampWithheld());
         // The verdict waits for the area check.
-        const int shownBefore = w()->cycle()->showMode();
+        const ShowMode shownBefore = w()->cycle()->showMode();
         w()->cycle()->verdict(false);
         QCOMPARE(w()->cycle()->showMode(), shownBefore);
 
@@ -361,7 +362,7 @@ private slots:
         QCOMPARE(sink.evaluations, evaluated + kCameras);
         for (int c = 0; c < kCameras; ++c)
             QCOMPARE(view(c)->cameraOk, pictures[c] == 0);
-        QCOMPARE(w()->cycle()->showMode() == 2, review);
+        QCOMPARE(w()->cycle()->showMode() == ShowNgReview, review);
         QCOMPARE(w()->editSession().selectedCamera(), chosen);
         QCOMPARE(clampWithheld(), review);
         if (review) {
@@ -406,7 +407,7 @@ private slots:
         panel()->SlotAutoChange();
         QCOMPARE(int(w()->editSession().imageSource()), to);
         QCOMPARE(panel()->sourceCombo->currentIndex(), to);
-        QCOMPARE(w()->cycle()->showMode(), 2);
+        QCOMPARE(w()->cycle()->showMode(), ShowNgReview);
         const bool restarted = from == 0 && to == 1;
         for (int c = 0; c < kCameras; ++c) {
             const bool ng = c != 2;
@@ -424,7 +425,7 @@ private slots:
         idle();
         w()->editSession().setSelectedCamera(0);
         w()->SlotAdjustArea();
-        QCOMPARE(w()->cycle()->showMode(), 3);
+        QCOMPARE(w()->cycle()->showMode(), ShowAreaAdjusting);
         QCOMPARE(int(w()->editSession().imageSource()), 0);
         panel()->SlotAutoChange();
         QCOMPARE(int(w()->editSession().imageSource()), 0);
@@ -518,7 +519,7 @@ private slots:
         QTest::qWait(250);
         QStringList ngPictures[kCameras];
         for (int c = 0; c < kCameras; ++c) {
-            QCOMPARE(w()->cycle()->pictureState(c, 1), 3);
+            QCOMPARE(w()->cycle()->pictureState(c, 1), PictureNgHeld);
             ngPictures[c] = ngPicturesOf(c);
         }
         // Whatever the verdict and the records published, the link has sent
@@ -533,7 +534,7 @@ private slots:
         boxes->running = false;
         QCOMPARE(boxes->texts, QStringList{messageText(MSG_CONFIRM_SKIP_MOLD_ALL_CAMERAS)});
         QCOMPARE(sink.evaluations, evaluated);
-        QVERIFY(w()->cycle()->showMode() != 2);
+        QVERIFY(w()->cycle()->showMode() != ShowNgReview);
         QCOMPARE(int(w()->editSession().imageSource()), -1);
         QVERIFY(!clampWithheld());
         const QStringList rows = MonitorFixture::recordRows(QStringLiteral("SELECT remarks FROM RECORD")).mid(records);

@@ -7,6 +7,7 @@
 #include "camera/simulatecamera.h"
 #include "inspection/cammersingleton.h"
 #include "mainwindow/cammerwidget.h"
+#include "tests/cycle/mouldcycleaccess.h"
 #include "tests/mainwindow/mainwindowaccess.h"
 #include "tests/mainwindow/monitorfixture.h"
 
@@ -189,14 +190,14 @@ private slots:
             sim->loadNextImage();
             w()->cameraView(c)->GrabFrame();
         }
-        w()->cycle()->setForcedInput(0);
+        testAccess(w()->cycle()).setForcedInput(0);
         w()->cycle()->pass();
-        for (int tick = 0; tick < 200 && w()->cycle()->showMode() != 2; ++tick)
+        for (int tick = 0; tick < 200 && w()->cycle()->showMode() != ShowNgReview; ++tick)
             for (int k = 0; k < 2; ++k)
                 if (w()->cycle()->timer(MouldCycle::Timer::GroupDelay, k)->isActive())
                     w()->cycle()->groupTimerUp(k);
-        QCOMPARE(w()->cycle()->showMode(), 2);
-        QCOMPARE(w()->cycle()->pictureState(0, 1), 3);
+        QCOMPARE(w()->cycle()->showMode(), ShowNgReview);
+        QCOMPARE(w()->cycle()->pictureState(0, 1), PictureNgHeld);
         const QString ngFolder1 = QStringLiteral("alarmimage/camera1/detect2/NG");
         const QString ngFolder2 = QStringLiteral("alarmimage/camera2/detect2/NG");
         const int ngBefore1 = jpegCount(ngFolder1), ngBefore2 = jpegCount(ngFolder2);

@@ -10,6 +10,7 @@
 #include "mainwindow/mojuwizard.h"
 #include "settings/paramapply.h"
 #include "settings/systemparamdialog.h"
+#include "tests/cycle/mouldcycleaccess.h"
 #include "tests/common/testsupport.h"
 #include "tests/mainwindow/fakedriver.h"
 #include "tests/mainwindow/mainwindowaccess.h"
@@ -217,7 +218,7 @@ private slots:
         // checks on it also turns the algorithm details on.
         L->showAlgorithmDetails = 1;
         MainWindowAccess::accessLevel(m_window) = 0;
-        m_window->cycle()->setShowMode(0);
+        testAccess(m_window->cycle()).setShowMode(ShowMonitoring);
         g_languageIndex = 0;
         settle();
     }
@@ -784,7 +785,7 @@ private slots:
         QVERIFY(QFile::exists(QStringLiteral("ruvonet/config.json")));
 
         // In NG review the button does nothing.
-        m_window->cycle()->setShowMode(2);
+        testAccess(m_window->cycle()).setShowMode(ShowNgReview);
         BoxScript again;
         m_window->SlotSystemPara();
         QCOMPARE(again.seen, QStringList());

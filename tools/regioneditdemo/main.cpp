@@ -47,7 +47,7 @@ void openRegionEditing()
     session.setImageSource(RegionEditSession::TemplateSource);
     session.setSelectedCamera(0);
     window->ChangeCammer();
-    window->cycle()->setShowMode(3);
+    window->cycle()->editingPanelOpened();
     window->SetShowMode(3);
     if (window->regionEditor())
         window->regionEditor()->SlotChangePage();
