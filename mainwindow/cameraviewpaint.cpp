@@ -44,6 +44,7 @@ void CammerWidget::fillCanvas(bool zoomed)
 
 void CammerWidget::paintContent(QPainter &painter)
 {
+    // What is shown (the cycle's show mode and group) is asked of the window's cycle.
     const MoJuWizard *window = g_mainWindow;
     const RegionEditSession *session = m_editSession;
     const bool templateSource = imageSource() == RegionEditSession::TemplateSource;
@@ -268,7 +269,7 @@ void CammerWidget::paintEvent(QPaintEvent *)
     case RegionEditSession::SavedOkSource:
     case RegionEditSession::SavedNgSource:
         // The saved OK/NG picture the editing panel pages through; the
-        // view's own frame is not shown.
+        // view's own frame is not shown. The panel is the window's.
         if (g_mainWindow && g_mainWindow->regionEditor() && g_mainWindow->regionEditor()->recordCount > 0) {
             painter.translate(m_editSession->zoomOffset());
             painter.scale(m_editSession->zoomFactor(), m_editSession->zoomFactor());

@@ -135,6 +135,7 @@ void DrawROIWidget::SlotSaveData()
 
 void DrawROIWidget::privateSlotReCheck()
 {
+    // The re-check is the cycle's, which the window owns.
     MoJuWizard *w = g_mainWindow;
     if (!w || !g_liveParams)
         return;
@@ -147,6 +148,7 @@ void DrawROIWidget::privateSlotReCheck()
 
 void DrawROIWidget::followRecheck()
 {
+    // The review's show mode is the cycle's; the camera shown is switched by the window.
     MoJuWizard *w = g_mainWindow;
     if (!w)
         return;
@@ -173,6 +175,7 @@ void DrawROIWidget::followRecheck()
 
 void DrawROIWidget::SlotReCheck()
 {
+    // The group under review and the operator's level are the window's.
     MoJuWizard *w = g_mainWindow;
     if (!w)
         return;
@@ -183,6 +186,7 @@ void DrawROIWidget::SlotReCheck()
 
 void DrawROIWidget::SlotNoCheckCur()
 {
+    // A skip asks the operator's login, tells the cycle and writes the operator record: all the window's.
     MoJuWizard *w = g_mainWindow;
     if (!w || !g_liveParams)
         return;
@@ -242,6 +246,7 @@ void DrawROIWidget::SlotNoCheckCur()
 
 void DrawROIWidget::SlotAutoChange()
 {
+    // Whether the review is still open is the cycle's, which the window owns.
     MoJuWizard *w = g_mainWindow;
     const RegionEditSession::ImageSource source = m_session.imageSource();
     if (!w || w->cycle()->showMode() != ShowNgReview
@@ -264,6 +269,7 @@ void DrawROIWidget::SlotAutoChange()
 
 void DrawROIWidget::LoadPic()
 {
+    // The picture folders are the window's.
     MoJuWizard *w = g_mainWindow;
     if (!w)
         return;

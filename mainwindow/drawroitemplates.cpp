@@ -162,6 +162,7 @@ void DrawROIWidget::SlotTempList(int n)
 
 void DrawROIWidget::SlotTempDeleteCur()
 {
+    // Deleting a template asks the operator's login and writes the operator record, the window's.
     MoJuWizard *w = g_mainWindow;
     CammerWidget *view = selectedView();
     if (!w || !view)
@@ -189,6 +190,7 @@ void DrawROIWidget::SlotTempDeleteCur()
 
 void DrawROIWidget::SlotTempDeleteAll()
 {
+    // Deleting the templates asks the operator's login and writes the operator record, the window's.
     MoJuWizard *w = g_mainWindow;
     if (!w)
         return;
@@ -213,6 +215,7 @@ void DrawROIWidget::SlotTempDeleteAll()
 
 void DrawROIWidget::SlotAddTemp()
 {
+    // The frame under review is the cycle's and its views the window's.
     MoJuWizard *w = g_mainWindow;
     if (!w || !g_liveParams)
         return;

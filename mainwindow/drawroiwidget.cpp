@@ -94,6 +94,7 @@ QString buttonRules(const QString &name, const QString &icon, const QString &nor
         .arg(name, icon, normal);
 }
 
+// The panel's slots reach the cycle, the views and the operator record through the one window of the run.
 MoJuWizard *win() { return g_mainWindow; }
 
 CammerWidget *viewOf(int camera)
