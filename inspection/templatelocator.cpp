@@ -306,12 +306,12 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
                 const ShapeMatch finest = ShapeModel::refineRotatedCandidate(search, shapeModel, p, *edgeBest);
                 float ex = finest.position.x, ey = finest.position.y, ea = finest.angle;
                 refineRotated(search, &ex, &ey, &ea);
-                // The found rule judges the position the search found, at
-                // whole pixels: the grey values place only where the whole
-                // template lies in the window; the edge search's finer
-                // levels may step past it, and a target lying less than a
-                // pixel past the edge rounds either way. Refined positions
-                // are kept within the window.
+                // The found rule judges the position the search found: the
+                // edge search's, to the pixel (its finer levels may step
+                // past the window, and a target less than a pixel past the
+                // edge rounds either way), or a grey-value place clear of
+                // the window's edge. Refined positions are kept within the
+                // window.
                 const float hx = float(shapeModel.cols[0] / 2), hy = float(shapeModel.rows[0] / 2);
                 const float highX = float(search.cols) - hx, highY = float(search.rows) - hy;
                 auto within = [&](float v, float low, float high) { return std::max(low, std::min(high, v)); };
@@ -346,12 +346,22 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
                 const Pose grey = settleAt(search, within(std::round(best.x), hx, highX),
                                            within(std::round(best.y), hy, highY), best.angle);
                 const double margin = agree ? kSettledMargin : 0.0;
-                if (grey.correlation > answer.correlation + margin || !(answer.correlation > -2.0))
+                bool searchInside = edgeInside;
+                if (grey.correlation > answer.correlation + margin || !(answer.correlation > -2.0)) {
                     answer = grey;
+                    // The grey values place only inside the window: a place
+                    // pressed against its edge may be a target beyond it,
+                    // which the edge search then tells; one clear of the edge
+                    // stands on its own (the edge search's best may be
+                    // another candidate).
+                    searchInside = searchInside
+                                   || (best.x >= hx + 1.0f && best.x <= highX - 1.0f && best.y >= hy + 1.0f
+                                       && best.y <= highY - 1.0f);
+                }
                 pos[0] = answer.x;
                 pos[1] = answer.y;
                 a = std::max(-float(angleMax), std::min(float(angleMax), answer.angle));
-                found = edgeInside
+                found = searchInside
                         && ShapeModel::scoreAt(search, shapeModel, cv::Point(int(pos[0]), int(pos[1])), a)
                                >= p.minScore;
             }
