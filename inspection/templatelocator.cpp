@@ -32,8 +32,12 @@ const int kDirectReach = 4;
 // the edges' refined one where the two agree: the edges' angle is the finer,
 // a correlation peak sampled in steps is flat and lopsided.
 const double kSettledMargin = 0.001;
-// The step (degrees) of the last look over the turn's reach.
+// The step (degrees) of the last look over the turn's reach, and how much
+// better an angle there must correlate to be turned.
 const float kScanStep = 0.5f;
+const double kScanMargin = 1e-3;
+// The step (degrees) to either side of the edges' angle that tells it off.
+const float kAngleCheck = 0.2f;
 // How far (full-size pixels each way) a placement found on the halved
 // images is looked around at full size.
 const int kPlaceFinish = 1;
@@ -270,7 +274,7 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
                 // The turns climb from their candidates' angles and may stop
                 // on a side peak a degree or two off (a gear's flank, a
                 // rounded corner): the halved images' correlation is read
-                // over the turn's whole reach about the best's place, and a
+                // over the turn's whole reach about the best's centre, and a
                 // better angle there is turned at full size.
                 Pose scanned;
                 const Pose halfBest = [&] {
@@ -283,12 +287,17 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
                     const float a2 = best.angle + d;
                     if (std::abs(d) < 0.5f * kScanStep || std::abs(a2) > float(std::abs(angleMax)) + 1e-4f)
                         continue;
-                    const Pose q = correlateAround(1, m_halfSearch, halfBest.x, halfBest.y, a2, 1);
-                    if (q.correlation > scanned.correlation)
-                        scanned = q;
+                    // Turned about the target's centre, which stays put.
+                    const double v = correlationAt(1, m_halfSearch, halfBest.x, halfBest.y, a2);
+                    if (v > scanned.correlation) {
+                        scanned = halfBest;
+                        scanned.angle = a2;
+                        scanned.correlation = v;
+                    }
                 }
-                const Pose own = correlateAround(1, m_halfSearch, halfBest.x, halfBest.y, best.angle, 1);
-                if (scanned.correlation > own.correlation + 1e-4) {
+                Pose own = halfBest;
+                own.correlation = correlationAt(1, m_halfSearch, halfBest.x, halfBest.y, best.angle);
+                if (scanned.correlation > own.correlation + kScanMargin) {
                     scanned.x *= 2.0f;
                     scanned.y *= 2.0f;
                     const Pose q = turnFull(search, turnHalved(scanned), scanned.angle);
@@ -328,8 +337,15 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
                                    && std::abs(ea - best.angle) <= 0.3f;
                 Pose answer;
                 if (agree) {
-                    for (const float x : {std::floor(ex), std::ceil(ex)})
-                        for (const float y : {std::floor(ey), std::ceil(ey)}) {
+                    // Only a refined position near a half pixel tries both
+                    // whole pixels beside it.
+                    auto pixels = [](float v) {
+                        const float f = v - std::floor(v);
+                        return std::abs(f - 0.5f) < 0.25f ? std::vector<float>{std::floor(v), std::ceil(v)}
+                                                          : std::vector<float>{std::round(v)};
+                    };
+                    for (const float x : pixels(ex))
+                        for (const float y : pixels(ey)) {
                             const float cx = within(x, hx, highX), cy = within(y, hy, highY);
                             const double v = correlationAt(0, search, cx, cy, ea);
                             if (v > answer.correlation) {
@@ -339,12 +355,29 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
                                 answer.correlation = v;
                             }
                         }
+                    // An edge angle a few tenths off (blurred flanks) shows
+                    // as a better correlation a step to its side: then the
+                    // angle is settled on the grey values.
+                    const float limit = float(std::abs(angleMax));
+                    for (const float a2 : {ea - kAngleCheck, ea + kAngleCheck}) {
+                        if (std::abs(a2) > limit + 1e-4f)
+                            continue;
+                        if (correlationAt(0, search, answer.x, answer.y, a2) > answer.correlation) {
+                            answer = settleAt(search, answer.x, answer.y, a2);
+                            break;
+                        }
+                    }
                 } else {
                     answer = settleAt(search, within(std::round(ex), hx, highX), within(std::round(ey), hy, highY),
                                       ea);
                 }
-                const Pose grey = settleAt(search, within(std::round(best.x), hx, highX),
-                                           within(std::round(best.y), hy, highY), best.angle);
+                // Settling costs a score of turned read-backs: where the two
+                // agree, the grey values' pose is settled only when it already
+                // correlates better as it stands.
+                const float gx = within(std::round(best.x), hx, highX), gy = within(std::round(best.y), hy, highY);
+                Pose grey;
+                if (!agree || correlationAt(0, search, gx, gy, best.angle) > answer.correlation + kSettledMargin)
+                    grey = settleAt(search, gx, gy, best.angle);
                 const double margin = agree ? kSettledMargin : 0.0;
                 bool searchInside = edgeInside;
                 if (grey.correlation > answer.correlation + margin || !(answer.correlation > -2.0)) {
