@@ -15,13 +15,17 @@
 // score 0.1 (a partial likeness elsewhere on the plate may).
 //
 // Then random placements on the program folder's pictures (200 by
-// default, 50 per picture and target size; see randomplacements.h): the
-// locator (+-30 degrees) beside the plain pyramid NCC on the same windows.
-// RUVO_BENCH_VERBOSE=1 lists every miss.
+// default, a quarter per picture and target size; see randomplacements.h)
+// drawn from a seed given or taken from the clock, printed with the result:
+// the locator (+-30 degrees) beside the plain pyramid NCC on the same
+// windows. Every placement the locator gets wrong where NCC is right is
+// listed, and every ambiguous one; RUVO_BENCH_VERBOSE=1 lists every miss.
+// --one runs a single placement again.
 //
-// Exits 1 when a case departs from its expectation or the locator misses
-// a placement NCC gets right that is not ambiguous.
-// Usage: bench_locator [runs] [placements per picture and size]
+// Exits 1 when a case departs from its expectation, the locator misses a
+// placement NCC gets right that is not ambiguous, or its angle is off by
+// more than 0.3 degrees where its position is right.
+// Usage: see usage() (--help).
 
 #include "bench/loadavg.h"
 #include "bench/median.h"
@@ -36,6 +40,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <cmath>
 #include <cstdio>
@@ -195,26 +200,82 @@ void runCase(const Case &c, const cv::Mat &frame, int runs)
 // the locator unless the miss is ambiguous.
 const int kPlacementMargin = 20;
 
-bool randomPlacementSection(const std::string &pictures, int perSet, bool verbose)
+struct PlacementOptions {
+    int perSet = 50;       // per picture and target size
+    uint64 seed = 0;
+    bool verbose = false;
+    // One placement only (picture, size, block position, angle, shift).
+    bool one = false;
+    bool everyShift = false;  // the one placement at every shift in +-8 px
+    std::string onePicture;
+    Placement onePlacement;
+};
+
+double medianOf(std::vector<double> v)
 {
-    std::printf("\nrandom placements, +-30 deg, +-8 px, window grown by %d px; right: <= 1 px and <= 0.3 deg\n",
-                kPlacementMargin);
-    std::printf("%-16s %5s %6s %6s %11s %9s %9s %9s %8s\n", "picture, target", "cases", "loc ok", "ncc ok",
-                "loc bad/ncc", "ambiguous", "worst deg", "(all)", "mean deg");
+    if (v.empty())
+        return 0.0;
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+double meanOf(const std::vector<double> &v)
+{
+    double sum = 0.0;
+    for (double x : v)
+        sum += x;
+    return v.empty() ? 0.0 : sum / double(v.size());
+}
+
+// Each picture and size draws from its own stream of the one seed, so that
+// a set can be rerun alone and the sets do not share placements.
+uint64 setSeed(uint64 seed, int set)
+{
+    return seed * 4 + uint64(set) + 1;
+}
+
+bool randomPlacementSection(const std::string &pictures, const PlacementOptions &o)
+{
+    if (o.one)
+        std::printf("\none placement, +-30 deg search, window grown by %d px\n", kPlacementMargin);
+    else
+        std::printf("\nrandom placements, seed %llu (%d per picture and size), +-30 deg, +-8 px, window grown by "
+                    "%d px; right: <= 1 px and <= 0.3 deg\n",
+                    static_cast<unsigned long long>(o.seed), o.perSet, kPlacementMargin);
+    std::printf("%-16s %5s %6s %6s %11s %9s %9s %9s %8s %15s %15s\n", "picture, target", "cases", "loc ok",
+                "ncc ok", "loc bad/ncc", "ambiguous", "worst deg", "(all)", "mean deg", "loc ms med/mean",
+                "ncc ms med/mean");
     PlacementTally all;
     std::vector<double> tl, tn;
     bool pictureMissing = false;
+    std::vector<std::string> ambiguousList;
+    int set = -1;
     for (const char *name : {"cammer15", "cammer25"}) {
-        const cv::Mat img = cv::imread(pictures + "/" + name + "/template0.bmp", cv::IMREAD_GRAYSCALE);
-        if (img.empty()) {
-            std::printf("no picture %s/%s/template0.bmp\n", pictures.c_str(), name);
-            pictureMissing = true;
-            continue;
-        }
         for (const cv::Size size : {cv::Size(100, 70), cv::Size(200, 150)}) {
+            ++set;
+            if (o.one && (o.onePicture != name || o.onePlacement.block.size() != size))
+                continue;
+            const cv::Mat img = cv::imread(pictures + "/" + name + "/template0.bmp", cv::IMREAD_GRAYSCALE);
+            if (img.empty()) {
+                std::printf("no picture %s/%s/template0.bmp\n", pictures.c_str(), name);
+                pictureMissing = true;
+                continue;
+            }
+            std::vector<Placement> drawn;
+            if (!o.one) {
+                drawn = randomPlacements(img, size, o.perSet, setSeed(o.seed, set), 30.0, 8, kPlacementMargin);
+            } else if (!o.everyShift) {
+                drawn.push_back(o.onePlacement);
+            } else {
+                for (int sy = -8; sy <= 8; ++sy)
+                    for (int sx = -8; sx <= 8; ++sx) {
+                        drawn.push_back(o.onePlacement);
+                        drawn.back().shift = cv::Point(sx, sy);
+                    }
+            }
             PlacementTally t;
-            const uint64 seed = 60 + uint64(size.width) + (std::strcmp(name, "cammer25") == 0 ? 1000 : 0);
-            for (const Placement &p : randomPlacements(img, size, perSet, seed, 30.0, 8, kPlacementMargin)) {
+            std::vector<double> sl, sn;
+            for (const Placement &p : drawn) {
                 const PlacementScene s = placementScene(img, p, kPlacementMargin);
                 TemplateLocator loc;
                 loc.init(img(p.block).clone(), 0, 0, 30, s.centre.x, s.centre.y, 255, cv::Mat(), 0);
@@ -223,60 +284,122 @@ bool randomPlacementSection(const std::string &pictures, int perSet, bool verbos
                 PlacementAnswer l, n;
                 int dx = 0, dy = 0;
                 double score = 0, ns = 0;
-                tl.push_back(medianMs(1, [&] { l.found = loc.locate(s.window, &dx, &dy, &score, &l.angle); },
+                sl.push_back(medianMs(1, [&] { l.found = loc.locate(s.window, &dx, &dy, &score, &l.angle); },
                                       WarmUp::Skip));
-                tn.push_back(medianMs(1, [&] { plain.locate(s.window, &n.at, &n.angle, &ns); }, WarmUp::Skip));
+                sn.push_back(medianMs(1, [&] { plain.locate(s.window, &n.at, &n.angle, &ns); }, WarmUp::Skip));
                 l.at = cv::Point2f(float(s.centre.x - dx), float(s.centre.y - dy));
                 n.found = true;
                 const bool lr = placementRight(l, s, p), nr = placementRight(n, s, p);
                 const bool ambiguous = !lr && ambiguousMiss(img(p.block), s, p, l);
                 t.add(p, s, l, n, ambiguous);
-                if (verbose && !lr)
-                    std::printf("  %s %dx%d at (%d,%d) %+6.2f deg (%+d,%+d): locator %s %+6.1f %+6.1f %+6.2f | "
-                                "ncc %s %+6.1f %+6.1f %+6.2f | corr truth %.4f locator %.4f\n",
-                                name, size.width, size.height, p.block.x, p.block.y, p.angle, p.shift.x, p.shift.y,
-                                ambiguous ? "ambiguous" : (l.found ? "WRONG    " : "MISSED   "),
-                                double(l.at.x - s.truth.x), double(l.at.y - s.truth.y), l.angle - p.angle,
-                                nr ? "ok   " : "wrong", double(n.at.x - s.truth.x), double(n.at.y - s.truth.y),
-                                n.angle - p.angle, poseCorrelation(img(p.block), s.window, s.truth, p.angle),
-                                poseCorrelation(img(p.block), s.window, l.at, l.angle));
+                char line[400];
+                std::snprintf(line, sizeof line,
+                              "%s %dx%d at (%d,%d) %+6.2f deg (%+d,%+d): locator %s %+6.1f %+6.1f %+6.2f | "
+                              "ncc %s %+6.1f %+6.1f %+6.2f | corr truth %.6f locator %.6f",
+                              name, size.width, size.height, p.block.x, p.block.y, p.angle, p.shift.x, p.shift.y,
+                              lr ? "right    " : ambiguous ? "ambiguous" : (l.found ? "WRONG    " : "MISSED   "),
+                              double(l.at.x - s.truth.x), double(l.at.y - s.truth.y), l.angle - p.angle,
+                              nr ? "right" : "wrong", double(n.at.x - s.truth.x), double(n.at.y - s.truth.y),
+                              n.angle - p.angle, poseCorrelation(img(p.block), s.window, s.truth, p.angle),
+                              poseCorrelation(img(p.block), s.window, l.at, l.angle));
+                if (ambiguous)
+                    ambiguousList.push_back(line);
+                if ((o.one && !o.everyShift) || (o.verbose && !lr) || (!lr && !ambiguous && nr))
+                    std::printf("  %s\n", line);
             }
-            std::printf("%s %3dx%-3d %5d %6d %6d %11d %9d %9.3f %9.3f %8.3f   %s\n", name, size.width, size.height,
-                        t.placements, t.locatorRight, t.nccRight, t.locatorWrongNccRight, t.ambiguousMisses,
-                        t.worstAngle, t.worstAngleAll, t.positionRight ? t.angleSum / t.positionRight : 0.0,
-                        loadAverage().c_str());
+            std::printf("%s %3dx%-3d %5d %6d %6d %11d %9d %9.3f %9.3f %8.3f %7.2f/%-7.2f %7.2f/%-7.2f   %s\n", name,
+                        size.width, size.height, t.placements, t.locatorRight, t.nccRight, t.locatorWrongNccRight,
+                        t.ambiguousMisses, t.worstAngle, t.worstAngleAll,
+                        t.positionRight ? t.angleSum / t.positionRight : 0.0, medianOf(sl), meanOf(sl),
+                        medianOf(sn), meanOf(sn), loadAverage().c_str());
             all.add(t);
+            tl.insert(tl.end(), sl.begin(), sl.end());
+            tn.insert(tn.end(), sn.begin(), sn.end());
         }
     }
-    std::printf("%-16s %5d %6d %6d %11d %9d %9.3f %9.3f %8.3f\n", "all", all.placements, all.locatorRight,
-                all.nccRight, all.locatorWrongNccRight, all.ambiguousMisses, all.worstAngle, all.worstAngleAll,
-                all.positionRight ? all.angleSum / all.positionRight : 0.0);
+    std::printf("%-16s %5d %6d %6d %11d %9d %9.3f %9.3f %8.3f %7.2f/%-7.2f %7.2f/%-7.2f\n", "all", all.placements,
+                all.locatorRight, all.nccRight, all.locatorWrongNccRight, all.ambiguousMisses, all.worstAngle,
+                all.worstAngleAll, all.positionRight ? all.angleSum / all.positionRight : 0.0, medianOf(tl),
+                meanOf(tl), medianOf(tn), meanOf(tn));
     std::printf("(loc bad/ncc: locator wrong where NCC right, ambiguous misses apart, %d of those; worst deg: "
                 "where the locator's position is right, ambiguous misses apart)\n",
                 all.ambiguousWrongNccRight);
-    auto med = [](std::vector<double> v) {
-        if (v.empty())
-            return 0.0;
-        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
-    std::printf("time per placement, median ms: locator %.2f, ncc %.2f (x %.2f)   %s\n", med(tl), med(tn),
-                med(tn) > 0 ? med(tl) / med(tn) : 0.0, loadAverage().c_str());
-    return !pictureMissing && all.locatorWrongNccRight == 0;
+    for (const std::string &a : ambiguousList)
+            std::printf("  %s\n", a.c_str());
+    std::printf("seed %llu: time per placement, ms: locator median %.2f mean %.2f, ncc median %.2f mean %.2f "
+                "(x %.2f median, x %.2f mean)   %s\n",
+                static_cast<unsigned long long>(o.seed), medianOf(tl), meanOf(tl), medianOf(tn), meanOf(tn),
+                medianOf(tn) > 0 ? medianOf(tl) / medianOf(tn) : 0.0, meanOf(tn) > 0 ? meanOf(tl) / meanOf(tn) : 0.0,
+                loadAverage().c_str());
+    return !pictureMissing && all.locatorWrongNccRight == 0 && all.worstAngle <= 0.3 + 1e-9;
+}
+
+void usage()
+{
+    std::fprintf(stderr,
+                 "usage: bench_locator [--runs N] [--placements N] [--seed S] [--placements-only]\n"
+                 "                     [--one PICTURE,W,H,X,Y,ANGLE[,SHIFTX,SHIFTY]]\n"
+                 "  --runs N        timed runs of every fixed case (20)\n"
+                 "  --placements N  random placements in all, over both pictures and sizes (200)\n"
+                 "  --seed S        their seed (from the clock when not given; printed)\n"
+                 "  --one ...       one placement only, e.g. --one cammer25,100,70,235,418,-8.92,1,-3;\n"
+                 "                  without the shift, the placement at every shift within +-8 px\n");
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-    const int perSet = argc > 2 ? std::max(1, std::atoi(argv[2])) : 50;
-    const bool verbose = std::getenv("RUVO_BENCH_VERBOSE") != nullptr;
+    int runs = 20;
+    int placements = 200;
+    bool seeded = false, placementsOnly = std::getenv("RUVO_BENCH_PLACEMENTS_ONLY") != nullptr;
+    PlacementOptions o;
+    o.verbose = std::getenv("RUVO_BENCH_VERBOSE") != nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool more = i + 1 < argc;
+        if (a == "--runs" && more) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--placements" && more) {
+            placements = std::max(4, std::atoi(argv[++i]));
+        } else if (a == "--seed" && more) {
+            o.seed = std::strtoull(argv[++i], nullptr, 10);
+            seeded = true;
+        } else if (a == "--placements-only") {
+            placementsOnly = true;
+        } else if (a == "--one" && more) {
+            char picture[64] = {0};
+            int w = 0, h = 0, x = 0, y = 0, sx = 0, sy = 0;
+            double angle = 0;
+            const int got = std::sscanf(argv[++i], "%63[^,],%d,%d,%d,%d,%lf,%d,%d", picture, &w, &h, &x, &y, &angle,
+                                        &sx, &sy);
+            if (got != 6 && got != 8) {
+                usage();
+                return 2;
+            }
+            o.one = true;
+            o.everyShift = got == 6;
+            o.onePicture = picture;
+            o.onePlacement.block = cv::Rect(x, y, w, h);
+            o.onePlacement.angle = angle;
+            o.onePlacement.shift = cv::Point(sx, sy);
+            placementsOnly = true;
+        } else {
+            usage();
+            return 2;
+        }
+    }
+    if (!seeded)
+        o.seed = uint64(std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count())
+                 % 1000000007ull;
+    o.perSet = (placements + 3) / 4;
     std::string pictures = RUVO_BUILD_DIR_DEFAULT "/samplepictures";
     if (const char *dir = std::getenv("RUVO_BUILD_DIR"))
         pictures = std::string(dir) + "/samplepictures";
-    if (std::getenv("RUVO_BENCH_PLACEMENTS_ONLY"))
-        return randomPlacementSection(pictures, perSet, verbose) ? 0 : 1;
+    if (placementsOnly)
+        return randomPlacementSection(pictures, o) ? 0 : 1;
     const cv::Mat frame = mouldFrame();
     std::printf("template locator on 1920 x 1080, median of %d runs, ms (threads: 1 / default = %d)\n", runs,
                 cv::getNumberOfCPUs());
@@ -328,6 +451,6 @@ int main(int argc, char **argv)
     runCase({"shape whole image 100x70", 3, 0, {100, 70}, 8000, 0.0, {-40, 40}}, frame, runs);
     runCase({"shape+-5 whole image 200x150 3deg", 4, 5, {200, 150}, 8000, 3.0, {40, -40}}, frame, runs);
     std::printf("\n%d case(s) departing from their expectation   %s\n", g_wrong, loadAverage().c_str());
-    const bool placementsRight = randomPlacementSection(pictures, perSet, verbose);
+    const bool placementsRight = randomPlacementSection(pictures, o);
     return g_wrong == 0 && placementsRight ? 0 : 1;
 }

@@ -28,6 +28,16 @@ const float kAngleStep = 0.1f;
 const double kTurnedMargin = 0.05;
 // Up to this reach (pixels each way) offsets are correlated one by one.
 const int kDirectReach = 4;
+// How much better the grey values' settled pose must correlate to replace
+// the edges' refined one where the two agree: the edges' angle is the finer,
+// a correlation peak sampled in steps is flat and lopsided.
+const double kSettledMargin = 0.001;
+// The step (degrees) of the last look over the turn's reach, and how much
+// better an angle there must correlate to be turned.
+const float kScanStep = 0.5f;
+const double kScanMargin = 1e-3;
+// The step (degrees) to either side of the edges' angle that tells it off.
+const float kAngleCheck = 0.2f;
 // How far (full-size pixels each way) a placement found on the halved
 // images is looked around at full size.
 const int kPlaceFinish = 1;
@@ -261,12 +271,43 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
                     best = q;
             }
             if (best.correlation > -2.0) {
+                // The turns climb from their candidates' angles and may stop
+                // on a side peak a degree or two off (a gear's flank, a
+                // rounded corner): the halved images' correlation is read
+                // over the turn's whole reach about the best's centre, and a
+                // better angle there is turned at full size.
+                Pose scanned;
+                const Pose halfBest = [&] {
+                    Pose h = best;
+                    h.x *= 0.5f;
+                    h.y *= 0.5f;
+                    return h;
+                }();
+                for (float d = -kAngleReach; d <= kAngleReach + 1e-4f; d += kScanStep) {
+                    const float a2 = best.angle + d;
+                    if (std::abs(d) < 0.5f * kScanStep || std::abs(a2) > float(std::abs(angleMax)) + 1e-4f)
+                        continue;
+                    // Turned about the target's centre, which stays put.
+                    const double v = correlationAt(1, m_halfSearch, halfBest.x, halfBest.y, a2);
+                    if (v > scanned.correlation) {
+                        scanned = halfBest;
+                        scanned.angle = a2;
+                        scanned.correlation = v;
+                    }
+                }
+                Pose own = halfBest;
+                own.correlation = correlationAt(1, m_halfSearch, halfBest.x, halfBest.y, best.angle);
+                if (scanned.correlation > own.correlation + kScanMargin) {
+                    scanned.x *= 2.0f;
+                    scanned.y *= 2.0f;
+                    const Pose q = turnFull(search, turnHalved(scanned), scanned.angle);
+                    if (q.correlation > best.correlation)
+                        best = q;
+                }
+            }
+            if (best.correlation > -2.0) {
                 // The edge search's own best, refined against the edge
-                // points, stands where the grey values agree with it (to
-                // 1.5 px and 0.3 degrees); where they do not, the edges have
-                // been fooled (a straight edge, a blurred one) or the grey
-                // values have, and the pose that correlates better at a
-                // whole-pixel position wins.
+                // points, beside the grey values' best.
                 const ShapeMatch *edgeBest = nullptr;
                 for (const ShapeMatch &c : candidates)
                     if (!edgeBest || c.score > edgeBest->score)
@@ -274,24 +315,86 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
                 const ShapeMatch finest = ShapeModel::refineRotatedCandidate(search, shapeModel, p, *edgeBest);
                 float ex = finest.position.x, ey = finest.position.y, ea = finest.angle;
                 refineRotated(search, &ex, &ey, &ea);
+                // The found rule judges the position the search found: the
+                // edge search's, to the pixel (its finer levels may step
+                // past the window, and a target less than a pixel past the
+                // edge rounds either way), or a grey-value place clear of
+                // the window's edge. Refined positions are kept within the
+                // window.
+                const float hx = float(shapeModel.cols[0] / 2), hy = float(shapeModel.rows[0] / 2);
+                const float highX = float(search.cols) - hx, highY = float(search.rows) - hy;
+                auto within = [&](float v, float low, float high) { return std::max(low, std::min(high, v)); };
+                const bool edgeInside = finest.position.x >= hx - 1.0f && finest.position.x <= highX + 1.0f
+                                        && finest.position.y >= hy - 1.0f && finest.position.y <= highY + 1.0f;
+                // Where the two agree (to 1.5 px and 0.3 degrees) the edge
+                // points hold the angle finest; of the whole-pixel positions
+                // around the refined one the best correlating is taken.
+                // The grey values' settled pose replaces it only when it
+                // correlates clearly better; where the two disagree, the
+                // edges have been fooled (a straight edge, a blurred one) or
+                // the grey values have, and both are settled.
+                const bool agree = edgeInside && std::abs(ex - best.x) <= 1.5f && std::abs(ey - best.y) <= 1.5f
+                                   && std::abs(ea - best.angle) <= 0.3f;
                 Pose answer;
-                answer.x = std::round(ex);
-                answer.y = std::round(ey);
-                answer.angle = ea;
-                if (std::abs(ex - best.x) > 1.5f || std::abs(ey - best.y) > 1.5f
-                    || std::abs(ea - best.angle) > 0.3f) {
-                    answer = settleAt(search, answer.x, answer.y, answer.angle);
-                    const Pose grey = settleAt(search, std::round(best.x), std::round(best.y), best.angle);
-                    if (grey.correlation > answer.correlation)
-                        answer = grey;
+                if (agree) {
+                    // Only a refined position near a half pixel tries both
+                    // whole pixels beside it.
+                    auto pixels = [](float v) {
+                        const float f = v - std::floor(v);
+                        return std::abs(f - 0.5f) < 0.25f ? std::vector<float>{std::floor(v), std::ceil(v)}
+                                                          : std::vector<float>{std::round(v)};
+                    };
+                    for (const float x : pixels(ex))
+                        for (const float y : pixels(ey)) {
+                            const float cx = within(x, hx, highX), cy = within(y, hy, highY);
+                            const double v = correlationAt(0, search, cx, cy, ea);
+                            if (v > answer.correlation) {
+                                answer.x = cx;
+                                answer.y = cy;
+                                answer.angle = ea;
+                                answer.correlation = v;
+                            }
+                        }
+                    // An edge angle a few tenths off (blurred flanks) shows
+                    // as a better correlation a step to its side: then the
+                    // angle is settled on the grey values.
+                    const float limit = float(std::abs(angleMax));
+                    for (const float a2 : {ea - kAngleCheck, ea + kAngleCheck}) {
+                        if (std::abs(a2) > limit + 1e-4f)
+                            continue;
+                        if (correlationAt(0, search, answer.x, answer.y, a2) > answer.correlation) {
+                            answer = settleAt(search, answer.x, answer.y, a2);
+                            break;
+                        }
+                    }
+                } else {
+                    answer = settleAt(search, within(std::round(ex), hx, highX), within(std::round(ey), hy, highY),
+                                      ea);
+                }
+                // Settling costs a score of turned read-backs: where the two
+                // agree, the grey values' pose is settled only when it already
+                // correlates better as it stands.
+                const float gx = within(std::round(best.x), hx, highX), gy = within(std::round(best.y), hy, highY);
+                Pose grey;
+                if (!agree || correlationAt(0, search, gx, gy, best.angle) > answer.correlation + kSettledMargin)
+                    grey = settleAt(search, gx, gy, best.angle);
+                const double margin = agree ? kSettledMargin : 0.0;
+                bool searchInside = edgeInside;
+                if (grey.correlation > answer.correlation + margin || !(answer.correlation > -2.0)) {
+                    answer = grey;
+                    // The grey values place only inside the window: a place
+                    // pressed against its edge may be a target beyond it,
+                    // which the edge search then tells; one clear of the edge
+                    // stands on its own (the edge search's best may be
+                    // another candidate).
+                    searchInside = searchInside
+                                   || (best.x >= hx + 1.0f && best.x <= highX - 1.0f && best.y >= hy + 1.0f
+                                       && best.y <= highY - 1.0f);
                 }
                 pos[0] = answer.x;
                 pos[1] = answer.y;
                 a = std::max(-float(angleMax), std::min(float(angleMax), answer.angle));
-                const int hx = shapeModel.cols[0] / 2, hy = shapeModel.rows[0] / 2;
-                const bool inside = pos[0] >= float(hx) && pos[0] <= float(search.cols - hx) && pos[1] >= float(hy)
-                                    && pos[1] <= float(search.rows - hy);
-                found = inside
+                found = searchInside
                         && ShapeModel::scoreAt(search, shapeModel, cv::Point(int(pos[0]), int(pos[1])), a)
                                >= p.minScore;
             }
@@ -554,7 +657,7 @@ double TemplateLocator::correlationAt(int level, const cv::Mat &image, float x, 
 // A whole-pixel position and the angle that correlates best with it: the
 // frame is turned by this angle about the taught centre, so it must fit
 // the position reported, not a sub-pixel one. The position moves to a
-// neighbour while that correlates better.
+// neighbour while that correlates better, never out of the window.
 TemplateLocator::Pose TemplateLocator::settleAt(const cv::Mat &search, float x, float y, float angle) const
 {
     const float limit = float(std::abs(angleMax));
@@ -565,10 +668,14 @@ TemplateLocator::Pose TemplateLocator::settleAt(const cv::Mat &search, float x, 
     p.correlation = correlationAt(0, search, x, y, angle);
     if (!(p.correlation > -2.0))
         return p;
+    const float hx = float(m_grey[0].templ.cols / 2), hy = float(m_grey[0].templ.rows / 2);
     for (int round = 0; round < 4; ++round) {
         bool moved = false;
         for (const cv::Point d : {cv::Point(1, 0), cv::Point(-1, 0), cv::Point(0, 1), cv::Point(0, -1)}) {
-            const double v = correlationAt(0, search, p.x + float(d.x), p.y + float(d.y), p.angle);
+            const float nx = p.x + float(d.x), ny = p.y + float(d.y);
+            if (nx < hx || ny < hy || nx > float(search.cols) - hx || ny > float(search.rows) - hy)
+                continue;
+            const double v = correlationAt(0, search, nx, ny, p.angle);
             if (v > p.correlation) {
                 p.correlation = v;
                 p.x += float(d.x);

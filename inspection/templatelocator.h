@@ -34,8 +34,10 @@ public:
     // modes 1 and 2 write nothing and report not found. Mode 4 takes the
     // edge search's candidates and settles the pose of the one whose grey
     // values match best (edges alone cannot place a target along a straight
-    // edge, nor turn it on blurred ones); found is the edge score of the
-    // pose reported reaching the minimum score.
+    // edge, nor turn it on blurred ones). Found: the edge search's own
+    // position lies in the window (where the whole template fits, to the
+    // pixel it rounds to) and the edge score of the pose reported, which
+    // is kept within the window, reaches the minimum score.
     bool locate(const cv::Mat &search, int *dx, int *dy, double *score, double *angle);
 
 private:

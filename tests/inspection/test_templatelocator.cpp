@@ -414,6 +414,108 @@ private slots:
         }
     }
 
+    // A target lying half a pixel past its window's right and bottom (or
+    // left and top) edge: the search finds it inside the window, where the
+    // whole template fits, and its refined position stays there; the frame
+    // is then moved by the window's full reach instead of not at all. The
+    // angle is the one that fits that whole-pixel position, half a pixel
+    // off the target: across a 100 px target that is worth up to half a
+    // degree.
+    void followedHalfPixelPastTheWindowEdge_data()
+    {
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        QTest::addColumn<double>("rotation");
+        QTest::addColumn<double>("shift");
+        QTest::addColumn<double>("angleTolerance");
+        QTest::newRow("200 x 150, right and down") << 200 << 150 << 0.0 << 20.5 << 0.3;
+        QTest::newRow("200 x 150, +2.5 deg, right and down") << 200 << 150 << 2.5 << 20.5 << 0.3;
+        QTest::newRow("200 x 150, left and up") << 200 << 150 << 0.0 << -20.5 << 0.3;
+        QTest::newRow("100 x 70, right and down") << 100 << 70 << 0.0 << 20.5 << 0.5;
+        QTest::newRow("100 x 70, -4 deg, left and up") << 100 << 70 << -4.0 << -20.5 << 0.5;
+    }
+
+    void followedHalfPixelPastTheWindowEdge()
+    {
+        QFETCH(int, w);
+        QFETCH(int, h);
+        QFETCH(double, rotation);
+        QFETCH(double, shift);
+        QFETCH(double, angleTolerance);
+        static const cv::Mat plate = mouldPlate(1920, 1080, 2024, kBenchPlate);
+        const cv::Point c(960, 540);
+        const int m = 20;
+        const cv::Rect r(c.x - w / 2, c.y - h / 2, w, h);
+        const cv::Rect S(r.x - m, r.y - m, w + 2 * m, h + 2 * m);
+        const cv::Mat search = rotatedShifted(plate, cv::Point2f(float(c.x), float(c.y)), rotation,
+                                              cv::Point2f(float(shift), float(shift)));
+        TemplateLocator loc;
+        QVERIFY(loc.init(plate(r).clone(), 0, 0, 30, c.x - S.x, c.y - S.y, 255, cv::Mat(), 0));
+        int dx = 0, dy = 0;
+        double score = 0, angle = 99;
+        QVERIFY2(loc.locate(search(S), &dx, &dy, &score, &angle), qPrintable(QStringLiteral("dx %1 dy %2").arg(dx).arg(dy)));
+        const int reach = shift > 0 ? m : -m;
+        QCOMPARE(dx, -reach);
+        QCOMPARE(dy, -reach);
+        QVERIFY2(std::abs(angle - rotation) <= angleTolerance + 1e-6, qPrintable(QString::number(angle)));
+    }
+
+    // Placements the locator once got wrong where the plain pyramid NCC is
+    // right (gear teeth, smooth moulded parts): each is found within 1 px
+    // and 0.3 degrees, or the grey values at the answer match the template
+    // as well as at the target (ambiguous).
+    void placementsOnceWrong_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::addColumn<double>("rotation");
+        QTest::addColumn<int>("shiftX");
+        QTest::addColumn<int>("shiftY");
+        QTest::newRow("cammer25 100 x 70 (235, 418) -8.92") << "cammer25" << 100 << 70 << 235 << 418 << -8.92 << 0 << 0;
+        QTest::newRow("cammer25 200 x 150 (661, 404) +23.82") << "cammer25" << 200 << 150 << 661 << 404 << 23.82 << 0 << 0;
+        QTest::newRow("cammer25 200 x 150 (1255, 317) +19.43") << "cammer25" << 200 << 150 << 1255 << 317 << 19.43 << 0 << 0;
+        QTest::newRow("cammer25 100 x 70 (707, 348) +24.48") << "cammer25" << 100 << 70 << 707 << 348 << 24.48 << 0 << 0;
+        QTest::newRow("cammer15 200 x 150 (1610, 117) +1.85") << "cammer15" << 200 << 150 << 1610 << 117 << 1.85 << -6 << 3;
+        QTest::newRow("cammer25 100 x 70 (1144, 447) +3.47") << "cammer25" << 100 << 70 << 1144 << 447 << 3.47 << 6 << -4;
+        QTest::newRow("cammer25 100 x 70 (767, 381) +24.59") << "cammer25" << 100 << 70 << 767 << 381 << 24.59 << 3 << -3;
+    }
+
+    void placementsOnceWrong()
+    {
+        QFETCH(QString, picture);
+        QFETCH(int, w);
+        QFETCH(int, h);
+        QFETCH(int, x);
+        QFETCH(int, y);
+        QFETCH(double, rotation);
+        QFETCH(int, shiftX);
+        QFETCH(int, shiftY);
+        const cv::Mat img = programPicture(picture);
+        QVERIFY(!img.empty());
+        Placement p;
+        p.block = cv::Rect(x, y, w, h);
+        p.angle = rotation;
+        p.shift = cv::Point(shiftX, shiftY);
+        const PlacementScene s = placementScene(img, p, 20);
+        TemplateLocator loc;
+        QVERIFY(loc.init(img(p.block).clone(), 0, 0, 30, s.centre.x, s.centre.y, 255, cv::Mat(), 0));
+        PlacementAnswer l;
+        int dx = 0, dy = 0;
+        double score = 0;
+        l.found = loc.locate(s.window, &dx, &dy, &score, &l.angle);
+        l.at = cv::Point2f(float(s.centre.x - dx), float(s.centre.y - dy));
+        const bool right = placementRight(l, s, p);
+        QVERIFY2(right || ambiguousMiss(img(p.block), s, p, l),
+                 qPrintable(QStringLiteral("found %1, off %2 %3, %4 deg")
+                                .arg(l.found)
+                                .arg(double(l.at.x - s.truth.x))
+                                .arg(double(l.at.y - s.truth.y))
+                                .arg(l.angle - p.angle)));
+    }
+
     // Placements nobody chose (the first of the locator benchmark's, seeded
     // alike): textured blocks of the program pictures, turned within +-30
     // degrees and shifted within +-8 px, searched over +-30. Wherever the
