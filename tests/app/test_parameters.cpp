@@ -976,7 +976,9 @@ private slots:
         makeGroups("switch");
         QRandomGenerator random(49);
         QSet<QString> seen;
-        for (int round = 0; round < 24; ++round) {
+        // A loaded machine can start the helper late enough for every kill
+        // to fall on one group: go on past 24 rounds until both were seen.
+        for (int round = 0; round < 80 && (round < 24 || seen.size() < 2); ++round) {
             QProcess p;
             p.setWorkingDirectory("switch");
             p.start(STATE_HELPER, {"groupswitch"});
