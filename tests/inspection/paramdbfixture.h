@@ -47,6 +47,12 @@ public:
         q.addBindValue(value);
         QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
     }
+    // Group g switched on with one spot-check rectangle, corners as "x1 y1 x2 y2".
+    void putGroupWithRect(int g, const QString &corners) const
+    {
+        put(QStringLiteral("detect%1").arg(g), QStringLiteral("1 0 0 0 0 0 0 0 0"));
+        put(QStringLiteral("ROI%1-0").arg(g), QStringLiteral("3 25 100 0 1 0 0 ") + corners);
+    }
     // name|value lines as the sqlite3 tool prints them, sorted by name.
     QStringList dump(const QString &table = "cammer0") const
     {

@@ -156,8 +156,7 @@ void TestCammerSingleton::badCountWarnsAndEmptiesOnlyThatGroup()
 {
     ParamDb db;
     createTable(db);
-    db.put("detect0", "1 0 0 0 0 0 0 0 0");
-    db.put("ROI0-0", "3 25 100 0 1 0 0 10 10 60 60");
+    db.putGroupWithRect(0, "10 10 60 60");
     db.put("detect1", "51 0 0 0 0 0 0 0 0");
     db.put("ROI1-0", "3 25 100 0 1 0 0 20 20 70 70");
     db.put("detect2", "2 0 0 0 0 0 0 0 0");
@@ -285,10 +284,8 @@ void TestCammerSingleton::aSaveLeavesGroupsItDoesNotChange()
 {
     ParamDb db;
     createTable(db);
-    db.put("detect0", "1 0 0 0 0 0 0 0 0");
-    db.put("ROI0-0", "3 25 100 0 1 0 0 10 10 60 60");
-    db.put("detect1", "1 0 0 0 0 0 0 0 0");
-    db.put("ROI1-0", "3 25 100 0 1 0 0 20 20 70 70");
+    db.putGroupWithRect(0, "10 10 60 60");
+    db.putGroupWithRect(1, "20 20 70 70");
     auto view = makeView();
     CammerSingleton set(0);
     set.load(db.query(), view);
@@ -310,10 +307,8 @@ void TestCammerSingleton::rowsAnotherProgramChangedAreNotOverwritten()
 {
     ParamDb db;
     createTable(db);
-    db.put("detect0", "1 0 0 0 0 0 0 0 0");
-    db.put("ROI0-0", "3 25 100 0 1 0 0 10 10 60 60");
-    db.put("detect1", "1 0 0 0 0 0 0 0 0");
-    db.put("ROI1-0", "3 25 100 0 1 0 0 20 20 70 70");
+    db.putGroupWithRect(0, "10 10 60 60");
+    db.putGroupWithRect(1, "20 20 70 70");
     auto view = makeView();
     CammerSingleton set(0);
     set.load(db.query(), view);

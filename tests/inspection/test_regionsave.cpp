@@ -39,10 +39,8 @@ void TestRegionSave::aRefusedSaveIsKeptAndTheNextWritesOverTheFile()
 {
     ParamDb db;
     createTable(db);
-    db.put("detect0", "1 0 0 0 0 0 0 0 0");
-    db.put("ROI0-0", "3 25 100 0 1 0 0 10 10 60 60");
-    db.put("detect2", "1 0 0 0 0 0 0 0 0");
-    db.put("ROI2-0", "3 25 100 0 1 0 0 20 20 70 70");
+    db.putGroupWithRect(0, "10 10 60 60");
+    db.putGroupWithRect(2, "20 20 70 70");
     auto view = makeView();
     CammerSingleton set(0);
     set.load(db.query(), view);
@@ -83,8 +81,7 @@ void TestRegionSave::aFailedSaveIsKeptForTheNext()
 {
     ParamDb db;
     createTable(db);
-    db.put("detect0", "1 0 0 0 0 0 0 0 0");
-    db.put("ROI0-0", "3 25 100 0 1 0 0 10 10 60 60");
+    db.putGroupWithRect(0, "10 10 60 60");
     auto view = makeView();
     CammerSingleton set(0);
     set.load(db.query(), view);
@@ -119,8 +116,7 @@ void TestRegionSave::savesQueuedWhileTheFileIsHeldAreMadeInOrder()
 {
     ParamDb db;
     createTable(db);
-    db.put("detect0", "1 0 0 0 0 0 0 0 0");
-    db.put("ROI0-0", "3 25 100 0 1 0 0 10 10 60 60");
+    db.putGroupWithRect(0, "10 10 60 60");
     auto view = makeView();
     CammerSingleton set(0);
     set.load(db.query(), view);
