@@ -34,27 +34,16 @@ int switchPixels()
     return g_languageIndex == 0 || g_languageIndex == 2 ? 24 : 19;
 }
 
-// Its range comes with the field it is bound to.
 EditBox *numberField(QWidget *parent, const QString &label, const QString &unit, int type, int scale)
 {
-    auto *box = new EditBox(0, 0, parent, label, unit, type, scale);
-    box->setLabelColor(Qt::white);
-    box->label->setFont(pixelFont(kFieldLabelPixels));
-    box->label->setStyleSheet(QStringLiteral("QLabel{font-size:%1px;color:white;}").arg(kFieldLabelPixels));
-    box->label->setWordWrap(true);
-    return box;
+    return whiteNumberBox(parent, label, unit, type, scale, kFieldLabelPixels,
+                          "QLabel{font-size:%1px;color:white;}");
 }
 
 CheckBox *switchBox(QWidget *parent, const QString &text)
 {
-    auto *box = new CheckBox(parent, text);
-    box->setFont(pixelFont(switchPixels()));
     // The dialog's sheet sizes every check box; these must fit two columns.
-    box->setStyleSheet(QStringLiteral("QCheckBox{font-size:%1px;color:white;}").arg(switchPixels()));
-    QPalette p = box->palette();
-    p.setColor(QPalette::WindowText, Qt::white);
-    box->setPalette(p);
-    return box;
+    return whiteSwitch(parent, text, switchPixels(), "QCheckBox{font-size:%1px;color:white;}");
 }
 
 struct ButtonSpec {

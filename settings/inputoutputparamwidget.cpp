@@ -26,14 +26,9 @@ int switchPixels()
     return g_languageIndex == 0 || g_languageIndex == 2 ? 21 : 18;
 }
 
-// Its range comes with the field it is bound to.
 EditBox *numberField(QWidget *parent, const QString &label, const QString &unit, int type, int scale)
 {
-    auto *box = new EditBox(0, 0, parent, label, unit, type, scale);
-    box->setLabelColor(Qt::white);
-    box->label->setFont(pixelFont(kLabelPixels));
-    box->label->setWordWrap(true);
-    return box;
+    return whiteNumberBox(parent, label, unit, type, scale, kLabelPixels);
 }
 
 ComboBox *list(QWidget *parent, const QStringList &items)
@@ -47,14 +42,8 @@ ComboBox *list(QWidget *parent, const QStringList &items)
 
 CheckBox *switchBox(QWidget *parent, const QString &text)
 {
-    auto *box = new CheckBox(parent, text);
-    box->setFont(pixelFont(switchPixels()));
     // The dialog's style sheet sizes every check box; these need less.
-    box->setStyleSheet(QStringLiteral("QCheckBox{font-size:%1px;}").arg(switchPixels()));
-    QPalette p = box->palette();
-    p.setColor(QPalette::WindowText, Qt::white);
-    box->setPalette(p);
-    return box;
+    return whiteSwitch(parent, text, switchPixels(), "QCheckBox{font-size:%1px;}");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "settings/pagestyle.h"
 
 #include "uikit/buttons.h"
+#include "uikit/edit.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -22,6 +23,30 @@ QLabel *sectionHeading(const QString &title, QWidget *parent)
     label->setFont(pixelFont(28));
     label->setStyleSheet(QStringLiteral("QLabel{color: #2687F2;}"));
     return label;
+}
+
+EditBox *whiteNumberBox(QWidget *parent, const QString &caption, const QString &unit, int type, int scale,
+                        int pixels, const char *sheet)
+{
+    auto *box = new EditBox(0, 0, parent, caption, unit, type, scale);
+    box->setLabelColor(Qt::white);
+    box->label->setFont(pixelFont(pixels));
+    if (sheet)
+        box->label->setStyleSheet(QString::fromLatin1(sheet).arg(pixels));
+    box->label->setWordWrap(true);
+    return box;
+}
+
+CheckBox *whiteSwitch(QWidget *parent, const QString &text, int pixels, const char *sheet)
+{
+    auto *box = new CheckBox(parent, text);
+    box->setFont(pixelFont(pixels));
+    if (sheet)
+        box->setStyleSheet(QString::fromLatin1(sheet).arg(pixels));
+    QPalette p = box->palette();
+    p.setColor(QPalette::WindowText, Qt::white);
+    box->setPalette(p);
+    return box;
 }
 
 QLabel *fieldLabel(const QString &text, QWidget *parent, int pixels)

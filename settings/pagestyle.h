@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QString>
 
+class CheckBox;
+class EditBox;
 class QComboBox;
 class QLabel;
 class QWidget;
@@ -19,6 +21,14 @@ QLabel *sectionHeading(const QString &title, QWidget *parent);
 
 // A white field label.
 QLabel *fieldLabel(const QString &text, QWidget *parent, int pixels = 24);
+
+// A number box with a white, word-wrapped caption of `pixels`; its range
+// comes with the field it is bound to. A sheet (its %1 the size) keeps the
+// dialog's style sheet from sizing the caption; null leaves it to it.
+EditBox *whiteNumberBox(QWidget *parent, const QString &caption, const QString &unit, int type, int scale,
+                        int pixels, const char *sheet = nullptr);
+// A switch with white text of `pixels`; the sheet as for the number box.
+CheckBox *whiteSwitch(QWidget *parent, const QString &text, int pixels, const char *sheet = nullptr);
 
 // The touch list look: "SimHei" in the drop-down, 50-pixel items.
 void styleList(QComboBox *list, int pixels = 22);

@@ -31,26 +31,16 @@ int boxLabelPixels()
     return g_languageIndex == 0 || g_languageIndex == 2 ? kFieldLabelPixels : 17;
 }
 
-// Its range comes with the field it is bound to.
 EditBox *numberField(QWidget *parent, const QString &label, const QString &unit, int type, int scale)
 {
-    auto *box = new EditBox(0, 0, parent, label, unit, type, scale);
-    box->setLabelColor(Qt::white);
-    box->label->setFont(pixelFont(boxLabelPixels()));
     // The dialog's style sheet sizes every label; this one must fit its box.
-    box->label->setStyleSheet(QStringLiteral("QLabel{font-size:%1px;color:white;}").arg(boxLabelPixels()));
-    box->label->setWordWrap(true);
-    return box;
+    return whiteNumberBox(parent, label, unit, type, scale, boxLabelPixels(),
+                          "QLabel{font-size:%1px;color:white;}");
 }
 
 CheckBox *switchBox(QWidget *parent, const QString &text)
 {
-    auto *box = new CheckBox(parent, text);
-    box->setFont(pixelFont(kSwitchPixels));
-    QPalette p = box->palette();
-    p.setColor(QPalette::WindowText, Qt::white);
-    box->setPalette(p);
-    return box;
+    return whiteSwitch(parent, text, kSwitchPixels);
 }
 
 } // namespace
