@@ -325,6 +325,9 @@ private slots:
             if (cycle == 1)
                 data->regularDue = true;   // the timer's tick: the next row is a regular recording
         }
+        // The rows reach the file on its write queue's thread; the export
+        // reads what the file holds.
+        QTRY_COMPARE(expectedFromTable("2024-05-03 08:00:00.000", "2024-05-03 18:30:00.250", false).size(), 16);
         data->setQuery(window());
         QVERIFY(exportAndWait(mode, "usb disk"));
         const QString book = data->lastExportFolder + "/2024-05-03.xlsx";
