@@ -294,7 +294,7 @@ bool randomPlacementSection(const std::string &pictures, const PlacementOptions 
                 t.add(p, s, l, n, ambiguous);
                 char line[400];
                 std::snprintf(line, sizeof line,
-                              "%s %dx%d at (%d,%d) %+6.2f deg (%+d,%+d): locator %s %+6.1f %+6.1f %+6.2f | "
+                              "%s %dx%d at (%d,%d) %+.6f deg (%+d,%+d): locator %s %+6.1f %+6.1f %+6.2f | "
                               "ncc %s %+6.1f %+6.1f %+6.2f | corr truth %.6f locator %.6f",
                               name, size.width, size.height, p.block.x, p.block.y, p.angle, p.shift.x, p.shift.y,
                               lr ? "right    " : ambiguous ? "ambiguous" : (l.found ? "WRONG    " : "MISSED   "),
