@@ -1,5 +1,6 @@
 #include "inspection/templatelocator.h"
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <QDebug>
@@ -10,72 +11,58 @@
 
 namespace {
 
-// How far (pixels, each way) the grey values may move a candidate: along a
-// straight edge or a row of ribs the edge search places a target anywhere.
-const int kCorrelationReach = 24;
-// Candidates whose edge score is below this share of the best are not
-// weighed by their grey values.
+// Edge candidates whose score is below this share of the best are not
+// fitted, and at most kFitted of them, the best first.
 const float kCandidateShare = 0.8f;
-// Placed candidates correlating this much below the best placed one are
-// not turned: a turn of a degree or two gains far less.
-const double kPlacedMargin = 0.1;
-// How far (degrees) the grey values may turn a candidate: on smooth
-// pictures the edge search's angle is a degree or two off.
-const float kAngleReach = 3.0f;
-const float kAngleStep = 0.1f;
-// Candidates whose correlation after the turn on the halved images is this
-// much below the best one's are not turned at full size.
-const double kTurnedMargin = 0.05;
-// Up to this reach (pixels each way) offsets are correlated one by one.
-const int kDirectReach = 4;
-// How much better the grey values' settled pose must correlate to replace
-// the edges' refined one where the two agree: the edges' angle is the finer,
-// a correlation peak sampled in steps is flat and lopsided.
-const double kSettledMargin = 0.001;
-// The step (degrees) of the last look over the turn's reach, and how much
-// better an angle there must correlate to be turned.
-const float kScanStep = 0.5f;
-const double kScanMargin = 1e-3;
-// The step (degrees) to either side of the edges' angle that tells it off.
-const float kAngleCheck = 0.2f;
-// How far (full-size pixels each way) a placement found on the halved
-// images is looked around at full size.
-const int kPlaceFinish = 1;
-
-// Pixel (2u, 2v) of an 8-bit image at (u, v).
-cv::Mat everyOtherPixel(const cv::Mat &m)
+const size_t kFitted = 6;
+// The grey-value scan: the angle step (degrees) at its coarse level, where
+// the template is 15 to 30 px across, and how many of its poses are fitted
+// beside the edge search's candidates (those within kScanMargin of its
+// best). The edges miss targets of little contrast and may turn a gear by
+// a tooth.
+const float kScanStep = 1.2f;
+const int kScanKept = 3;
+const double kScanMargin = 0.1;
+// How far the joint fit may take a pose from where it began: along a ridge
+// of stripes a target slides far, and a round part turns freely.
+const float kFitReach = 16.0f;  // pixels
+const float kFitTurn = 30.0f;   // degrees
+// Pixels weighed by the fits: blurred much, blurred less, and the latter
+// for the angle reported.
+const int kFitPixels[3] = {400, 800, 2500};
+const int kFinalPixels = 8000;
+// The fits' blurs (sigma, px). The stronger reaches further but may settle
+// off a fine texture's best; with the weaker, the bilinear read-back the
+// template never went through pulls a fit on sharp edges.
+const double kFitBlur[2] = {1.5, 1.0};
+// A blurred pixel this close to an image's border is read off the mirror
+// image beyond it (template and search image alike): fits leave them out.
+int blurMargin(int stage)
 {
-    cv::Mat out((m.rows + 1) / 2, (m.cols + 1) / 2, CV_8UC1);
-    for (int v = 0; v < out.rows; ++v) {
-        const uchar *from = m.ptr<uchar>(2 * v);
-        uchar *to = out.ptr<uchar>(v);
-        for (int u = 0; u < out.cols; ++u)
-            to[u] = from[2 * u];
-    }
-    return out;
+    return int(std::ceil(2.0 * kFitBlur[stage]));
 }
-
-// Offset of a parabola's peak through three samples, within half a step.
-double peakOffset(double before, double at, double after)
-{
-    const double curve = before - 2.0 * at + after;
-    if (!(curve < 0.0))
-        return 0.0;
-    return std::max(-0.5, std::min(0.5, 0.5 * (before - after) / curve));
-}
-
-// Bilinear sample of a float image; 0 where the 2 x 2 block leaves it.
-inline float sampleAt(const cv::Mat &m, float x, float y)
-{
-    const float fx0 = std::floor(x), fy0 = std::floor(y);
-    const int x0 = int(fx0), y0 = int(fy0);
-    if (x0 < 0 || y0 < 0 || x0 + 1 >= m.cols || y0 + 1 >= m.rows)
-        return 0.0f;
-    const float fx = x - fx0, fy = y - fy0;
-    const float *a = m.ptr<float>(y0) + x0;
-    const float *b = m.ptr<float>(y0 + 1) + x0;
-    return (a[0] + (a[1] - a[0]) * fx) * (1.0f - fy) + (b[0] + (b[1] - b[0]) * fx) * fy;
-}
+// Shifts (up to kAlikeReach px each way) at which the template resembles
+// itself this well, the best kAlikeKept; and turns with a shift, from
+// kAlikeTurnLeast to kAlikeTurnReach degrees each way, the nearest
+// kAlikeTurnsKept / 2 each way.
+const float kAlikeScore = 0.6f;
+const int kAlikeReach = 16;
+const int kAlikeKept = 6;
+const float kAlikeTurnReach = 12.0f;
+const float kAlikeTurnStep = 0.5f;
+const float kAlikeTurnLeast = 1.5f;
+const int kAlikeTurnsKept = 4;
+// Rounds of jumps by those shifts and turns, and in the first the turns
+// (scan steps each way) tried from the best.
+const int kJumpRounds = 8;
+const int kJumpTurns = 3;
+// Fitted poses within kRankMargin of the best on kRankPixels pixels drawn
+// at random are weighed on every pixel; those within kSettleMargin of the
+// best on every pixel (at most kSettled) are settled to the whole pixel.
+const double kRankMargin = 0.003;
+const int kRankPixels = 2000;
+const double kSettleMargin = 0.002;
+const size_t kSettled = 6;
 
 } // namespace
 
@@ -84,14 +71,17 @@ bool TemplateLocator::init(const cv::Mat &templ, double similarityPercent, int a
 {
     templatePyramid.clear();
     m_searchPyramid.clear();
-    m_grey[0] = Grey();
-    m_grey[1] = Grey();
-    m_grey[2] = Grey();
-    m_halfSearch.release();
-    m_edgeX.clear();
-    m_edgeY.clear();
-    m_edgeGX.clear();
-    m_edgeGY.clear();
+    for (FitSet &f : m_fit)
+        f = FitSet();
+    m_every = FitSet();
+    m_rank = FitSet();
+    m_coarseTurned.clear();
+    m_coarseTurnedMask.clear();
+    m_coarseAngles.clear();
+    m_alike.clear();
+    m_coarseSearch.release();
+    for (cv::Mat &f : m_field)
+        f.release();
     angleMin = angleMinIn;
     angleMax = angleMaxIn;
     refX = referenceX;
@@ -128,17 +118,48 @@ bool TemplateLocator::init(const cv::Mat &templ, double similarityPercent, int a
         if (!mask.empty() && mask.size() == templ.size() && mask.type() == CV_8UC1
             && cv::countNonZero(mask) < mask.rows * mask.cols)
             greyMask = mask.clone();
-        m_grey[0].prepare(templ.clone(), greyMask);
-        cv::Mat halfTemplate, halfMask;
-        cv::pyrDown(templ, halfTemplate);
-        if (!greyMask.empty()) {
-            cv::pyrDown(greyMask, halfMask);
-            cv::threshold(halfMask, halfMask, 127, 255, cv::THRESH_BINARY);
+        m_templateSize = templ.size();
+        for (int k = 0; k < 3; ++k) {
+            cv::Mat blurred;
+            cv::GaussianBlur(templ, blurred, cv::Size(0, 0), kFitBlur[k < 2 ? k : 1]);
+            m_fit[k].pick(blurred, greyMask, kFitPixels[k], blurMargin(k < 2 ? k : 1));
+            if (k == 2)
+                m_final.pick(blurred, greyMask, kFinalPixels, blurMargin(1));
         }
-        m_grey[1].prepare(halfTemplate, halfMask);
-        m_grey[2].prepare(everyOtherPixel(templ), greyMask.empty() ? cv::Mat() : everyOtherPixel(greyMask));
+        m_every.every(templ, greyMask, 1.0);
+        m_rank.every(templ, greyMask, std::min(0.25, double(kRankPixels) / double(std::max<size_t>(1, templ.total()))));
+        findAlikeShifts(templ);
+        // The scan's level: halved while the template stays 15 px or more
+        // across at the next level down.
+        m_coarseLevel = 1;
+        while (15 * (1 << (m_coarseLevel + 1)) <= std::min(templ.cols, templ.rows))
+            ++m_coarseLevel;
+        cv::Mat coarse = templ, coarseMask = greyMask;
+        for (int i = 0; i < m_coarseLevel; ++i) {
+            cv::pyrDown(coarse, coarse);
+            if (!coarseMask.empty()) {
+                cv::pyrDown(coarseMask, coarseMask);
+                cv::threshold(coarseMask, coarseMask, 127, 255, cv::THRESH_BINARY);
+            }
+        }
+        // Turned once here, not per frame: the template about its centre,
+        // in the model's sense; the corners turned in repeat its border
+        // (alike at every place, they move no match), the mask's are left
+        // out.
+        const int steps = int(std::floor(float(std::abs(angleMax)) / kScanStep));
+        const cv::Point2f middle(0.5f * float(coarse.cols - 1), 0.5f * float(coarse.rows - 1));
+        for (int k = -steps; k <= steps; ++k) {
+            const float a = float(k) * kScanStep;
+            const cv::Mat m = cv::getRotationMatrix2D(middle, -double(a), 1.0);
+            cv::Mat turned, turnedMask;
+            cv::warpAffine(coarse, turned, m, coarse.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+            if (!coarseMask.empty())
+                cv::warpAffine(coarseMask, turnedMask, m, coarse.size(), cv::INTER_NEAREST, cv::BORDER_CONSTANT);
+            m_coarseTurned.push_back(turned);
+            m_coarseTurnedMask.push_back(turnedMask);
+            m_coarseAngles.push_back(a);
+        }
         ShapeModel::create(t, mask.clone(), shapeModel);
-        buildEdgePoints(t);
     } else {
         ready = false;
         return false;
@@ -218,183 +239,109 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
         float a = 0.0f;
         bool found = false;
         if (shapeModel.levels > 0 && !search.empty() && search.type() == CV_8UC1) {
-            m_fill = cv::mean(search)[0];
-            cv::pyrDown(search, m_halfSearch);
-            // The edge search's candidates stop one level above the finest:
-            // the grey values place and turn them finer than its last level
-            // would; only the edge best is taken down to it.
+            prepareSearch(search);
+            // The edge search's candidates, stopped one level above the
+            // finest (the grey values fit them finer than its last level
+            // would); only the edge best is taken down to it, for the found
+            // rule.
             const std::vector<ShapeMatch> candidates = ShapeModel::matchRotatedCandidates(search, shapeModel, p, 1);
             float top = 0.0f;
-            for (const ShapeMatch &c : candidates)
+            const ShapeMatch *edgeBest = nullptr;
+            for (const ShapeMatch &c : candidates) {
                 top = std::max(top, c.score);
-            // Every candidate placed by the grey values at its angle; those
-            // that land where an earlier one did are left out.
-            std::vector<Pose> placed;
-            double placedTop = -2.0;
+                if (!edgeBest || c.score > edgeBest->score)
+                    edgeBest = &c;
+            }
+            const float hx = float(m_templateSize.width / 2), hy = float(m_templateSize.height / 2);
+            const float highX = float(search.cols) - hx, highY = float(search.rows) - hy;
+            std::vector<Pose> starts;
+            bool edgeInside = false;
+            if (edgeBest) {
+                // The found rule judges the position the search found: the
+                // edge search's, to the pixel (its finer levels may step past
+                // the window, and a target less than a pixel past the edge
+                // rounds either way), or a grey-value place clear of the
+                // window's edge.
+                const ShapeMatch finest = ShapeModel::refineRotatedCandidate(search, shapeModel, p, *edgeBest);
+                edgeInside = finest.position.x >= hx - 1.0f && finest.position.x <= highX + 1.0f
+                             && finest.position.y >= hy - 1.0f && finest.position.y <= highY + 1.0f;
+                starts.push_back(Pose{finest.position.x, finest.position.y, finest.angle, -2.0});
+            }
+            std::vector<Pose> edges;
             for (const ShapeMatch &c : candidates) {
                 if (c.score < p.minScore || c.score < kCandidateShare * top)
                     continue;
                 const float k = float(1 << c.level);
-                const Pose q = place(search, k * c.position.x, k * c.position.y, c.angle);
+                const Pose q{k * c.position.x, k * c.position.y, c.angle, double(c.score)};
                 bool seen = false;
-                for (const Pose &t : placed)
+                for (const Pose &t : edges)
                     seen = seen || (std::abs(t.x - q.x) <= 1.0f && std::abs(t.y - q.y) <= 1.0f
                                     && std::abs(t.angle - q.angle) <= 0.5f);
-                if (seen || !(q.correlation > -2.0))
-                    continue;
-                placed.push_back(q);
-                placedTop = std::max(placedTop, q.correlation);
+                if (!seen)
+                    edges.push_back(q);
             }
-            // Those near the best turned by the grey values on the halved
-            // images, those still near the best then at full size, and
-            // placed again at the new angle when that moves them by more
-            // than a pixel (the turn's own search follows them within one).
-            std::vector<Pose> turned;
-            double turnedTop = -2.0;
-            for (const Pose &q0 : placed) {
-                if (q0.correlation < placedTop - kPlacedMargin)
-                    continue;
-                turned.push_back(turnHalved(q0));
-                turned.back().origin = q0.angle;
-                turnedTop = std::max(turnedTop, turned.back().correlation);
-            }
-            Pose best;
-            for (const Pose &h : turned) {
-                if (h.correlation < turnedTop - kTurnedMargin)
-                    continue;
-                Pose q = turnFull(search, h, h.origin);
-                const Pose again = place(search, q.x, q.y, q.angle);
-                if (again.correlation > q.correlation + 1e-6
-                    && (std::abs(again.x - q.x) > 1.0f || std::abs(again.y - q.y) > 1.0f))
-                    q = turnFull(search, turnHalved(again), again.angle);
-                if (q.correlation > best.correlation)
+            std::sort(edges.begin(), edges.end(),
+                      [](const Pose &l, const Pose &r) { return l.correlation > r.correlation; });
+            for (size_t i = 0; i < edges.size() && i < kFitted; ++i)
+                starts.push_back(edges[i]);
+            const std::vector<Pose> scanned = greyScan();
+            for (const Pose &g : scanned)
+                if (g.correlation >= scanned.front().correlation - kScanMargin)
+                    starts.push_back(g);
+
+            std::vector<Pose> fitted;
+            for (const Pose &q : starts)
+                fitBoth(q, highX, highY, &fitted);
+            jumpFromBest(highX, highY, &fitted);
+
+            // Poses a period apart on a row of alike stripes differ by less
+            // than the ranking pixels can tell: those near the best are
+            // weighed on every pixel, and the few best of those settled to
+            // the whole pixel reported. The frame is moved by that whole
+            // pixel, so the settled match decides.
+            std::sort(fitted.begin(), fitted.end(),
+                      [](const Pose &l, const Pose &r) { return l.correlation > r.correlation; });
+            std::vector<Pose> weighed;
+            for (const Pose &q : fitted)
+                if (q.correlation >= fitted.front().correlation - kRankMargin) {
+                    weighed.push_back(q);
+                    weighed.back().correlation = windowCorrelation(m_every, q.x, q.y, q.angle);
+                }
+            std::sort(weighed.begin(), weighed.end(),
+                      [](const Pose &l, const Pose &r) { return l.correlation > r.correlation; });
+            // A place pressed against the window's edge may be a target
+            // beyond it: where the edge search found none inside, the best
+            // place clear of the edge stands instead.
+            auto clear = [&](const Pose &q) {
+                return q.x >= hx + 1.0f && q.x <= highX - 1.0f && q.y >= hy + 1.0f && q.y <= highY - 1.0f;
+            };
+            Pose best, bestClear;
+            bool bestIsClear = false;
+            for (size_t i = 0; i < weighed.size() && i < kSettled; ++i) {
+                if (weighed[i].correlation < weighed.front().correlation - kSettleMargin)
+                    break;
+                const Pose q = settle(weighed[i], highX, highY);
+                if (q.correlation > best.correlation) {
                     best = q;
+                    bestIsClear = clear(weighed[i]);
+                }
+                if (clear(weighed[i]) && q.correlation > bestClear.correlation)
+                    bestClear = q;
+            }
+            if (!edgeInside && !bestIsClear && bestClear.correlation > -2.0) {
+                best = bestClear;
+                bestIsClear = true;
             }
             if (best.correlation > -2.0) {
-                // The turns climb from their candidates' angles and may stop
-                // on a side peak a degree or two off (a gear's flank, a
-                // rounded corner): the halved images' correlation is read
-                // over the turn's whole reach about the best's centre, and a
-                // better angle there is turned at full size.
-                Pose scanned;
-                const Pose halfBest = [&] {
-                    Pose h = best;
-                    h.x *= 0.5f;
-                    h.y *= 0.5f;
-                    return h;
-                }();
-                for (float d = -kAngleReach; d <= kAngleReach + 1e-4f; d += kScanStep) {
-                    const float a2 = best.angle + d;
-                    if (std::abs(d) < 0.5f * kScanStep || std::abs(a2) > float(std::abs(angleMax)) + 1e-4f)
-                        continue;
-                    // Turned about the target's centre, which stays put.
-                    const double v = correlationAt(1, m_halfSearch, halfBest.x, halfBest.y, a2);
-                    if (v > scanned.correlation) {
-                        scanned = halfBest;
-                        scanned.angle = a2;
-                        scanned.correlation = v;
-                    }
-                }
-                Pose own = halfBest;
-                own.correlation = correlationAt(1, m_halfSearch, halfBest.x, halfBest.y, best.angle);
-                if (scanned.correlation > own.correlation + kScanMargin) {
-                    scanned.x *= 2.0f;
-                    scanned.y *= 2.0f;
-                    const Pose q = turnFull(search, turnHalved(scanned), scanned.angle);
-                    if (q.correlation > best.correlation)
-                        best = q;
-                }
-            }
-            if (best.correlation > -2.0) {
-                // The edge search's own best, refined against the edge
-                // points, beside the grey values' best.
-                const ShapeMatch *edgeBest = nullptr;
-                for (const ShapeMatch &c : candidates)
-                    if (!edgeBest || c.score > edgeBest->score)
-                        edgeBest = &c;
-                const ShapeMatch finest = ShapeModel::refineRotatedCandidate(search, shapeModel, p, *edgeBest);
-                float ex = finest.position.x, ey = finest.position.y, ea = finest.angle;
-                refineRotated(search, &ex, &ey, &ea);
-                // The found rule judges the position the search found: the
-                // edge search's, to the pixel (its finer levels may step
-                // past the window, and a target less than a pixel past the
-                // edge rounds either way), or a grey-value place clear of
-                // the window's edge. Refined positions are kept within the
-                // window.
-                const float hx = float(shapeModel.cols[0] / 2), hy = float(shapeModel.rows[0] / 2);
-                const float highX = float(search.cols) - hx, highY = float(search.rows) - hy;
-                auto within = [&](float v, float low, float high) { return std::max(low, std::min(high, v)); };
-                const bool edgeInside = finest.position.x >= hx - 1.0f && finest.position.x <= highX + 1.0f
-                                        && finest.position.y >= hy - 1.0f && finest.position.y <= highY + 1.0f;
-                // Where the two agree (to 1.5 px and 0.3 degrees) the edge
-                // points hold the angle finest; of the whole-pixel positions
-                // around the refined one the best correlating is taken.
-                // The grey values' settled pose replaces it only when it
-                // correlates clearly better; where the two disagree, the
-                // edges have been fooled (a straight edge, a blurred one) or
-                // the grey values have, and both are settled.
-                const bool agree = edgeInside && std::abs(ex - best.x) <= 1.5f && std::abs(ey - best.y) <= 1.5f
-                                   && std::abs(ea - best.angle) <= 0.3f;
-                Pose answer;
-                if (agree) {
-                    // Only a refined position near a half pixel tries both
-                    // whole pixels beside it.
-                    auto pixels = [](float v) {
-                        const float f = v - std::floor(v);
-                        return std::abs(f - 0.5f) < 0.25f ? std::vector<float>{std::floor(v), std::ceil(v)}
-                                                          : std::vector<float>{std::round(v)};
-                    };
-                    for (const float x : pixels(ex))
-                        for (const float y : pixels(ey)) {
-                            const float cx = within(x, hx, highX), cy = within(y, hy, highY);
-                            const double v = correlationAt(0, search, cx, cy, ea);
-                            if (v > answer.correlation) {
-                                answer.x = cx;
-                                answer.y = cy;
-                                answer.angle = ea;
-                                answer.correlation = v;
-                            }
-                        }
-                    // An edge angle a few tenths off (blurred flanks) shows
-                    // as a better correlation a step to its side: then the
-                    // angle is settled on the grey values.
-                    const float limit = float(std::abs(angleMax));
-                    for (const float a2 : {ea - kAngleCheck, ea + kAngleCheck}) {
-                        if (std::abs(a2) > limit + 1e-4f)
-                            continue;
-                        if (correlationAt(0, search, answer.x, answer.y, a2) > answer.correlation) {
-                            answer = settleAt(search, answer.x, answer.y, a2);
-                            break;
-                        }
-                    }
-                } else {
-                    answer = settleAt(search, within(std::round(ex), hx, highX), within(std::round(ey), hy, highY),
-                                      ea);
-                }
-                // Settling costs a score of turned read-backs: where the two
-                // agree, the grey values' pose is settled only when it already
-                // correlates better as it stands.
-                const float gx = within(std::round(best.x), hx, highX), gy = within(std::round(best.y), hy, highY);
-                Pose grey;
-                if (!agree || correlationAt(0, search, gx, gy, best.angle) > answer.correlation + kSettledMargin)
-                    grey = settleAt(search, gx, gy, best.angle);
-                const double margin = agree ? kSettledMargin : 0.0;
-                bool searchInside = edgeInside;
-                if (grey.correlation > answer.correlation + margin || !(answer.correlation > -2.0)) {
-                    answer = grey;
-                    // The grey values place only inside the window: a place
-                    // pressed against its edge may be a target beyond it,
-                    // which the edge search then tells; one clear of the edge
-                    // stands on its own (the edge search's best may be
-                    // another candidate).
-                    searchInside = searchInside
-                                   || (best.x >= hx + 1.0f && best.x <= highX - 1.0f && best.y >= hy + 1.0f
-                                       && best.y <= highY - 1.0f);
-                }
-                pos[0] = answer.x;
-                pos[1] = answer.y;
-                a = std::max(-float(angleMax), std::min(float(angleMax), answer.angle));
-                found = searchInside
+                // The frame is turned by the angle about the taught centre:
+                // far from the target a thousandth of a degree shows, so the
+                // answer's angle is fitted on every pixel, and robustly (a
+                // defect in the window would pull it).
+                fitPose(1, m_final, true, &best, true);
+                pos[0] = best.x;
+                pos[1] = best.y;
+                a = std::max(-float(angleMax), std::min(float(angleMax), best.angle));
+                found = (edgeInside || bestIsClear)
                         && ShapeModel::scoreAt(search, shapeModel, cv::Point(int(pos[0]), int(pos[1])), a)
                                >= p.minScore;
             }
@@ -414,413 +361,546 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
     }
 }
 
-// The image read back turned by -angle about (x, y), a margin of reach
-// around the level's template: element (i, j) of the turned frame lies at
-// offset (i - reach, j - reach) from the template's place.
-cv::Mat TemplateLocator::readBack(int level, const cv::Mat &image, float x, float y, float angle, int reach) const
+// Per search image: the coarse level of the scan, and the image blurred
+// twice and as given, each with its gradients, for the fits and the
+// weighing.
+void TemplateLocator::prepareSearch(const cv::Mat &search)
 {
-    const cv::Mat &t = m_grey[level].templ;
-    const double r = double(angle) * CV_PI / 180.0, c = std::cos(r), s = std::sin(r);
-    // Level 2 reads every other pixel of the full-size frame.
-    const double k = level == 2 ? 2.0 : 1.0;
-    const cv::Mat &full = level == 2 ? m_grey[0].templ : t;
-    const double hx = double(full.cols / 2) + k * reach, hy = double(full.rows / 2) + k * reach;
-    const cv::Mat m = (cv::Mat_<double>(2, 3) << k * c, -k * s, x - c * hx + s * hy, k * s, k * c,
-                       y - s * hx - c * hy);
-    cv::Mat back;
-    // Beyond the search image a flat grey: repeating its border would draw
-    // edges along it that a template's edge then matches.
-    cv::warpAffine(image, back, m, cv::Size(t.cols + 2 * reach, t.rows + 2 * reach),
-                   cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::Scalar(m_fill));
-    return back;
-}
-
-// The template's zero-mean grey values (over the mask, 0 outside it) and
-// their energy, for correlating a few offsets directly: matchTemplate's
-// transforms cost far more than a handful of dot products.
-void TemplateLocator::Grey::prepare(const cv::Mat &t8, const cv::Mat &m)
-{
-    templ = t8;
-    mask = m;
-    cv::Mat t;
-    templ.convertTo(t, CV_32F);
-    if (!mask.empty()) {
-        weights = cv::Mat::zeros(t.size(), CV_32F);
-        weights.setTo(1.0f, mask);
-        count = double(cv::countNonZero(mask));
-    } else {
-        count = double(t.total());
+    m_coarseSearch = search;
+    for (int i = 0; i < m_coarseLevel; ++i)
+        cv::pyrDown(m_coarseSearch, m_coarseSearch);
+    cv::Mat f;
+    search.convertTo(f, CV_32F);
+    for (int k = 0; k < 3; ++k) {
+        cv::Mat b, gx, gy;
+        if (k < 2)
+            cv::GaussianBlur(f, b, cv::Size(0, 0), kFitBlur[k]);
+        else
+            b = f;
+        cv::Sobel(b, gx, CV_32F, 1, 0, 3, 0.125);
+        cv::Sobel(b, gy, CV_32F, 0, 1, 3, 0.125);
+        cv::merge(std::vector<cv::Mat>{b, gx, gy}, m_field[k]);
     }
-    if (!(count > 0.0))
-        return;
-    t -= cv::mean(t, mask)[0];
-    if (!weights.empty())
-        t = t.mul(weights);
-    zeroMean = t;
-    energy = t.dot(t);
 }
 
-// Correlation coefficients (over the mask) of the template with every
-// template-sized window of back, which is (template + 2 reach) large; NaN
-// where the window or the template is flat.
-cv::Mat TemplateLocator::Grey::correlations(const cv::Mat &back, int reach) const
+// A pose kept to centres within half a pixel of the window, with its
+// correlation on the ranking pixels.
+TemplateLocator::Pose TemplateLocator::weigh(Pose q, float highX, float highY) const
 {
-    const int n = 2 * reach + 1;
-    cv::Mat out(n, n, CV_32F, cv::Scalar(std::numeric_limits<float>::quiet_NaN()));
-    if (zeroMean.empty() || !(energy > 0.0))
-        return out;
-    cv::Mat b;
-    back.convertTo(b, CV_32F);
-    const cv::Size size = zeroMean.size();
-    cv::Mat sums, squares, b2;
-    if (!weights.empty())
-        b2 = b.mul(b);
-    else if (reach > 0)
-        cv::integral(b, sums, squares, CV_64F, CV_64F);
-    for (int j = 0; j < n; ++j) {
-        float *row = out.ptr<float>(j);
-        for (int i = 0; i < n; ++i) {
-            const cv::Rect w(i, j, size.width, size.height);
-            double sb, sbb;
-            if (weights.empty() && reach == 0) {
-                sb = cv::sum(b)[0];
-                sbb = b.dot(b);
-            } else if (weights.empty()) {
-                auto box = [&](const cv::Mat &in) {
-                    return in.at<double>(j + size.height, i + size.width) - in.at<double>(j, i + size.width)
-                           - in.at<double>(j + size.height, i) + in.at<double>(j, i);
-                };
-                sb = box(sums);
-                sbb = box(squares);
-            } else {
-                sb = weights.dot(b(w));
-                sbb = weights.dot(b2(w));
-            }
-            const double variance = sbb - sb * sb / count;
-            if (!(variance > 1e-6 * count))
-                continue;
-            row[i] = float(zeroMean.dot(b(w)) / std::sqrt(energy * variance));
-        }
-    }
-    return out;
+    const float hx = float(m_templateSize.width / 2), hy = float(m_templateSize.height / 2);
+    q.x = std::max(hx - 0.5f, std::min(highX + 0.5f, q.x));
+    q.y = std::max(hy - 0.5f, std::min(highY + 0.5f, q.y));
+    q.correlation = windowCorrelation(m_rank, q.x, q.y, q.angle);
+    return q;
 }
 
-// The level's image read back around (x, y, level coordinates) at the
-// angle, correlated with its template: the best offset (sub-pixel, in the
-// turned frame) taken back to level coordinates. Offsets that put the
-// centre where the template would leave the image are not taken. A wide
-// reach is left to matchTemplate, a narrow one correlated directly.
-TemplateLocator::Pose TemplateLocator::correlateAround(int level, const cv::Mat &image, float x, float y,
-                                                       float angle, int reach) const
+bool TemplateLocator::nearAny(const std::vector<Pose> &poses, const Pose &q)
 {
-    Pose out;
-    const Grey &g = m_grey[level];
-    if (g.templ.empty())
-        return out;
-    const double r = double(angle) * CV_PI / 180.0, c = std::cos(r), s = std::sin(r);
-    const cv::Mat back = readBack(level, image, x, y, angle, reach);
-    cv::Mat result;
-    if (reach > kDirectReach)
-        cv::matchTemplate(back, g.templ, result, cv::TM_CCOEFF_NORMED, g.mask);
-    else
-        result = g.correlations(back, reach);
-    const float lowX = float(g.templ.cols / 2), highX = float(image.cols - g.templ.cols / 2);
-    const float lowY = float(g.templ.rows / 2), highY = float(image.rows - g.templ.rows / 2);
-    int bi = -1, bj = -1;
-    float bestValue = -2.0f;
-    for (int j = 0; j < result.rows; ++j) {
-        const float *row = result.ptr<float>(j);
-        for (int i = 0; i < result.cols; ++i) {
-            if (!(row[i] > bestValue))  // NaN (a flat patch) never wins
-                continue;
-            const double ox = i - reach, oy = j - reach;
-            const double px = x + c * ox - s * oy, py = y + s * ox + c * oy;
-            if (px < lowX - 0.5 || px > highX + 0.5 || py < lowY - 0.5 || py > highY + 0.5)
-                continue;
-            bestValue = row[i];
-            bi = i;
-            bj = j;
-        }
-    }
-    if (bi < 0)
-        return out;
-    auto at = [&](int i, int j) {
-        const float v = result.at<float>(j, i);
-        return std::isfinite(v) ? double(v) : -1.0;
-    };
-    double ox = bi - reach, oy = bj - reach;
-    if (bi > 0 && bi + 1 < result.cols)
-        ox += peakOffset(at(bi - 1, bj), at(bi, bj), at(bi + 1, bj));
-    if (bj > 0 && bj + 1 < result.rows)
-        oy += peakOffset(at(bi, bj - 1), at(bi, bj), at(bi, bj + 1));
-    out.x = float(x + c * ox - s * oy);
-    out.y = float(y + s * ox + c * oy);
-    out.angle = angle;
-    out.correlation = double(bestValue);
-    return out;
+    for (const Pose &o : poses)
+        if (std::abs(o.x - q.x) <= 0.5f && std::abs(o.y - q.y) <= 0.5f && std::abs(o.angle - q.angle) <= 0.1f)
+            return true;
+    return false;
 }
 
-// A candidate placed by the grey values at its angle: over the whole
-// reach on the halved images, where the correlation is a quarter of the
-// work, then to the pixel at full size.
-TemplateLocator::Pose TemplateLocator::place(const cv::Mat &search, float x, float y, float angle) const
+// A start fitted blurred much, then less: of the start and the two fits
+// the one that matches best is added to the fitted poses, unless one of
+// them is there already. A first fit landing on a pose already fitted
+// adds nothing.
+void TemplateLocator::fitBoth(const Pose &start, float highX, float highY, std::vector<Pose> *fitted) const
 {
-    const Pose half = correlateAround(1, m_halfSearch, 0.5f * x, 0.5f * y, angle, kCorrelationReach / 2);
-    if (!(half.correlation > -2.0))
-        return half;
-    return correlateAround(0, search, 2.0f * half.x, 2.0f * half.y, angle, kPlaceFinish);
-}
-
-// The angle climbs to the best correlation (no further than kAngleReach
-// from origin, never beyond the range), turning about the pose's place,
-// which a turn of a step hardly moves: both sides tried once, then on along
-// the better one. before and after are the last step's neighbours.
-TemplateLocator::Pose TemplateLocator::climbAngle(int level, const cv::Mat &image, Pose best, float step,
-                                                  float origin, Pose *before, Pose *after) const
-{
-    const float limit = float(std::abs(angleMax));
-    auto tryAngle = [&](const Pose &from, float a) {
-        Pose q;
-        if (std::abs(a) > limit + 1e-4f || std::abs(a - origin) > kAngleReach + 1e-4f)
-            return q;
-        // The halved images' coarse steps let the place follow within a pixel.
-        if (level == 1)
-            return correlateAround(level, image, from.x, from.y, a, 1);
-        q = from;
-        q.angle = a;
-        q.correlation = correlationAt(2, image, from.x, from.y, a);
-        return q;
-    };
-    if (level == 1)
-        best = correlateAround(level, image, best.x, best.y, best.angle, 1);
-    else
-        best.correlation = correlationAt(2, image, best.x, best.y, best.angle);
-    *before = tryAngle(best, best.angle - step);
-    *after = tryAngle(best, best.angle + step);
-    int way = 0;
-    if (before->correlation > best.correlation && before->correlation >= after->correlation)
-        way = -1;
-    else if (after->correlation > best.correlation)
-        way = 1;
-    for (int round = 0; way != 0 && round < 8; ++round) {
-        Pose &ahead = way < 0 ? *before : *after;
-        Pose &behind = way < 0 ? *after : *before;
-        behind = best;
-        best = ahead;
-        ahead = tryAngle(best, best.angle + float(way) * step);
-        if (!(ahead.correlation > best.correlation))
+    Pose best = weigh(start, highX, highY), q = start;
+    for (int stage = 0; stage < 2; ++stage) {
+        if (!fitPose(stage, m_fit[stage], false, &q))
             break;
+        if (stage == 0 && nearAny(*fitted, q))
+            return;
+        q = weigh(q, highX, highY);
+        if (q.correlation > best.correlation)
+            best = q;
     }
-    return best;
+    if (!nearAny(*fitted, best))
+        fitted->push_back(best);
 }
 
-// A placed candidate turned in steps of 0.4 degrees on the halved images:
-// full-size place and angle, the halved images' correlation.
-TemplateLocator::Pose TemplateLocator::turnHalved(Pose pose) const
+// A target on a row of alike stripes or teeth may be found a period or a
+// tooth off, where no fit crosses to it: from the best fitted pose, the
+// shifts and turns at which the template resembles itself are fitted too,
+// and in the first round a few plain turns; then from the best of those
+// not yet jumped from (a target several periods off), a few rounds.
+void TemplateLocator::jumpFromBest(float highX, float highY, std::vector<Pose> *fitted) const
 {
-    Pose before, after;
-    Pose half = pose;
-    half.x *= 0.5f;
-    half.y *= 0.5f;
-    half = climbAngle(1, m_halfSearch, half, 4.0f * kAngleStep, pose.angle, &before, &after);
-    if (!(half.correlation > -2.0))
-        return pose;
-    half.x *= 2.0f;
-    half.y *= 2.0f;
-    return half;
-}
-
-// Then in steps of 0.1 at full size; the last step's neighbours put the
-// angle at the peak of a parabola, where the place is looked around once
-// more.
-TemplateLocator::Pose TemplateLocator::turnFull(const cv::Mat &search, Pose pose, float origin) const
-{
-    Pose before, after;
-    Pose best = correlateAround(0, search, pose.x, pose.y, pose.angle, 2);
-    if (!(best.correlation > -2.0))
-        return pose;
-    best = climbAngle(0, search, best, kAngleStep, origin, &before, &after);
-    float a = best.angle;
-    if (before.correlation > -2.0 && after.correlation > -2.0 && best.correlation > -2.0)
-        a += float(peakOffset(before.correlation, best.correlation, after.correlation)) * kAngleStep;
-    const Pose at = correlateAround(0, search, best.x, best.y, a, 1);
-    return at.correlation > -2.0 ? at : best;
-}
-
-// The correlation at the exact pose, no offset searched.
-double TemplateLocator::correlationAt(int level, const cv::Mat &image, float x, float y, float angle) const
-{
-    const float v = m_grey[level].correlations(readBack(level, image, x, y, angle, 0), 0).at<float>(0, 0);
-    return std::isfinite(v) ? double(v) : -2.0;
-}
-
-// A whole-pixel position and the angle that correlates best with it: the
-// frame is turned by this angle about the taught centre, so it must fit
-// the position reported, not a sub-pixel one. The position moves to a
-// neighbour while that correlates better, never out of the window.
-TemplateLocator::Pose TemplateLocator::settleAt(const cv::Mat &search, float x, float y, float angle) const
-{
-    const float limit = float(std::abs(angleMax));
-    Pose p;
-    p.x = x;
-    p.y = y;
-    p.angle = angle;
-    p.correlation = correlationAt(0, search, x, y, angle);
-    if (!(p.correlation > -2.0))
-        return p;
-    const float hx = float(m_grey[0].templ.cols / 2), hy = float(m_grey[0].templ.rows / 2);
-    for (int round = 0; round < 4; ++round) {
-        bool moved = false;
-        for (const cv::Point d : {cv::Point(1, 0), cv::Point(-1, 0), cv::Point(0, 1), cv::Point(0, -1)}) {
-            const float nx = p.x + float(d.x), ny = p.y + float(d.y);
-            if (nx < hx || ny < hy || nx > float(search.cols) - hx || ny > float(search.rows) - hy)
-                continue;
-            const double v = correlationAt(0, search, nx, ny, p.angle);
-            if (v > p.correlation) {
-                p.correlation = v;
-                p.x += float(d.x);
-                p.y += float(d.y);
-                moved = true;
-            }
+    std::vector<Pose> jumpedFrom;
+    for (int round = 0; round < kJumpRounds && !fitted->empty(); ++round) {
+        double top = -2.0;
+        for (const Pose &q : *fitted)
+            top = std::max(top, q.correlation);
+        const Pose *from = nullptr;
+        for (const Pose &q : *fitted) {
+            bool done = false;
+            // Poses within a pixel and a degree of one jumped from lie in
+            // its valley: the same jumps land where its did.
+            for (const Pose &o : jumpedFrom)
+                done = done
+                       || (std::abs(o.x - q.x) <= 1.0f && std::abs(o.y - q.y) <= 1.0f
+                           && std::abs(o.angle - q.angle) <= 1.0f);
+            if (!done && q.correlation >= top - kRankMargin && (!from || q.correlation > from->correlation))
+                from = &q;
         }
-        // On along the better side in steps of 0.05 degrees; the last
-        // step's neighbours put the angle at the peak of a parabola.
-        auto tryAngle = [&](float a) {
-            return std::abs(a) > limit + 1e-4f ? -2.0 : correlationAt(0, search, p.x, p.y, a);
-        };
-        const float step = 0.05f;
-        double before = tryAngle(p.angle - step), after = tryAngle(p.angle + step);
-        int way = 0;
-        if (before > p.correlation && before >= after)
-            way = -1;
-        else if (after > p.correlation)
-            way = 1;
-        for (int k = 0; way != 0 && k < 16; ++k) {
-            double &ahead = way < 0 ? before : after;
-            double &behind = way < 0 ? after : before;
-            behind = p.correlation;
-            p.correlation = ahead;
-            p.angle += float(way) * step;
-            moved = true;
-            ahead = tryAngle(p.angle + float(way) * step);
-            if (!(ahead > p.correlation))
-                break;
-        }
-        if (before > -2.0 && after > -2.0) {
-            const float a = p.angle + float(peakOffset(before, p.correlation, after)) * step;
-            const double v = tryAngle(a);
-            if (v > p.correlation) {
-                p.correlation = v;
-                p.angle = a;
-            }
-        }
-        if (!moved)
+        if (!from)
             break;
-    }
-    return p;
-}
-
-
-// Canny keeps one of the two pixels beside a step edge, half a pixel off
-// the edge itself; moved along its gradient to the peak of a parabola
-// through the magnitudes before, at and after it, a point lies on the edge.
-void TemplateLocator::buildEdgePoints(const cv::Mat &filtered)
-{
-    if (shapeModel.levels <= 0 || filtered.empty())
-        return;
-    cv::Mat sx, sy, magnitude;
-    cv::Sobel(filtered, sx, CV_32F, 1, 0, 3);
-    cv::Sobel(filtered, sy, CV_32F, 0, 1, 3);
-    cv::magnitude(sx, sy, magnitude);
-    const float hx = 0.5f * float(shapeModel.cols[0]), hy = 0.5f * float(shapeModel.rows[0]);
-    const size_t n = size_t(shapeModel.pointCount[0]);
-    m_edgeX.resize(n);
-    m_edgeY.resize(n);
-    m_edgeGX = shapeModel.gradX[0];
-    m_edgeGY = shapeModel.gradY[0];
-    for (size_t i = 0; i < n; ++i) {
-        const float ox = shapeModel.xOffsets[0][i], oy = shapeModel.yOffsets[0][i];
-        const float ux = m_edgeGX[i], uy = m_edgeGY[i];
-        const float px = ox + hx, py = oy + hy;
-        const float before = sampleAt(magnitude, px - ux, py - uy);
-        const float at = sampleAt(magnitude, px, py);
-        const float after = sampleAt(magnitude, px + ux, py + uy);
-        const float curve = before - 2.0f * at + after;
-        float shift = 0.0f;
-        if (curve < 0.0f && at >= before && at >= after)
-            shift = std::max(-0.5f, std::min(0.5f, 0.5f * (before - after) / curve));
-        m_edgeX[i] = ox + shift * ux;
-        m_edgeY[i] = oy + shift * uy;
-    }
-}
-
-// The search scores whole-pixel offsets with unit gradients, which is flat
-// over an edge's width: on smooth pictures its best angle wanders by a
-// degree or more. Here the points, on their edges, sample the search
-// image's gradient (not normalised, so that it peaks on the edge)
-// bilinearly at their exact turned positions; angle and position climb to
-// the best sum, in steps halved down to 1/8 pixel and 1/40 degree, no
-// further than three pixels and 1.5 degrees (a few of the coarsest level's
-// angle steps) from where the search ended, and never beyond the range.
-void TemplateLocator::refineRotated(const cv::Mat &search, float *x, float *y, float *angle) const
-{
-    const size_t n = m_edgeX.size();
-    if (n == 0 || search.empty())
-        return;
-    float radius = 0.0f;
-    for (size_t i = 0; i < n; ++i)
-        radius = std::max(radius, std::hypot(m_edgeX[i], m_edgeY[i]));
-    const int reach = int(std::ceil(radius)) + 4;
-    const cv::Rect area = cv::Rect(int(*x) - reach, int(*y) - reach, 2 * reach + 1, 2 * reach + 1)
-                          & cv::Rect(0, 0, search.cols, search.rows);
-    if (area.empty())
-        return;
-    cv::Mat gx, gy;
-    cv::Sobel(search(area), gx, CV_32F, 1, 0, 3);
-    cv::Sobel(search(area), gy, CV_32F, 0, 1, 3);
-    const float ax = float(area.x), ay = float(area.y);
-    auto score = [&](float cx, float cy, float a) {
-        const double r = double(a) * CV_PI / 180.0;
+        const Pose base = *from;
+        jumpedFrom.push_back(base);
+        const double r = double(base.angle) * CV_PI / 180.0;
         const float c = float(std::cos(r)), s = float(std::sin(r));
-        double sum = 0.0;
-        for (size_t i = 0; i < n; ++i) {
-            const float px = cx - ax + m_edgeX[i] * c - m_edgeY[i] * s;
-            const float py = cy - ay + m_edgeX[i] * s + m_edgeY[i] * c;
-            const float mx = m_edgeGX[i] * c - m_edgeGY[i] * s;
-            const float my = m_edgeGX[i] * s + m_edgeGY[i] * c;
-            sum += double(mx * sampleAt(gx, px, py) + my * sampleAt(gy, px, py));
-        }
-        return sum;
-    };
-    const float x0 = *x, y0 = *y, a0 = *angle;
-    const float limit = float(std::abs(angleMax));
-    float bx = x0, by = y0, ba = a0;
-    double best = score(bx, by, ba);
-    for (float step : {1.0f, 0.5f, 0.25f, 0.125f}) {
-        const float turn = 0.2f * step;
-        for (int round = 0; round < 40; ++round) {
-            bool moved = false;
-            const float moves[6][3] = {{step, 0, 0}, {-step, 0, 0}, {0, step, 0},
-                                       {0, -step, 0}, {0, 0, turn}, {0, 0, -turn}};
-            for (const auto &m : moves) {
-                const float nx = bx + m[0], ny = by + m[1], na = ba + m[2];
-                if (std::abs(nx - x0) > 3.0f || std::abs(ny - y0) > 3.0f || std::abs(na - a0) > 1.5f
-                    || std::abs(na) > limit)
-                    continue;
-                const double v = score(nx, ny, na);
-                if (v > best) {
-                    best = v;
-                    bx = nx;
-                    by = ny;
-                    ba = na;
-                    moved = true;
-                }
+        std::vector<cv::Point3f> jumps = m_alike;
+        if (round == 0)
+            for (int k = 1; k <= kJumpTurns; ++k) {
+                jumps.emplace_back(0.0f, 0.0f, float(k) * kScanStep);
+                jumps.emplace_back(0.0f, 0.0f, -float(k) * kScanStep);
             }
-            if (!moved)
-                break;
+        for (const cv::Point3f &d : jumps) {
+            Pose q = base;
+            q.x += c * d.x - s * d.y;
+            q.y += s * d.x + c * d.y;
+            q.angle += d.z;
+            if (std::abs(q.angle) <= float(std::abs(angleMax)))
+                fitBoth(q, highX, highY, fitted);
         }
     }
-    *x = bx;
-    *y = by;
-    *angle = ba;
+}
+
+// Every angle of the range correlated over the whole window at the coarse
+// level, as a plain correlation search starts: the best poses at angles
+// apart (full-size centre and angle), the best first.
+std::vector<TemplateLocator::Pose> TemplateLocator::greyScan() const
+{
+    std::vector<Pose> out;
+    const size_t n = m_coarseTurned.size();
+    if (n == 0 || m_coarseSearch.cols < m_coarseTurned[0].cols || m_coarseSearch.rows < m_coarseTurned[0].rows)
+        return out;
+    std::vector<Pose> perAngle(n);
+    cv::parallel_for_(cv::Range(0, int(n)), [&](const cv::Range &r) {
+        cv::Mat result;
+        for (int k = r.start; k < r.end; ++k) {
+            cv::matchTemplate(m_coarseSearch, m_coarseTurned[size_t(k)], result, cv::TM_CCOEFF_NORMED,
+                              m_coarseTurnedMask[size_t(k)]);
+            double v = 0.0;
+            cv::Point at;
+            cv::minMaxLoc(result, nullptr, &v, nullptr, &at);
+            Pose &q = perAngle[size_t(k)];
+            const float f = float(1 << m_coarseLevel);
+            q.x = f * float(at.x) + float(m_templateSize.width / 2);
+            q.y = f * float(at.y) + float(m_templateSize.height / 2);
+            q.angle = m_coarseAngles[size_t(k)];
+            q.correlation = std::isfinite(v) ? v : -2.0;
+        }
+    });
+    std::vector<size_t> order(n);
+    for (size_t k = 0; k < n; ++k)
+        order[k] = k;
+    std::sort(order.begin(), order.end(),
+              [&](size_t l, size_t r) { return perAngle[l].correlation > perAngle[r].correlation; });
+    // A pose a step or two beside a kept one at the same place is its peak's
+    // flank.
+    const float f = float(1 << m_coarseLevel);
+    for (const size_t k : order) {
+        const Pose &q = perAngle[k];
+        if (!(q.correlation > -2.0) || int(out.size()) >= kScanKept)
+            break;
+        bool near = false;
+        for (const Pose &o : out)
+            near = near
+                   || (std::abs(o.x - q.x) <= 2.0f * f && std::abs(o.y - q.y) <= 2.0f * f
+                       && std::abs(o.angle - q.angle) <= 3.0f * kScanStep + 1e-3f);
+        if (!near)
+            out.push_back(q);
+    }
+    return out;
+}
+
+// The template pixels of the strongest gradient (inside the mask, off the
+// border), where a pose's error shows most.
+void TemplateLocator::FitSet::pick(const cv::Mat &templ, const cv::Mat &mask, int count, int margin)
+{
+    u.clear();
+    v.clear();
+    t.clear();
+    margin = std::max(1, margin);
+    if (templ.rows <= 2 * margin || templ.cols <= 2 * margin)
+        return;
+    cv::Mat gx, gy, magnitude;
+    cv::Sobel(templ, gx, CV_32F, 1, 0, 3);
+    cv::Sobel(templ, gy, CV_32F, 0, 1, 3);
+    cv::magnitude(gx, gy, magnitude);
+    // The strongest of each cell of an 8 x 8 grid first, in turns, so that
+    // every part of the template has its say: the strongest edges alone
+    // (a row of stripes) may not hold the place along them.
+    const int grid = 8;
+    std::vector<std::vector<std::pair<float, cv::Point>>> cells(size_t(grid * grid));
+    for (int y = margin; y + margin < templ.rows; ++y)
+        for (int x = margin; x + margin < templ.cols; ++x)
+            if ((mask.empty() || mask.at<uchar>(y, x)) && magnitude.at<float>(y, x) > 0.0f)
+                cells[size_t((y * grid / templ.rows) * grid + x * grid / templ.cols)].emplace_back(
+                    magnitude.at<float>(y, x), cv::Point(x, y));
+    for (auto &cell : cells)
+        std::sort(cell.begin(), cell.end(), [](const auto &l, const auto &r) { return l.first > r.first; });
+    std::vector<std::pair<float, cv::Point>> all;
+    for (size_t rank = 0; int(all.size()) < count; ++rank) {
+        bool any = false;
+        for (const auto &cell : cells)
+            if (rank < cell.size() && int(all.size()) < count) {
+                all.push_back(cell[rank]);
+                any = true;
+            }
+        if (!any)
+            break;
+    }
+    const size_t keep = all.size();
+    // In row order: a fit then reads the search image along its rows.
+    std::sort(all.begin(), all.end(), [](const auto &l, const auto &r) {
+        return l.second.y < r.second.y || (l.second.y == r.second.y && l.second.x < r.second.x);
+    });
+    const float hx = float(templ.cols / 2), hy = float(templ.rows / 2);
+    for (size_t i = 0; i < keep; ++i) {
+        u.push_back(float(all[i].second.x) - hx);
+        v.push_back(float(all[i].second.y) - hy);
+        t.push_back(float(templ.at<uchar>(all[i].second)));
+    }
+}
+
+// The shifts (up to kAlikeReach px each way, 3 px or more) at which the
+// template's middle matches the template itself nearly as well as
+// unshifted: local peaks of its correlation, the best kAlikeKept.
+void TemplateLocator::findAlikeShifts(const cv::Mat &templ)
+{
+    m_alike.clear();
+    const int m = kAlikeReach;
+    if (templ.cols <= 2 * m + 8 || templ.rows <= 2 * m + 8)
+        return;
+    cv::Mat result;
+    cv::matchTemplate(templ, templ(cv::Rect(m, m, templ.cols - 2 * m, templ.rows - 2 * m)), result,
+                      cv::TM_CCOEFF_NORMED);
+    std::vector<std::pair<float, cv::Point2f>> peaks;
+    for (int j = 1; j + 1 < result.rows; ++j)
+        for (int i = 1; i + 1 < result.cols; ++i) {
+            const float v = result.at<float>(j, i);
+            if (!(v >= kAlikeScore) || std::abs(i - m) + std::abs(j - m) < 3)
+                continue;
+            bool peak = true;
+            for (int dj = -1; dj <= 1 && peak; ++dj)
+                for (int di = -1; di <= 1 && peak; ++di)
+                    peak = (di == 0 && dj == 0) || result.at<float>(j + dj, i + di) <= v;
+            if (peak)
+                peaks.emplace_back(v, cv::Point2f(float(i - m), float(j - m)));
+        }
+    std::sort(peaks.begin(), peaks.end(), [](const auto &l, const auto &r) { return l.first > r.first; });
+    for (size_t k = 0; k < peaks.size() && int(k) < kAlikeKept; ++k)
+        m_alike.push_back(cv::Point3f(peaks[k].second.x, peaks[k].second.y, 0.0f));
+    // The same turned: a gear resembles itself a tooth on, which is a turn
+    // about the template's centre and a shift. The template turned by d
+    // (the model's sense), its middle matched against the template at
+    // shift t: T(R_d u + t) ~ T(u), so a pose (p, a) may as well be
+    // (p + R_a t, a + d); and the other way round.
+    std::vector<std::pair<float, cv::Point3f>> turns;
+    const cv::Point2f centre(float(templ.cols / 2), float(templ.rows / 2));
+    std::vector<std::pair<float, cv::Point3f>> perTurn;
+    for (float d = -kAlikeTurnReach; d <= kAlikeTurnReach + 1e-3f; d += kAlikeTurnStep) {
+        if (std::abs(d) < kAlikeTurnLeast - 1e-3f) {
+            perTurn.emplace_back(-2.0f, cv::Point3f(0.0f, 0.0f, d));
+            continue;
+        }
+        cv::Mat turned, match;
+        cv::warpAffine(templ, turned, cv::getRotationMatrix2D(centre, -double(d), 1.0), templ.size(),
+                       cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+        cv::matchTemplate(templ, turned(cv::Rect(m, m, templ.cols - 2 * m, templ.rows - 2 * m)), match,
+                          cv::TM_CCOEFF_NORMED);
+        double v = 0.0;
+        cv::Point at;
+        cv::minMaxLoc(match, nullptr, &v, nullptr, &at);
+        perTurn.emplace_back(float(v), cv::Point3f(float(at.x - m), float(at.y - m), d));
+    }
+    for (size_t k = 1; k + 1 < perTurn.size(); ++k)
+        if (perTurn[k].first >= kAlikeScore && perTurn[k].first >= perTurn[k - 1].first
+            && perTurn[k].first >= perTurn[k + 1].first)
+            turns.push_back(perTurn[k]);
+    // The nearest each way: along a valley of such poses the jumps go on
+    // from where the last one landed.
+    std::sort(turns.begin(), turns.end(),
+              [](const auto &l, const auto &r) { return std::abs(l.second.z) < std::abs(r.second.z); });
+    int kept[2] = {0, 0};
+    for (const auto &t : turns) {
+        int &k = kept[t.second.z > 0.0f ? 1 : 0];
+        if (k < kAlikeTurnsKept / 2) {
+            m_alike.push_back(t.second);
+            ++k;
+        }
+    }
+}
+
+// Every template pixel inside the mask, or a share of them drawn at random
+// (always the same ones).
+void TemplateLocator::FitSet::every(const cv::Mat &templ, const cv::Mat &mask, double share)
+{
+    u.clear();
+    v.clear();
+    t.clear();
+    cv::RNG draw(0x5eed);
+    const float hx = float(templ.cols / 2), hy = float(templ.rows / 2);
+    for (int y = 0; y < templ.rows; ++y)
+        for (int x = 0; x < templ.cols; ++x) {
+            if ((!mask.empty() && !mask.at<uchar>(y, x)) || (share < 1.0 && draw.uniform(0.0, 1.0) >= share))
+                continue;
+            u.push_back(float(x) - hx);
+            v.push_back(float(y) - hy);
+            t.push_back(float(templ.at<uchar>(y, x)));
+        }
+}
+
+// Gauss-Newton (damped) on the grey values: a gain and an offset of the
+// search image's grey values, and the template's place and angle (or the
+// angle alone), so that the set's pixels match. Only pixels inside the
+// search image count. False, the pose untouched, when the fit leaves its
+// reach or too few pixels fall inside.
+bool TemplateLocator::fitPose(int stage, const FitSet &set, bool angleOnly, Pose *pose, bool robust) const
+{
+    const cv::Mat &field = m_field[stage];
+    const size_t n = set.u.size();
+    if (field.empty() || n < 16)
+        return false;
+    const int np = angleOnly ? 3 : 5;  // (x, y,) angle, gain, offset
+    const double limit = double(std::abs(angleMax)) * CV_PI / 180.0;
+    double x = pose->x, y = pose->y, th = double(pose->angle) * CV_PI / 180.0, gain = 1.0, offset = 0.0;
+    const double x0 = x, y0 = y, th0 = th;
+    // Near the search image's border its blur reads the mirror image.
+    const float lowXY = float(blurMargin(stage));
+    const float maxX = float(field.cols - 1) - lowXY, maxY = float(field.rows - 1) - lowXY;
+    // The normal equations and the mean squared error at a pose, summed in
+    // single precision over a few hundred pixels (parameters x, y, angle,
+    // gain, offset; the angle-only fit uses the last three).
+    // With a cut, residuals beyond it weigh less and less (Huber): a defect
+    // or a stain in the window then pulls the pose no further.
+    float cut = 0.0f;
+    auto build = [&](double px, double py, double pth, double pg, double po, cv::Matx<double, 5, 5> &H,
+                     cv::Vec<double, 5> &g, double *error) {
+        const float c = float(std::cos(pth)), s = float(std::sin(pth));
+        const float gx0 = float(px), gy0 = float(py), fg = float(pg), fo = float(po);
+        float h[15] = {0.0f}, b[5] = {0.0f}, sum = 0.0f;  // h[14]: the weights
+        size_t used = 0;
+        for (size_t k = 0; k < n; ++k) {
+            const float u = set.u[k], v = set.v[k];
+            const float wx = gx0 + c * u - s * v, wy = gy0 + s * u + c * v;
+            if (!(wx >= lowXY && wy >= lowXY && wx < maxX && wy < maxY))
+                continue;
+            const int ix = int(wx), iy = int(wy);
+            const float fx = wx - float(ix), fy = wy - float(iy);
+            const float *r0 = field.ptr<float>(iy) + 3 * ix;
+            const float *r1 = field.ptr<float>(iy + 1) + 3 * ix;
+            float at[3];
+            for (int q = 0; q < 3; ++q) {
+                const float top = r0[q] + (r0[q + 3] - r0[q]) * fx;
+                const float bottom = r1[q] + (r1[q + 3] - r1[q]) * fx;
+                at[q] = top + (bottom - top) * fy;
+            }
+            const float j0 = fg * at[1], j1 = fg * at[2];
+            const float j2 = j0 * (-s * u - c * v) + j1 * (c * u - s * v), j3 = at[0];
+            const float e = fg * at[0] + fo - set.t[k];
+            const float size = std::abs(e);
+            float w = 1.0f;
+            if (cut > 0.0f && size > cut) {
+                w = cut / size;
+                sum += 2.0f * cut * size - cut * cut;
+            } else {
+                sum += e * e;
+            }
+            const float wj0 = w * j0, wj1 = w * j1, wj2 = w * j2, wj3 = w * j3;
+            h[0] += wj0 * j0;
+            h[1] += wj0 * j1;
+            h[2] += wj0 * j2;
+            h[3] += wj0 * j3;
+            h[4] += wj0;
+            h[5] += wj1 * j1;
+            h[6] += wj1 * j2;
+            h[7] += wj1 * j3;
+            h[8] += wj1;
+            h[9] += wj2 * j2;
+            h[10] += wj2 * j3;
+            h[11] += wj2;
+            h[12] += wj3 * j3;
+            h[13] += wj3;
+            h[14] += w;
+            b[0] += wj0 * e;
+            b[1] += wj1 * e;
+            b[2] += wj2 * e;
+            b[3] += wj3 * e;
+            b[4] += w * e;
+            ++used;
+        }
+        const float hn = h[14];
+        const double full[5][5] = {{h[0], h[1], h[2], h[3], h[4]},
+                                   {h[1], h[5], h[6], h[7], h[8]},
+                                   {h[2], h[6], h[9], h[10], h[11]},
+                                   {h[3], h[7], h[10], h[12], h[13]},
+                                   {h[4], h[8], h[11], h[13], hn}};
+        // The angle-only fit drops x and y: its parameters are the last three.
+        const int first = angleOnly ? 2 : 0;
+        H = cv::Matx<double, 5, 5>::zeros();
+        g = cv::Vec<double, 5>::all(0.0);
+        for (int a = 0; a < np; ++a) {
+            g[a] = b[a + first];
+            for (int q = 0; q < np; ++q)
+                H(a, q) = full[a + first][q + first];
+        }
+        *error = used * 3 >= n ? double(sum) / double(used) : std::numeric_limits<double>::infinity();
+        return used * 3 >= n;
+    };
+    cv::Matx<double, 5, 5> H;
+    cv::Vec<double, 5> g;
+    double error = 0.0;
+    if (!build(x, y, th, gain, offset, H, g, &error))
+        return false;
+    auto iterate = [&](int rounds) {
+        double damping = 1e-4;
+        for (int round = 0; round < rounds; ++round) {
+            cv::Matx<double, 5, 5> A = H;
+            for (int a = 0; a < 5; ++a)
+                A(a, a) = a < np ? A(a, a) * (1.0 + damping) + 1e-9 : 1.0;
+            cv::Vec<double, 5> step;
+            if (!cv::solve(A, -g, step, cv::DECOMP_CHOLESKY))
+                return false;
+            int j = 0;
+            const double sx = angleOnly ? 0.0 : step[j++], sy = angleOnly ? 0.0 : step[j++];
+            const double st = step[j++], sg = step[j++], so = step[j++];
+            const double nx = x + sx, ny = y + sy, nt = std::max(-limit, std::min(limit, th + st));
+            cv::Matx<double, 5, 5> H2;
+            cv::Vec<double, 5> g2;
+            double e2 = 0.0;
+            if (build(nx, ny, nt, gain + sg, offset + so, H2, g2, &e2) && e2 <= error) {
+                x = nx;
+                y = ny;
+                th = nt;
+                gain += sg;
+                offset += so;
+                H = H2;
+                g = g2;
+                const bool small = std::abs(sx) < 0.01 && std::abs(sy) < 0.01 && std::abs(st) < 1e-4;
+                error = e2;
+                damping = std::max(1e-7, damping / 10.0);
+                if (small)
+                    break;
+            } else {
+                damping *= 8.0;
+                if (damping > 1e3)
+                    break;
+            }
+        }
+        return true;
+    };
+    if (!iterate(robust ? 3 : stage == 0 ? 16 : 8))
+        return false;
+    if (robust) {
+        // The cut from the spread of the residuals where the plain fit
+        // ended (their median absolute value, as a standard deviation).
+        std::vector<float> sizes;
+        sizes.reserve(n);
+        const float c = float(std::cos(th)), sn = float(std::sin(th));
+        for (size_t k = 0; k < n; ++k) {
+            const float u = set.u[k], v = set.v[k];
+            const float wx = float(x) + c * u - sn * v, wy = float(y) + sn * u + c * v;
+            if (!(wx >= lowXY && wy >= lowXY && wx < maxX && wy < maxY))
+                continue;
+            const int ix = int(wx), iy = int(wy);
+            const float fx = wx - float(ix), fy = wy - float(iy);
+            const float *r0 = field.ptr<float>(iy) + 3 * ix;
+            const float *r1 = field.ptr<float>(iy + 1) + 3 * ix;
+            const float top = r0[0] + (r0[3] - r0[0]) * fx, bottom = r1[0] + (r1[3] - r1[0]) * fx;
+            sizes.push_back(std::abs(float(gain) * (top + (bottom - top) * fy) + float(offset) - set.t[k]));
+        }
+        if (!sizes.empty()) {
+            std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2), sizes.end());
+            cut = 3.0f * 1.4826f * sizes[sizes.size() / 2];
+        }
+        if (cut > 1e-3f) {
+            if (!build(x, y, th, gain, offset, H, g, &error) || !iterate(4))
+                return false;
+        }
+    }
+    if (std::abs(x - x0) > kFitReach || std::abs(y - y0) > kFitReach
+        || std::abs(th - th0) > double(kFitTurn) * CV_PI / 180.0 || !(gain > 0.0))
+        return false;
+    pose->x = float(x);
+    pose->y = float(y);
+    pose->angle = float(th * 180.0 / CV_PI);
+    return true;
+}
+
+// The correlation coefficient of the template (over its mask) with the
+// search image read back at a pose, over the pixels that fall inside the
+// search image: beyond it there is nothing to compare, and a fill would
+// count against a target whose turned corners leave the window.
+double TemplateLocator::windowCorrelation(const FitSet &set, float x, float y, float angle) const
+{
+    const cv::Mat &image = m_field[2];
+    const size_t n = set.u.size();
+    if (image.empty() || n < 2)
+        return -2.0;
+    const double r = double(angle) * CV_PI / 180.0;
+    const float c = float(std::cos(r)), s = float(std::sin(r));
+    const float maxX = float(image.cols - 1), maxY = float(image.rows - 1);
+    double count = 0.0, st = 0.0, sb = 0.0, stt = 0.0, sbb = 0.0, stb = 0.0;
+    for (size_t k = 0; k < n; ++k) {
+        const float u = set.u[k], v = set.v[k];
+        const float px = x + c * u - s * v, py = y + s * u + c * v;
+        if (!(px >= 0.0f && py >= 0.0f && px <= maxX && py <= maxY))
+            continue;
+        const int ix = std::min(int(px), image.cols - 2), iy = std::min(int(py), image.rows - 2);
+        const float fx = px - float(ix), fy = py - float(iy);
+        const float *a0 = image.ptr<float>(iy) + 3 * ix;
+        const float *a1 = image.ptr<float>(iy + 1) + 3 * ix;
+        const float topValue = a0[0] + (a0[3] - a0[0]) * fx;
+        const float bottomValue = a1[0] + (a1[3] - a1[0]) * fx;
+        const double b = double(topValue + (bottomValue - topValue) * fy), tv = double(set.t[k]);
+        count += 1.0;
+        st += tv;
+        sb += b;
+        stt += tv * tv;
+        sbb += b * b;
+        stb += tv * b;
+    }
+    if (count < 2.0)
+        return -2.0;
+    const double vt = stt - st * st / count, vb = sbb - sb * sb / count;
+    if (!(vt > 1e-6 * count) || !(vb > 1e-6 * count))
+        return -2.0;
+    return (stb - st * sb / count) / std::sqrt(vt * vb);
+}
+
+// The whole-pixel position reported and the angle that fits it: the frame
+// is turned by this angle about the taught centre, so it must fit the
+// position reported, not a sub-pixel one. Of the pixels around the fitted
+// place (within the window) the one whose fitted angle matches best.
+TemplateLocator::Pose TemplateLocator::settle(const Pose &fitted, float highX, float highY) const
+{
+    const float hx = float(m_templateSize.width / 2), hy = float(m_templateSize.height / 2);
+    auto within = [](float v, float low, float high) { return std::max(low, std::min(high, v)); };
+    // The fit's place may lie most of a pixel off the best whole pixel (its
+    // blur weighs a ridge's bumps otherwise): both whole pixels beside it
+    // on each axis are weighed at its angle, on the ranking quarter, and
+    // the best one's angle is fitted.
+    Pose best;
+    for (const float x : {std::floor(fitted.x), std::ceil(fitted.x)})
+        for (const float y : {std::floor(fitted.y), std::ceil(fitted.y)}) {
+            Pose q = fitted;
+            q.x = within(x, hx, highX);
+            q.y = within(y, hy, highY);
+            if (best.correlation > -2.0 && q.x == best.x && q.y == best.y)
+                continue;
+            q.correlation = windowCorrelation(m_rank, q.x, q.y, q.angle);
+            if (q.correlation > best.correlation)
+                best = q;
+        }
+    if (!(best.correlation > -2.0))
+        return fitted;
+    fitPose(1, m_fit[2], true, &best);
+    best.correlation = windowCorrelation(m_every, best.x, best.y, best.angle);
+    return best;
 }

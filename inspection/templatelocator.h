@@ -31,54 +31,61 @@ public:
               int referenceY, int method, const cv::Mat &mask, int levels);
     // dx, dy = reference - found position (search-image coordinates). Modes
     // 0, 3 and 4 write the outputs whether or not the template was found;
-    // modes 1 and 2 write nothing and report not found. Mode 4 takes the
-    // edge search's candidates and settles the pose of the one whose grey
-    // values match best (edges alone cannot place a target along a straight
-    // edge, nor turn it on blurred ones). Found: the edge search's own
-    // position lies in the window (where the whole template fits, to the
-    // pixel it rounds to) and the edge score of the pose reported, which
-    // is kept within the window, reaches the minimum score.
+    // modes 1 and 2 write nothing and report not found. Mode 4 fits
+    // position and angle together on the grey values from the edge
+    // search's candidates and a coarse grey-value scan over the range
+    // (edges alone cannot place a target along a straight edge, and miss
+    // one of little contrast), tries from the best the shifts and turns at
+    // which the template resembles itself (stripes, gear teeth), and
+    // reports the whole-pixel position and angle that match best over the
+    // window's own pixels. Found: the edge search's own position lies in
+    // the window (where the whole template fits, to the pixel it rounds
+    // to) or the place reported lies clear of the window's edge, and the
+    // edge score there, kept within the window, reaches the minimum score.
     bool locate(const cv::Mat &search, int *dx, int *dy, double *score, double *angle);
 
 private:
-    // Mode 4: the pose of a candidate from the grey values of the template,
-    // read back from the search image turned by the candidate's angle.
+    // Mode 4: a pose of the target (centre in the search image, angle in
+    // degrees) and how well its grey values match.
     struct Pose {
         float x = 0.0f, y = 0.0f, angle = 0.0f;
         double correlation = -2.0;
-        float origin = 0.0f;  // the angle a turn started from
     };
-    // The template's grey values at one level.
-    struct Grey {
-        cv::Mat templ;     // CV_8UC1
-        cv::Mat mask;      // empty when every pixel counts
-        cv::Mat zeroMean;  // CV_32F, 0 outside the mask
-        cv::Mat weights;   // CV_32F 1 / 0; empty without a mask
-        double energy = 0.0;
-        double count = 0.0;
-        void prepare(const cv::Mat &templ, const cv::Mat &mask);
-        cv::Mat correlations(const cv::Mat &back, int reach) const;
+    // Template pixels a fit or a weighing uses: offsets from the template's
+    // centre and grey values.
+    struct FitSet {
+        std::vector<float> u, v, t;
+        void pick(const cv::Mat &templ, const cv::Mat &mask, int count, int margin);
+        void every(const cv::Mat &templ, const cv::Mat &mask, double share);
     };
-    cv::Mat readBack(int level, const cv::Mat &image, float x, float y, float angle, int reach) const;
-    Pose correlateAround(int level, const cv::Mat &image, float x, float y, float angle, int reach) const;
-    Pose place(const cv::Mat &search, float x, float y, float angle) const;
-    Pose climbAngle(int level, const cv::Mat &image, Pose best, float step, float origin, Pose *before,
-                    Pose *after) const;
-    Pose turnHalved(Pose pose) const;
-    Pose turnFull(const cv::Mat &search, Pose pose, float origin) const;
-    double correlationAt(int level, const cv::Mat &image, float x, float y, float angle) const;
-    Pose settleAt(const cv::Mat &search, float x, float y, float angle) const;
-    // The finest level's edge points moved onto the ridge of the template's
-    // gradient magnitude (sub-pixel), with their unit gradients; the chosen
-    // pose is refined against them.
-    void buildEdgePoints(const cv::Mat &filteredTemplate);
-    void refineRotated(const cv::Mat &search, float *x, float *y, float *angle) const;
+    void findAlikeShifts(const cv::Mat &templ);
+    void prepareSearch(const cv::Mat &search);
+    std::vector<Pose> greyScan() const;
+    bool fitPose(int stage, const FitSet &set, bool angleOnly, Pose *pose, bool robust = false) const;
+    Pose weigh(Pose q, float highX, float highY) const;
+    static bool nearAny(const std::vector<Pose> &poses, const Pose &q);
+    void fitBoth(const Pose &start, float highX, float highY, std::vector<Pose> *fitted) const;
+    void jumpFromBest(float highX, float highY, std::vector<Pose> *fitted) const;
+    double windowCorrelation(const FitSet &set, float x, float y, float angle) const;
+    Pose settle(const Pose &fitted, float highX, float highY) const;
 
     std::vector<cv::Mat> m_searchPyramid;
-    // Mode 4; the template as taught (not median-filtered): full size,
-    // halved, and every other pixel of the full size (a cheaper exact pose).
-    Grey m_grey[3];
-    cv::Mat m_halfSearch;  // per locate
-    double m_fill = 0.0;   // grey beyond the search image, per locate
-    std::vector<float> m_edgeX, m_edgeY, m_edgeGX, m_edgeGY;
+    // Mode 4, from the template as taught (not median-filtered).
+    cv::Size m_templateSize;
+    // The scan's level and the template turned there for every angle.
+    int m_coarseLevel = 1;
+    std::vector<cv::Mat> m_coarseTurned, m_coarseTurnedMask;
+    std::vector<float> m_coarseAngles;
+    // The fits' pixels: blurred much, blurred less, more of the latter for
+    // the angles settled and all of them for the angle reported; every
+    // pixel as taught, and some drawn at random, for weighing.
+    FitSet m_fit[3], m_final;
+    FitSet m_every, m_rank;
+    // Shifts (template frame) and turns (degrees) at which the template
+    // resembles itself.
+    std::vector<cv::Point3f> m_alike;
+    // Per locate: the search image at the scan's level, and blurred twice
+    // and as given, each with its gradients (CV_32FC3).
+    cv::Mat m_coarseSearch;
+    cv::Mat m_field[3];
 };

@@ -157,23 +157,28 @@ struct PlacementTally {
 // The correlation coefficient of the template with the window read back at
 // a pose (template centre at `at` in the window, turned by angle), over the
 // template pixels that fall inside the window: how alike the grey values
-// there are, whatever a search scores.
+// there are, whatever a search scores. Inside: all four pixels the sample
+// is read from lie in the window (one read half a pixel past its last
+// pixel would be blended with the black beyond it).
 inline double poseCorrelation(const cv::Mat &templ, const cv::Mat &window, cv::Point2f at, double angle)
 {
     const double a = angle * CV_PI / 180.0, c = std::cos(a), s = std::sin(a);
     const double hx = templ.cols / 2, hy = templ.rows / 2;
     // template (u, v) -> window R ((u, v) - (hx, hy)) + at
     const cv::Mat m = (cv::Mat_<double>(2, 3) << c, -s, at.x - c * hx + s * hy, s, c, at.y - s * hx - c * hy);
-    cv::Mat back, inside;
-    cv::warpAffine(window, back, m, templ.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT);
+    // Read back in floating point: rounding to 8 bits costs a template of
+    // little contrast more than a pixel's difference of pose.
+    cv::Mat window32, back, inside;
+    window.convertTo(window32, CV_32F);
+    cv::warpAffine(window32, back, m, templ.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT);
     cv::warpAffine(cv::Mat(window.size(), CV_8UC1, cv::Scalar(255)), inside, m, templ.size(),
-                   cv::INTER_NEAREST | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT);
+                   cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT);
     double n = 0, st = 0, sb = 0, stt = 0, sbb = 0, stb = 0;
     for (int y = 0; y < templ.rows; ++y)
         for (int x = 0; x < templ.cols; ++x) {
-            if (!inside.at<uchar>(y, x))
+            if (inside.at<uchar>(y, x) != 255)
                 continue;
-            const double t = templ.at<uchar>(y, x), b = back.at<uchar>(y, x);
+            const double t = templ.at<uchar>(y, x), b = back.at<float>(y, x);
             n += 1;
             st += t;
             sb += b;

@@ -481,6 +481,18 @@ private slots:
         QTest::newRow("cammer15 200 x 150 (1610, 117) +1.85") << "cammer15" << 200 << 150 << 1610 << 117 << 1.85 << -6 << 3;
         QTest::newRow("cammer25 100 x 70 (1144, 447) +3.47") << "cammer25" << 100 << 70 << 1144 << 447 << 3.47 << 6 << -4;
         QTest::newRow("cammer25 100 x 70 (767, 381) +24.59") << "cammer25" << 100 << 70 << 767 << 381 << 24.59 << 3 << -3;
+        // A stripe's faint contrast the edges miss; turned corners leaving
+        // the window; a period off on a row of stripes or teeth; a gear a
+        // tooth on; a round part turned freely.
+        QTest::newRow("cammer15 200 x 150 (1664, 196) +1.04") << "cammer15" << 200 << 150 << 1664 << 196 << 1.039440 << -2 << 4;
+        QTest::newRow("cammer15 200 x 150 (80, 710) +19.91") << "cammer15" << 200 << 150 << 80 << 710 << 19.905677 << -8 << -5;
+        QTest::newRow("cammer15 200 x 150 (1014, 624) -28.90") << "cammer15" << 200 << 150 << 1014 << 624 << -28.896764 << -5 << -8;
+        QTest::newRow("cammer25 200 x 150 (1649, 469) +19.74") << "cammer25" << 200 << 150 << 1649 << 469 << 19.738500 << 0 << 3;
+        QTest::newRow("cammer25 200 x 150 (1163, 263) -1.07") << "cammer25" << 200 << 150 << 1163 << 263 << -1.072990 << 4 << -3;
+        QTest::newRow("cammer25 100 x 70 (939, 986) +3.20") << "cammer25" << 100 << 70 << 939 << 986 << 3.204703 << -1 << 0;
+        QTest::newRow("cammer15 100 x 70 (1625, 783) +11.90") << "cammer15" << 100 << 70 << 1625 << 783 << 11.896882 << 0 << 7;
+        QTest::newRow("cammer25 100 x 70 (1699, 934) -2.32") << "cammer25" << 100 << 70 << 1699 << 934 << -2.317592 << -6 << -6;
+        QTest::newRow("cammer25 100 x 70 (1554, 870) -24.19") << "cammer25" << 100 << 70 << 1554 << 870 << -24.191081 << -7 << -4;
     }
 
     void placementsOnceWrong()
