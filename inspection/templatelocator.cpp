@@ -59,7 +59,18 @@ const int kJumpTurns = 3;
 // Fitted poses within kRankMargin of the best on kRankPixels pixels drawn
 // at random are weighed on every pixel; those within kSettleMargin of the
 // best on every pixel (at most kSettled) are settled to the whole pixel.
-const double kRankMargin = 0.003;
+// Half-pixel places on fine texture rank above the whole-pixel truth by
+// a few thousandths, so the weighing margin is wider than the one jumps
+// start within.
+const double kRankMargin = 0.006;
+const double kJumpMargin = 0.003;
+// A round target: poses that match alike within kRoundPlace pixels of one
+// another, kRoundTurn degrees or more apart; the range is then read every
+// kSweepStep degrees and the kSweepFitted best bumps fitted.
+const float kRoundPlace = 2.0f;
+const float kRoundTurn = 3.0f;
+const float kSweepStep = 1.0f;
+const size_t kSweepFitted = 3;
 const int kRankPixels = 2000;
 const double kSettleMargin = 0.002;
 const size_t kSettled = 6;
@@ -293,6 +304,7 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
             for (const Pose &q : starts)
                 fitBoth(q, highX, highY, &fitted);
             jumpFromBest(highX, highY, &fitted);
+            sweepAngles(highX, highY, &fitted);
 
             // Poses a period apart on a row of alike stripes differ by less
             // than the ranking pixels can tell: those near the best are
@@ -443,7 +455,7 @@ void TemplateLocator::jumpFromBest(float highX, float highY, std::vector<Pose> *
                 done = done
                        || (std::abs(o.x - q.x) <= 1.0f && std::abs(o.y - q.y) <= 1.0f
                            && std::abs(o.angle - q.angle) <= 1.0f);
-            if (!done && q.correlation >= top - kRankMargin && (!from || q.correlation > from->correlation))
+            if (!done && q.correlation >= top - kJumpMargin && (!from || q.correlation > from->correlation))
                 from = &q;
         }
         if (!from)
@@ -467,6 +479,64 @@ void TemplateLocator::jumpFromBest(float highX, float highY, std::vector<Pose> *
                 fitBoth(q, highX, highY, fitted);
         }
     }
+}
+
+// A round target turns on its own place, and a fit from any angle stays
+// in the bump of fine detail it started in: where poses at one place
+// that match almost alike lie degrees apart, the whole range is read
+// there every degree, at the whole pixels around it (read between pixels
+// fine detail blurs), and the best bumps not met yet are fitted.
+void TemplateLocator::sweepAngles(float highX, float highY, std::vector<Pose> *fitted) const
+{
+    if (fitted->empty())
+        return;
+    const Pose *best = &fitted->front();
+    for (const Pose &q : *fitted)
+        if (q.correlation > best->correlation)
+            best = &q;
+    bool round = false;
+    for (const Pose &q : *fitted)
+        round = round
+                || (q.correlation >= best->correlation - kJumpMargin && std::abs(q.x - best->x) <= kRoundPlace
+                    && std::abs(q.y - best->y) <= kRoundPlace && std::abs(q.angle - best->angle) >= kRoundTurn);
+    if (!round)
+        return;
+    const Pose at = *best;
+    const int steps = int(std::floor(float(std::abs(angleMax)) / kSweepStep));
+    std::vector<Pose> read;
+    for (int k = -steps; k <= steps; ++k) {
+        Pose q = at;
+        q.angle = float(k) * kSweepStep;
+        q.correlation = -2.0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const float px = std::round(at.x) + float(dx), py = std::round(at.y) + float(dy);
+                const double v = windowCorrelation(m_rank, px, py, q.angle);
+                if (v > q.correlation) {
+                    q.correlation = v;
+                    q.x = px;
+                    q.y = py;
+                }
+            }
+        read.push_back(q);
+    }
+    std::vector<Pose> bumps;
+    for (size_t k = 0; k < read.size(); ++k) {
+        const bool left = k == 0 || read[k].correlation >= read[k - 1].correlation;
+        const bool right = k + 1 == read.size() || read[k].correlation >= read[k + 1].correlation;
+        if (!left || !right)
+            continue;
+        bool met = false;
+        for (const Pose &o : *fitted)
+            met = met
+                  || (std::abs(o.x - at.x) <= kRoundPlace && std::abs(o.y - at.y) <= kRoundPlace
+                      && std::abs(o.angle - read[k].angle) <= 0.5f * kSweepStep);
+        if (!met)
+            bumps.push_back(read[k]);
+    }
+    std::sort(bumps.begin(), bumps.end(), [](const Pose &l, const Pose &r) { return l.correlation > r.correlation; });
+    for (size_t k = 0; k < bumps.size() && k < kSweepFitted; ++k)
+        fitBoth(bumps[k], highX, highY, fitted);
 }
 
 // Every angle of the range correlated over the whole window at the coarse
@@ -882,13 +952,15 @@ TemplateLocator::Pose TemplateLocator::settle(const Pose &fitted, float highX, f
 {
     const float hx = float(m_templateSize.width / 2), hy = float(m_templateSize.height / 2);
     auto within = [](float v, float low, float high) { return std::max(low, std::min(high, v)); };
-    // The fit's place may lie most of a pixel off the best whole pixel (its
-    // blur weighs a ridge's bumps otherwise): both whole pixels beside it
-    // on each axis are weighed at its angle, on the ranking quarter, and
-    // the best one's angle is fitted.
+    // The fit's place may lie a pixel or more off the best whole pixel (its
+    // blur weighs a ridge's bumps otherwise, and along stripes the place
+    // is loosely held): the nearest whole pixel and those beside it are
+    // weighed at its angle, on the ranking pixels, and the best one's
+    // angle is fitted.
     Pose best;
-    for (const float x : {std::floor(fitted.x), std::ceil(fitted.x)})
-        for (const float y : {std::floor(fitted.y), std::ceil(fitted.y)}) {
+    const float rx = std::round(fitted.x), ry = std::round(fitted.y);
+    for (const float x : {rx, rx - 1.0f, rx + 1.0f})
+        for (const float y : {ry, ry - 1.0f, ry + 1.0f}) {
             Pose q = fitted;
             q.x = within(x, hx, highX);
             q.y = within(y, hy, highY);

@@ -66,6 +66,7 @@ private:
     static bool nearAny(const std::vector<Pose> &poses, const Pose &q);
     void fitBoth(const Pose &start, float highX, float highY, std::vector<Pose> *fitted) const;
     void jumpFromBest(float highX, float highY, std::vector<Pose> *fitted) const;
+    void sweepAngles(float highX, float highY, std::vector<Pose> *fitted) const;
     double windowCorrelation(const FitSet &set, float x, float y, float angle) const;
     Pose settle(const Pose &fitted, float highX, float highY) const;
 

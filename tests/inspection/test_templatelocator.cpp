@@ -493,6 +493,12 @@ private slots:
         QTest::newRow("cammer15 100 x 70 (1625, 783) +11.90") << "cammer15" << 100 << 70 << 1625 << 783 << 11.896882 << 0 << 7;
         QTest::newRow("cammer25 100 x 70 (1699, 934) -2.32") << "cammer25" << 100 << 70 << 1699 << 934 << -2.317592 << -6 << -6;
         QTest::newRow("cammer25 100 x 70 (1554, 870) -24.19") << "cammer25" << 100 << 70 << 1554 << 870 << -24.191081 << -7 << -4;
+        // Fine texture ranking a half-pixel place above the whole-pixel
+        // truth; a fit a pixel off along stripes; a round part that turns
+        // on its place.
+        QTest::newRow("cammer15 100 x 70 (998, 185) +1.97") << "cammer15" << 100 << 70 << 998 << 185 << 1.970805 << -7 << 8;
+        QTest::newRow("cammer15 100 x 70 (470, 83) +11.06") << "cammer15" << 100 << 70 << 470 << 83 << 11.064378 << 6 << 0;
+        QTest::newRow("cammer15 100 x 70 (1551, 867) +24.54") << "cammer15" << 100 << 70 << 1551 << 867 << 24.542494 << -4 << -1;
     }
 
     void placementsOnceWrong()
