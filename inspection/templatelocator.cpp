@@ -26,6 +26,9 @@ const double kScanMargin = 0.1;
 // How far the joint fit may take a pose from where it began: along a ridge
 // of stripes a target slides far, and a round part turns freely.
 const float kFitReach = 16.0f;  // pixels
+// How far beyond a start's template (turned any way) the fields reach:
+// a fit, a jump to an alike place and a fit from there.
+const int kFieldMargin = 64;
 const float kFitTurn = 30.0f;   // degrees
 // Pixels weighed by the fits: blurred much, blurred less, and the latter
 // for the angle reported.
@@ -130,6 +133,7 @@ bool TemplateLocator::init(const cv::Mat &templ, double similarityPercent, int a
             && cv::countNonZero(mask) < mask.rows * mask.cols)
             greyMask = mask.clone();
         m_templateSize = templ.size();
+        m_footprint = int(std::ceil(0.5 * std::hypot(double(templ.cols), double(templ.rows))));
         for (int k = 0; k < 3; ++k) {
             cv::Mat blurred;
             cv::GaussianBlur(templ, blurred, cv::Size(0, 0), kFitBlur[k < 2 ? k : 1]);
@@ -299,6 +303,7 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
             for (const Pose &g : scanned)
                 if (g.correlation >= scanned.front().correlation - kScanMargin)
                     starts.push_back(g);
+            prepareFields(search, starts);
 
             std::vector<Pose> fitted;
             for (const Pose &q : starts)
@@ -378,11 +383,35 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
 // weighing.
 void TemplateLocator::prepareSearch(const cv::Mat &search)
 {
+    m_searchSize = search.size();
     m_coarseSearch = search;
     for (int i = 0; i < m_coarseLevel; ++i)
         cv::pyrDown(m_coarseSearch, m_coarseSearch);
+}
+
+// The fits read the search image blurred twice and as given, with their
+// gradients, over the part of it the starts may lead to: a whole frame
+// costs tens of milliseconds, a target's surroundings a fraction of one.
+// Poses that leave that part are dropped (weigh).
+void TemplateLocator::prepareFields(const cv::Mat &search, const std::vector<Pose> &starts)
+{
+    const cv::Rect whole(0, 0, search.cols, search.rows);
+    m_fieldArea = whole;
+    if (!starts.empty()) {
+        const int reach = m_footprint + kFieldMargin;
+        cv::Rect area;
+        for (const Pose &q : starts) {
+            const cv::Rect around(int(std::floor(q.x)) - reach, int(std::floor(q.y)) - reach, 2 * reach + 1,
+                                  2 * reach + 1);
+            area = area.empty() ? around : (area | around);
+        }
+        area &= whole;
+        // Barely smaller than the window, it saves nothing.
+        if (!area.empty() && 2.0 * area.area() < double(whole.area()))
+            m_fieldArea = area;
+    }
     cv::Mat f;
-    search.convertTo(f, CV_32F);
+    search(m_fieldArea).convertTo(f, CV_32F);
     for (int k = 0; k < 3; ++k) {
         cv::Mat b, gx, gy;
         if (k < 2)
@@ -395,6 +424,20 @@ void TemplateLocator::prepareSearch(const cv::Mat &search)
     }
 }
 
+// Whether a pose's template, turned any way, lies in the part of the
+// search image the fields cover, with a pixel or two to spare (settling
+// and the angle sweep read beside it); an edge of the search image itself
+// is the window's, where the pixels inside count.
+bool TemplateLocator::inFields(const Pose &q) const
+{
+    const float r = float(m_footprint + 2);
+    const cv::Rect &a = m_fieldArea;
+    const int cols = m_searchSize.width, rows = m_searchSize.height;
+    return (a.x == 0 || q.x - r >= float(a.x)) && (a.y == 0 || q.y - r >= float(a.y))
+           && (a.x + a.width == cols || q.x + r <= float(a.x + a.width - 1))
+           && (a.y + a.height == rows || q.y + r <= float(a.y + a.height - 1));
+}
+
 // A pose kept to centres within half a pixel of the window, with its
 // correlation on the ranking pixels.
 TemplateLocator::Pose TemplateLocator::weigh(Pose q, float highX, float highY) const
@@ -402,7 +445,7 @@ TemplateLocator::Pose TemplateLocator::weigh(Pose q, float highX, float highY) c
     const float hx = float(m_templateSize.width / 2), hy = float(m_templateSize.height / 2);
     q.x = std::max(hx - 0.5f, std::min(highX + 0.5f, q.x));
     q.y = std::max(hy - 0.5f, std::min(highY + 0.5f, q.y));
-    q.correlation = windowCorrelation(m_rank, q.x, q.y, q.angle);
+    q.correlation = inFields(q) ? windowCorrelation(m_rank, q.x, q.y, q.angle) : -2.0;
     return q;
 }
 
@@ -739,7 +782,9 @@ bool TemplateLocator::fitPose(int stage, const FitSet &set, bool angleOnly, Pose
         return false;
     const int np = angleOnly ? 3 : 5;  // (x, y,) angle, gain, offset
     const double limit = double(std::abs(angleMax)) * CV_PI / 180.0;
-    double x = pose->x, y = pose->y, th = double(pose->angle) * CV_PI / 180.0, gain = 1.0, offset = 0.0;
+    // In the fields' own pixels.
+    const double ox = double(m_fieldArea.x), oy = double(m_fieldArea.y);
+    double x = pose->x - ox, y = pose->y - oy, th = double(pose->angle) * CV_PI / 180.0, gain = 1.0, offset = 0.0;
     const double x0 = x, y0 = y, th0 = th;
     // Near the search image's border its blur reads the mirror image.
     const float lowXY = float(blurMargin(stage));
@@ -897,8 +942,8 @@ bool TemplateLocator::fitPose(int stage, const FitSet &set, bool angleOnly, Pose
     if (std::abs(x - x0) > kFitReach || std::abs(y - y0) > kFitReach
         || std::abs(th - th0) > double(kFitTurn) * CV_PI / 180.0 || !(gain > 0.0))
         return false;
-    pose->x = float(x);
-    pose->y = float(y);
+    pose->x = float(x + ox);
+    pose->y = float(y + oy);
     pose->angle = float(th * 180.0 / CV_PI);
     return true;
 }
@@ -916,6 +961,8 @@ double TemplateLocator::windowCorrelation(const FitSet &set, float x, float y, f
     const double r = double(angle) * CV_PI / 180.0;
     const float c = float(std::cos(r)), s = float(std::sin(r));
     const float maxX = float(image.cols - 1), maxY = float(image.rows - 1);
+    x -= float(m_fieldArea.x);
+    y -= float(m_fieldArea.y);
     double count = 0.0, st = 0.0, sb = 0.0, stt = 0.0, sbb = 0.0, stb = 0.0;
     for (size_t k = 0; k < n; ++k) {
         const float u = set.u[k], v = set.v[k];

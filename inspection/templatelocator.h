@@ -60,6 +60,8 @@ private:
     };
     void findAlikeShifts(const cv::Mat &templ);
     void prepareSearch(const cv::Mat &search);
+    void prepareFields(const cv::Mat &search, const std::vector<Pose> &starts);
+    bool inFields(const Pose &q) const;
     std::vector<Pose> greyScan() const;
     bool fitPose(int stage, const FitSet &set, bool angleOnly, Pose *pose, bool robust = false) const;
     Pose weigh(Pose q, float highX, float highY) const;
@@ -73,6 +75,7 @@ private:
     std::vector<cv::Mat> m_searchPyramid;
     // Mode 4, from the template as taught (not median-filtered).
     cv::Size m_templateSize;
+    int m_footprint = 0;  // half the template's diagonal, rounded up
     // The scan's level and the template turned there for every angle.
     int m_coarseLevel = 1;
     std::vector<cv::Mat> m_coarseTurned, m_coarseTurnedMask;
@@ -88,5 +91,7 @@ private:
     // Per locate: the search image at the scan's level, and blurred twice
     // and as given, each with its gradients (CV_32FC3).
     cv::Mat m_coarseSearch;
+    cv::Size m_searchSize;
+    cv::Rect m_fieldArea;  // the part of the search image the fields cover
     cv::Mat m_field[3];
 };

@@ -273,12 +273,20 @@ private slots:
         QTest::addColumn<double>("rotation");
         QTest::addColumn<int>("shiftX");
         QTest::addColumn<int>("shiftY");
-        QTest::newRow("160 x 160, +-30, 12") << 160 << 160 << 30 << 20 << 12.0 << 10 << -10;
-        QTest::newRow("100 x 70, +-30, -20") << 100 << 70 << 30 << 20 << -20.0 << 8 << 5;
-        QTest::newRow("100 x 70, +-5, 3.5") << 100 << 70 << 5 << 20 << 3.5 << 6 << -4;
-        QTest::newRow("200 x 150, +-30, -7.3") << 200 << 150 << 30 << 20 << -7.3 << -12 << 9;
-        QTest::newRow("100 x 70, +-10, -5, whole image") << 100 << 70 << 10 << 8000 << -5.0 << -40 << -40;
-        QTest::newRow("200 x 150, +-10, +5, whole image") << 200 << 150 << 10 << 8000 << 5.0 << 40 << 40;
+        QTest::addColumn<int>("cx");
+        QTest::addColumn<int>("cy");
+        QTest::newRow("160 x 160, +-30, 12") << 160 << 160 << 30 << 20 << 12.0 << 10 << -10 << 960 << 540;
+        QTest::newRow("100 x 70, +-30, -20") << 100 << 70 << 30 << 20 << -20.0 << 8 << 5 << 960 << 540;
+        QTest::newRow("100 x 70, +-5, 3.5") << 100 << 70 << 5 << 20 << 3.5 << 6 << -4 << 960 << 540;
+        QTest::newRow("200 x 150, +-30, -7.3") << 200 << 150 << 30 << 20 << -7.3 << -12 << 9 << 960 << 540;
+        QTest::newRow("100 x 70, +-10, -5, whole image") << 100 << 70 << 10 << 8000 << -5.0 << -40 << -40 << 960 << 540;
+        QTest::newRow("200 x 150, +-10, +5, whole image") << 200 << 150 << 10 << 8000 << 5.0 << 40 << 40 << 960 << 540;
+        // The fits read only the target's surroundings in a whole frame;
+        // where those meet the frame's edge, the pixels inside count.
+        QTest::newRow("200 x 150, +-10, +4, whole image, at its left edge")
+            << 200 << 150 << 10 << 8000 << 4.0 << -2 << 3 << 104 << 300;
+        QTest::newRow("100 x 70, +-10, -6, whole image, at its bottom right")
+            << 100 << 70 << 10 << 8000 << -6.0 << 2 << 2 << 1868 << 1043;
     }
 
     void rotatedAngleOnBenchCases()
@@ -290,8 +298,10 @@ private slots:
         QFETCH(double, rotation);
         QFETCH(int, shiftX);
         QFETCH(int, shiftY);
+        QFETCH(int, cx);
+        QFETCH(int, cy);
         static const cv::Mat plate = mouldPlate(1920, 1080, 2024, kBenchPlate);
-        const cv::Point c(960, 540);
+        const cv::Point c(cx, cy);
         const cv::Rect r(c.x - w / 2, c.y - h / 2, w, h);
         const cv::Rect S = cv::Rect(r.x - maxOffset, r.y - maxOffset, w + 2 * maxOffset, h + 2 * maxOffset)
                            & cv::Rect(0, 0, plate.cols, plate.rows);
