@@ -44,6 +44,20 @@ int blurMargin(int stage)
 {
     return int(std::ceil(2.0 * kFitBlur[stage]));
 }
+// A field (grey value and its two gradients, CV_32FC3) read between its
+// pixels, the first `channels` of them; (x, y) lies inside the field.
+inline void readField(const cv::Mat &field, float x, float y, int channels, float *out)
+{
+    const int ix = std::min(int(x), field.cols - 2), iy = std::min(int(y), field.rows - 2);
+    const float fx = x - float(ix), fy = y - float(iy);
+    const float *r0 = field.ptr<float>(iy) + 3 * ix;
+    const float *r1 = field.ptr<float>(iy + 1) + 3 * ix;
+    for (int q = 0; q < channels; ++q) {
+        const float top = r0[q] + (r0[q + 3] - r0[q]) * fx;
+        const float bottom = r1[q] + (r1[q + 3] - r1[q]) * fx;
+        out[q] = top + (bottom - top) * fy;
+    }
+}
 // Shifts (up to kAlikeReach px each way) at which the template resembles
 // itself this well, the best kAlikeKept; and turns with a shift, from
 // kAlikeTurnLeast to kAlikeTurnReach degrees each way, the nearest
@@ -806,16 +820,8 @@ bool TemplateLocator::fitPose(int stage, const FitSet &set, bool angleOnly, Pose
             const float wx = gx0 + c * u - s * v, wy = gy0 + s * u + c * v;
             if (!(wx >= lowXY && wy >= lowXY && wx < maxX && wy < maxY))
                 continue;
-            const int ix = int(wx), iy = int(wy);
-            const float fx = wx - float(ix), fy = wy - float(iy);
-            const float *r0 = field.ptr<float>(iy) + 3 * ix;
-            const float *r1 = field.ptr<float>(iy + 1) + 3 * ix;
             float at[3];
-            for (int q = 0; q < 3; ++q) {
-                const float top = r0[q] + (r0[q + 3] - r0[q]) * fx;
-                const float bottom = r1[q] + (r1[q + 3] - r1[q]) * fx;
-                at[q] = top + (bottom - top) * fy;
-            }
+            readField(field, wx, wy, 3, at);
             const float j0 = fg * at[1], j1 = fg * at[2];
             const float j2 = j0 * (-s * u - c * v) + j1 * (c * u - s * v), j3 = at[0];
             const float e = fg * at[0] + fo - set.t[k];
@@ -923,12 +929,9 @@ bool TemplateLocator::fitPose(int stage, const FitSet &set, bool angleOnly, Pose
             const float wx = float(x) + c * u - sn * v, wy = float(y) + sn * u + c * v;
             if (!(wx >= lowXY && wy >= lowXY && wx < maxX && wy < maxY))
                 continue;
-            const int ix = int(wx), iy = int(wy);
-            const float fx = wx - float(ix), fy = wy - float(iy);
-            const float *r0 = field.ptr<float>(iy) + 3 * ix;
-            const float *r1 = field.ptr<float>(iy + 1) + 3 * ix;
-            const float top = r0[0] + (r0[3] - r0[0]) * fx, bottom = r1[0] + (r1[3] - r1[0]) * fx;
-            sizes.push_back(std::abs(float(gain) * (top + (bottom - top) * fy) + float(offset) - set.t[k]));
+            float at = 0.0f;
+            readField(field, wx, wy, 1, &at);
+            sizes.push_back(std::abs(float(gain) * at + float(offset) - set.t[k]));
         }
         if (!sizes.empty()) {
             std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2), sizes.end());
@@ -969,13 +972,9 @@ double TemplateLocator::windowCorrelation(const FitSet &set, float x, float y, f
         const float px = x + c * u - s * v, py = y + s * u + c * v;
         if (!(px >= 0.0f && py >= 0.0f && px <= maxX && py <= maxY))
             continue;
-        const int ix = std::min(int(px), image.cols - 2), iy = std::min(int(py), image.rows - 2);
-        const float fx = px - float(ix), fy = py - float(iy);
-        const float *a0 = image.ptr<float>(iy) + 3 * ix;
-        const float *a1 = image.ptr<float>(iy + 1) + 3 * ix;
-        const float topValue = a0[0] + (a0[3] - a0[0]) * fx;
-        const float bottomValue = a1[0] + (a1[3] - a1[0]) * fx;
-        const double b = double(topValue + (bottomValue - topValue) * fy), tv = double(set.t[k]);
+        float at = 0.0f;
+        readField(image, px, py, 1, &at);
+        const double b = double(at), tv = double(set.t[k]);
         count += 1.0;
         st += tv;
         sb += b;
