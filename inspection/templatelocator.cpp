@@ -26,10 +26,11 @@ const double kScanMargin = 0.1;
 // How far the joint fit may take a pose from where it began: along a ridge
 // of stripes a target slides far, and a round part turns freely.
 const float kFitReach = 16.0f;  // pixels
-// How far beyond a start's template (turned any way) the fields reach:
-// a fit, a jump to an alike place and a fit from there.
-const int kFieldMargin = 64;
 const float kFitTurn = 30.0f;   // degrees
+// How far beyond a start's template (turned any way) the fits' images
+// reach in a large window: a fit, a jump to an alike place and a fit
+// from there.
+const int kFieldMargin = 64;
 // Pixels weighed by the fits: blurred much, blurred less, and the latter
 // for the angle reported.
 const int kFitPixels[3] = {400, 800, 2500};
@@ -81,6 +82,9 @@ const int kJumpTurns = 3;
 // start within.
 const double kRankMargin = 0.006;
 const double kJumpMargin = 0.003;
+const int kRankPixels = 2000;
+const double kSettleMargin = 0.002;
+const size_t kSettled = 6;
 // A round target: poses that match alike within kRoundPlace pixels of one
 // another, kRoundTurn degrees or more apart; the range is then read every
 // kSweepStep degrees and the kSweepFitted best bumps fitted.
@@ -88,9 +92,6 @@ const float kRoundPlace = 2.0f;
 const float kRoundTurn = 3.0f;
 const float kSweepStep = 1.0f;
 const size_t kSweepFitted = 3;
-const int kRankPixels = 2000;
-const double kSettleMargin = 0.002;
-const size_t kSettled = 6;
 
 } // namespace
 
@@ -101,6 +102,7 @@ bool TemplateLocator::init(const cv::Mat &templ, double similarityPercent, int a
     m_searchPyramid.clear();
     for (FitSet &f : m_fit)
         f = FitSet();
+    m_final = FitSet();
     m_every = FitSet();
     m_rank = FitSet();
     m_coarseTurned.clear();
