@@ -45,17 +45,19 @@ int blurMargin(int stage)
 {
     return int(std::ceil(2.0 * kFitBlur[stage]));
 }
-// A field (grey value and its two gradients, CV_32FC3) read between its
-// pixels, the first `channels` of them; (x, y) lies inside the field.
+// A field (grey value, and for the fits its two gradients; CV_32F) read
+// between its pixels, the first `channels` of them; (x, y) lies inside
+// the field.
 inline void readField(const cv::Mat &field, float x, float y, int channels, float *out)
 {
+    const int cn = field.channels();
     const int ix = std::min(int(x), field.cols - 2), iy = std::min(int(y), field.rows - 2);
     const float fx = x - float(ix), fy = y - float(iy);
-    const float *r0 = field.ptr<float>(iy) + 3 * ix;
-    const float *r1 = field.ptr<float>(iy + 1) + 3 * ix;
+    const float *r0 = field.ptr<float>(iy) + cn * ix;
+    const float *r1 = field.ptr<float>(iy + 1) + cn * ix;
     for (int q = 0; q < channels; ++q) {
-        const float top = r0[q] + (r0[q + 3] - r0[q]) * fx;
-        const float bottom = r1[q] + (r1[q + 3] - r1[q]) * fx;
+        const float top = r0[q] + (r0[q + cn] - r0[q]) * fx;
+        const float bottom = r1[q] + (r1[q + cn] - r1[q]) * fx;
         out[q] = top + (bottom - top) * fy;
     }
 }
@@ -428,12 +430,11 @@ void TemplateLocator::prepareFields(const cv::Mat &search, const std::vector<Pos
     }
     cv::Mat f;
     search(m_fieldArea).convertTo(f, CV_32F);
-    for (int k = 0; k < 3; ++k) {
+    // The grey values as given are only correlated: no gradients.
+    m_field[2] = f;
+    for (int k = 0; k < 2; ++k) {
         cv::Mat b, gx, gy;
-        if (k < 2)
-            cv::GaussianBlur(f, b, cv::Size(0, 0), kFitBlur[k]);
-        else
-            b = f;
+        cv::GaussianBlur(f, b, cv::Size(0, 0), kFitBlur[k]);
         cv::Sobel(b, gx, CV_32F, 1, 0, 3, 0.125);
         cv::Sobel(b, gy, CV_32F, 0, 1, 3, 0.125);
         cv::merge(std::vector<cv::Mat>{b, gx, gy}, m_field[k]);

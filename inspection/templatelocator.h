@@ -89,7 +89,7 @@ private:
     // resembles itself.
     std::vector<cv::Point3f> m_alike;
     // Per locate: the search image at the scan's level, and blurred twice
-    // and as given, each with its gradients (CV_32FC3).
+    // with its gradients (CV_32FC3) and as given (CV_32FC1).
     cv::Mat m_coarseSearch;
     cv::Size m_searchSize;
     cv::Rect m_fieldArea;  // the part of the search image the fields cover
