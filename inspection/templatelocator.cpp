@@ -313,8 +313,7 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
                 if (!seen)
                     edges.push_back(q);
             }
-            std::sort(edges.begin(), edges.end(),
-                      [](const Pose &l, const Pose &r) { return l.correlation > r.correlation; });
+            std::sort(edges.begin(), edges.end(), bestFirst);
             for (size_t i = 0; i < edges.size() && i < kFitted; ++i)
                 starts.push_back(edges[i]);
             const std::vector<Pose> scanned = greyScan();
@@ -334,16 +333,14 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
             // weighed on every pixel, and the few best of those settled to
             // the whole pixel reported. The frame is moved by that whole
             // pixel, so the settled match decides.
-            std::sort(fitted.begin(), fitted.end(),
-                      [](const Pose &l, const Pose &r) { return l.correlation > r.correlation; });
+            std::sort(fitted.begin(), fitted.end(), bestFirst);
             std::vector<Pose> weighed;
             for (const Pose &q : fitted)
                 if (q.correlation >= fitted.front().correlation - kRankMargin) {
                     weighed.push_back(q);
                     weighed.back().correlation = windowCorrelation(m_every, q.x, q.y, q.angle);
                 }
-            std::sort(weighed.begin(), weighed.end(),
-                      [](const Pose &l, const Pose &r) { return l.correlation > r.correlation; });
+            std::sort(weighed.begin(), weighed.end(), bestFirst);
             // A place pressed against the window's edge may be a target
             // beyond it: where the edge search found none inside, the best
             // place clear of the edge stands instead.
@@ -396,9 +393,7 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
     }
 }
 
-// Per search image: the coarse level of the scan, and the image blurred
-// twice and as given, each with its gradients, for the fits and the
-// weighing.
+// Per search image: its size, and the image at the scan's coarse level.
 void TemplateLocator::prepareSearch(const cv::Mat &search)
 {
     m_searchSize = search.size();
@@ -407,8 +402,9 @@ void TemplateLocator::prepareSearch(const cv::Mat &search)
         cv::pyrDown(m_coarseSearch, m_coarseSearch);
 }
 
-// The fits read the search image blurred twice and as given, with their
-// gradients, over the part of it the starts may lead to: a whole frame
+// The fits read the search image blurred twice, with its gradients, and
+// the weighing reads it as given, over the part of it the starts may lead
+// to: a whole frame
 // costs tens of milliseconds, a target's surroundings a fraction of one.
 // Poses that leave that part are dropped (weigh).
 void TemplateLocator::prepareFields(const cv::Mat &search, const std::vector<Pose> &starts)
@@ -464,6 +460,11 @@ TemplateLocator::Pose TemplateLocator::weigh(Pose q, float highX, float highY) c
     q.y = std::max(hy - 0.5f, std::min(highY + 0.5f, q.y));
     q.correlation = inFields(q) ? windowCorrelation(m_rank, q.x, q.y, q.angle) : -2.0;
     return q;
+}
+
+bool TemplateLocator::bestFirst(const Pose &l, const Pose &r)
+{
+    return l.correlation > r.correlation;
 }
 
 bool TemplateLocator::nearAny(const std::vector<Pose> &poses, const Pose &q)
@@ -594,7 +595,7 @@ void TemplateLocator::sweepAngles(float highX, float highY, std::vector<Pose> *f
         if (!met)
             bumps.push_back(read[k]);
     }
-    std::sort(bumps.begin(), bumps.end(), [](const Pose &l, const Pose &r) { return l.correlation > r.correlation; });
+    std::sort(bumps.begin(), bumps.end(), bestFirst);
     for (size_t k = 0; k < bumps.size() && k < kSweepFitted; ++k)
         fitBoth(bumps[k], highX, highY, fitted);
 }

@@ -65,6 +65,7 @@ private:
     std::vector<Pose> greyScan() const;
     bool fitPose(int stage, const FitSet &set, bool angleOnly, Pose *pose, bool robust = false) const;
     Pose weigh(Pose q, float highX, float highY) const;
+    static bool bestFirst(const Pose &l, const Pose &r);
     static bool nearAny(const std::vector<Pose> &poses, const Pose &q);
     void fitBoth(const Pose &start, float highX, float highY, std::vector<Pose> *fitted) const;
     void jumpFromBest(float highX, float highY, std::vector<Pose> *fitted) const;
