@@ -246,7 +246,7 @@ void MouldCycle::pass()
         }
     }
 
-    m_port->ApplyOutputs();
+    apply();
     runTimer->start(100);
     m_port->Heartbeat();
 }
@@ -254,7 +254,9 @@ void MouldCycle::pass()
 void MouldCycle::takeStartupInputs()
 {
     m_awaitingInputs = false;
-    for (int pos = 0; pos < 8; ++pos) {
+    const bool pulses = m_host->cycleParams()->okNgOutputPulses;
+    int opening = -1;
+    for (int pos = 0; pos < 8 && opening < 0; ++pos) {
         if (!isCycleStart(pos) || !m_port->GetIO(false, pos))
             continue;
         // The mould may have stood open since before a crash: its shot was
@@ -263,14 +265,30 @@ void MouldCycle::takeStartupInputs()
         m_port->CheckInputEdge(pos);
         checkInputTimers[pos]->stop();
         m_inputTriggered[pos] = false;
-        m_heldOpening = pos;
-        if (!m_host->cycleParams()->okNgOutputPulses)
-            output(0, true);
-        apply();
+        opening = pos;
         qInfo().noquote() << QStringLiteral("mould open at start-up (input %1): taken as an opening; the clamp stays "
                                             "withheld until it is inspected")
                                  .arg(pos);
-        break;
+    }
+    // The board keeps the last word it was sent: a clamp it holds withheld
+    // was not released by the run before (an opening it left unjudged, an NG
+    // review, a stop that withholds it), and nobody has looked at the mould
+    // since. A mould-open signal given as a pulse is gone by now, so the
+    // input cannot tell. In pulse mode output 0 was an NG pulse, no lock.
+    if (opening < 0 && !pulses && m_port->echoedActive(0)) {
+        for (int pos = 0; pos < 8 && opening < 0; ++pos)
+            if (isCycleStart(pos))
+                opening = pos;
+        if (opening >= 0)
+            qInfo().noquote() << QStringLiteral("the board kept the clamp withheld from the run before: taken as an "
+                                                "opening (input %1); the clamp stays withheld until it is inspected")
+                                     .arg(opening);
+    }
+    if (opening >= 0) {
+        m_heldOpening = opening;
+        if (!pulses)
+            output(0, true);
+        apply();
     }
     m_port->holdOutputWord(false);
 }

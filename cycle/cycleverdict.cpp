@@ -57,7 +57,7 @@ void MouldCycle::startDetect()
         // A mould found open at start-up waits for its own inspection.
         if (m_heldOpening >= 0 && !p->okNgOutputPulses)
             m_port->SetOutput(0, true);
-        m_port->ApplyOutputs();
+        apply();
     }
     m_showMode = ShowMonitoring;
     m_autoRecheck = 0;
@@ -68,6 +68,8 @@ void MouldCycle::startDetect()
 
 void MouldCycle::restartDetect()
 {
+    // The start's idle outputs and the clamp withheld again go as one word.
+    const OneWord word(*this);
     startDetect();
     const SysParams *p = m_host->cycleParams();
     if (p->cutClampAfterCavityOk && p->clampPulse > 0)
@@ -80,16 +82,22 @@ void MouldCycle::areaCheckEnded()
     // The time-out of the cycle before the re-sampling counted the check's
     // time; the next opening arms it again.
     inCheckTimer->stop();
-    if (p && m_port && !p->okNgOutputPulses) {
-        if (m_heldOpening < 0)
-            m_port->SetOutput(0, false);
-        if (p->cutEjectorWhenClamping && p->detectGroupEnabled[0] && !p->noEjectorControlInProduct
-            && !p->ejectorPulseOnProductNg && p->machineType == 0)
-            m_port->SetOutput(1, true);
-        m_port->ApplyOutputs();
+    Judged judged;
+    {
+        // The release and the verdict's own outputs go as one word.
+        const OneWord word(*this);
+        if (p && m_port && !p->okNgOutputPulses) {
+            if (m_heldOpening < 0)
+                m_port->SetOutput(0, false);
+            if (p->cutEjectorWhenClamping && p->detectGroupEnabled[0] && !p->noEjectorControlInProduct
+                && !p->ejectorPulseOnProductNg && p->machineType == 0)
+                m_port->SetOutput(1, true);
+            apply();
+        }
+        setRunState(1);
+        judged = judge(true);
     }
-    setRunState(1);
-    verdict(true);
+    verdictPictures(judged);
     setDetectState(2);
     m_rebuildReferences = true;
 }
@@ -110,6 +118,8 @@ void MouldCycle::areaCheckStarted()
 
 void MouldCycle::resamplingEnded()
 {
+    // Not a word with the clamp released between the start and its withhold.
+    const OneWord word(*this);
     startDetect();
     if (!m_host->cycleParams()->okNgOutputPulses)
         withholdClamp();
@@ -122,7 +132,7 @@ void MouldCycle::stopDetect()
     m_port->ResetOutputs();
     if (m_host->cycleParams()->stopClampOnStop == 1)
         m_port->SetOutput(0, true);
-    m_port->ApplyOutputs();
+    apply();
     setStopDetect();
 }
 
@@ -169,16 +179,18 @@ MouldCycle::ExitEnd MouldCycle::endForExit()
         for (QTimer *t : {groupTimers[k], checkInputTimers[k], output4Timers[k]})
             t->stop();
     if (m_showMode != ShowNgReview) {
+        // In pulse mode output 0 is the NG pulse, not the clamp lock.
+        const bool holdClamp = unjudged && !m_host->cycleParams()->okNgOutputPulses;
+        // The stop's word is made whole and sent alone: the board answers
+        // reports in between, and would act on the stopped state's release.
+        const OneWord word(*this);
         if (m_runState != 3 && m_port)
             stopDetect();
         else if (m_runState != 3)
             setStopDetect();
-        // In pulse mode output 0 is the NG pulse, not the clamp lock.
-        if (!unjudged || m_host->cycleParams()->okNgOutputPulses)
-            return ExitEnd::Stopped;
-        output(0, true);
-        apply();
-        return ExitEnd::OpeningHeld;
+        if (holdClamp)
+            withholdClamp();
+        return holdClamp ? ExitEnd::OpeningHeld : ExitEnd::Stopped;
     }
     // Nobody answers the review once the program is gone: the NG part stays
     // in the mould, and the board keeps the last word it is sent.
@@ -244,9 +256,21 @@ void MouldCycle::cameraEvaluated(int c, int g, const CameraResult &result)
 
 void MouldCycle::verdict(bool isClearNG)
 {
+    Judged judged;
+    {
+        // Release, withhold and pulses of one verdict go as one word.
+        const OneWord word(*this);
+        judged = judge(isClearNG);
+    }
+    verdictPictures(judged);
+}
+
+MouldCycle::Judged MouldCycle::judge(bool isClearNG)
+{
+    Judged judged;
     // 1. The area check after a re-sampling decides nothing.
     if (m_areaCheckPending)
-        return;
+        return judged;
     const SysParams *p = m_host->cycleParams();
     const int type = p->machineType;
     const int cameras = m_host->cycleCameraCount();
@@ -400,6 +424,19 @@ void MouldCycle::verdict(bool isClearNG)
             notAllowThimbleTimer->start(p->ejectorPulse * 100);
     }
 
+    judged.judged = true;
+    judged.role = role;
+    judged.ng = ng;
+    return judged;
+}
+
+void MouldCycle::verdictPictures(const Judged &judged)
+{
+    if (!judged.judged)
+        return;
+    const SysParams *p = m_host->cycleParams();
+    const int role = judged.role;
+    const bool ng = judged.ng;
     // 12. Pictures of the group's result.
     resultPictures(role, m_recheckLeft[role] == 0);
 

@@ -44,8 +44,26 @@ void MouldCycle::output(int index, bool active)
 
 void MouldCycle::apply()
 {
+    if (m_oneWordDepth > 0) {
+        m_oneWordApply = true;
+        return;
+    }
     if (m_port)
         m_port->ApplyOutputs();
+}
+
+MouldCycle::OneWord::OneWord(MouldCycle &cycle)
+    : m_cycle(cycle)
+{
+    ++m_cycle.m_oneWordDepth;
+}
+
+MouldCycle::OneWord::~OneWord()
+{
+    if (--m_cycle.m_oneWordDepth > 0 || !m_cycle.m_oneWordApply)
+        return;
+    m_cycle.m_oneWordApply = false;
+    m_cycle.apply();
 }
 
 void MouldCycle::setAsideRunner(AsideRunner runner)

@@ -48,15 +48,19 @@ public:
     // evaluated aside). Unset: each on a pool thread, as they come.
     using AsideRunner = std::function<void(const std::vector<SideBySideTask> &, const std::function<void(int)> &)>;
     void setAsideRunner(AsideRunner runner);
-    // Output requests and their application, through the port.
+    // Output requests and their application, through the port. Inside a
+    // change of state made as one word (OneWord below) the application waits
+    // for the end of that change.
     void output(int index, bool active);
     void apply();
     // The mould may not close (output 0 active, applied).
     void withholdClamp();
     // Start-up: the clamp withheld, and the board keeps the word the last
-    // run left it until a pass has seen the board's inputs. A mould open by
-    // then (a cycle-start input active) is an opening like any other: the
-    // clamp stays withheld until a cycle inspects it on a fresh frame, with
+    // run left it until a pass has seen the board's first report. A mould
+    // open by then (a cycle-start input active), or a clamp that report
+    // shows withheld (the run before left an opening unjudged, an NG review,
+    // or a stop that withholds it), is an opening like any other: the clamp
+    // stays withheld until a cycle inspects it on a fresh frame, with
     // detection held until the operator starts it.
     void awaitStartupInputs();
     // The start-up's inputs are not seen yet.
@@ -358,6 +362,38 @@ private:
     // Tests set up the state a case starts from through it.
     friend class MouldCycleAccess;
 
+    // A change of state that sets several outputs reaches the board as the
+    // one word they make together: the I/O thread may send any applied word,
+    // so a step between (every output idle before the clamp is withheld
+    // again) would be a word the machine acts on. Nested changes apply once,
+    // when the outermost one ends. Nothing inside may wait: an evaluation's
+    // withholds go out as they come.
+    class OneWord
+    {
+    public:
+        explicit OneWord(MouldCycle &cycle);
+        ~OneWord();
+        OneWord(const OneWord &) = delete;
+        OneWord &operator=(const OneWord &) = delete;
+
+    private:
+        MouldCycle &m_cycle;
+    };
+    int m_oneWordDepth = 0;
+    bool m_oneWordApply = false;
+
+    // How a group's verdict went, for its pictures: judged false when the
+    // area check decided nothing.
+    struct Judged {
+        bool judged = false;
+        int role = 0;
+        bool ng = false;
+    };
+    // The verdict up to what the machine sees (registers, outputs, the
+    // review, counting, the pulses), and its pictures after that.
+    Judged judge(bool isClearNG);
+    void verdictPictures(const Judged &judged);
+
     // The state behind the getters above; the cameras NG in the running
     // machine cycle.
     int m_runState = 1;
@@ -410,8 +446,9 @@ private:
     QTimer *output4Timers[8] = {};
 
     void runningPass(bool busy);
-    // The first pass that has the board's inputs: a mould open at start-up
-    // becomes a held opening, then the board gets its words.
+    // The first pass that has the board's inputs: a mould open at start-up,
+    // or a clamp the board kept withheld from the run before, becomes a held
+    // opening, then the board gets its words.
     void takeStartupInputs();
     // Camera c no longer has to evaluate group g in this cycle.
     void noLongerDue(int camera, int group);

@@ -24,6 +24,7 @@ int32_t g_sharedInputFalls = 0;
 qint64 g_sharedInputSampledAt = 0;
 bool g_sharedOutputHeld = false;
 QVector<ControlPort::Sample> g_sharedInputChanges;
+int32_t g_sharedFirstEcho = -1;
 int32_t g_signalledOutputWord = 0;
 bool g_input1Released = false;
 
@@ -79,6 +80,13 @@ bool publishInputWord(int32_t input, qint64 atMs)
     return true;
 }
 
+void publishOutputEcho(int32_t echo)
+{
+    QMutexLocker lock(g_ioMutex);
+    if (g_sharedFirstEcho < 0)
+        g_sharedFirstEcho = echo & 0x3FF;
+}
+
 ControlPort::ControlPort()
     : QObject(nullptr)
 {
@@ -96,6 +104,7 @@ ControlPort::ControlPort()
         // Inputs are known once this port's board has reported them.
         g_sharedInputSampledAt = 0;
         g_sharedOutputHeld = false;
+        g_sharedFirstEcho = -1;
         m_sampledAt = 0;
     }
     if (outputWord != g_signalledOutputWord) {
@@ -236,6 +245,7 @@ bool ControlPort::activeIn(int32_t word, int index) const
 void ControlPort::takeSamples()
 {
     m_sampledAt = g_sharedInputSampledAt;
+    m_firstEcho = g_sharedFirstEcho;
     for (const Sample &s : qAsConst(g_sharedInputChanges)) {
         const int32_t before = m_history.isEmpty() ? m_historyBase : m_history.constLast().word;
         for (int i = 0; i < kChannels; ++i)
@@ -262,6 +272,13 @@ int32_t ControlPort::wordAt(qint64 atMs) const
         word = s.word;
     }
     return word;
+}
+
+bool ControlPort::echoedActive(int index) const
+{
+    if (m_firstEcho < 0 || index < 0 || index >= kChannels)
+        return false;
+    return bitOf(m_firstEcho, index) != idleLevel(index);
 }
 
 qint64 ControlPort::InputEdgeTime(int index) const

@@ -47,6 +47,7 @@ public:
     void Heartbeat() override;
     // A board report has been taken over since this port was made.
     bool inputsKnown() const override { return m_sampledAt > 0; }
+    bool echoedActive(int index) const override;
     void holdOutputWord(bool held) override;
     // Starts the I/O thread; every input change it reports runs onChange,
     // queued into the thread of context (the cycle's pass in the monitor).
@@ -106,6 +107,8 @@ private:
     int32_t m_historyBase = 0;
     // The I/O thread's time of its latest report.
     qint64 m_sampledAt = 0;
+    // The outputs echoed by the board's first report (-1 before it).
+    int32_t m_firstEcho = -1;
     // Start of input i's first activation not yet reported by
     // CheckInputEdge, and of the one the last edge reported (-1: none).
     qint64 m_activationAt[10];
@@ -129,6 +132,13 @@ extern qint64 g_sharedInputSampledAt;
 // none.
 extern bool g_sharedOutputHeld;
 extern QVector<ControlPort::Sample> g_sharedInputChanges;
+// The outputs (ten bits) the board's first report since ControlPort was
+// made echoed, -1 before it: what the board kept from before.
+extern int32_t g_sharedFirstEcho;
+// The I/O thread's side: the outputs a report echoes; only the first is
+// kept. Published before the report's input word, so that inputs known
+// means the echo is known too.
+void publishOutputEcho(int32_t echo);
 // The I/O thread's side: the board's input word becomes the shared one and
 // its edges are latched, so a pulse that comes and goes before the main
 // loop looks is still seen; each change is kept with the time of the report

@@ -192,9 +192,10 @@ bool IOThread::takeFrames(int32_t outputSnapshot)
         }
         if (f[1] == IOBoard::kInputReport) {
             const int32_t input = f[2] + 256 * (f[3] & 3);
+            const int32_t echo = f[4] + 256 * (f[5] & 3);
+            publishOutputEcho(echo);
             if (publishInputWord(input))
                 emit sigIOChange();
-            const int32_t echo = f[4] + 256 * (f[5] & 3);
             // The output word keeps bits 10..31 set and the echo has ten
             // bits, so every report leads to the outputs being sent again.
             if (echo != outputSnapshot)

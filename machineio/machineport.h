@@ -48,6 +48,14 @@ public:
     virtual void Heartbeat() = 0;
     // The board has reported its inputs since the link was made.
     virtual bool inputsKnown() const { return true; }
+    // Output index active in the outputs the board's first report echoed:
+    // the word it kept from before the link was made (the last run's).
+    // False until that report.
+    virtual bool echoedActive(int index) const
+    {
+        Q_UNUSED(index);
+        return false;
+    }
     // While held the board is sent no output word and keeps the last one it
     // got: at start-up, until the cycle has seen whether the mould is open.
     virtual void holdOutputWord(bool held) { Q_UNUSED(held); }

@@ -59,6 +59,9 @@ public:
     bool held = false;
     bool inputsKnown() const override { return known; }
     void holdOutputWord(bool on) override { held = on; }
+    // Outputs active in the board's first report (the word it kept).
+    bool echoed[10] = {};
+    bool echoedActive(int index) const override { return index >= 0 && index < 10 && echoed[index]; }
     // The input goes active: an edge, and the level while it stays.
     void press(int index)
     {
@@ -519,18 +522,19 @@ private slots:
         QTest::addColumn<int>("runState");
         QTest::addColumn<int>("register1");
 
-        // The clamp goes first, then the start of detection sets every
-        // output idle (the alarm too).
+        // The clamp and the alarm go in one word: the start of detection
+        // sets every output idle, with no word of the clamp released and the
+        // alarm still on between.
         QTest::newRow("re-check to OK releases the clamp")
-            << "ok,ng" << "recheck" << "ok,ok" << QStringList{"2", "-"} << 1 << 1 << 0;
+            << "ok,ng" << "recheck" << "ok,ok" << QStringList{"-"} << 1 << 1 << 0;
         QTest::newRow("re-check still NG stays in review")
             << "ok,ng" << "recheck" << "ok,ng" << QStringList() << 2 << 3 << 2;
         QTest::newRow("skip of every camera releases the clamp")
-            << "ng,ng" << "skip all" << "" << QStringList{"2", "-"} << 1 << 1 << 0;
+            << "ng,ng" << "skip all" << "" << QStringList{"-"} << 1 << 1 << 0;
         QTest::newRow("skip of one NG camera, the other still NG")
             << "ng,ng" << "skip 0" << "ok,ng" << QStringList() << 2 << 3 << 2;
         QTest::newRow("skip of the only NG camera releases the clamp")
-            << "ng,ok" << "skip 0" << "ok,ok" << QStringList{"2", "-"} << 1 << 1 << 0;
+            << "ng,ok" << "skip 0" << "ok,ok" << QStringList{"-"} << 1 << 1 << 0;
     }
 
     void reviewEnds()
@@ -666,7 +670,12 @@ private slots:
         QFETCH(QString, end);
         const bool review = end == QLatin1String("review");
         QCOMPARE(b.cycle.showMode() == ShowNgReview, review);
+        const QStringList wordsBefore = b.port.words;
         const MouldCycle::ExitEnd ended = b.cycle.endForExit();
+        // The stop's word is sent alone: no word of the stopped state's
+        // outputs before the clamp is withheld again.
+        const QStringList sent = b.port.words.mid(wordsBefore.size());
+        QVERIFY2(sent.size() <= 1, qPrintable(sent.join(' ')));
         QCOMPARE(ended == MouldCycle::ExitEnd::ReviewEnded, review);
         QCOMPARE(ended == MouldCycle::ExitEnd::OpeningHeld, end == QLatin1String("held"));
         QTEST(b.host.cycles, "cycles");
@@ -681,29 +690,47 @@ private slots:
     }
 
     // Start-up: the board keeps its word until a pass has seen the inputs;
-    // a mould open by then is an opening like any other, inspected on a
-    // fresh frame before the clamp follows its verdict. Detection held at
+    // a mould open by then, or a clamp the board's first report shows
+    // withheld (the run before left an opening unjudged, or an NG review),
+    // is an opening like any other, inspected on a fresh frame before the
+    // clamp follows its verdict, whatever the input shows. Detection held at
     // start-up keeps the clamp withheld until the operator starts it.
     void startupInputs_data()
     {
         QTest::addColumn<bool>("mouldOpen");
         QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("echo");     // outputs active in the board's first report
         QTest::addColumn<QString>("sent");     // the word the board then gets
         QTest::addColumn<int>("cycles");       // started by that pass
         QTest::addColumn<QString>("afterwards"); // once the frames came and the groups ticked
+        QTest::addColumn<bool>("opening");     // taken as an opening to inspect
 
-        QTest::newRow("mould closed: the start-up's word") << false << "" << "-" << 0 << "-";
+        QTest::newRow("mould closed: the start-up's word") << false << "" << "" << "-" << 0 << "-" << false;
         QTest::newRow("mould closed, clamp cut after OK: withheld until a verdict")
-            << false << "cutClamp" << "0" << 0 << "0";
-        QTest::newRow("mould open: withheld until inspected") << true << "" << "0,1" << 1 << "-";
-        QTest::newRow("mould open, clamp cut ahead: withheld until inspected") << true << "preCut" << "0,1" << 1
-                                                                             << "-";
-        QTest::newRow("mould open, debounce: one opening") << true << "debounce" << "0,1" << 1 << "-";
-        QTest::newRow("mould open, ejector pulse on product NG") << true << "ejectorPulse" << "0" << 1 << "-";
-        QTest::newRow("mould open, pulse mode: no lock") << true << "pulses" << "-" << 1 << "1";
-        QTest::newRow("mould closed, detection held") << false << "held" << "-" << 0 << "-";
+            << false << "cutClamp" << "" << "0" << 0 << "0" << false;
+        QTest::newRow("mould open: withheld until inspected") << true << "" << "" << "0,1" << 1 << "-" << true;
+        QTest::newRow("mould open, clamp cut ahead: withheld until inspected")
+            << true << "preCut" << "" << "0,1" << 1 << "-" << true;
+        QTest::newRow("mould open, debounce: one opening") << true << "debounce" << "" << "0,1" << 1 << "-" << true;
+        QTest::newRow("mould open, ejector pulse on product NG")
+            << true << "ejectorPulse" << "" << "0" << 1 << "-" << true;
+        QTest::newRow("mould open, pulse mode: no lock") << true << "pulses" << "" << "-" << 1 << "1" << true;
+        QTest::newRow("mould closed, detection held") << false << "held" << "" << "-" << 0 << "-" << false;
         QTest::newRow("mould open, detection held: withheld until the start")
-            << true << "held" << "0" << 0 << "-";
+            << true << "held" << "" << "0" << 0 << "-" << true;
+        QTest::newRow("input low, the board kept the clamp withheld: inspected")
+            << false << "" << "0" << "0,1" << 1 << "-" << true;
+        QTest::newRow("input low, clamp and alarm kept (an NG review): inspected")
+            << false << "" << "0,2" << "0,1" << 1 << "-" << true;
+        QTest::newRow("input low, clamp kept, clamp cut ahead: inspected")
+            << false << "preCut" << "0" << "0,1" << 1 << "-" << true;
+        QTest::newRow("input low, clamp kept, detection held: withheld until the start")
+            << false << "held" << "0" << "0" << 0 << "-" << true;
+        QTest::newRow("mould open and the clamp kept: one opening") << true << "" << "0" << "0,1" << 1 << "-" << true;
+        QTest::newRow("input low, only the ejector kept: the start-up's word")
+            << false << "" << "1" << "-" << 0 << "-" << false;
+        QTest::newRow("input low, output 0 kept in pulse mode: an NG pulse, no opening")
+            << false << "pulses" << "0" << "-" << 0 << "-" << false;
     }
 
     void startupInputs()
@@ -736,6 +763,10 @@ private slots:
         QVERIFY(b.cycle.awaitingStartupInputs());
         QCOMPARE(b.host.cyclesStarted, 0);
 
+        QFETCH(QString, echo);
+        for (int i : numbers(echo))
+            b.port.echoed[i] = true;
+        QFETCH(bool, opening);
         b.port.known = true;
         if (mouldOpen)
             b.port.press(0);
@@ -747,14 +778,14 @@ private slots:
 
         if (held) {
             b.cycle.restartDetect();
-            QCOMPARE(b.port.activeText(), mouldOpen ? QStringLiteral("0") : QStringLiteral("-"));
+            QCOMPARE(b.port.activeText(), opening ? QStringLiteral("0") : QStringLiteral("-"));
             b.cycle.pass();
-            QCOMPARE(b.host.cyclesStarted, mouldOpen ? 1 : 0);
+            QCOMPARE(b.host.cyclesStarted, opening ? 1 : 0);
         }
         // No second opening from the same edge.
         QVERIFY(!b.cycle.timer(MouldCycle::Timer::InputSettle, 0)->isActive());
         b.cycle.pass();
-        QCOMPARE(b.host.cyclesStarted, mouldOpen ? 1 : 0);
+        QCOMPARE(b.host.cyclesStarted, opening ? 1 : 0);
         // The groups wait for a fresh frame; once it comes they are judged.
         const QStringList before = b.cameras.evaluations;
         QVERIFY(before.isEmpty());
@@ -763,9 +794,9 @@ private slots:
             for (int k = 0; k < 2; ++k)
                 if (b.cycle.timer(MouldCycle::Timer::GroupDelay, k)->isActive())
                     b.cycle.groupTimerUp(k);
-        QCOMPARE(b.cameras.evaluations.size(), mouldOpen ? 2 : 0);
+        QCOMPARE(b.cameras.evaluations.size(), opening ? 2 : 0);
         QTEST(b.port.activeText(), "afterwards");
-        QCOMPARE(b.host.cycles, mouldOpen ? 1 : 0);
+        QCOMPARE(b.host.cycles, opening ? 1 : 0);
     }
 
     // What the window shows follows the cycle's signals: the run states the
@@ -2021,7 +2052,8 @@ private slots:
         QTest::addColumn<QString>("words");
 
         QTest::newRow("outputs idle") << false << 5 << "-";
-        QTest::newRow("clamp cut after OK: withheld") << true << 5 << "- 0";
+        // Not one word with the clamp released before it is withheld again.
+        QTest::newRow("clamp cut after OK: withheld") << true << 5 << "0";
         QTest::newRow("clamp cut after OK without a pulse: idle") << true << 0 << "-";
     }
 
@@ -2042,6 +2074,51 @@ private slots:
         QCOMPARE(b.cycle.showMode(), ShowMonitoring);
     }
 
+    // A change of state that sets several outputs reaches the board as one
+    // word: the I/O thread may send any word applied, so a step between
+    // (the clamp released before it is withheld again, the ejector released
+    // before the cut while clamping) would reach the machine.
+    void oneWordPerChange_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("words"); // every word applied by it
+
+        QTest::newRow("re-sampling ends: the clamp stays withheld") << "resampled" << "";
+        QTest::newRow("cavity OK, ejector cut while clamping") << "cutEjector" << "1";
+        QTest::newRow("cavity OK, temperature alarm without stop") << "temperature" << "2";
+        QTest::newRow("product review ends: ejector and alarm together") << "productReview" << "0";
+    }
+
+    void oneWordPerChange()
+    {
+        QFETCH(QString, change);
+        Bench b;
+        SysParams &p = b.host.params;
+        b.port.force({0});
+        if (change == QLatin1String("resampled")) {
+            b.cycle.setRunState(2);
+            b.cycle.resamplingEnded();
+        } else if (change == QLatin1String("cutEjector")) {
+            p.cutEjectorWhenClamping = 1;
+            b.evaluate(1, "ok,ok");
+        } else if (change == QLatin1String("temperature")) {
+            p.temperatureAlarmNoStop = 1;
+            p.alarmDuration = 5;
+            setResults(b.host, "ok,ok");
+            b.host.results[1].temperatureOk = false;
+            b.cycle.setCurrentDetect(1);
+            b.cycle.verdict(false);
+        } else if (change == QLatin1String("productReview")) {
+            b.evaluate(0, "ng,ok");
+            QCOMPARE(b.port.activeText(), QStringLiteral("0,1,2"));
+            b.port.words.clear();
+            b.cycle.resetRun();
+            b.evaluate(0, "ok,ok", true);
+            QVERIFY(b.cycle.showMode() != ShowNgReview);
+        }
+        QTEST(b.port.words.join(' '), "words");
+    }
+
     // The operator's skips in NG review, as the panel runs them: every
     // camera (the verdict at once), or one camera followed by the re-check
     // of the others. Held NG pictures (state 3) of skipped cameras are
@@ -2057,11 +2134,11 @@ private slots:
         QTest::addColumn<QString>("pictures");
 
         QTest::newRow("every camera: the review ends")
-            << "ng,ng" << "all" << "" << "" << QStringList{"2", "-"} << 1 << "4,4";
+            << "ng,ng" << "all" << "" << "" << QStringList{"-"} << 1 << "4,4";
         QTest::newRow("one NG camera, the other still NG")
             << "ng,ng" << "0" << "ok,ng" << "1:1" << QStringList() << 2 << "4,7";
         QTest::newRow("the only NG camera: the re-check ends the review")
-            << "ng,ok" << "0" << "ok,ok" << "1:1" << QStringList{"2", "-"} << 1 << "4,0";
+            << "ng,ok" << "0" << "ok,ok" << "1:1" << QStringList{"-"} << 1 << "4,0";
     }
 
     void skipsInReview()

@@ -112,6 +112,17 @@ public:
         std::lock_guard<std::mutex> lock(stateLock);
         return received.size();
     }
+    // When each of them came (steady clock, ms).
+    QList<qint64> frameTimes() const
+    {
+        std::lock_guard<std::mutex> lock(stateLock);
+        return receivedAt;
+    }
+    static qint64 nowMs()
+    {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    }
     // Bytes from the monitor that were not part of a sound frame.
     int strayBytes() const
     {
@@ -174,6 +185,7 @@ private:
             {
                 std::lock_guard<std::mutex> lock(stateLock);
                 received << frame;
+                receivedAt << nowMs();
                 if (quint8(frame[1]) == 1)
                     lastOutputs = quint8(frame[2]) | (quint8(frame[3]) << 8);
                 echo = lastOutputs;
@@ -200,6 +212,7 @@ private:
     QByteArray pending;
     mutable std::mutex stateLock;
     QList<QByteArray> received;
+    QList<qint64> receivedAt;
     int stray = 0;
     int lastOutputs = -1;
     std::thread lineThread;

@@ -291,6 +291,46 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(board->outputs(), 0xFFFE, kPatienceMs);
     }
 
+    // The board's first report tells which outputs it kept from before (the
+    // last run's word): the cycle reads them through the port, as active or
+    // idle by each output's idle level. Later reports change nothing of it.
+    void firstReportEchoIsKept_data()
+    {
+        QTest::addColumn<int>("idle0");  // idle level of output 0
+        QTest::addColumn<int>("echo");   // the outputs the first report echoes
+        QTest::addColumn<bool>("clampKept");
+        QTest::addColumn<bool>("alarmKept");
+
+        QTest::newRow("all idle") << 1 << 0x3FF << false << false;
+        QTest::newRow("clamp withheld (active low)") << 1 << 0x3FE << true << false;
+        QTest::newRow("clamp and alarm (an NG review)") << 1 << 0x3FA << true << true;
+        QTest::newRow("output 0 idles low: level 0 is idle") << 0 << 0x3FE << false << false;
+    }
+
+    void firstReportEchoIsKept()
+    {
+        QFETCH(int, idle0);
+        QFETCH(int, echo);
+        params.outputInitialState[0] = idle0;
+        startBoard(false);
+        control->holdOutputWord(true);
+        QVERIFY(!control->echoedActive(0));
+        board->send(BoardSimulator::inputReport(0x001, echo));
+        QTRY_VERIFY_WITH_TIMEOUT((control->CheckInputEdge(0), control->inputsKnown()), kPatienceMs);
+        QTEST(control->echoedActive(0), "clampKept");
+        QTEST(control->echoedActive(2), "alarmKept");
+        QVERIFY(!control->echoedActive(1));
+        // Another report with other outputs: the first one's stay.
+        board->send(BoardSimulator::inputReport(0x002, echo ^ 0x005));
+        QTRY_COMPARE_WITH_TIMEOUT(sharedInputWord(), 0x002, kPatienceMs);
+        control->CheckInputEdge(1);
+        QTEST(control->echoedActive(0), "clampKept");
+        QTEST(control->echoedActive(2), "alarmKept");
+        // A new port (the next run) waits for its own first report.
+        control.reset(new ControlPort);
+        QVERIFY(!control->echoedActive(0));
+    }
+
     // A mould-open pulse the board reports and takes back before the main
     // loop looks again is still one opening: the I/O thread latched it.
     void pulseBetweenTwoLooksIsOneEdge()

@@ -1,9 +1,11 @@
 // The clamp as the machine sees it from the installed program, with one fake
-// MVS camera and a board stand-in that answers on its own thread: a service
-// stop inside a cycle, a kill inside a cycle and a restart with the mould
-// still open, and the ejector pulse on product NG never let the mould close
-// on an opening nobody inspected. Output 0 idles at level 1 (the factory
-// initial states), so a word with bit 0 clear withholds the clamp.
+// MVS camera and a board stand-in that answers on its own thread and logs
+// every word it gets: service stops at many moments inside cycles, a kill
+// inside a cycle, restarts with the mould still open or with its input low
+// again (the board's own word tells), and the ejector pulse on product NG
+// never let the mould close on an opening nobody inspected. Output 0 idles
+// at level 1 (the factory initial states), so a word with bit 0 clear
+// withholds the clamp.
 
 #include "tests/common/testsupport.h"
 #include "tests/machineio/boardsimulator.h"
@@ -45,9 +47,10 @@ public:
         }
     }
 
-    // A copy of the installed program; `system2` changes values of that
+    // A copy of the installed program; `values` changes values of a
     // parameter row (1-based position -> value) in its PARAM.db.
-    bool prepare(const QString &name, const QMap<int, QString> &system2 = {})
+    bool prepare(const QString &name, const QMap<int, QString> &values = {},
+                 const QString &row = QStringLiteral("system2"))
     {
         const QString program = qEnvironmentVariable("RUVO_BUILD_DIR") + QStringLiteral("/program");
         folder = QDir::current().absoluteFilePath(name);
@@ -63,7 +66,7 @@ public:
                                    .arg(modbusPort)
                                    .arg(QStringLiteral(FAKE_MVS))
                                    .toUtf8());
-        if (system2.isEmpty())
+        if (values.isEmpty())
             return true;
         const QString db = folder + QStringLiteral("/PARAM.db");
         if (!QFile::copy(folder + QStringLiteral("/paraGroup/default/PARAM.db"), db))
@@ -72,13 +75,17 @@ public:
         {
             QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("edit"));
             c.setDatabaseName(db);
+            const bool opened = c.open();
             QSqlQuery q(c);
-            if (c.open() && q.exec(QStringLiteral("SELECT value FROM sysparam WHERE name = 'system2'")) && q.next()) {
-                QStringList values = q.value(0).toString().split(QLatin1Char(' '));
-                for (auto it = system2.cbegin(); it != system2.cend(); ++it)
-                    values[it.key() - 1] = it.value();
-                q.prepare(QStringLiteral("UPDATE sysparam SET value = ? WHERE name = 'system2'"));
-                q.addBindValue(values.join(QLatin1Char(' ')));
+            q.prepare(QStringLiteral("SELECT value FROM sysparam WHERE name = ?"));
+            q.addBindValue(row);
+            if (opened && q.exec() && q.next()) {
+                QStringList fields = q.value(0).toString().split(QLatin1Char(' '));
+                for (auto it = values.cbegin(); it != values.cend(); ++it)
+                    fields[it.key() - 1] = it.value();
+                q.prepare(QStringLiteral("UPDATE sysparam SET value = ? WHERE name = ?"));
+                q.addBindValue(fields.join(QLatin1Char(' ')));
+                q.addBindValue(row);
                 ok = q.exec();
             }
             c.close();
@@ -131,6 +138,32 @@ public:
         return words;
     }
 
+    // The words from frame `mark` on, each with when the board got it.
+    struct Word {
+        qint64 atMs;
+        int word;
+    };
+    QList<Word> timedWordsSince(int mark) const
+    {
+        QList<Word> words;
+        const QList<QByteArray> frames = board.frames();
+        const QList<qint64> times = board.frameTimes();
+        for (int i = mark; i < frames.size() && i < times.size(); ++i)
+            if (quint8(frames[i][1]) == 1)
+                words << Word{times[i], quint8(frames[i][2]) | (quint8(frames[i][3]) << 8)};
+        return words;
+    }
+
+    // The machine cycles counted in count.txt (-1 without the file).
+    int total() const
+    {
+        QFile f(folder + QStringLiteral("/count.txt"));
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        const QList<QByteArray> fields = f.readAll().simplified().split(' ');
+        return fields.size() >= 18 ? fields[16].toInt() : -1;
+    }
+
     QByteArray log() const
     {
         return TestSupport::folderText(folder + QStringLiteral("/ruvonet/workspace/LOG"), QStringLiteral("log*.log"));
@@ -158,6 +191,48 @@ QString hexWords(const QList<int> &words)
         if (out.isEmpty() || out.constLast() != QString::number(w, 16))
             out << QString::number(w, 16);
     return out.join(QLatin1Char(' '));
+}
+
+// Each change of the word with the time since the first word: "fffe@0
+// ffff@2160".
+QString timedText(const QList<InstalledMonitor::Word> &words)
+{
+    QStringList out;
+    int last = -1;
+    for (const InstalledMonitor::Word &w : words) {
+        if (w.word == last)
+            continue;
+        last = w.word;
+        out << QStringLiteral("%1@%2").arg(w.word, 0, 16).arg(w.atMs - words.first().atMs);
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+bool released(int word)
+{
+    return !clampWithheld(word);
+}
+
+// The words of a start whose board kept the clamp withheld: withheld from
+// the first, released only once the opening was inspected (a machine cycle
+// counted, the factory delays of 1 s and 1 s more run). Empty when so,
+// else what went wrong.
+QString inspectedBeforeRelease(const QList<InstalledMonitor::Word> &words, int countedBefore, int countedNow)
+{
+    if (words.isEmpty())
+        return QStringLiteral("no word");
+    if (!clampWithheld(words.first().word))
+        return QStringLiteral("first word releases: ") + timedText(words);
+    int at = 0;
+    while (at < words.size() && clampWithheld(words[at].word))
+        ++at;
+    if (at == words.size())
+        return QStringLiteral("never released: ") + timedText(words);
+    if (words[at].atMs - words.first().atMs < 1500)
+        return QStringLiteral("released before the delays ran: ") + timedText(words);
+    if (countedNow != countedBefore + 1)
+        return QStringLiteral("counted %1 -> %2: ").arg(countedBefore).arg(countedNow) + timedText(words);
+    return QString();
 }
 
 } // namespace
@@ -220,6 +295,136 @@ private slots:
         mark = m.board.frameCount();
         QCOMPARE(m.end(SIGTERM), 0);
         QVERIFY2(!clampWithheld(m.board.outputs()), qPrintable(hexWords(m.wordsSince(mark))));
+    }
+
+    // Service stops at many moments inside cycles, from the opening's
+    // withheld word on: the board gets no released word from then to the
+    // exit. Each restart finds the mould-open input low again (a pulse) but
+    // the clamp kept withheld on the board: its first word withholds, and
+    // the clamp goes only once that opening is inspected.
+    void sigtermsInsideCycles()
+    {
+        InstalledMonitor m;
+        QVERIFY(m.board.isOpen());
+        QVERIFY(m.prepare(QStringLiteral("sigterms")));
+        const QList<int> moments = {0, 40, 120, 250, 400, 600, 800, 1000, 1150, 1300, 1500, 1750};
+        QStringList faults;
+        for (int round = 0; round <= moments.size(); ++round) {
+            const int counted = qMax(0, m.total());
+            int mark = m.board.frameCount();
+            QVERIFY(m.start());
+            QElapsedTimer clock;
+            clock.start();
+            QVERIFY(m.waitForWord(released, clock) >= 0);
+            if (round > 0)
+                QTest::qWaitFor([&] { return m.total() >= counted + 1; }, 5000);
+            const QList<InstalledMonitor::Word> start = m.timedWordsSince(mark);
+            QString fault = round > 0 ? inspectedBeforeRelease(start, counted, m.total()) : QString();
+            qInfo().noquote() << QStringLiteral("restart %1 (input low): %2").arg(round).arg(timedText(start));
+            if (!fault.isEmpty())
+                faults << QStringLiteral("restart %1: %2").arg(round).arg(fault);
+            if (round == moments.size())
+                break;
+
+            // An opening, and the stop that many ms into its cycle.
+            mark = m.board.frameCount();
+            m.board.inputs = 0x001;
+            QVERIFY(m.waitForWord(clampWithheld, clock, 5000) >= 0);
+            QTest::qWait(moments[round]);
+            QCOMPARE(m.end(SIGTERM), 0);
+            m.board.inputs = 0;
+            QList<InstalledMonitor::Word> stop = m.timedWordsSince(mark);
+            while (!stop.isEmpty() && !clampWithheld(stop.first().word))
+                stop.removeFirst();
+            qInfo().noquote() << QStringLiteral("stop %1 ms into the cycle: %2").arg(moments[round]).arg(timedText(stop));
+            for (const InstalledMonitor::Word &w : stop) {
+                if (released(w.word)) {
+                    faults << QStringLiteral("stop %1 ms in: released between the opening and the exit: %2")
+                                  .arg(moments[round])
+                                  .arg(timedText(stop));
+                    break;
+                }
+            }
+            if (!m.log().contains("opening not yet judged"))
+                faults << QStringLiteral("stop %1 ms in: no opening not yet judged in the log").arg(moments[round]);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QVERIFY(m.log().contains("the board kept the clamp withheld from the run before"));
+    }
+
+    // Restarts with the mould-open input low: after a kill inside a cycle,
+    // and after a deliberate stop between cycles with the clamp withheld on
+    // stop, the board kept the clamp withheld, so the start inspects an
+    // opening first; after a stop that released it, the start releases at
+    // once and inspects nothing.
+    void restartsWithTheInputLow_data()
+    {
+        QTest::addColumn<int>("signo");
+        QTest::addColumn<bool>("insideCycle");
+        QTest::addColumn<bool>("stopClamp"); // SysParams.stopClampOnStop
+        QTest::addColumn<bool>("inspected");
+
+        QTest::newRow("kill inside a cycle") << int(SIGKILL) << true << false << true;
+        QTest::newRow("stop between cycles, clamp withheld on stop") << int(SIGTERM) << false << true << true;
+        QTest::newRow("stop between cycles, clamp released on stop") << int(SIGTERM) << false << false << false;
+    }
+
+    void restartsWithTheInputLow()
+    {
+        QFETCH(int, signo);
+        QFETCH(bool, insideCycle);
+        QFETCH(bool, stopClamp);
+        QFETCH(bool, inspected);
+        InstalledMonitor m;
+        QMap<int, QString> system1;
+        if (stopClamp)
+            system1.insert(5, QStringLiteral("1"));
+        QVERIFY(m.prepare(QStringLiteral("restart-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')),
+                          system1, QStringLiteral("system1")));
+        QVERIFY(m.start());
+        QElapsedTimer clock;
+        clock.start();
+        // A first cycle, judged.
+        m.board.inputs = 0x001;
+        QVERIFY(m.waitForWord(clampWithheld, clock, 5000) >= 0);
+        QVERIFY(m.waitForWord(released, clock) >= 0);
+        m.board.inputs = 0;
+        if (insideCycle) {
+            QTest::qWait(500);
+            m.board.inputs = 0x001;
+            QVERIFY(m.waitForWord(clampWithheld, clock, 5000) >= 0);
+            QTest::qWait(600);
+        } else {
+            QTest::qWait(2500);
+        }
+        int mark = m.board.frameCount();
+        QCOMPARE(m.end(signo), signo == SIGKILL ? -1 : 0);
+        m.board.inputs = 0;
+        qInfo().noquote() << "the end:" << timedText(m.timedWordsSince(mark))
+                          << QStringLiteral("(the board keeps %1)").arg(m.board.outputs(), 0, 16);
+        QCOMPARE(clampWithheld(m.board.outputs()), inspected);
+
+        const int counted = m.total();
+        QVERIFY(counted >= 1);
+        mark = m.board.frameCount();
+        QVERIFY(m.start());
+        clock.restart();
+        QVERIFY(m.waitForWord(released, clock) >= 0);
+        if (inspected)
+            QTRY_COMPARE_WITH_TIMEOUT(m.total(), counted + 1, 5000);
+        else
+            QTest::qWait(3000);
+        const QList<InstalledMonitor::Word> words = m.timedWordsSince(mark);
+        qInfo().noquote() << "the restart:" << timedText(words);
+        if (inspected) {
+            const QString fault = inspectedBeforeRelease(words, counted, m.total());
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            QVERIFY(m.log().contains("the board kept the clamp withheld from the run before"));
+        } else {
+            QVERIFY2(released(words.first().word), qPrintable(timedText(words)));
+            QCOMPARE(m.total(), counted);
+        }
+        QCOMPARE(m.end(SIGTERM), 0);
     }
 
     // The mould closed: the first word is the start-up's own (every output
