@@ -220,12 +220,14 @@ bool RegionEditSession::save(const SysParams &p, int cameraCount, int groupCount
     }
     const QMap<int, QVector<int>> written = save.groups();
     RegionEditCameras *cameras = m_cameras;
-    save.queue(queue, [done, written, savesAgain, changeLog, cameras](const RegionSave::Result &result) {
+    const std::weak_ptr<int> alive = m_alive;
+    save.queue(queue, [done, written, savesAgain, changeLog, cameras, alive](const RegionSave::Result &result) {
         // The record tells a change once the file has it, or with what
         // follows (done) when it was not made; a save that a stop or a kill
         // kept from the file leaves nothing in the record that claims it.
-        for (const QString &record : changeLog)
-            cameras->recordEdit(record);
+        if (alive.lock())
+            for (const QString &record : changeLog)
+                cameras->recordEdit(record);
         if (done)
             done(result, written, savesAgain);
     });

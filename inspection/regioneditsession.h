@@ -14,6 +14,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class ROIInterface;
 class SqlWriteQueue;
@@ -146,4 +147,6 @@ private:
     QPoint m_lastPan;
     bool m_copiesStale = false;
     bool m_retrain[8] = {};
+    // Goes with the session: a save's late report finds no cameras then.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

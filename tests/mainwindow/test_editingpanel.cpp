@@ -868,6 +868,58 @@ private slots:
         QCOMPARE(g_helpPage, 6);
         QVERIFY(!MainWindowAccess::helpViewer(s->window)->isHidden());
     }
+
+    // Last: the window's stop closes PARAM.db. A stop while a region save
+    // waits for PARAM.db: a save the stop's wait sees made is recorded
+    // before the databases close; one still held up leaves no record of
+    // its regions, and the stop's line counts it.
+    void aStopRecordsOnlyTheRegionSaveItSawMade_data()
+    {
+        QTest::addColumn<int>("heldSeconds");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("freed during the stop") << 1 << true;
+        QTest::newRow("still held") << 5 << false;
+    }
+    void aStopRecordsOnlyTheRegionSaveItSawMade()
+    {
+        QFETCH(int, heldSeconds);
+        QFETCH(bool, made);
+        auto s = scene();
+        CammerWidget &v = *s->views[0];
+        QVERIFY(createRecordDatabase() || QFile::exists(QStringLiteral("RECORD.db")));
+        CammerSingleton &live = *v.liveSingleton;
+        putOneRect(live, FUNC_DEFECT);
+        live.save(ParameterManager::instance()->paramQuery);
+        v.editSingleton->copyFrom(live);
+        auto *added = new ClustomRect;
+        added->setCoords(30, 20, 40, 30);
+        v.editSingleton->shapes[0].append(added);
+        v.editSingleton->regionCount[0] = 2;
+        const int before = operatorRecords().size();
+
+        DatabaseLock lock(m_paramFile, heldSeconds);
+        QVERIFY(lock.taken());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("PARAM.db: writes are waiting, the database is busy: "));
+        if (made)
+            QTest::ignoreMessage(QtInfoMsg, QRegularExpression("PARAM.db: writes through again after"));
+        auto boxes = std::make_shared<BoxCounter>();
+        boxes->arm();
+        s->panel->SlotSaveData();
+        boxes->running = false;
+        QVERIFY(DatabaseLock::refused(m_paramFile));
+        const QString done = s->window->shutDown();
+        QCOMPARE(done.contains(QStringLiteral("region saves 1")), !made);
+        const QStringList records = operatorRecords().mid(before);
+        QCOMPARE(records.size(), made ? 1 : 0);
+        if (made)
+            QVERIFY2(records[0].startsWith(QStringLiteral("1号相机成品检测增加了")), qPrintable(records[0]));
+        closeNotes();
+        // The next row's window reads the file again.
+        QSqlDatabase param = QSqlDatabase::database(QStringLiteral("dbIn"), false);
+        param.setDatabaseName(m_paramFile);
+        QVERIFY(param.open());
+        ParameterManager::instance()->paramQuery = QSqlQuery(param);
+    }
 };
 
 QTEST_MAIN(EditingPanelTest)
