@@ -172,12 +172,13 @@ void PublishReactor::disposeSocket()
         return;
     // A socket on its way out must not report on the next one.
     disconnect(m_socket, nullptr, this, nullptr);
-    if (m_socket->state() == QAbstractSocket::ConnectedState) {
-        m_socket->close(QWebSocketProtocol::CloseCodeNormal, QString());
-        m_socket->flush();
-    } else if (m_socket->state() != QAbstractSocket::UnconnectedState) {
+    const QAbstractSocket::SocketState state = m_socket->state();
+    if (state == QAbstractSocket::HostLookupState || state == QAbstractSocket::ConnectingState) {
         // An opening handshake not through: nothing to close but the line.
         m_socket->abort();
+    } else if (state != QAbstractSocket::UnconnectedState) {
+        m_socket->close(QWebSocketProtocol::CloseCodeNormal, QString());
+        m_socket->flush();
     }
     m_socket->deleteLater();
     m_socket = nullptr;
