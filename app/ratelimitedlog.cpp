@@ -23,13 +23,19 @@ RateLimitedLog::~RateLimitedLog()
 
 void RateLimitedLog::stopSummaries()
 {
+    std::thread summaries;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = true;
+        summaries = std::move(m_thread);
     }
     m_wake.notify_all();
-    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
-        m_thread.join();
+    if (!summaries.joinable())
+        return;
+    if (summaries.get_id() != std::this_thread::get_id())
+        summaries.join();
+    else
+        summaries.detach();
 }
 
 RateLimitedLog &RateLimitedLog::instance()
