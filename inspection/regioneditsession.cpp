@@ -178,6 +178,7 @@ bool RegionEditSession::save(const SysParams &p, int cameraCount, int groupCount
     // Every camera of the save in one transaction, made off this thread.
     RegionSave save;
     bool savesAgain = false;
+    QStringList changeLog;
     for (int c = 0; c < cameraCount && c < kCameras; ++c) {
         if (!due(c))
             continue;
@@ -194,8 +195,7 @@ bool RegionEditSession::save(const SysParams &p, int cameraCount, int groupCount
         for (int g = 0; g < groups; ++g) {
             const QString header =
                 messageText(MSG_CAMERA_DETECTION_CAPTION).arg(c + 1).arg(regionGroupName(p.machineType, g));
-            for (const QString &record : regionChangeLog(live, edit, g, header, &rebuild))
-                m_cameras->recordEdit(record);
+            changeLog << regionChangeLog(live, edit, g, header, &rebuild);
         }
         live.copyFrom(edit);
         RegionEditing::commitEditMasks(f.liveMasks, f.editMasks, p, groups);
@@ -212,10 +212,22 @@ bool RegionEditSession::save(const SysParams &p, int cameraCount, int groupCount
                 if (p.detectGroupEnabled[g])
                     m_cameras->rebuildRegionReferences(c, g);
     }
-    if (save.isEmpty())
+    if (save.isEmpty()) {
+        // The edits came back to what the file holds: it has them already.
+        for (const QString &record : changeLog)
+            m_cameras->recordEdit(record);
         return false;
+    }
     const QMap<int, QVector<int>> written = save.groups();
-    save.queue(queue, [done, written, savesAgain](const RegionSave::Result &result) {
+    RegionEditCameras *cameras = m_cameras;
+    const std::weak_ptr<int> alive = m_alive;
+    save.queue(queue, [done, written, savesAgain, changeLog, cameras, alive](const RegionSave::Result &result) {
+        // The record tells a change once the file has it, or with what
+        // follows (done) when it was not made; a save that a stop or a kill
+        // kept from the file leaves nothing in the record that claims it.
+        if (alive.lock())
+            for (const QString &record : changeLog)
+                cameras->recordEdit(record);
         if (done)
             done(result, written, savesAgain);
     });

@@ -14,6 +14,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class ROIInterface;
 class SqlWriteQueue;
@@ -121,10 +122,12 @@ public:
     // save not made before.
     using SaveDone = std::function<void(const RegionSave::Result &result, const QMap<int, QVector<int>> &groups,
                                         bool savesAgain)>;
-    // The edits go in force: the change log, the copy into the live set,
-    // the edit masks, the station copy, the references of the locating
-    // regions, the retrain marks; then every camera's changed groups are
-    // queued as one save of PARAM.db. False when nothing was due.
+    // The edits go in force: the copy into the live set, the edit masks,
+    // the station copy, the references of the locating regions, the retrain
+    // marks; then every camera's changed groups are queued as one save of
+    // PARAM.db. The change log is taken now and recorded when the save is
+    // over, before done. False when nothing was to be written (a change
+    // back to what the file holds is recorded at once).
     bool save(const SysParams &params, int cameraCount, int groupCount, SqlWriteQueue &queue, SaveDone done);
 
 private:
@@ -144,4 +147,6 @@ private:
     QPoint m_lastPan;
     bool m_copiesStale = false;
     bool m_retrain[8] = {};
+    // Goes with the session: a save's late report finds no cameras then.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -287,6 +288,10 @@ QMap<int, QVector<int>> RegionSave::groups() const
 
 namespace {
 
+// Reports of queued saves that are over, in the order they ended.
+std::mutex g_arrivedMutex;
+std::vector<std::function<void()>> g_arrived;
+
 RegionSave::Result resultOf(SqlWriteQueue::Outcome outcome, const QString &error, const QMap<int, QVector<int>> &changed)
 {
     RegionSave::Result result;
@@ -311,20 +316,36 @@ void RegionSave::queue(SqlWriteQueue &queue, Done done)
                        QCoreApplication *app = QCoreApplication::instance();
                        if (!app)
                            return;
-                       QMetaObject::invokeMethod(app, [shared, done, outcome, error]() {
-                           QMap<int, QVector<int>> changed;
-                           {
-                               std::lock_guard<std::mutex> lock(shared->mutex);
-                               changed = shared->changed;
-                           }
-                           const Result result = resultOf(outcome, error, changed);
-                           shared->log(result);
-                           shared->settle(result);
-                           if (done)
-                               done(result);
-                       }, Qt::QueuedConnection);
+                       {
+                           std::lock_guard<std::mutex> lock(g_arrivedMutex);
+                           g_arrived.push_back([shared, done, outcome, error]() {
+                               QMap<int, QVector<int>> changed;
+                               {
+                                   std::lock_guard<std::mutex> lock(shared->mutex);
+                                   changed = shared->changed;
+                               }
+                               const Result result = resultOf(outcome, error, changed);
+                               shared->log(result);
+                               shared->settle(result);
+                               if (done)
+                                   done(result);
+                           });
+                       }
+                       QMetaObject::invokeMethod(app, [] { RegionSave::runArrivedReports(); }, Qt::QueuedConnection);
                    },
                    {QStringLiteral("region saves"), 1});
+}
+
+int RegionSave::runArrivedReports()
+{
+    std::vector<std::function<void()>> reports;
+    {
+        std::lock_guard<std::mutex> lock(g_arrivedMutex);
+        reports.swap(g_arrived);
+    }
+    for (const std::function<void()> &report : reports)
+        report();
+    return int(reports.size());
 }
 
 RegionSave::Result RegionSave::run(QSqlQuery query)

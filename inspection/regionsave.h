@@ -60,6 +60,9 @@ public:
     // Queues the save; done runs on the application's thread when the
     // transaction is over. Never waits on the file.
     void queue(SqlWriteQueue &queue, Done done);
+    // Application's thread: runs at once the reports of queued saves that
+    // are over but wait for the event loop (a stop that ends it); how many.
+    static int runArrivedReports();
     // Makes the save at once on the query's connection.
     Result run(QSqlQuery query);
 

@@ -48,17 +48,33 @@ CammerWidget *viewAt(MoJuWizard *w, int camera)
 // A save held up by the file this long tells the operator it waits.
 constexpr int kSaveWaitNoteMs = 1000;
 
-// One note for the region saves, shown without blocking: its answer comes
-// while the operator goes on working.
-QPointer<Warnbox> g_regionSaveNote;
+// The notes of the region saves, shown without blocking: their answer
+// comes while the operator goes on working. A save that waits or was not
+// made is a warning; a save made is told in a notice box, never under the
+// warning's triangle. One of the two at a time.
+QPointer<Warnbox> g_regionSaveWarning;
+QPointer<tipbox> g_regionSaveNotice;
 
-void showRegionSaveNote(const QString &text)
+void showRegionSaveWarning(const QString &text)
 {
-    if (!g_regionSaveNote)
-        g_regionSaveNote = new Warnbox(nullptr);
-    g_regionSaveNote->setText(text);
-    g_regionSaveNote->show();
-    g_regionSaveNote->raise();
+    if (g_regionSaveNotice)
+        g_regionSaveNotice->hide();
+    if (!g_regionSaveWarning)
+        g_regionSaveWarning = new Warnbox(nullptr);
+    g_regionSaveWarning->setText(text);
+    g_regionSaveWarning->show();
+    g_regionSaveWarning->raise();
+}
+
+void showRegionSaveDone()
+{
+    if (g_regionSaveWarning)
+        g_regionSaveWarning->hide();
+    if (!g_regionSaveNotice)
+        g_regionSaveNotice = new tipbox(1, nullptr, 600, 420);
+    g_regionSaveNotice->setText(messageText(MSG_REGION_SAVE_DONE));
+    g_regionSaveNotice->show();
+    g_regionSaveNotice->raise();
 }
 
 // What the operator is told of a save that was not made; empty when none
@@ -100,13 +116,13 @@ RegionEditSession::SaveDone regionSaveNotes(int machineType, std::shared_ptr<boo
         if (!text.isEmpty()) {
             if (w)
                 w->InsertRecord(text);
-            showRegionSaveNote(text);
+            showRegionSaveWarning(text);
         } else if (result.written() && savesAgain) {
             if (w)
                 w->InsertRecord(messageText(MSG_REGION_SAVE_DONE));
-            showRegionSaveNote(messageText(MSG_REGION_SAVE_DONE));
-        } else if (*noted && g_regionSaveNote && g_regionSaveNote->isVisible()) {
-            showRegionSaveNote(messageText(MSG_REGION_SAVE_DONE));
+            showRegionSaveDone();
+        } else if (*noted && g_regionSaveWarning && g_regionSaveWarning->isVisible()) {
+            showRegionSaveDone();
         }
     };
 }
@@ -126,7 +142,7 @@ void DrawROIWidget::SlotSaveData()
             QTimer::singleShot(kSaveWaitNoteMs, qApp, [outstanding, noted]() {
                 if (*outstanding && ParameterManager::instance()->paramWriteQueue().waiting()) {
                     *noted = true;
-                    showRegionSaveNote(messageText(MSG_REGION_SAVE_WAITING));
+                    showRegionSaveWarning(messageText(MSG_REGION_SAVE_WAITING));
                 }
             });
     }

@@ -6,6 +6,7 @@
 #include "app/params/sysparams.h"
 #include "app/sqlwritequeue.h"
 #include "app/sysutils.h"
+#include "inspection/regionsave.h"
 #include "machineio/controlport.h"
 #include "machineio/modbusserver.h"
 #include "machineio/publish/communicatemanager.h"
@@ -67,7 +68,11 @@ QString MoJuWizard::shutDown()
         m_modbusServer->stop();
     // The write queues get a while to make what waits; a file still held
     // by another process keeps the rest, and the stop says so.
-    const bool written = SqlWriteQueue::waitUntilAllDone(2000);
+    bool written = SqlWriteQueue::waitUntilAllDone(2000);
+    // A region save made meanwhile records its changes now: its report
+    // would wait for the event loop that the stop ends.
+    if (RegionSave::runArrivedReports() > 0)
+        written = SqlWriteQueue::waitUntilAllDone(1000);
     FLushAll();
     if (g_statisticsData && g_statisticsData->db.isValid())
         g_statisticsData->db.close();

@@ -1,5 +1,6 @@
 #include "machineio/publish/deviceid.h"
 
+#include "app/ratelimitedlog.h"
 #include "app/sitesettings.h"
 
 #include <QCryptographicHash>
@@ -175,14 +176,32 @@ QString queryWmiProperty(const QString &query, const QString &property)
     return QString();
 }
 
-QString encryptDeviceId(const QString &deviceId, const QString &key)
+namespace {
+
+QString encryptWithKey(const QString &deviceId, const QString &key, bool limited)
 {
     const QByteArray keyBytes = key.toUtf8();
     if (keyBytes.size() != 16) {
         // The key itself is never written to the log.
-        qWarning() << "Key must be 16 bytes";
+        const QString warning = QStringLiteral("Key must be 16 bytes");
+        if (limited)
+            logRateLimited(QtWarningMsg, QStringLiteral("device id key"), warning, QStringLiteral("like it"));
+        else
+            qWarning().noquote() << warning;
         return QString();
     }
     const QByteArray plain = (QStringLiteral("zuvraiot_") + deviceId).toUtf8();
     return QString::fromLatin1(DeviceIdentity::aes128EcbEncrypt(plain, keyBytes).toBase64());
+}
+
+} // namespace
+
+QString encryptDeviceId(const QString &deviceId, const QString &key)
+{
+    return encryptWithKey(deviceId, key, false);
+}
+
+QString encryptDeviceIdForLink(const QString &deviceId, const QString &key)
+{
+    return encryptWithKey(deviceId, key, true);
 }

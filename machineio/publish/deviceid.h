@@ -43,6 +43,9 @@ QString deviceIdKey();
 // failure. Knows the two hardware queries of the device id.
 QString queryWmiProperty(const QString &query, const QString &property);
 
-// Base64 of the AES-128 encryption of "zuvraiot_" + the device id; empty
-// when the key is not exactly 16 bytes in UTF-8.
+// Base64 of the AES-128 encryption of "zuvraiot_" + the device id; empty,
+// with a warning, when the key is not exactly 16 bytes in UTF-8.
 QString encryptDeviceId(const QString &deviceId, const QString &key);
+// The same for a caller that repeats it at every connect of a link: the
+// warning is logged at most once a minute.
+QString encryptDeviceIdForLink(const QString &deviceId, const QString &key);

@@ -328,7 +328,8 @@ DeviceSetPayload Iot2Bean::deviceSetPayload()
     payload.cameraCount = c.cameraNum;
     payload.deviceId = deviceId();
     payload.deviceName = c.deviceName;
-    payload.encryptDeviceId = deviceIdForServer();
+    // Made at every connect: a wrong key is not logged at every one.
+    payload.encryptDeviceId = encryptDeviceIdForLink(deviceId(), DeviceIdentity::deviceIdKey());
     return payload;
 }
 

@@ -143,17 +143,6 @@ void PublishReactor::startLink()
     restartIotProccess(true);
     closeLink();
 
-    m_socket = new QWebSocket(QString(), QWebSocketProtocol::Version13, this);
-    m_socket->setMaxAllowedIncomingMessageSize(kMaxIncomingBytes);
-    m_socket->setMaxAllowedIncomingFrameSize(kMaxIncomingBytes);
-    connect(m_socket, &QWebSocket::connected, this, &PublishReactor::onWebSocketConnected);
-    connect(m_socket, &QWebSocket::disconnected, this, &PublishReactor::onWebSocketDisconnected);
-    connect(m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
-            &PublishReactor::onWebSocketError);
-    connect(m_socket, &QWebSocket::textMessageReceived, this,
-            &PublishReactor::onWebSocketTextMessageReceived);
-    connect(m_socket, &QWebSocket::pong, this, &PublishReactor::onPong);
-
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, &PublishReactor::onTick);
     m_timer->start(g_tickInterval);
@@ -177,18 +166,27 @@ void PublishReactor::stopLink()
     restartIotProccess(false);
 }
 
+void PublishReactor::disposeSocket()
+{
+    if (!m_socket)
+        return;
+    // A socket on its way out must not report on the next one.
+    disconnect(m_socket, nullptr, this, nullptr);
+    const QAbstractSocket::SocketState state = m_socket->state();
+    if (state == QAbstractSocket::HostLookupState || state == QAbstractSocket::ConnectingState) {
+        // An opening handshake not through: nothing to close but the line.
+        m_socket->abort();
+    } else if (state != QAbstractSocket::UnconnectedState) {
+        m_socket->close(QWebSocketProtocol::CloseCodeNormal, QString());
+        m_socket->flush();
+    }
+    m_socket->deleteLater();
+    m_socket = nullptr;
+}
+
 void PublishReactor::closeLink()
 {
-    if (m_socket) {
-        // A socket on its way out must not report on the next one.
-        disconnect(m_socket, nullptr, this, nullptr);
-        if (m_socket->state() != QAbstractSocket::UnconnectedState) {
-            m_socket->close(QWebSocketProtocol::CloseCodeNormal, QString());
-            m_socket->flush();
-        }
-        m_socket->deleteLater();
-        m_socket = nullptr;
-    }
+    disposeSocket();
     if (m_timer) {
         m_timer->stop();
         m_timer->deleteLater();
@@ -199,6 +197,21 @@ void PublishReactor::closeLink()
 
 void PublishReactor::openSocket()
 {
+    // Every opening on a socket of its own: one that was opened before
+    // keeps state of its last link (the frame a peer left half sent times
+    // out five seconds later and closes whatever link it has then, "going
+    // away").
+    disposeSocket();
+    m_socket = new QWebSocket(QString(), QWebSocketProtocol::Version13, this);
+    m_socket->setMaxAllowedIncomingMessageSize(kMaxIncomingBytes);
+    m_socket->setMaxAllowedIncomingFrameSize(kMaxIncomingBytes);
+    connect(m_socket, &QWebSocket::connected, this, &PublishReactor::onWebSocketConnected);
+    connect(m_socket, &QWebSocket::disconnected, this, &PublishReactor::onWebSocketDisconnected);
+    connect(m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
+            &PublishReactor::onWebSocketError);
+    connect(m_socket, &QWebSocket::textMessageReceived, this,
+            &PublishReactor::onWebSocketTextMessageReceived);
+    connect(m_socket, &QWebSocket::pong, this, &PublishReactor::onPong);
     m_connectingTicks = 0;
     m_socket->open(QUrl(m_url));
 }
@@ -276,7 +289,6 @@ void PublishReactor::onTick()
     } else if (state != QAbstractSocket::ConnectedState && ++m_connectingTicks >= kHandshakeTicks) {
         logLink(QtWarningMsg, m_url, QStringLiteral("handshake"),
                 QStringLiteral("WebSocket handshake did not complete, trying again ") + m_url);
-        m_socket->abort();
         openSocket();
     }
 }

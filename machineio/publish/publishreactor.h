@@ -80,6 +80,8 @@ private:
     void startLink();
     void stopLink();
     void closeLink();
+    void disposeSocket();
+    // A new socket, opened on the url.
     void openSocket();
     // restartIotProccess; retry: asked by an unhealthy link's ticks, which
     // log at most once a minute.

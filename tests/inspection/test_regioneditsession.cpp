@@ -12,6 +12,7 @@
 #include "inspection/regionchangelog.h"
 #include "inspection/regioneditsession.h"
 #include "inspection/roishapes.h"
+#include "tests/common/databaselock.h"
 #include "tests/common/testsupport.h"
 #include "tests/inspection/paramdbfixture.h"
 
@@ -305,6 +306,41 @@ private slots:
         QCOMPARE(cameras.records.size(), logged);
         QVERIFY(db.dump().contains("ROI0-0|3 25 100 4 1 0 0 12 12 62 62<"));
         QVERIFY(!session.saveDue(1));
+    }
+
+    // Another program holds PARAM.db: the edit is in force, but while the
+    // save waits the operator record has nothing of it, so a stop or a kill
+    // in that time leaves no record of a region the file never got. Once
+    // the file is written the change log is recorded.
+    void theChangeLogIsRecordedOnceTheSaveIsMade()
+    {
+        ParamDb db;
+        createTable(db, 0);
+        Cameras cameras(1);
+        cameras.live(0).load(db.query(), &cameras.at(0));
+        RegionEditSession session(&cameras);
+        session.begin(1, 2);
+        QCOMPARE(session.addRegion(cameras.at(0), rect(30, 30, 90, 80), FUNC_BLACK_AREA, m_params), 0);
+        DatabaseLock lock(db.file(), 3);
+        QVERIFY(lock.taken());
+        SqlWriteQueue queue(db.file());
+        Reports reports;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("writes are waiting"));
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression("writes through again after"));
+        QVERIFY(session.save(m_params, 1, 2, queue, reports.done()));
+        QCOMPARE(cameras.live(0).regionCount[0], 1);
+        QTRY_VERIFY_WITH_TIMEOUT(queue.waiting(), 10000);
+        QCoreApplication::processEvents();
+        QCOMPARE(cameras.records, QStringList());
+
+        QVERIFY(lock.released());
+        QVERIFY(queue.waitUntilDone(30000));
+        QTRY_COMPARE(reports.results.size(), 1);
+        QVERIFY(reports.results.first().written());
+        QCOMPARE(cameras.records.size(), 1);
+        QVERIFY2(cameras.records[0].startsWith(messageText(MSG_CAMERA_DETECTION_CAPTION).arg(1).arg(regionGroupName(0, 0))),
+                 qPrintable(cameras.records[0]));
+        QVERIFY(db.dump().contains("detect0|1 0 0 0 0 0 0 0 0<"));
     }
 
     // The edit copies are taken at the opening and once more at the first

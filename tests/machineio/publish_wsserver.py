@@ -11,6 +11,9 @@ ping (data), close (code). Pings are answered the way MODE says:
   silent    no answer at all
   oversize  answers like fresh, and sends a 100 kB text right after connecting
   drop      closes every connection right after the opening handshake
+  halfframe answers like fresh, but the first connection gets the start of a
+            text frame and then its TCP connection closes (a peer ending
+            mid-frame)
 """
 import asyncio
 import datetime
@@ -22,6 +25,7 @@ from websockets.legacy.server import WebSocketServerProtocol, serve
 
 PORT = int(sys.argv[1])
 MODE = sys.argv[2] if len(sys.argv) > 2 else "fresh"
+CONNECTIONS = 0
 
 
 def log(**fields):
@@ -46,7 +50,16 @@ class AnsweringProtocol(WebSocketServerProtocol):
 
 
 async def handler(ws, path=None):
+    global CONNECTIONS
+    CONNECTIONS += 1
     log(event="connect")
+    if MODE == "halfframe" and CONNECTIONS == 1:
+        # FIN text frame announcing 60000 bytes (more than the answers to
+        # the monitor's pings meanwhile), of which 10 come.
+        ws.transport.write(bytes([0x81, 126, 0xEA, 0x60]) + b"x" * 10)
+        # Long enough for the monitor to have read the part.
+        await asyncio.sleep(0.5)
+        ws.transport.close()
     if MODE == "oversize":
         await ws.send("x" * 100000)
     if MODE == "drop":

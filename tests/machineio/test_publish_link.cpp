@@ -385,6 +385,46 @@ private slots:
         QCOMPARE(server.events("close").first().value("code").toInt(), 1009);
         QTRY_VERIFY_WITH_TIMEOUT(server.count("connect") >= 2, 5000);
     }
+
+    // A peer that ended its link in the middle of a frame: the next link,
+    // to a healthy peer, is not closed by what the old one left half read
+    // (Qt gives a frame five seconds to come whole, then closes the link
+    // it has, "going away", 1001), and what is sent over it arrives.
+    void aLinkEndedMidFrameLeavesNothingForTheNext()
+    {
+        IotServer server(port);
+        QVERIFY(server.start("halfframe"));
+        PublishReactor::setTickInterval(100);
+        startBean();
+        QTRY_COMPARE_WITH_TIMEOUT(server.count("close"), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(server.count("connect"), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(bean->linkStatus(), 0, 5000);
+        QTest::qWait(6000);
+        QStringList closes;
+        for (const QJsonObject &e : server.events("close"))
+            closes << QString::number(e.value("code").toInt());
+        QVERIFY2(closes.size() == 1, qPrintable("close codes seen: " + closes.join(", ")));
+        QCOMPARE(server.count("connect"), 2);
+        bean->reactor()->enqueue(OperateRecordPayload());
+        QTRY_COMPARE_WITH_TIMEOUT(server.topics().last(), QStringLiteral("/device/record_operate"), 5000);
+        QCOMPARE(server.count("close"), 1);
+    }
+
+    // Without a usable device-id key the warning is logged once a minute,
+    // not at every connect of a link that keeps dropping.
+    void aWrongKeyIsNotLoggedAtEveryConnect()
+    {
+        TestSupport::writeSiteSettings(QByteArray("{\"deviceIdKey\": \"short\"}"));
+        IotServer server(port);
+        QVERIFY(server.start("drop"));
+        PublishReactor::setTickInterval(50);
+        LogLines log;
+        startBean();
+        QTRY_VERIFY_WITH_TIMEOUT(server.count("connect") >= 10, 15000);
+        bean->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!bean->reactor()->isRunning(), 5000);
+        QCOMPARE(log.lines().filter("Key must be 16 bytes").size(), 1);
+    }
 };
 
 RUVO_TEST_MAIN(PublishLinkTest)

@@ -114,7 +114,7 @@ QStringList operatorRecords()
     return remarks;
 }
 
-// Whether a note of the region saves with that text is on the screen.
+// Whether a warning of the region saves with that text is on the screen.
 bool noteShows(const QString &text)
 {
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -124,12 +124,29 @@ bool noteShows(const QString &text)
     return false;
 }
 
+// A save made is told in a notice box (title "提示", no warning triangle),
+// with no warning of the saves left on the screen.
+bool savedNoticeShows()
+{
+    if (noteShows(messageText(MSG_REGION_SAVE_WAITING)))
+        return false;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<tipbox *>(w))
+            if (box->isVisible() && box->text() == messageText(MSG_REGION_SAVE_DONE))
+                return true;
+    return false;
+}
+
 void closeNotes()
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
+    for (QWidget *w : QApplication::topLevelWidgets()) {
         if (auto *box = qobject_cast<Warnbox *>(w))
             if (box->isVisible() && !box->isModal())
                 box->close();
+        if (auto *box = qobject_cast<tipbox *>(w))
+            if (box->isVisible() && !box->isModal())
+                box->close();
+    }
 }
 
 } // namespace
@@ -597,8 +614,9 @@ private slots:
         boxes->running = false;
         QCOMPARE(boxes->texts.size(), 1);
         QVERIFY(boxes->texts[0].contains(QStringLiteral("是否保存参数的修改？")));
+        // The change is recorded once the file has it.
+        QTRY_COMPARE(operatorRecords().mid(before).size(), 1);
         const QStringList records = operatorRecords().mid(before);
-        QCOMPARE(records.size(), 1);
         QVERIFY(records[0].startsWith(QStringLiteral("1号相机成品检测修改了")));
         QVERIFY(records[0].endsWith(QStringLiteral("，检测位置被修改")));
         QVERIFY(live.equals(*v.editSingleton));
@@ -635,6 +653,7 @@ private slots:
         v.editSingleton->shapes[0].append(added);
         v.editSingleton->regionCount[0] = 2;
 
+        const int before = operatorRecords().size();
         DatabaseLock lock(m_paramFile, 4);
         QVERIFY(lock.taken());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("PARAM.db: writes are waiting, the database is busy: "));
@@ -648,11 +667,17 @@ private slots:
         QCOMPARE(live.regionCount[0], 2);
         QVERIFY(live.equals(*v.editSingleton));
         QTRY_VERIFY(noteShows(messageText(MSG_REGION_SAVE_WAITING)));
+        // Not in the record while the file does not have it: a stop or a
+        // kill now would leave the old regions and no record of new ones.
+        QCOMPARE(operatorRecords().size(), before);
 
         QVERIFY(lock.released());
         QVERIFY(SqlWriteQueue::waitUntilAllDone(30000));
-        QTRY_VERIFY(noteShows(messageText(MSG_REGION_SAVE_DONE)));
+        QTRY_VERIFY(savedNoticeShows());
         closeNotes();
+        const QStringList records = operatorRecords().mid(before);
+        QCOMPARE(records.size(), 1);
+        QVERIFY2(records[0].startsWith(QStringLiteral("1号相机成品检测增加了")), qPrintable(records[0]));
         CammerSingleton reread(0);
         reread.load(ParameterManager::instance()->paramQuery, &v);
         QCOMPARE(reread.regionCount[0], 2);
@@ -706,7 +731,7 @@ private slots:
         QCOMPARE(again->texts, QStringList{QStringLiteral("是否保存参数的修改？")});
         QVERIFY(SqlWriteQueue::waitUntilAllDone(30000));
         // The save the operator was told of is made now, and says so.
-        QTRY_VERIFY(noteShows(messageText(MSG_REGION_SAVE_DONE)));
+        QTRY_VERIFY(savedNoticeShows());
         closeNotes();
         QCOMPARE(operatorRecords().last(), messageText(MSG_REGION_SAVE_DONE));
         QCOMPARE(row("ROI0-0"), QStringList{ours.chopped(9) + QStringLiteral("8 8 24 20")});
@@ -749,6 +774,8 @@ private slots:
         boxes->arm();
         s->panel->SlotSaveData();
         boxes->running = false;
+        QVERIFY(SqlWriteQueue::waitUntilAllDone(30000));
+        QTRY_VERIFY(operatorRecords().size() > before);
         const QStringList records = operatorRecords().mid(before);
         s.reset();
         g_languageIndex = 0;
@@ -840,6 +867,58 @@ private slots:
         s->panel->SlotHelp();
         QCOMPARE(g_helpPage, 6);
         QVERIFY(!MainWindowAccess::helpViewer(s->window)->isHidden());
+    }
+
+    // Last: the window's stop closes PARAM.db. A stop while a region save
+    // waits for PARAM.db: a save the stop's wait sees made is recorded
+    // before the databases close; one still held up leaves no record of
+    // its regions, and the stop's line counts it.
+    void aStopRecordsOnlyTheRegionSaveItSawMade_data()
+    {
+        QTest::addColumn<int>("heldSeconds");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("freed during the stop") << 1 << true;
+        QTest::newRow("still held") << 5 << false;
+    }
+    void aStopRecordsOnlyTheRegionSaveItSawMade()
+    {
+        QFETCH(int, heldSeconds);
+        QFETCH(bool, made);
+        auto s = scene();
+        CammerWidget &v = *s->views[0];
+        QVERIFY(createRecordDatabase() || QFile::exists(QStringLiteral("RECORD.db")));
+        CammerSingleton &live = *v.liveSingleton;
+        putOneRect(live, FUNC_DEFECT);
+        live.save(ParameterManager::instance()->paramQuery);
+        v.editSingleton->copyFrom(live);
+        auto *added = new ClustomRect;
+        added->setCoords(30, 20, 40, 30);
+        v.editSingleton->shapes[0].append(added);
+        v.editSingleton->regionCount[0] = 2;
+        const int before = operatorRecords().size();
+
+        DatabaseLock lock(m_paramFile, heldSeconds);
+        QVERIFY(lock.taken());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("PARAM.db: writes are waiting, the database is busy: "));
+        if (made)
+            QTest::ignoreMessage(QtInfoMsg, QRegularExpression("PARAM.db: writes through again after"));
+        auto boxes = std::make_shared<BoxCounter>();
+        boxes->arm();
+        s->panel->SlotSaveData();
+        boxes->running = false;
+        QVERIFY(DatabaseLock::refused(m_paramFile));
+        const QString done = s->window->shutDown();
+        QCOMPARE(done.contains(QStringLiteral("region saves 1")), !made);
+        const QStringList records = operatorRecords().mid(before);
+        QCOMPARE(records.size(), made ? 1 : 0);
+        if (made)
+            QVERIFY2(records[0].startsWith(QStringLiteral("1号相机成品检测增加了")), qPrintable(records[0]));
+        closeNotes();
+        // The next row's window reads the file again.
+        QSqlDatabase param = QSqlDatabase::database(QStringLiteral("dbIn"), false);
+        param.setDatabaseName(m_paramFile);
+        QVERIFY(param.open());
+        ParameterManager::instance()->paramQuery = QSqlQuery(param);
     }
 };
 
