@@ -5,6 +5,7 @@
 #include "app/params/sysparams.h"
 #include "machineio/ioboardlink.h"
 #include "machineio/iothread.h"
+#include "machineio/openingguard.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -96,6 +97,8 @@ ControlPort::ControlPort()
         // Inputs are known once this port's board has reported them.
         g_sharedInputSampledAt = 0;
         g_sharedOutputHeld = false;
+        g_sharedOpeningGuard = OpeningGuard();
+        g_sharedBoardAnswering = false;
         m_sampledAt = 0;
     }
     if (outputWord != g_signalledOutputWord) {
@@ -209,6 +212,7 @@ bool ControlPort::CheckInputEdge(int index)
     }
 
     lastInputLevel[index] = raw;
+    m_edgesSeenAt[index] = m_sampledAt;
     if (edge) {
         // An edge from a level change the history does not hold counts from
         // the latest report.
@@ -354,4 +358,39 @@ void ControlPort::stopIOThread()
     sent = sent && port->bytesToWrite() == 0 && ::tcdrain(int(port->handle())) == 0;
     if (!sent)
         qWarning().noquote() << "io board: the last output word could not be sent:" << port->errorString();
+}
+
+void ControlPort::publishOpeningGuard(int cycleStarts, bool applies, qint64 undecidedSince)
+{
+    OpeningGuard guard;
+    guard.applies = applies;
+    const int spare = g_liveParams->spareInputFunction;
+    qint64 seen = m_sampledAt;
+    for (int pos = 0; pos < kChannels; ++pos) {
+        if (!bitOf(cycleStarts, pos))
+            continue;
+        // The spare channel (bit 3) is the input it stands in for.
+        guard.startBit[guard.starts] = spare >= 1 && spare <= 3 && pos == spare - 1 ? 3 : pos;
+        guard.startActiveHigh[guard.starts] = !inverted(pos);
+        ++guard.starts;
+        seen = qMin(seen, m_edgesSeenAt[pos]);
+    }
+    // Output 0 active is the clamp withheld; the spare output may double it.
+    guard.clampBits = 1 | (g_liveParams->spareOutputFunction == 1 ? 1 << 3 : 0);
+    guard.clampWithheldLevels = idleLevel(0) ? 0 : guard.clampBits;
+    guard.decidedUpTo = undecidedSince >= 0 ? qMin(seen, undecidedSince - 1) : seen;
+    guard.publishedAt = monotonicMs();
+    bool answering;
+    qint64 answeringSince;
+    {
+        QMutexLocker lock(g_ioMutex);
+        g_sharedOpeningGuard = guard;
+        answering = g_sharedBoardAnswering;
+        answeringSince = g_sharedBoardAnsweringSince;
+    }
+    const bool watched = answering && m_sampledAt >= answeringSince;
+    if (watched != m_boardWatched) {
+        m_boardWatched = watched;
+        emit boardWatchChanged(watched);
+    }
 }
