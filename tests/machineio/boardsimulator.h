@@ -107,6 +107,12 @@ public:
         std::lock_guard<std::mutex> lock(stateLock);
         return received;
     }
+    // When each of them came (monotonic ms, the clock of monotonicMs()).
+    QList<qint64> frameTimes() const
+    {
+        std::lock_guard<std::mutex> lock(stateLock);
+        return receivedAt;
+    }
     int frameCount() const
     {
         std::lock_guard<std::mutex> lock(stateLock);
@@ -174,6 +180,9 @@ private:
             {
                 std::lock_guard<std::mutex> lock(stateLock);
                 received << frame;
+                receivedAt << qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now().time_since_epoch())
+                                         .count());
                 if (quint8(frame[1]) == 1)
                     lastOutputs = quint8(frame[2]) | (quint8(frame[3]) << 8);
                 echo = lastOutputs;
@@ -200,6 +209,7 @@ private:
     QByteArray pending;
     mutable std::mutex stateLock;
     QList<QByteArray> received;
+    QList<qint64> receivedAt;
     int stray = 0;
     int lastOutputs = -1;
     std::thread lineThread;
