@@ -308,12 +308,15 @@ void IOThread::watchBoardAndOpenings(int32_t outputSnapshot)
         stallHold_ = true;
         stallUpTo_ = latestActivation_;
         stallFrom_ = untakenSince_;
-        // Told only where it changes what the board gets.
-        stallTold_ = guard_.withheld(outputSnapshot) != outputSnapshot;
-        if (stallTold_)
-            qWarning().noquote() << QStringLiteral("io board: a mould opening has not been taken by the cycle within "
-                                                   "%1 ms - the clamp is withheld until the cycle takes it")
-                                        .arg(kOpeningTakenMs);
+        stallTold_ = false;
+    }
+    // Told once it changes what the board gets: inside a cycle the cycle's
+    // own word withholds the clamp until its verdict.
+    if (stallHold_ && !stallTold_ && guard_.applies && guard_.withheld(outputSnapshot) != outputSnapshot) {
+        stallTold_ = true;
+        qWarning().noquote() << QStringLiteral("io board: a mould opening has not been taken by the cycle within %1 ms "
+                                               "- the clamp is withheld until the cycle takes it")
+                                    .arg(kOpeningTakenMs);
     }
 }
 

@@ -87,7 +87,7 @@ private:
     qint64 untakenSince_ = -1;
     qint64 latestActivation_ = -1;
     // Withheld here for the openings up to stallUpTo_ (from stallFrom_),
-    // which the cycle did not take in time; told when it changed the word.
+    // which the cycle did not take in time; told once it changes the word.
     bool stallHold_ = false;
     qint64 stallUpTo_ = 0;
     qint64 stallFrom_ = 0;
