@@ -350,7 +350,13 @@ void ControlPort::stopIOThread()
     // The thread may have left frames unsent, one of them with an older
     // word; everything goes out before the program ends, this word last, and
     // the driver is drained so that an exit cannot drop it.
-    bool sent = sendIOBoardFrame(port, IOBoard::kSetOutputs, uint16_t(outputWord));
+    // What the thread withheld for an opening nobody took stays withheld.
+    const int32_t last = ioThread ? ioThread->wordToSend(outputWord) : outputWord;
+    if (last != outputWord)
+        qWarning().noquote() << QStringLiteral("io board: the last word keeps the clamp withheld (0x%1): an opening "
+                                               "the cycle has not taken, or the board not watched")
+                                    .arg(uint(last) & 0x3FFu, 3, 16, QLatin1Char('0'));
+    bool sent = sendIOBoardFrame(port, IOBoard::kSetOutputs, uint16_t(last));
     QElapsedTimer waited;
     waited.start();
     while (sent && port->bytesToWrite() > 0 && waited.elapsed() < 1000)

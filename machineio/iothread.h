@@ -36,6 +36,11 @@ public:
 
     static int nowSeconds();
 
+    // The word as this thread would send it now: the clamp withheld while
+    // an opening the cycle has not taken or a lost board asks for it. Read
+    // once the thread has ended.
+    int32_t wordToSend(int32_t word) const { return withholding() ? guard_.withheld(word) : word; }
+
 signals:
     // The board reported an input word different from the last one.
     void sigIOChange();

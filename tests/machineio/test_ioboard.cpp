@@ -556,6 +556,23 @@ private slots:
         QCOMPARE(lines[1], applies ? 1 : 0);
     }
 
+    // The link ends (the program's stop) while the I/O thread withholds the
+    // clamp for an opening no pass took: the last word keeps it withheld.
+    void stopKeepsWhatTheThreadWithheld()
+    {
+        startBoard(true);
+        QTRY_VERIFY_WITH_TIMEOUT((control->CheckInputEdge(0), control->inputsKnown()), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT((pass(), board->outputs() == 0xFFFF), kPatienceMs);
+        passAndSettle();
+        board->inputs = 0x001;
+        QTRY_COMPARE_WITH_TIMEOUT(board->outputs(), 0xFFFE, kPatienceMs);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("the last word keeps the clamp withheld"));
+        control->stopIOThread();
+        QTRY_VERIFY_WITH_TIMEOUT(board->frames().size() > 0 && quint8(board->frames().last()[1]) == 1, kPatienceMs);
+        QCOMPARE(board->outputs(), 0xFFFE);
+        QCOMPARE(control->outputWord & 0x3FF, 0x3FF);
+    }
+
     // A pass that runs, with the opening still in its debounce, is no
     // stall however long the debounce takes; the pass stopping inside it is.
     void openingInItsDebounceWaitsForThePass()
