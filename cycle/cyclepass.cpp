@@ -149,6 +149,7 @@ void MouldCycle::pass()
     for (int c = 0; c < cameras; ++c) {
         if (m_cameras->present(c) && (!m_cameras->connected(c) || (m_stalledCameras >> c & 1u))) {
             cameraLost();
+            publishOpeningGuard();
             return;
         }
     }
@@ -247,8 +248,32 @@ void MouldCycle::pass()
     }
 
     apply();
+    publishOpeningGuard();
     runTimer->start(100);
     m_port->Heartbeat();
+}
+
+void MouldCycle::publishOpeningGuard()
+{
+    int starts = 0;
+    qint64 undecided = -1;
+    for (int pos = 0; pos < 8; ++pos) {
+        if (!isCycleStart(pos))
+            continue;
+        starts |= 1 << pos;
+        const bool settling = checkInputTimers[pos]->isActive();
+        if (!settling && !m_inputTriggered[pos])
+            continue;
+        qint64 since = settling ? m_debounceFrom[pos] : m_port->InputEdgeTime(pos);
+        // A port without sample times: nothing counts as taken.
+        if (since < 0)
+            since = 0;
+        undecided = undecided < 0 ? since : qMin(undecided, since);
+    }
+    // Stopped (also in NG review) the clamp is the stop's; in pulse mode
+    // output 0 is the NG pulse.
+    const bool applies = m_runState != 3 && !m_host->cycleParams()->okNgOutputPulses;
+    m_port->publishOpeningGuard(starts, applies, undecided);
 }
 
 void MouldCycle::takeStartupInputs()
@@ -510,6 +535,9 @@ void MouldCycle::inputSettled(int index)
 {
     checkInputTimers[index]->stop();
     judgeDebounce(index);
+    // The pass is alive while an opening is judged between its runs.
+    if (m_port)
+        publishOpeningGuard();
 }
 
 void MouldCycle::judgeDebounce(int index)

@@ -460,6 +460,12 @@ private:
     bool awaitNewFrames(int k);
     void stallCameras(unsigned cameras);
     void judgeDebounce(int index);
+    // Tells the port which inputs start a cycle, whether the clamp is the
+    // cycle's to withhold, and which activations it has not taken yet (in
+    // their debounce, or triggered and waiting for their cycle), so that
+    // the board link withholds the clamp for an opening the cycle does not
+    // take in time. Called once the outputs that follow are applied.
+    void publishOpeningGuard();
     void recoverStalledCameras();
     qint64 clockMs() const;
     bool recheckFramesFresh() const;

@@ -5,6 +5,7 @@
 #include "app/params/sysparams.h"
 #include "machineio/ioboardlink.h"
 #include "machineio/iothread.h"
+#include "machineio/openingguard.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -105,6 +106,8 @@ ControlPort::ControlPort()
         g_sharedInputSampledAt = 0;
         g_sharedOutputHeld = false;
         g_sharedFirstEcho = -1;
+        g_sharedOpeningGuard = OpeningGuard();
+        g_sharedBoardAnswering = false;
         m_sampledAt = 0;
     }
     if (outputWord != g_signalledOutputWord) {
@@ -218,6 +221,7 @@ bool ControlPort::CheckInputEdge(int index)
     }
 
     lastInputLevel[index] = raw;
+    m_edgesSeenAt[index] = m_sampledAt;
     if (edge) {
         // An edge from a level change the history does not hold counts from
         // the latest report.
@@ -363,7 +367,13 @@ void ControlPort::stopIOThread()
     // The thread may have left frames unsent, one of them with an older
     // word; everything goes out before the program ends, this word last, and
     // the driver is drained so that an exit cannot drop it.
-    bool sent = sendIOBoardFrame(port, IOBoard::kSetOutputs, uint16_t(outputWord));
+    // What the thread withheld for an opening nobody took stays withheld.
+    const int32_t last = ioThread ? ioThread->wordToSend(outputWord) : outputWord;
+    if (last != outputWord)
+        qWarning().noquote() << QStringLiteral("io board: the last word keeps the clamp withheld (0x%1): an opening "
+                                               "the cycle has not taken, or the board not watched")
+                                    .arg(uint(last) & 0x3FFu, 3, 16, QLatin1Char('0'));
+    bool sent = sendIOBoardFrame(port, IOBoard::kSetOutputs, uint16_t(last));
     QElapsedTimer waited;
     waited.start();
     while (sent && port->bytesToWrite() > 0 && waited.elapsed() < 1000)
@@ -371,4 +381,39 @@ void ControlPort::stopIOThread()
     sent = sent && port->bytesToWrite() == 0 && ::tcdrain(int(port->handle())) == 0;
     if (!sent)
         qWarning().noquote() << "io board: the last output word could not be sent:" << port->errorString();
+}
+
+void ControlPort::publishOpeningGuard(int cycleStarts, bool applies, qint64 undecidedSince)
+{
+    OpeningGuard guard;
+    guard.applies = applies;
+    const int spare = g_liveParams->spareInputFunction;
+    qint64 seen = m_sampledAt;
+    for (int pos = 0; pos < kChannels; ++pos) {
+        if (!bitOf(cycleStarts, pos))
+            continue;
+        // The spare channel (bit 3) is the input it stands in for.
+        guard.startBit[guard.starts] = spare >= 1 && spare <= 3 && pos == spare - 1 ? 3 : pos;
+        guard.startActiveHigh[guard.starts] = !inverted(pos);
+        ++guard.starts;
+        seen = qMin(seen, m_edgesSeenAt[pos]);
+    }
+    // Output 0 active is the clamp withheld; the spare output may double it.
+    guard.clampBits = 1 | (g_liveParams->spareOutputFunction == 1 ? 1 << 3 : 0);
+    guard.clampWithheldLevels = idleLevel(0) ? 0 : guard.clampBits;
+    guard.decidedUpTo = undecidedSince >= 0 ? qMin(seen, undecidedSince - 1) : seen;
+    guard.publishedAt = monotonicMs();
+    bool answering;
+    qint64 answeringSince;
+    {
+        QMutexLocker lock(g_ioMutex);
+        g_sharedOpeningGuard = guard;
+        answering = g_sharedBoardAnswering;
+        answeringSince = g_sharedBoardAnsweringSince;
+    }
+    const bool watched = answering && m_sampledAt >= answeringSince;
+    if (watched != m_boardWatched) {
+        m_boardWatched = watched;
+        emit boardWatchChanged(watched);
+    }
 }

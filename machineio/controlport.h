@@ -49,6 +49,15 @@ public:
     bool inputsKnown() const override { return m_sampledAt > 0; }
     bool echoedActive(int index) const override;
     void holdOutputWord(bool held) override;
+    // Hands the I/O thread what it needs to withhold the clamp by itself
+    // (machineio/openingguard.h): the start inputs as raw bits, the clamp
+    // bits at their withheld levels, and up to when the cycle has taken
+    // every activation of a start input.
+    void publishOpeningGuard(int cycleStarts, bool applies, qint64 undecidedSince) override;
+    // The monitor watches the machine: the board reports its inputs and the
+    // cycle has taken a report since the board was last lost (never before
+    // its first report). Updated as the cycle publishes.
+    bool boardWatched() const { return m_boardWatched; }
     // Starts the I/O thread; every input change it reports runs onChange,
     // queued into the thread of context (the cycle's pass in the monitor).
     // False, logged as an error, when no receiver could be connected: the
@@ -77,6 +86,8 @@ public:
 signals:
     // The published output word changed.
     void sigIOChange();
+    // boardWatched() changed.
+    void boardWatchChanged(bool watched);
 
 public:
     // One change of the board's input word, at the I/O thread's monotonic
@@ -113,6 +124,10 @@ private:
     // CheckInputEdge, and of the one the last edge reported (-1: none).
     qint64 m_activationAt[10];
     qint64 m_edgeAt[10];
+    // The I/O thread's time of the latest report when CheckInputEdge last
+    // reported input i's edges: every activation up to it has been seen.
+    qint64 m_edgesSeenAt[10] = {};
+    bool m_boardWatched = false;
 };
 
 extern ControlPort *g_controlPort;

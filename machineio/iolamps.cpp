@@ -50,7 +50,7 @@ void IOWidget_Item::paintEvent(QPaintEvent *event)
 {
     {
         QPainter painter(this);
-        const QColor colour = on ? QColor(Qt::green) : QColor(Qt::red);
+        const QColor colour = unknown ? QColor(Qt::gray) : on ? QColor(Qt::green) : QColor(Qt::red);
         painter.setPen(colour);
         painter.setBrush(colour);
         painter.drawEllipse(QRect(12, 0, 36, 36));
@@ -112,11 +112,14 @@ void IOStatusWidget_2::refresh()
 {
     if (!g_controlPort)
         return;
+    const bool watched = g_controlPort->boardWatched();
     for (int i = 0; i < kLamps; ++i) {
         for (IOWidget_Item *lamp : {inputLamps[i], outputLamps[i]}) {
             const bool state = g_controlPort->GetIO(!lamp->isInput, i);
-            if (state != lamp->on) {
+            const bool unknown = lamp->isInput && !watched;
+            if (state != lamp->on || unknown != lamp->unknown) {
                 lamp->on = state;
+                lamp->unknown = unknown;
                 lamp->update();
             }
         }

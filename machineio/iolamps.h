@@ -1,8 +1,9 @@
 #pragma once
 // The machine I/O lamps at the left of the bottom dock: one row of input
 // lamps and one of output lamps, each a disc (green while its bit reads
-// true, red otherwise) with a short caption. They only show; pressing one
-// does nothing.
+// true, red otherwise) with a short caption. While the monitor does not
+// watch the board (its line or its reports lost, its inputs not known yet)
+// the input lamps are grey. They only show; pressing one does nothing.
 
 #include <QPushButton>
 #include <QWidget>
@@ -17,6 +18,9 @@ public:
 
     // The lamp's bit reads true (green).
     bool on = false;
+    // The bit is not known (grey): an input while the monitor does not
+    // watch the board.
+    bool unknown = false;
     bool isInput;
     int index;
 

@@ -46,6 +46,18 @@ public:
     }
     // The cycle's sign of life for the board's watchdog.
     virtual void Heartbeat() = 0;
+    // For a board link that withholds the clamp by itself when the cycle
+    // does not take an opening in time: the inputs that start a cycle (bit
+    // p: position p), whether the clamp is the cycle's to withhold now, and
+    // since when (InputEdgeTime's clock) an activation of one of them still
+    // waits for its debounce or its cycle (-1 none). Published once the
+    // outputs that follow from the inputs taken are applied.
+    virtual void publishOpeningGuard(int cycleStarts, bool applies, qint64 undecidedSince)
+    {
+        Q_UNUSED(cycleStarts);
+        Q_UNUSED(applies);
+        Q_UNUSED(undecidedSince);
+    }
     // The board has reported its inputs since the link was made.
     virtual bool inputsKnown() const { return true; }
     // Output index active in the outputs the board's first report echoed:

@@ -404,6 +404,8 @@ QByteArray ModbusServer::handleFrame(const QByteArray &frame, const QHostAddress
         {
             QMutexLocker lock(&tableMutex_);
             values = readRegisters_.mid(start, count);
+            if (start == 0 && !boardWatched_)
+                values[0] = 0;
         }
         QByteArray reply = frame.left(4); // transaction and protocol id
         appendBe16(reply, quint16(3 + 2 * count));
@@ -468,6 +470,12 @@ void ModbusServer::deliverWrites()
     }
     if (!written.isEmpty())
         emit sigWriteChange(written);
+}
+
+void ModbusServer::setBoardWatched(bool watched)
+{
+    QMutexLocker lock(&tableMutex_);
+    boardWatched_ = watched;
 }
 
 void ModbusServer::setReadRegister(int index, quint16 value)

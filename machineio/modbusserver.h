@@ -37,6 +37,10 @@ public:
     ModbusServer();
     ~ModbusServer() override;
 
+    // Register 0 says detection runs (1) only while the monitor watches the
+    // machine: while the board is lost, or its inputs are not known yet, it
+    // reads 0 whatever was set. Watched until told otherwise.
+    void setBoardWatched(bool watched);
     void setReadRegister(int index, quint16 value);
     void setReadRegisters(int start, QVector<quint16> values);
     // Leaves value untouched for an index outside the table.
@@ -114,6 +118,7 @@ private:
     QList<QHostAddress> writeClients_;
 
     QVector<quint16> readRegisters_;
+    bool boardWatched_ = true;
     QVector<quint16> writeRegisters_;
     // Under tableMutex_: written since the last delivery, and whether a
     // delivery is already queued.

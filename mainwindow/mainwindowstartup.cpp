@@ -184,6 +184,9 @@ void MoJuWizard::startMonitor()
     // 16. Modbus.
     m_modbusServer = new ModbusServer;
     connect(m_modbusServer, &ModbusServer::sigWriteChange, this, &MoJuWizard::SlotModbusDataChange);
+    // Register 0 reads running only while the board's inputs are known.
+    m_modbusServer->setBoardWatched(g_controlPort->boardWatched());
+    connect(g_controlPort, &ControlPort::boardWatchChanged, m_modbusServer, &ModbusServer::setBoardWatched);
 
     // 17. Hidden child screens and the zoom slider; the password box.
     createPagedScreen();

@@ -15,6 +15,8 @@ Commands, one per line on the control FIFO (or on standard input):
   on N / off N      input N high / low
   pulse N [MS]      input N high for MS milliseconds (default 300)
   word X            the whole input word (decimal or 0x...)
+  silent / answer   stop answering the polls (the frames are still read and
+                    the output changes still printed) / answer them again
   stats             one line on the polls since the start or the last reset
   reset             starts the poll figures again
   quit
@@ -94,6 +96,7 @@ class Board:
         self.pulse_ends = {}  # input -> time it goes low
         self.pending = b""
         self.figures = PollFigures()
+        self.silent = False
 
     def say(self, text):
         line = "%s %s" % (stamp(), text)
@@ -133,6 +136,8 @@ class Board:
                     self.say(self.describe(value) + changed)
             elif command == 2:
                 polls += 1
+                if self.silent:
+                    continue
                 echo = 0x3FF if self.outputs is None else self.outputs & 0x3FF
                 body = bytes([0x5F, 2, self.inputs & 0xFF, self.inputs >> 8, echo & 0xFF, echo >> 8])
                 answer += body + bytes([sum(body) & 0xFF, 0xF5])
@@ -163,6 +168,9 @@ class Board:
                 ms = int(parts[2]) if len(parts) > 2 else 300
                 self.set_input(n, True)
                 self.pulse_ends[n] = now + ms / 1000.0
+            elif parts[0] in ("silent", "answer"):
+                self.silent = parts[0] == "silent"
+                self.say("polls %s" % ("not answered" if self.silent else "answered"))
             elif parts[0] == "word":
                 self.inputs = int(parts[1], 0) & 0xFFFF
                 self.say("inputs 0x%03X" % self.inputs)

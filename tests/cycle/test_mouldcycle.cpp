@@ -62,6 +62,21 @@ public:
     // Outputs active in the board's first report (the word it kept).
     bool echoed[10] = {};
     bool echoedActive(int index) const override { return index >= 0 && index < 10 && echoed[index]; }
+    // Each description the cycle published: "starts/applies/undecided" with
+    // undecided "-" for none, "~" for some, and whether the clamp was
+    // withheld in the word applied then ("=0" or "=-").
+    QStringList guards;
+    int guardStarts = -1;
+    void publishOpeningGuard(int cycleStarts, bool applies, qint64 undecidedSince) override
+    {
+        guardStarts = cycleStarts;
+        const QString undecided = undecidedSince < 0 ? QStringLiteral("-") : QStringLiteral("~");
+        guards << QStringLiteral("%1/%2/%3=%4")
+                      .arg(cycleStarts, 0, 2)
+                      .arg(applies ? 1 : 0)
+                      .arg(undecided)
+                      .arg(applied[0] ? QStringLiteral("0") : QStringLiteral("-"));
+    }
     // The input goes active: an edge, and the level while it stays.
     void press(int index)
     {
@@ -2234,6 +2249,77 @@ private slots:
         }
         QTEST(pictures.steps, "steps");
         QTEST(QStringLiteral("%1,%2").arg(b.cycle.pictureState(0, 1)).arg(b.cycle.pictureState(1, 1)), "pictures");
+    }
+
+    // After every pass the board link is told which inputs start a cycle
+    // (the trigger rules in force) and whether the clamp is the cycle's to
+    // withhold (detecting, not in pulse mode).
+    void openingGuardDescribesTheStarts_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("subMode");
+        QTest::addColumn<int>("separateSignals");
+        QTest::addColumn<int>("pulses");
+        QTest::addColumn<int>("runState");
+        QTest::addColumn<int>("starts");
+        QTest::addColumn<bool>("applies");
+        QTest::newRow("standard") << 0 << 0 << 0 << 0 << 1 << 0b1 << true;
+        QTest::newRow("standard, separate signals") << 0 << 0 << 1 << 0 << 1 << 0b101 << true;
+        QTest::newRow("turntable, first station") << 2 << 0 << 0 << 0 << 1 << 0b1 << true;
+        QTest::newRow("turntable, second station") << 2 << 1 << 0 << 0 << 1 << 0b1000 << true;
+        QTest::newRow("turntable, both") << 2 << 2 << 0 << 0 << 1 << 0b1001 << true;
+        QTest::newRow("re-sampling") << 0 << 0 << 0 << 0 << 2 << 0b1 << true;
+        QTest::newRow("pulse mode") << 0 << 0 << 0 << 1 << 1 << 0b1 << false;
+        QTest::newRow("stopped") << 0 << 0 << 0 << 0 << 3 << 0b1 << false;
+    }
+
+    void openingGuardDescribesTheStarts()
+    {
+        QFETCH(int, type);
+        QFETCH(int, subMode);
+        QFETCH(int, separateSignals);
+        QFETCH(int, pulses);
+        QFETCH(int, runState);
+        QFETCH(int, starts);
+        QFETCH(bool, applies);
+        Bench b;
+        SysParams &p = b.host.params;
+        p.machineType = type;
+        p.machineSubMode = subMode;
+        p.separateDetectSignals = separateSignals;
+        p.okNgOutputPulses = pulses;
+        b.cycle.setRunState(runState);
+        b.cycle.pass();
+        QCOMPARE(b.port.guards.size(), 1);
+        QCOMPARE(b.port.guardStarts, starts);
+        QVERIFY(b.port.guards[0].contains(QStringLiteral("/%1/-").arg(applies ? 1 : 0)));
+    }
+
+    // An opening in its debounce, and one triggered but not yet started, is
+    // not yet the cycle's; it is only once the cycle's own applied word
+    // withholds the clamp (or the debounce found a glitch).
+    void openingIsTakenOnceTheClampIsWithheld_data()
+    {
+        QTest::addColumn<bool>("stillActive");
+        QTest::addColumn<QStringList>("guards");
+        QTest::newRow("an opening") << true << QStringList{"1/1/~=-", "1/1/~=-", "1/1/-=0"};
+        QTest::newRow("a glitch") << false << QStringList{"1/1/~=-", "1/1/-=-", "1/1/-=-"};
+    }
+
+    void openingIsTakenOnceTheClampIsWithheld()
+    {
+        QFETCH(bool, stillActive);
+        QFETCH(QStringList, guards);
+        Bench b;
+        b.host.params.debounceTime = 1;
+        b.host.params.triggerDelay[0] = b.host.params.triggerDelay[1] = 10;
+        b.port.force({});
+        b.port.press(0);
+        b.cycle.pass();
+        b.port.level[0] = stillActive;
+        b.cycle.inputSettled(0); // the debounce timer's expiry
+        b.cycle.pass();
+        QCOMPARE(b.port.guards, guards);
     }
 };
 

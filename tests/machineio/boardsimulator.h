@@ -107,16 +107,16 @@ public:
         std::lock_guard<std::mutex> lock(stateLock);
         return received;
     }
-    int frameCount() const
-    {
-        std::lock_guard<std::mutex> lock(stateLock);
-        return received.size();
-    }
-    // When each of them came (steady clock, ms).
+    // When each of them came (monotonic ms, the clock of monotonicMs()).
     QList<qint64> frameTimes() const
     {
         std::lock_guard<std::mutex> lock(stateLock);
         return receivedAt;
+    }
+    int frameCount() const
+    {
+        std::lock_guard<std::mutex> lock(stateLock);
+        return received.size();
     }
     static qint64 nowMs()
     {

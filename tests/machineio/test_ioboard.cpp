@@ -12,6 +12,7 @@
 #include "tests/common/testsupport.h"
 #include "tests/machineio/boardsimulator.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QSerialPort>
@@ -89,6 +90,70 @@ void countWatchdog(QtMsgType type, const QMessageLogContext &context, const QStr
     g_previousHandler(type, context, text);
 }
 
+// Counts the lines containing each of a few texts while it lives.
+class LineCounter
+{
+public:
+    explicit LineCounter(const QStringList &texts)
+    {
+        QMutexLocker lock(&s_mutex);
+        s_texts = texts;
+        s_counts = QVector<int>(texts.size(), 0);
+        s_previous = qInstallMessageHandler(count);
+    }
+    ~LineCounter() { qInstallMessageHandler(s_previous); }
+    int operator[](int i) const
+    {
+        QMutexLocker lock(&s_mutex);
+        return s_counts.value(i);
+    }
+    QString last(int i) const
+    {
+        QMutexLocker lock(&s_mutex);
+        return s_last.value(i);
+    }
+
+private:
+    static void count(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        {
+            QMutexLocker lock(&s_mutex);
+            for (int i = 0; i < s_texts.size(); ++i) {
+                if (text.contains(s_texts[i])) {
+                    ++s_counts[i];
+                    s_last[i] = text;
+                }
+            }
+        }
+        s_previous(type, context, text);
+    }
+    static inline QMutex s_mutex;
+    static inline QStringList s_texts;
+    static inline QVector<int> s_counts;
+    static inline QHash<int, QString> s_last;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// The outputs the board was sent, in order, each run of one word once.
+QList<int> outputRuns(const QList<QByteArray> &frames)
+{
+    QList<int> runs;
+    for (const QByteArray &f : frames) {
+        const int word = quint8(f[2]) | (quint8(f[3]) << 8);
+        if (quint8(f[1]) == 1 && (runs.isEmpty() || runs.last() != word))
+            runs << word;
+    }
+    return runs;
+}
+
+QString hexWords(const QList<int> &words)
+{
+    QStringList text;
+    for (int w : words)
+        text << QString::number(w, 16);
+    return text.join(' ');
+}
+
 } // namespace
 
 // Stands in for the main window's detection pass.
@@ -128,6 +193,23 @@ class IOBoardTest : public QObject
         board->send(BoardSimulator::inputReport(0x2AA));
         QTRY_COMPARE_WITH_TIMEOUT(sharedInputWord(), 0x2AA, kPatienceMs);
         QTRY_VERIFY_WITH_TIMEOUT(receiver.runs > 0, kPatienceMs);
+    }
+
+    // The cycle's pass as the port sees it: every input's edges taken, then
+    // the description published. Its own word never withholds the clamp, so
+    // whatever the board gets withheld comes from the I/O thread.
+    void pass(bool applies = true, qint64 undecidedSince = -1)
+    {
+        for (int i = 0; i < 10; ++i)
+            control->CheckInputEdge(i);
+        control->publishOpeningGuard(0x1, applies, undecidedSince);
+    }
+    // ... and waits until the I/O thread has gone round with it.
+    void passAndSettle(bool applies = true)
+    {
+        pass(applies);
+        const int polls = board->polls().size();
+        QTRY_VERIFY_WITH_TIMEOUT(board->polls().size() > polls + 2, kPatienceMs);
     }
 
 private slots:
@@ -446,6 +528,171 @@ private slots:
         QCOMPARE(warningsWhileHeld, 1);
         QCOMPARE(g_watchdogWarnings.loadRelaxed(), 1);
         QCOMPARE(g_watchdogClears.loadRelaxed(), 1);
+    }
+
+    // A mould opening that no pass takes is withheld by the I/O thread, at
+    // the clamp's levels (its idle level, the spare output doubling it),
+    // from the opening's raw bit (its inversion, the spare input standing
+    // in for it), until a pass has taken it; never in pulse mode.
+    void openingNotTakenIsWithheld_data()
+    {
+        QTest::addColumn<int>("idle0");       // SysParams.outputInitialState[0]
+        QTest::addColumn<int>("invert0");     // SysParams.inputInvert[0]
+        QTest::addColumn<int>("spareInput");  // SysParams.spareInputFunction
+        QTest::addColumn<int>("spareOutput"); // SysParams.spareOutputFunction
+        QTest::addColumn<int>("closed");      // the board's inputs, mould closed
+        QTest::addColumn<int>("open");        // ... and open
+        QTest::addColumn<bool>("applies");    // not in pulse mode
+        QTest::addColumn<int>("released");    // the word the cycle keeps
+        QTest::addColumn<int>("withheld");    // what the board gets meanwhile
+        QTest::newRow("factory levels") << 1 << 0 << 0 << 0 << 0x000 << 0x001 << true << 0xFFFF << 0xFFFE;
+        QTest::newRow("input inverted, clamp withheld at level 1")
+            << 0 << 1 << 0 << 0 << 0x001 << 0x000 << true << 0xFFFE << 0xFFFF;
+        QTest::newRow("spare input and output stand for them")
+            << 1 << 0 << 1 << 1 << 0x001 << 0x008 << true << 0xFFFF << 0xFFF6;
+        QTest::newRow("pulse mode") << 1 << 0 << 0 << 0 << 0x000 << 0x001 << false << 0xFFFF << 0xFFFF;
+    }
+
+    void openingNotTakenIsWithheld()
+    {
+        QFETCH(int, idle0);
+        QFETCH(int, invert0);
+        QFETCH(int, spareInput);
+        QFETCH(int, spareOutput);
+        QFETCH(int, closed);
+        QFETCH(int, open);
+        QFETCH(bool, applies);
+        QFETCH(int, released);
+        QFETCH(int, withheld);
+        params.outputInitialState[0] = idle0;
+        params.inputInvert[0] = invert0;
+        params.spareInputFunction = spareInput;
+        params.spareOutputFunction = spareOutput;
+        board->inputs = closed;
+        LineCounter lines({QStringLiteral("has not been taken by the cycle"), QStringLiteral("the cycle took")});
+        startBoard(true);
+        QTRY_VERIFY_WITH_TIMEOUT((control->CheckInputEdge(0), control->inputsKnown()), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT((pass(applies), board->outputs() == released), kPatienceMs);
+        passAndSettle(applies);
+
+        // No pass from here on: the GUI thread is stalled.
+        board->inputs = open;
+        if (applies) {
+            QTRY_COMPARE_WITH_TIMEOUT(board->outputs(), withheld, kPatienceMs);
+        } else {
+            QTest::qWait(1000);
+            QCOMPARE(board->outputs(), released);
+        }
+        QTest::qWait(200);
+        QCOMPARE(board->outputs(), withheld);
+
+        // A pass takes the opening: the board gets the cycle's word again.
+        pass(applies);
+        QTRY_COMPARE_WITH_TIMEOUT(board->outputs(), released, kPatienceMs);
+        const QList<int> words = outputRuns(board->frames());
+        const QList<int> expected = applies ? QList<int>{released, withheld, released} : QList<int>{released};
+        QVERIFY2(words == expected, qPrintable(hexWords(words)));
+        QCOMPARE(lines[0], applies ? 1 : 0);
+        QCOMPARE(lines[1], applies ? 1 : 0);
+    }
+
+    // The link ends (the program's stop) while the I/O thread withholds the
+    // clamp for an opening no pass took: the last word keeps it withheld.
+    void stopKeepsWhatTheThreadWithheld()
+    {
+        startBoard(true);
+        QTRY_VERIFY_WITH_TIMEOUT((control->CheckInputEdge(0), control->inputsKnown()), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT((pass(), board->outputs() == 0xFFFF), kPatienceMs);
+        passAndSettle();
+        board->inputs = 0x001;
+        QTRY_COMPARE_WITH_TIMEOUT(board->outputs(), 0xFFFE, kPatienceMs);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("the last word keeps the clamp withheld"));
+        control->stopIOThread();
+        QTRY_VERIFY_WITH_TIMEOUT(board->frames().size() > 0 && quint8(board->frames().last()[1]) == 1, kPatienceMs);
+        QCOMPARE(board->outputs(), 0xFFFE);
+        QCOMPARE(control->outputWord & 0x3FF, 0x3FF);
+    }
+
+    // A pass that runs, with the opening still in its debounce, is no
+    // stall however long the debounce takes; the pass stopping inside it is.
+    void openingInItsDebounceWaitsForThePass()
+    {
+        startBoard(true);
+        QTRY_VERIFY_WITH_TIMEOUT((control->CheckInputEdge(0), control->inputsKnown()), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT((pass(), board->outputs() == 0xFFFF), kPatienceMs);
+        passAndSettle();
+        board->inputs = 0x001;
+        // Taken by a pass that starts its debounce.
+        QTRY_VERIFY_WITH_TIMEOUT((control->CheckInputEdge(0), control->GetIO(false, 0)), kPatienceMs);
+        const qint64 edgeAt = control->InputEdgeTime(0);
+        QVERIFY(edgeAt > 0);
+        QElapsedTimer running;
+        running.start();
+        while (running.elapsed() < 1000) {
+            pass(true, edgeAt);
+            QTest::qWait(50);
+        }
+        QCOMPARE(board->outputs(), 0xFFFF);
+        QTRY_COMPARE_WITH_TIMEOUT(board->outputs(), 0xFFFE, kPatienceMs);
+        // Judged no opening by the pass: its word goes out.
+        pass();
+        QTRY_COMPARE_WITH_TIMEOUT(board->outputs(), 0xFFFF, kPatienceMs);
+        QCOMPARE(outputRuns(board->frames()), (QList<int>{0xFFFF, 0xFFFE, 0xFFFF}));
+    }
+
+    // A board that reads its frames but stops reporting is lost: told once,
+    // the status says the monitor does not watch, and every frame it is
+    // sent withholds the clamp until it reports again and the pass has
+    // taken that report; told again, with how long it was silent.
+    void silentBoardIsLost()
+    {
+        LineCounter lines({QStringLiteral("no input report from the board"), QStringLiteral("answers again after")});
+        QTimer passes;
+        connect(&passes, &QTimer::timeout, this, [this] { pass(); });
+        startBoard(true);
+        QTRY_VERIFY_WITH_TIMEOUT((control->CheckInputEdge(0), control->inputsKnown()), kPatienceMs);
+        passes.start(100);
+        QTRY_VERIFY_WITH_TIMEOUT(control->boardWatched() && board->outputs() == 0xFFFF, kPatienceMs);
+        QCOMPARE(lines[0], 0);
+
+        board->answerPolls = false;
+        QTRY_COMPARE_WITH_TIMEOUT(board->outputs(), 0xFFFE, kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!control->boardWatched(), kPatienceMs);
+        // Sent without a report to answer, again and again.
+        const int sent = board->count(1);
+        QTest::qWait(500);
+        QVERIFY2(board->count(1) > sent + 10, qPrintable(QStringLiteral("%1 -> %2").arg(sent).arg(board->count(1))));
+        QCOMPARE(lines[0], 1);
+        QCOMPARE(lines[1], 0);
+
+        board->answerPolls = true;
+        QTRY_COMPARE_WITH_TIMEOUT(board->outputs(), 0xFFFF, kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(control->boardWatched(), kPatienceMs);
+        passes.stop();
+        QCOMPARE(lines[0], 1);
+        QCOMPARE(lines[1], 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("after \\d+\\.\\d s")).match(lines.last(1)).hasMatch(),
+                 qPrintable(lines.last(1)));
+        QCOMPARE(outputRuns(board->frames()), (QList<int>{0xFFFF, 0xFFFE, 0xFFFF}));
+    }
+
+    // The watchdog holds the traffic: the last word the board gets before
+    // it withholds the clamp, opening or not, while the cycle withholds it.
+    void watchdogHoldEndsOnAWithheldWord()
+    {
+        startBoard(true);
+        QTRY_VERIFY_WITH_TIMEOUT((control->CheckInputEdge(0), control->inputsKnown()), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT((pass(), board->outputs() == 0xFFFF), kPatienceMs);
+        heartbeatTimer.stop();
+        control->ioThread->heartbeat.storeRelaxed(IOThread::nowSeconds() - 20);
+        QTRY_COMPARE_WITH_TIMEOUT(board->outputs(), 0xFFFE, kPatienceMs);
+        const int frames = board->frameCount();
+        QTest::qWait(1500);
+        QCOMPARE(board->frameCount(), frames);
+        control->Heartbeat();
+        heartbeatTimer.start();
+        QTRY_VERIFY_WITH_TIMEOUT((pass(), board->outputs() == 0xFFFF), kPatienceMs);
+        QCOMPARE(outputRuns(board->frames()), (QList<int>{0xFFFF, 0xFFFE, 0xFFFF}));
     }
 
     void closedPortLeavesTheWordsWorking()

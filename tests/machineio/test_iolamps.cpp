@@ -8,6 +8,7 @@
 #include "app/params/sysparams.h"
 #include "machineio/controlport.h"
 #include "machineio/iolamps.h"
+#include "machineio/openingguard.h"
 #include "tests/common/testsupport.h"
 #include "tests/machineio/boardsimulator.h"
 
@@ -30,7 +31,7 @@ QColor lampColour(IOWidget_Item *lamp)
 } // namespace
 
 // Stands in for the main window's detection pass: it takes the inputs over
-// as the main loop does.
+// and tells the port so, as the cycle's pass does.
 class MainLoop : public QObject
 {
     Q_OBJECT
@@ -39,6 +40,7 @@ public slots:
     {
         for (int i = 0; i < 10; ++i)
             g_controlPort->CheckInputEdge(i);
+        g_controlPort->publishOpeningGuard(0, false, -1);
     }
 };
 
@@ -48,10 +50,13 @@ class IOLampsTest : public QObject
     SysParams params;
     std::unique_ptr<ControlPort> control;
 
+    // The words as the I/O thread leaves them for a board that reports.
     void setInputs(int word)
     {
         QMutexLocker lock(g_ioMutex);
         g_sharedInputWord = word;
+        g_sharedBoardAnswering = true;
+        g_sharedBoardAnsweringSince = 0;
     }
 
 private slots:
@@ -125,10 +130,13 @@ private slots:
         params.inputInvert[4] = 1;
         IOStatusWidget_2 row;
         // Idle outputs are level 1 (green); inputs start inactive except
-        // the inverted one.
+        // the inverted one, and grey until a board has reported them.
         QTRY_VERIFY(row.outputLamps[0]->on);
         QVERIFY(!row.inputLamps[0]->on);
         QVERIFY(row.inputLamps[4]->on);
+        QVERIFY(row.inputLamps[0]->unknown && !row.outputLamps[0]->unknown);
+        QCOMPARE(lampColour(row.inputLamps[4]), QColor(Qt::gray));
+        QCOMPARE(lampColour(row.outputLamps[0]), QColor(Qt::green));
 
         // An output set but not applied shows at the next poll.
         control->SetOutput(2, true);
@@ -141,7 +149,9 @@ private slots:
         QTest::qWait(50);
         QVERIFY(!row.inputLamps[0]->on);
         control->CheckInputEdge(0);
+        control->publishOpeningGuard(0, false, -1);
         QTRY_VERIFY(row.inputLamps[0]->on);
+        QTRY_VERIFY(!row.inputLamps[0]->unknown);
         QCOMPARE(lampColour(row.inputLamps[0]), QColor(Qt::green));
         QVERIFY(!row.inputLamps[4]->on); // inverted input at level 1
         QVERIFY(row.inputLamps[7]->on);
@@ -183,6 +193,10 @@ private slots:
         QTimer heartbeat;
         connect(&heartbeat, &QTimer::timeout, control.get(), &ControlPort::Heartbeat);
         heartbeat.start(500);
+        // The pass also runs every 100 ms without an input change.
+        QTimer pass;
+        connect(&pass, &QTimer::timeout, &mainLoop, &MainLoop::Run);
+        pass.start(100);
         control->StartIOThread(&mainLoop, &MainLoop::Run);
         IOStatusWidget_2 row;
         row.show();
@@ -194,6 +208,16 @@ private slots:
         board.inputs = 0x002;
         QTRY_VERIFY_WITH_TIMEOUT(!row.inputLamps[0]->on, kPatienceMs);
         QCOMPARE(lampColour(row.inputLamps[0]), QColor(Qt::red));
+
+        // A board that stops reporting leaves the inputs unknown; once it
+        // reports again and the loop has taken that, they show again.
+        board.answerPolls = false;
+        QTRY_VERIFY_WITH_TIMEOUT(row.inputLamps[1]->unknown, kPatienceMs);
+        QCOMPARE(lampColour(row.inputLamps[1]), QColor(Qt::gray));
+        QVERIFY(!control->boardWatched());
+        board.answerPolls = true;
+        QTRY_VERIFY_WITH_TIMEOUT(!row.inputLamps[1]->unknown, kPatienceMs);
+        QCOMPARE(lampColour(row.inputLamps[1]), QColor(Qt::green));
 
         control->SetOutput(1, true);
         control->ApplyOutputs();

@@ -275,6 +275,25 @@ private slots:
         QCOMPARE(block[124], uint16_t(0xA499));
     }
 
+    // While the monitor does not watch the board, register 0 reads 0
+    // (not running) whatever the window set; the rest of the table, and
+    // register 0 once watched again, read as set.
+    void registerZeroOnlyWhileWatched()
+    {
+        server->setReadRegister(0, 1);
+        ModbusClient client(port);
+        QCOMPARE(modbus_connect(client.ctx), 0);
+        uint16_t regs[3] = {};
+        server->setBoardWatched(false);
+        QCOMPARE(modbus_read_registers(client.ctx, 0, 3, regs), 3);
+        server->setBoardWatched(true);
+        QCOMPARE(regs[0], uint16_t(0));
+        QCOMPARE(regs[1], uint16_t(0x5678));
+        QCOMPARE(regs[2], uint16_t(0x9ABC));
+        QCOMPARE(modbus_read_registers(client.ctx, 0, 1, regs), 1);
+        QCOMPARE(regs[0], uint16_t(1));
+    }
+
     void clientWritesRegisters()
     {
         ModbusClient client(port);
