@@ -39,6 +39,8 @@ const int kFinalPixels = 8000;
 // off a fine texture's best; with the weaker, the bilinear read-back the
 // template never went through pulls a fit on sharp edges.
 const double kFitBlur[2] = {1.5, 1.0};
+// The fits' pixels are picked per cell of a grid this many cells across.
+const int kPickGrid = 8;
 // A blurred pixel this close to an image's border is read off the mirror
 // image beyond it (template and search image alike): fits leave them out.
 int blurMargin(int stage)
@@ -72,6 +74,9 @@ const float kAlikeTurnReach = 12.0f;
 const float kAlikeTurnStep = 0.5f;
 const float kAlikeTurnLeast = 1.5f;
 const int kAlikeTurnsKept = 4;
+// Half the side of the area about the template's centre they are looked
+// for in.
+const int kAlikeHalf = 100;
 // Rounds of jumps by those shifts and turns, and in the first the turns
 // (scan steps each way) tried from the best.
 const int kJumpRounds = 8;
@@ -152,12 +157,20 @@ bool TemplateLocator::init(const cv::Mat &templ, double similarityPercent, int a
             greyMask = mask.clone();
         m_templateSize = templ.size();
         m_footprint = int(std::ceil(0.5 * std::hypot(double(templ.cols), double(templ.rows))));
-        for (int k = 0; k < 3; ++k) {
+        // The fits' pixels: the strongest of the template blurred much, and
+        // of it blurred less (three sets of those).
+        for (int stage = 0; stage < 2; ++stage) {
             cv::Mat blurred;
-            cv::GaussianBlur(templ, blurred, cv::Size(0, 0), kFitBlur[k < 2 ? k : 1]);
-            m_fit[k].pick(blurred, greyMask, kFitPixels[k], blurMargin(k < 2 ? k : 1));
-            if (k == 2)
-                m_final.pick(blurred, greyMask, kFinalPixels, blurMargin(1));
+            cv::GaussianBlur(templ, blurred, cv::Size(0, 0), kFitBlur[stage]);
+            const int most = stage == 0 ? kFitPixels[0] : kFinalPixels;
+            const auto ranked = strongestPixels(blurred, greyMask, most, blurMargin(stage));
+            if (stage == 0) {
+                m_fit[0].pick(blurred, ranked, kFitPixels[0]);
+            } else {
+                m_fit[1].pick(blurred, ranked, kFitPixels[1]);
+                m_fit[2].pick(blurred, ranked, kFitPixels[2]);
+                m_final.pick(blurred, ranked, kFinalPixels);
+            }
         }
         m_every.every(templ, greyMask, 1.0);
         m_rank.every(templ, greyMask, std::min(0.25, double(kRankPixels) / double(std::max<size_t>(1, templ.total()))));
@@ -650,35 +663,77 @@ std::vector<TemplateLocator::Pose> TemplateLocator::greyScan() const
 }
 
 // The template pixels of the strongest gradient (inside the mask, off the
-// border), where a pose's error shows most.
-void TemplateLocator::FitSet::pick(const cv::Mat &templ, const cv::Mat &mask, int count, int margin)
+// border), where a pose's error shows most, per cell of an 8 x 8 grid and
+// the strongest first (equal ones in row order): as many as a pick of
+// `most` takes from each cell, so that a large template sorts a few of
+// its pixels, not all.
+std::vector<std::vector<cv::Point>> TemplateLocator::strongestPixels(const cv::Mat &templ, const cv::Mat &mask,
+                                                                     int most, int margin)
+{
+    const int grid = kPickGrid;
+    std::vector<std::vector<cv::Point>> ranked(size_t(grid * grid));
+    margin = std::max(1, margin);
+    if (templ.rows <= 2 * margin || templ.cols <= 2 * margin)
+        return ranked;
+    cv::Mat gx, gy;
+    cv::Sobel(templ, gx, CV_16S, 1, 0, 3);
+    cv::Sobel(templ, gy, CV_16S, 0, 1, 3);
+    // (squared magnitude, row-major index): the strongest first.
+    using Strength = std::pair<int, int>;
+    std::vector<std::vector<Strength>> cells(ranked.size());
+    for (auto &cell : cells)
+        cell.reserve(templ.total() / cells.size() + 16);
+    std::vector<int> cellOfColumn(size_t(templ.cols));
+    for (int x = 0; x < templ.cols; ++x)
+        cellOfColumn[size_t(x)] = x * grid / templ.cols;
+    for (int y = margin; y + margin < templ.rows; ++y) {
+        const short *rx = gx.ptr<short>(y), *ry = gy.ptr<short>(y);
+        const uchar *rm = mask.empty() ? nullptr : mask.ptr<uchar>(y);
+        std::vector<Strength> *row = &cells[size_t((y * grid / templ.rows) * grid)];
+        for (int x = margin; x + margin < templ.cols; ++x) {
+            const int m2 = int(rx[x]) * rx[x] + int(ry[x]) * ry[x];
+            if (m2 > 0 && (!rm || rm[x]))
+                row[cellOfColumn[size_t(x)]].emplace_back(m2, y * templ.cols + x);
+        }
+    }
+    // Taken in turns, a rank from every cell that has it: the deepest rank
+    // a pick of `most` reaches.
+    size_t depth = 0, taken = 0, longest = 0;
+    for (const auto &cell : cells)
+        longest = std::max(longest, cell.size());
+    while (depth < longest && taken < size_t(most)) {
+        for (const auto &cell : cells)
+            if (cell.size() > depth)
+                ++taken;
+        ++depth;
+    }
+    const auto stronger = [](const Strength &l, const Strength &r) {
+        return l.first > r.first || (l.first == r.first && l.second < r.second);
+    };
+    for (size_t c = 0; c < cells.size(); ++c) {
+        auto &cell = cells[c];
+        const size_t keep = std::min(depth, cell.size());
+        std::nth_element(cell.begin(), cell.begin() + std::ptrdiff_t(keep), cell.end(), stronger);
+        std::sort(cell.begin(), cell.begin() + std::ptrdiff_t(keep), stronger);
+        for (size_t i = 0; i < keep; ++i)
+            ranked[c].emplace_back(cell[i].second % templ.cols, cell[i].second / templ.cols);
+    }
+    return ranked;
+}
+
+// The first `count` of the ranked pixels, a rank of every cell in turn, so
+// that every part of the template has its say: the strongest edges alone
+// (a row of stripes) may not hold the place along them.
+void TemplateLocator::FitSet::pick(const cv::Mat &templ, const std::vector<std::vector<cv::Point>> &ranked,
+                                   int count)
 {
     u.clear();
     v.clear();
     t.clear();
-    margin = std::max(1, margin);
-    if (templ.rows <= 2 * margin || templ.cols <= 2 * margin)
-        return;
-    cv::Mat gx, gy, magnitude;
-    cv::Sobel(templ, gx, CV_32F, 1, 0, 3);
-    cv::Sobel(templ, gy, CV_32F, 0, 1, 3);
-    cv::magnitude(gx, gy, magnitude);
-    // The strongest of each cell of an 8 x 8 grid first, in turns, so that
-    // every part of the template has its say: the strongest edges alone
-    // (a row of stripes) may not hold the place along them.
-    const int grid = 8;
-    std::vector<std::vector<std::pair<float, cv::Point>>> cells(size_t(grid * grid));
-    for (int y = margin; y + margin < templ.rows; ++y)
-        for (int x = margin; x + margin < templ.cols; ++x)
-            if ((mask.empty() || mask.at<uchar>(y, x)) && magnitude.at<float>(y, x) > 0.0f)
-                cells[size_t((y * grid / templ.rows) * grid + x * grid / templ.cols)].emplace_back(
-                    magnitude.at<float>(y, x), cv::Point(x, y));
-    for (auto &cell : cells)
-        std::sort(cell.begin(), cell.end(), [](const auto &l, const auto &r) { return l.first > r.first; });
-    std::vector<std::pair<float, cv::Point>> all;
+    std::vector<cv::Point> all;
     for (size_t rank = 0; int(all.size()) < count; ++rank) {
         bool any = false;
-        for (const auto &cell : cells)
+        for (const auto &cell : ranked)
             if (rank < cell.size() && int(all.size()) < count) {
                 all.push_back(cell[rank]);
                 any = true;
@@ -686,31 +741,36 @@ void TemplateLocator::FitSet::pick(const cv::Mat &templ, const cv::Mat &mask, in
         if (!any)
             break;
     }
-    const size_t keep = all.size();
     // In row order: a fit then reads the search image along its rows.
-    std::sort(all.begin(), all.end(), [](const auto &l, const auto &r) {
-        return l.second.y < r.second.y || (l.second.y == r.second.y && l.second.x < r.second.x);
-    });
+    std::sort(all.begin(), all.end(),
+              [](const cv::Point &l, const cv::Point &r) { return l.y < r.y || (l.y == r.y && l.x < r.x); });
     const float hx = float(templ.cols / 2), hy = float(templ.rows / 2);
-    for (size_t i = 0; i < keep; ++i) {
-        u.push_back(float(all[i].second.x) - hx);
-        v.push_back(float(all[i].second.y) - hy);
-        t.push_back(float(templ.at<uchar>(all[i].second)));
+    for (const cv::Point &p : all) {
+        u.push_back(float(p.x) - hx);
+        v.push_back(float(p.y) - hy);
+        t.push_back(float(templ.at<uchar>(p)));
     }
 }
 
 // The shifts (up to kAlikeReach px each way, 3 px or more) at which the
 // template's middle matches the template itself nearly as well as
-// unshifted: local peaks of its correlation, the best kAlikeKept.
+// unshifted: local peaks of its correlation, the best kAlikeKept. Looked
+// for in a bounded area about the template's centre (the whole of a small
+// template): a search needs the alike poses near its best, and over a
+// whole frame they cost seconds.
 void TemplateLocator::findAlikeShifts(const cv::Mat &templ)
 {
     m_alike.clear();
     const int m = kAlikeReach;
-    if (templ.cols <= 2 * m + 8 || templ.rows <= 2 * m + 8)
+    const cv::Point centre(templ.cols / 2, templ.rows / 2);
+    const cv::Rect area = cv::Rect(centre.x - kAlikeHalf, centre.y - kAlikeHalf, 2 * kAlikeHalf, 2 * kAlikeHalf)
+                          & cv::Rect(0, 0, templ.cols, templ.rows);
+    if (area.width <= 2 * m + 8 || area.height <= 2 * m + 8)
         return;
+    const cv::Mat part = templ(area);
+    const cv::Rect middle(m, m, area.width - 2 * m, area.height - 2 * m);
     cv::Mat result;
-    cv::matchTemplate(templ, templ(cv::Rect(m, m, templ.cols - 2 * m, templ.rows - 2 * m)), result,
-                      cv::TM_CCOEFF_NORMED);
+    cv::matchTemplate(part, part(middle), result, cv::TM_CCOEFF_NORMED);
     std::vector<std::pair<float, cv::Point2f>> peaks;
     for (int j = 1; j + 1 < result.rows; ++j)
         for (int i = 1; i + 1 < result.cols; ++i) {
@@ -731,25 +791,31 @@ void TemplateLocator::findAlikeShifts(const cv::Mat &templ)
     // about the template's centre and a shift. The template turned by d
     // (the model's sense), its middle matched against the template at
     // shift t: T(R_d u + t) ~ T(u), so a pose (p, a) may as well be
-    // (p + R_a t, a + d); and the other way round.
+    // (p + R_a t, a + d); and the other way round. Only the area is
+    // turned, from the whole template.
     std::vector<std::pair<float, cv::Point3f>> turns;
-    const cv::Point2f centre(float(templ.cols / 2), float(templ.rows / 2));
-    std::vector<std::pair<float, cv::Point3f>> perTurn;
-    for (float d = -kAlikeTurnReach; d <= kAlikeTurnReach + 1e-3f; d += kAlikeTurnStep) {
-        if (std::abs(d) < kAlikeTurnLeast - 1e-3f) {
-            perTurn.emplace_back(-2.0f, cv::Point3f(0.0f, 0.0f, d));
-            continue;
+    const cv::Point2f pivot(float(centre.x), float(centre.y));
+    const int steps = int(std::floor(kAlikeTurnReach / kAlikeTurnStep + 1e-3f));
+    std::vector<std::pair<float, cv::Point3f>> perTurn(size_t(2 * steps + 1));
+    cv::parallel_for_(cv::Range(-steps, steps + 1), [&](const cv::Range &r) {
+        for (int k = r.start; k < r.end; ++k) {
+            const float d = float(k) * kAlikeTurnStep;
+            auto &out = perTurn[size_t(k + steps)];
+            if (std::abs(d) < kAlikeTurnLeast - 1e-3f) {
+                out = {-2.0f, cv::Point3f(0.0f, 0.0f, d)};
+                continue;
+            }
+            cv::Mat turn = cv::getRotationMatrix2D(pivot, -double(d), 1.0), turned, match;
+            turn.at<double>(0, 2) -= double(area.x);
+            turn.at<double>(1, 2) -= double(area.y);
+            cv::warpAffine(templ, turned, turn, area.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+            cv::matchTemplate(part, turned(middle), match, cv::TM_CCOEFF_NORMED);
+            double v = 0.0;
+            cv::Point at;
+            cv::minMaxLoc(match, nullptr, &v, nullptr, &at);
+            out = {float(v), cv::Point3f(float(at.x - m), float(at.y - m), d)};
         }
-        cv::Mat turned, match;
-        cv::warpAffine(templ, turned, cv::getRotationMatrix2D(centre, -double(d), 1.0), templ.size(),
-                       cv::INTER_LINEAR, cv::BORDER_REPLICATE);
-        cv::matchTemplate(templ, turned(cv::Rect(m, m, templ.cols - 2 * m, templ.rows - 2 * m)), match,
-                          cv::TM_CCOEFF_NORMED);
-        double v = 0.0;
-        cv::Point at;
-        cv::minMaxLoc(match, nullptr, &v, nullptr, &at);
-        perTurn.emplace_back(float(v), cv::Point3f(float(at.x - m), float(at.y - m), d));
-    }
+    });
     for (size_t k = 1; k + 1 < perTurn.size(); ++k)
         if (perTurn[k].first >= kAlikeScore && perTurn[k].first >= perTurn[k - 1].first
             && perTurn[k].first >= perTurn[k + 1].first)
@@ -776,6 +842,10 @@ void TemplateLocator::FitSet::every(const cv::Mat &templ, const cv::Mat &mask, d
     v.clear();
     t.clear();
     cv::RNG draw(0x5eed);
+    const size_t expected = size_t(share * double(templ.total())) + 16;
+    u.reserve(expected);
+    v.reserve(expected);
+    t.reserve(expected);
     const float hx = float(templ.cols / 2), hy = float(templ.rows / 2);
     for (int y = 0; y < templ.rows; ++y)
         for (int x = 0; x < templ.cols; ++x) {

@@ -55,9 +55,11 @@ private:
     // centre and grey values.
     struct FitSet {
         std::vector<float> u, v, t;
-        void pick(const cv::Mat &templ, const cv::Mat &mask, int count, int margin);
+        void pick(const cv::Mat &templ, const std::vector<std::vector<cv::Point>> &ranked, int count);
         void every(const cv::Mat &templ, const cv::Mat &mask, double share);
     };
+    static std::vector<std::vector<cv::Point>> strongestPixels(const cv::Mat &templ, const cv::Mat &mask, int most,
+                                                               int margin);
     void findAlikeShifts(const cv::Mat &templ);
     void prepareSearch(const cv::Mat &search);
     void prepareFields(const cv::Mat &search, const std::vector<Pose> &starts);
