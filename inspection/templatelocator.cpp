@@ -99,6 +99,15 @@ const float kRoundPlace = 2.0f;
 const float kRoundTurn = 3.0f;
 const float kSweepStep = 1.0f;
 const size_t kSweepFitted = 3;
+// A target up to kEdgeReach px past the window's edge (the part of the
+// template that leaves it compared no more) is placed where it lies; a
+// refined position further out, beyond the fit's own error kEdgeSlack,
+// is a target outside the window: not found.
+const float kEdgeReach = 1.0f;
+const float kEdgeSlack = 0.25f;
+// A target this far (px) or more off the whole pixel reported has the
+// angle of a fit with its place free.
+const float kWellOffPixel = 0.25f;
 
 } // namespace
 
@@ -309,8 +318,8 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
                 // rounds either way), or a grey-value place clear of the
                 // window's edge.
                 const ShapeMatch finest = ShapeModel::refineRotatedCandidate(search, shapeModel, p, *edgeBest);
-                edgeInside = finest.position.x >= hx - 1.0f && finest.position.x <= highX + 1.0f
-                             && finest.position.y >= hy - 1.0f && finest.position.y <= highY + 1.0f;
+                edgeInside = finest.position.x >= hx - kEdgeReach && finest.position.x <= highX + kEdgeReach
+                             && finest.position.y >= hy - kEdgeReach && finest.position.y <= highY + kEdgeReach;
                 starts.push_back(Pose{finest.position.x, finest.position.y, finest.angle, -2.0});
             }
             std::vector<Pose> edges;
@@ -381,12 +390,22 @@ bool TemplateLocator::locate(const cv::Mat &search, int *dx, int *dy, double *sc
                 // The frame is turned by the angle about the taught centre:
                 // far from the target a thousandth of a degree shows, so the
                 // answer's angle is fitted on every pixel, and robustly (a
-                // defect in the window would pull it).
-                fitPose(1, m_final, true, &best, true);
+                // defect in the window would pull it). Held at the whole
+                // pixel reported it fits the frame as moved; but where the
+                // target lies well off that pixel (up to half of one), the
+                // fit would make up a turn that moves the far side of the
+                // frame more than that: there the place is left free.
+                Pose free = best;
+                const bool freed = fitPose(1, m_final, false, &free, true);
+                const float offX = std::abs(free.x - best.x), offY = std::abs(free.y - best.y);
+                if (freed && std::max(offX, offY) > kWellOffPixel && offX <= kEdgeReach && offY <= kEdgeReach)
+                    best.angle = free.angle;
+                else
+                    fitPose(1, m_final, true, &best, true);
                 pos[0] = best.x;
                 pos[1] = best.y;
                 a = std::max(-float(angleMax), std::min(float(angleMax), best.angle));
-                found = (edgeInside || bestIsClear)
+                found = (edgeInside || bestIsClear) && best.past <= kEdgeReach + kEdgeSlack
                         && ShapeModel::scoreAt(search, shapeModel, cv::Point(int(pos[0]), int(pos[1])), a)
                                >= p.minScore;
             }
@@ -464,13 +483,14 @@ bool TemplateLocator::inFields(const Pose &q) const
            && (a.y + a.height == rows || q.y + r <= float(a.y + a.height - 1));
 }
 
-// A pose kept to centres within half a pixel of the window, with its
-// correlation on the ranking pixels.
+// A pose kept to centres within kEdgeReach of the window, with its
+// correlation on the ranking pixels and how far past the window it lay.
 TemplateLocator::Pose TemplateLocator::weigh(Pose q, float highX, float highY) const
 {
     const float hx = float(m_templateSize.width / 2), hy = float(m_templateSize.height / 2);
-    q.x = std::max(hx - 0.5f, std::min(highX + 0.5f, q.x));
-    q.y = std::max(hy - 0.5f, std::min(highY + 0.5f, q.y));
+    q.past = std::max({0.0f, hx - q.x, q.x - highX, hy - q.y, q.y - highY});
+    q.x = std::max(hx - kEdgeReach, std::min(highX + kEdgeReach, q.x));
+    q.y = std::max(hy - kEdgeReach, std::min(highY + kEdgeReach, q.y));
     q.correlation = inFields(q) ? windowCorrelation(m_rank, q.x, q.y, q.angle) : -2.0;
     return q;
 }
@@ -1067,7 +1087,8 @@ double TemplateLocator::windowCorrelation(const FitSet &set, float x, float y, f
 // The whole-pixel position reported and the angle that fits it: the frame
 // is turned by this angle about the taught centre, so it must fit the
 // position reported, not a sub-pixel one. Of the pixels around the fitted
-// place (within the window) the one whose fitted angle matches best.
+// place (within kEdgeReach of the window) the one whose fitted angle
+// matches best.
 TemplateLocator::Pose TemplateLocator::settle(const Pose &fitted, float highX, float highY) const
 {
     const float hx = float(m_templateSize.width / 2), hy = float(m_templateSize.height / 2);
@@ -1082,8 +1103,8 @@ TemplateLocator::Pose TemplateLocator::settle(const Pose &fitted, float highX, f
     for (const float x : {rx, rx - 1.0f, rx + 1.0f})
         for (const float y : {ry, ry - 1.0f, ry + 1.0f}) {
             Pose q = fitted;
-            q.x = within(x, hx, highX);
-            q.y = within(y, hy, highY);
+            q.x = within(x, hx - kEdgeReach, highX + kEdgeReach);
+            q.y = within(y, hy - kEdgeReach, highY + kEdgeReach);
             if (best.correlation > -2.0 && q.x == best.x && q.y == best.y)
                 continue;
             q.correlation = windowCorrelation(m_rank, q.x, q.y, q.angle);

@@ -38,10 +38,13 @@ public:
     // one of little contrast), tries from the best the shifts and turns at
     // which the template resembles itself (stripes, gear teeth), and
     // reports the whole-pixel position and angle that match best over the
-    // window's own pixels. Found: the edge search's own position lies in
-    // the window (where the whole template fits, to the pixel it rounds
-    // to) or the place reported lies clear of the window's edge, and the
-    // edge score there, kept within the window, reaches the minimum score.
+    // window's own pixels, up to a pixel past the window's edge (where
+    // the whole template no longer fits) as it lies. Found: the edge
+    // search's own position lies within a pixel of the window (where the
+    // whole template fits) or the place reported lies clear of the
+    // window's edge; the refined position lies no further than a pixel
+    // (and the fit's own error) past the edge; and the edge score there
+    // reaches the minimum score.
     bool locate(const cv::Mat &search, int *dx, int *dy, double *score, double *angle);
 
 private:
@@ -50,6 +53,7 @@ private:
     struct Pose {
         float x = 0.0f, y = 0.0f, angle = 0.0f;
         double correlation = -2.0;
+        float past = 0.0f;  // how far the fit placed it past the window (px)
     };
     // Template pixels a fit or a weighing uses: offsets from the template's
     // centre and grey values.
