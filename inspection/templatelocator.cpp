@@ -39,8 +39,10 @@ const int kFinalPixels = 8000;
 // off a fine texture's best; with the weaker, the bilinear read-back the
 // template never went through pulls a fit on sharp edges.
 const double kFitBlur[2] = {1.5, 1.0};
-// The fits' pixels are picked per cell of a grid this many cells across.
+// The fits' pixels are picked per cell of a grid this many cells across,
+// from all pixels of a template of up to kRankAllPixels.
 const int kPickGrid = 8;
+const size_t kRankAllPixels = size_t(1) << 18;
 // A blurred pixel this close to an image's border is read off the mirror
 // image beyond it (template and search image alike): fits leave them out.
 int blurMargin(int stage)
@@ -684,9 +686,9 @@ std::vector<TemplateLocator::Pose> TemplateLocator::greyScan() const
 
 // The template pixels of the strongest gradient (inside the mask, off the
 // border), where a pose's error shows most, per cell of an 8 x 8 grid and
-// the strongest first (equal ones in row order): as many as a pick of
-// `most` takes from each cell, so that a large template sorts a few of
-// its pixels, not all.
+// the strongest first: of a large template only as many as a pick of
+// `most` takes from each cell, so that it sorts a few of its pixels, not
+// all.
 std::vector<std::vector<cv::Point>> TemplateLocator::strongestPixels(const cv::Mat &templ, const cv::Mat &mask,
                                                                      int most, int margin)
 {
@@ -727,9 +729,11 @@ std::vector<std::vector<cv::Point>> TemplateLocator::strongestPixels(const cv::M
                 ++taken;
         ++depth;
     }
-    const auto stronger = [](const Strength &l, const Strength &r) {
-        return l.first > r.first || (l.first == r.first && l.second < r.second);
-    };
+    // A template of up to kRankAllPixels ranks all its pixels, as the fits
+    // were tuned with: how a sort leaves equal ones moves its fits.
+    if (templ.total() <= kRankAllPixels)
+        depth = longest;
+    const auto stronger = [](const Strength &l, const Strength &r) { return l.first > r.first; };
     for (size_t c = 0; c < cells.size(); ++c) {
         auto &cell = cells[c];
         const size_t keep = std::min(depth, cell.size());
