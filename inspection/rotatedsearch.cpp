@@ -168,6 +168,183 @@ const RotatedSearch::Nearness kSameBump{kRoundPlace, 0.5f * kSweepStep};
 // Slack on float comparisons of angles stepped in floats.
 const float kStepSlack = 1e-3f;
 
+// The joint fit's parameters: place (in the field's pixels), angle
+// (radians), and gain and offset of the search image's grey values.
+struct FitParameters {
+    double x = 0.0, y = 0.0, th = 0.0, gain = 1.0, offset = 0.0;
+};
+
+// Damped Gauss-Newton on one field's grey values over a set's pixels: the
+// parameters x, y, angle, gain and offset, or the last three alone.
+class GreyFit
+{
+public:
+    GreyFit(const cv::Mat &field, const RotatedSearch::FitSet &set, bool angleOnly, float border, double turnLimit)
+        : m_field(field), m_set(set), m_angleOnly(angleOnly), m_np(angleOnly ? 3 : 5), m_low(border),
+          m_maxX(float(field.cols - 1) - border), m_maxY(float(field.rows - 1) - border), m_limit(turnLimit)
+    {
+    }
+    const FitParameters &at() const { return m_at; }
+    bool begin(const FitParameters &p)
+    {
+        m_at = p;
+        return equations(m_at, m_H, m_g, &m_error);
+    }
+    // At most `rounds` steps; false when the equations cannot be solved.
+    bool iterate(int rounds)
+    {
+        double damping = kDampingStart;
+        for (int round = 0; round < rounds; ++round) {
+            cv::Matx<double, 5, 5> A = m_H;
+            for (int a = 0; a < 5; ++a)
+                A(a, a) = a < m_np ? A(a, a) * (1.0 + damping) + kFitRidge : 1.0;
+            cv::Vec<double, 5> step;
+            if (!cv::solve(A, -m_g, step, cv::DECOMP_CHOLESKY))
+                return false;
+            int j = 0;
+            const double sx = m_angleOnly ? 0.0 : step[j++], sy = m_angleOnly ? 0.0 : step[j++];
+            const double st = step[j++], sg = step[j++], so = step[j++];
+            FitParameters next;
+            next.x = m_at.x + sx;
+            next.y = m_at.y + sy;
+            next.th = std::max(-m_limit, std::min(m_limit, m_at.th + st));
+            next.gain = m_at.gain + sg;
+            next.offset = m_at.offset + so;
+            cv::Matx<double, 5, 5> H2;
+            cv::Vec<double, 5> g2;
+            double e2 = 0.0;
+            if (equations(next, H2, g2, &e2) && e2 <= m_error) {
+                m_at = next;
+                m_H = H2;
+                m_g = g2;
+                const bool small =
+                    std::abs(sx) < kArrivedPlace && std::abs(sy) < kArrivedPlace && std::abs(st) < kArrivedTurn;
+                m_error = e2;
+                damping = std::max(kDampingLeast, damping / kDampingFall);
+                if (small)
+                    break;
+            } else {
+                damping *= kDampingRise;
+                if (damping > kDampingMost)
+                    break;
+            }
+        }
+        return true;
+    }
+    // Residuals beyond a cut from their spread where the plain fit ended
+    // (their median absolute value, as a standard deviation) then weigh
+    // less and less (Huber): a defect or a stain in the window pulls the
+    // pose no further. `rounds` more steps with it.
+    bool robustly(int rounds)
+    {
+        std::vector<float> sizes;
+        sizes.reserve(m_set.u.size());
+        const float c = float(std::cos(m_at.th)), sn = float(std::sin(m_at.th));
+        for (size_t k = 0; k < m_set.u.size(); ++k) {
+            const float u = m_set.u[k], v = m_set.v[k];
+            const float wx = float(m_at.x) + c * u - sn * v, wy = float(m_at.y) + sn * u + c * v;
+            if (!inside(wx, wy))
+                continue;
+            float at = 0.0f;
+            readField(m_field, wx, wy, 1, &at);
+            sizes.push_back(std::abs(float(m_at.gain) * at + float(m_at.offset) - m_set.t[k]));
+        }
+        if (!sizes.empty()) {
+            std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2), sizes.end());
+            m_cut = kRobustCut * kMadToSigma * sizes[sizes.size() / 2];
+        }
+        if (!(m_cut > kLeastCut))
+            return true;
+        return equations(m_at, m_H, m_g, &m_error) && iterate(rounds);
+    }
+
+private:
+    bool inside(float wx, float wy) const { return wx >= m_low && wy >= m_low && wx < m_maxX && wy < m_maxY; }
+    // The normal equations and the mean squared error at p, summed in
+    // single precision over a few hundred pixels; false (the error
+    // infinite) when too few of them fall inside.
+    bool equations(const FitParameters &p, cv::Matx<double, 5, 5> &H, cv::Vec<double, 5> &g, double *error) const
+    {
+        const size_t n = m_set.u.size();
+        const float c = float(std::cos(p.th)), s = float(std::sin(p.th));
+        const float gx0 = float(p.x), gy0 = float(p.y), fg = float(p.gain), fo = float(p.offset);
+        const float cut = m_cut;
+        float h[15] = {0.0f}, b[5] = {0.0f}, sum = 0.0f;  // h[14]: the weights
+        size_t used = 0;
+        for (size_t k = 0; k < n; ++k) {
+            const float u = m_set.u[k], v = m_set.v[k];
+            const float wx = gx0 + c * u - s * v, wy = gy0 + s * u + c * v;
+            if (!inside(wx, wy))
+                continue;
+            float at[3];
+            readField(m_field, wx, wy, 3, at);
+            const float j0 = fg * at[1], j1 = fg * at[2];
+            const float j2 = j0 * (-s * u - c * v) + j1 * (c * u - s * v), j3 = at[0];
+            const float e = fg * at[0] + fo - m_set.t[k];
+            const float size = std::abs(e);
+            float w = 1.0f;
+            if (cut > 0.0f && size > cut) {
+                w = cut / size;
+                sum += 2.0f * cut * size - cut * cut;
+            } else {
+                sum += e * e;
+            }
+            const float wj0 = w * j0, wj1 = w * j1, wj2 = w * j2, wj3 = w * j3;
+            h[0] += wj0 * j0;
+            h[1] += wj0 * j1;
+            h[2] += wj0 * j2;
+            h[3] += wj0 * j3;
+            h[4] += wj0;
+            h[5] += wj1 * j1;
+            h[6] += wj1 * j2;
+            h[7] += wj1 * j3;
+            h[8] += wj1;
+            h[9] += wj2 * j2;
+            h[10] += wj2 * j3;
+            h[11] += wj2;
+            h[12] += wj3 * j3;
+            h[13] += wj3;
+            h[14] += w;
+            b[0] += wj0 * e;
+            b[1] += wj1 * e;
+            b[2] += wj2 * e;
+            b[3] += wj3 * e;
+            b[4] += w * e;
+            ++used;
+        }
+        const float hn = h[14];
+        const double full[5][5] = {{h[0], h[1], h[2], h[3], h[4]},
+                                   {h[1], h[5], h[6], h[7], h[8]},
+                                   {h[2], h[6], h[9], h[10], h[11]},
+                                   {h[3], h[7], h[10], h[12], h[13]},
+                                   {h[4], h[8], h[11], h[13], hn}};
+        // The angle-only fit drops x and y: its parameters are the last three.
+        const int first = m_angleOnly ? 2 : 0;
+        H = cv::Matx<double, 5, 5>::zeros();
+        g = cv::Vec<double, 5>::all(0.0);
+        for (int a = 0; a < m_np; ++a) {
+            g[a] = b[a + first];
+            for (int q = 0; q < m_np; ++q)
+                H(a, q) = full[a + first][q + first];
+        }
+        const bool enough = used * kFitLeastInside >= n;
+        *error = enough ? double(sum) / double(used) : std::numeric_limits<double>::infinity();
+        return enough;
+    }
+
+    const cv::Mat &m_field;
+    const RotatedSearch::FitSet &m_set;
+    const bool m_angleOnly;
+    const int m_np;  // parameters fitted
+    const float m_low, m_maxX, m_maxY;
+    const double m_limit;  // the turn's reach (radians)
+    float m_cut = 0.0f;    // 0: no cut
+    FitParameters m_at;
+    cv::Matx<double, 5, 5> m_H;
+    cv::Vec<double, 5> m_g;
+    double m_error = 0.0;
+};
+
 } // namespace
 
 bool RotatedSearch::samePlace(const Pose &a, const Pose &b, float place)
@@ -883,164 +1060,27 @@ void RotatedSearch::FitSet::every(const cv::Mat &templ, const cv::Mat &mask, dou
 bool RotatedSearch::fitPose(int stage, const FitSet &set, bool angleOnly, Pose *pose, bool robust) const
 {
     const cv::Mat &field = m_field[stage];
-    const size_t n = set.u.size();
-    if (field.empty() || n < kFitLeastPixels)
+    if (field.empty() || set.u.size() < kFitLeastPixels)
         return false;
-    const int np = angleOnly ? 3 : 5;  // (x, y,) angle, gain, offset
-    const double limit = double(std::abs(m_angleMax)) * CV_PI / 180.0;
-    // In the fields' own pixels.
+    // In the fields' own pixels; near the search image's border its blur
+    // reads the mirror image.
     const double ox = double(m_fieldArea.x), oy = double(m_fieldArea.y);
-    double x = pose->x - ox, y = pose->y - oy, th = double(pose->angle) * CV_PI / 180.0, gain = 1.0, offset = 0.0;
-    const double x0 = x, y0 = y, th0 = th;
-    // Near the search image's border its blur reads the mirror image.
-    const float lowXY = float(blurMargin(stage));
-    const float maxX = float(field.cols - 1) - lowXY, maxY = float(field.rows - 1) - lowXY;
-    // The normal equations and the mean squared error at a pose, summed in
-    // single precision over a few hundred pixels (parameters x, y, angle,
-    // gain, offset; the angle-only fit uses the last three).
-    // With a cut, residuals beyond it weigh less and less (Huber): a defect
-    // or a stain in the window then pulls the pose no further.
-    float cut = 0.0f;
-    auto build = [&](double px, double py, double pth, double pg, double po, cv::Matx<double, 5, 5> &H,
-                     cv::Vec<double, 5> &g, double *error) {
-        const float c = float(std::cos(pth)), s = float(std::sin(pth));
-        const float gx0 = float(px), gy0 = float(py), fg = float(pg), fo = float(po);
-        float h[15] = {0.0f}, b[5] = {0.0f}, sum = 0.0f;  // h[14]: the weights
-        size_t used = 0;
-        for (size_t k = 0; k < n; ++k) {
-            const float u = set.u[k], v = set.v[k];
-            const float wx = gx0 + c * u - s * v, wy = gy0 + s * u + c * v;
-            if (!(wx >= lowXY && wy >= lowXY && wx < maxX && wy < maxY))
-                continue;
-            float at[3];
-            readField(field, wx, wy, 3, at);
-            const float j0 = fg * at[1], j1 = fg * at[2];
-            const float j2 = j0 * (-s * u - c * v) + j1 * (c * u - s * v), j3 = at[0];
-            const float e = fg * at[0] + fo - set.t[k];
-            const float size = std::abs(e);
-            float w = 1.0f;
-            if (cut > 0.0f && size > cut) {
-                w = cut / size;
-                sum += 2.0f * cut * size - cut * cut;
-            } else {
-                sum += e * e;
-            }
-            const float wj0 = w * j0, wj1 = w * j1, wj2 = w * j2, wj3 = w * j3;
-            h[0] += wj0 * j0;
-            h[1] += wj0 * j1;
-            h[2] += wj0 * j2;
-            h[3] += wj0 * j3;
-            h[4] += wj0;
-            h[5] += wj1 * j1;
-            h[6] += wj1 * j2;
-            h[7] += wj1 * j3;
-            h[8] += wj1;
-            h[9] += wj2 * j2;
-            h[10] += wj2 * j3;
-            h[11] += wj2;
-            h[12] += wj3 * j3;
-            h[13] += wj3;
-            h[14] += w;
-            b[0] += wj0 * e;
-            b[1] += wj1 * e;
-            b[2] += wj2 * e;
-            b[3] += wj3 * e;
-            b[4] += w * e;
-            ++used;
-        }
-        const float hn = h[14];
-        const double full[5][5] = {{h[0], h[1], h[2], h[3], h[4]},
-                                   {h[1], h[5], h[6], h[7], h[8]},
-                                   {h[2], h[6], h[9], h[10], h[11]},
-                                   {h[3], h[7], h[10], h[12], h[13]},
-                                   {h[4], h[8], h[11], h[13], hn}};
-        // The angle-only fit drops x and y: its parameters are the last three.
-        const int first = angleOnly ? 2 : 0;
-        H = cv::Matx<double, 5, 5>::zeros();
-        g = cv::Vec<double, 5>::all(0.0);
-        for (int a = 0; a < np; ++a) {
-            g[a] = b[a + first];
-            for (int q = 0; q < np; ++q)
-                H(a, q) = full[a + first][q + first];
-        }
-        *error = used * kFitLeastInside >= n ? double(sum) / double(used) : std::numeric_limits<double>::infinity();
-        return used * kFitLeastInside >= n;
-    };
-    cv::Matx<double, 5, 5> H;
-    cv::Vec<double, 5> g;
-    double error = 0.0;
-    if (!build(x, y, th, gain, offset, H, g, &error))
+    GreyFit fit(field, set, angleOnly, float(blurMargin(stage)), double(std::abs(m_angleMax)) * CV_PI / 180.0);
+    FitParameters start;
+    start.x = pose->x - ox;
+    start.y = pose->y - oy;
+    start.th = double(pose->angle) * CV_PI / 180.0;
+    if (!fit.begin(start) || !fit.iterate(robust ? kRobustRoundsBefore : kFitRounds[stage == 0 ? 0 : 1]))
         return false;
-    auto iterate = [&](int rounds) {
-        double damping = kDampingStart;
-        for (int round = 0; round < rounds; ++round) {
-            cv::Matx<double, 5, 5> A = H;
-            for (int a = 0; a < 5; ++a)
-                A(a, a) = a < np ? A(a, a) * (1.0 + damping) + kFitRidge : 1.0;
-            cv::Vec<double, 5> step;
-            if (!cv::solve(A, -g, step, cv::DECOMP_CHOLESKY))
-                return false;
-            int j = 0;
-            const double sx = angleOnly ? 0.0 : step[j++], sy = angleOnly ? 0.0 : step[j++];
-            const double st = step[j++], sg = step[j++], so = step[j++];
-            const double nx = x + sx, ny = y + sy, nt = std::max(-limit, std::min(limit, th + st));
-            cv::Matx<double, 5, 5> H2;
-            cv::Vec<double, 5> g2;
-            double e2 = 0.0;
-            if (build(nx, ny, nt, gain + sg, offset + so, H2, g2, &e2) && e2 <= error) {
-                x = nx;
-                y = ny;
-                th = nt;
-                gain += sg;
-                offset += so;
-                H = H2;
-                g = g2;
-                const bool small =
-                    std::abs(sx) < kArrivedPlace && std::abs(sy) < kArrivedPlace && std::abs(st) < kArrivedTurn;
-                error = e2;
-                damping = std::max(kDampingLeast, damping / kDampingFall);
-                if (small)
-                    break;
-            } else {
-                damping *= kDampingRise;
-                if (damping > kDampingMost)
-                    break;
-            }
-        }
-        return true;
-    };
-    if (!iterate(robust ? kRobustRoundsBefore : kFitRounds[stage == 0 ? 0 : 1]))
+    if (robust && !fit.robustly(kRobustRoundsAfter))
         return false;
-    if (robust) {
-        // The cut from the spread of the residuals where the plain fit
-        // ended (their median absolute value, as a standard deviation).
-        std::vector<float> sizes;
-        sizes.reserve(n);
-        const float c = float(std::cos(th)), sn = float(std::sin(th));
-        for (size_t k = 0; k < n; ++k) {
-            const float u = set.u[k], v = set.v[k];
-            const float wx = float(x) + c * u - sn * v, wy = float(y) + sn * u + c * v;
-            if (!(wx >= lowXY && wy >= lowXY && wx < maxX && wy < maxY))
-                continue;
-            float at = 0.0f;
-            readField(field, wx, wy, 1, &at);
-            sizes.push_back(std::abs(float(gain) * at + float(offset) - set.t[k]));
-        }
-        if (!sizes.empty()) {
-            std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2), sizes.end());
-            cut = kRobustCut * kMadToSigma * sizes[sizes.size() / 2];
-        }
-        if (cut > kLeastCut) {
-            if (!build(x, y, th, gain, offset, H, g, &error) || !iterate(kRobustRoundsAfter))
-                return false;
-        }
-    }
-    if (std::abs(x - x0) > kFitReach || std::abs(y - y0) > kFitReach
-        || std::abs(th - th0) > double(kFitTurn) * CV_PI / 180.0 || !(gain > 0.0))
+    const FitParameters &end = fit.at();
+    if (std::abs(end.x - start.x) > kFitReach || std::abs(end.y - start.y) > kFitReach
+        || std::abs(end.th - start.th) > double(kFitTurn) * CV_PI / 180.0 || !(end.gain > 0.0))
         return false;
-    pose->x = float(x + ox);
-    pose->y = float(y + oy);
-    pose->angle = float(th * 180.0 / CV_PI);
+    pose->x = float(end.x + ox);
+    pose->y = float(end.y + oy);
+    pose->angle = float(end.th * 180.0 / CV_PI);
     return true;
 }
 
