@@ -21,6 +21,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -128,6 +129,11 @@ void printLine(const char *who, const Case &c, const Figures &f)
 
 int main(int argc, char **argv)
 {
+    // Large buffers from the heap, kept: in the program the frames have
+    // long raised glibc's own threshold for that, while here each build's
+    // first buffers would decide whether every search pays fresh pages.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     int runs = 5, only = -1;
     std::string before;
     std::string pictures = RUVO_BUILD_DIR_DEFAULT "/samplepictures";
