@@ -3,11 +3,15 @@
 // spot areas, similarity, white-spot count, no check) and a target-location
 // region:
 // per camera alignment, position compensation and the region inspection,
-// with the results handed on camera after camera. Three set-ups: neither
+// with the results handed on camera after camera. Four set-ups: neither
 // alignment nor compensation (the frames lie where the template does);
 // rotated compensation (maximum angle 30, the factory value, offset 20; each
 // camera's frame turned about the target and moved its own way); alignment
-// and rotated compensation (the same moved frames). Each is run one camera
+// and rotated compensation (the same moved frames); rotated compensation on
+// the factory target (no target region: the lower-right 3/4 of the frame,
+// +-30 degrees, offset 200; each frame turned about that target's centre
+// and moved up and left, as a target flush with the frame's right and
+// bottom edges can only move and stay found). Each is run one camera
 // after the other and side by side as the cycle runs a group's cameras
 // (runSideBySide: one task per camera, and when several of them align, each
 // on one thread with OpenCV's loops serial inside it), each engine handing
@@ -24,12 +28,14 @@
 // and the frame, the best-of-two-nearest ratio test at the engine's
 // confidence both ways, findHomography (RANSAC, the engine's threshold,
 // iterations and confidence) and warpPerspective; a coarse-to-fine
-// matchTemplate over the same angles (bench/plainlocator.h) and warpAffine;
+// matchTemplate over the same angles (bench/plainlocator.h, its coarsest
+// level turned at teaching as the locator's scan is) and warpAffine;
 // the region measurements of bench/plaininspection.h; checked the same way.
 // The engine and OpenCV are timed in turns in one loop. Prints the median
 // of the runs (ms), the ratio engine / OpenCV and the load average; exits
 // non-zero when a verdict, a target position or angle of the engine is wrong.
-// Usage: bench_verdict [runs] [set-ups] (the first 1, 2 or 3 set-ups; all by default)
+// Usage: bench_verdict [runs] [last set-up] [first set-up] (set-ups 1 to 4;
+// all by default)
 
 #include "app/params/sysparams.h"
 #include "bench/loadavg.h"
@@ -69,6 +75,21 @@ const int kW = 1920, kH = 1080;
 
 const cv::Point kTargetCentre(kW / 2, kH / 2);
 const int kRegions = 20;
+// The factory target (no target region): the lower-right 3/4 of the frame.
+const cv::Rect kFactoryTarget(kW / 4, kH / 4, 3 * kW / 4, 3 * kH / 4);
+const cv::Point kFactoryCentre(kFactoryTarget.x + kFactoryTarget.width / 2,
+                               kFactoryTarget.y + kFactoryTarget.height / 2);
+
+// Where a set-up's target lies, and how each camera's frame is moved.
+struct Target {
+    bool factory = false;
+    cv::Rect rect() const
+    {
+        return factory ? kFactoryTarget
+                       : cv::Rect(kTargetCentre.x - 100, kTargetCentre.y - 75, 200, 150);
+    }
+    cv::Point centre() const { return factory ? kFactoryCentre : kTargetCentre; }
+};
 
 struct Camera {
     std::unique_ptr<CameraFrames> view;
@@ -78,6 +99,7 @@ struct Camera {
     bool planted[kRegions] = {};
     double angle = 0;   // the camera's turn about the target (model's sense)
     cv::Point shift;    // and its shift
+    cv::Point factoryShift;  // its shift in the factory target's set-up
     // The plain OpenCV path's own buffers and references.
     cv::Mat plainAligned, plainCompensated;
     std::vector<PlainRegion> plain;
@@ -201,6 +223,7 @@ std::unique_ptr<Camera> makeCamera(int c, const cv::Mat &tpl)
     regions.regionCount[0] = kRegions + 1;
     cam->angle = -1.5 + 0.4 * c;
     cam->shift = cv::Point(6 + c, -4 + c);
+    cam->factoryShift = cv::Point(-3 - c, -2 - c / 2);
     return cam;
 }
 
@@ -213,10 +236,15 @@ void setLimits(Camera &cam, const cv::Mat &tpl)
     }
 }
 
-void placeFrame(Camera &cam, bool moved)
+cv::Point frameShift(const Camera &cam, const Target &target)
 {
-    const cv::Mat frame = moved ? rotatedShifted(cam.defective, cv::Point2f(kTargetCentre), cam.angle,
-                                                 cv::Point2f(cam.shift))
+    return target.factory ? cam.factoryShift : cam.shift;
+}
+
+void placeFrame(Camera &cam, bool moved, const Target &target)
+{
+    const cv::Mat frame = moved ? rotatedShifted(cam.defective, cv::Point2f(target.centre()), cam.angle,
+                                                 cv::Point2f(frameShift(cam, target)))
                                 : cam.defective;
     std::memcpy(cam.view->rawFrame.data(), frame.data, size_t(kW) * kH);
 }
@@ -248,9 +276,11 @@ struct PlainReference {
     cv::Mat mask;  // at the working scale
     PlainSearch search;
     cv::Rect window;
+    Target target;
 
-    void init(const cv::Mat &tpl, int maxAngle, int maxOffset)
+    void init(const cv::Mat &tpl, int maxAngle, int maxOffset, const Target &t)
     {
+        target = t;
         scale = double(std::min(1.0f, std::sqrt(500000.0f / float(tpl.total()))));
         // No angle-correction region: features in the rectangle from
         // (W/4, H/4) to the lower-right corner.
@@ -260,7 +290,7 @@ struct PlainReference {
         cv::Mat small;
         cv::resize(tpl, small, cv::Size(), scale, scale, cv::INTER_LINEAR_EXACT);
         plainSift()->detectAndCompute(small, mask, keys, descriptors);
-        const cv::Rect R(kTargetCentre.x - 100, kTargetCentre.y - 75, 200, 150);
+        const cv::Rect R = target.rect();
         search.init(tpl(R), maxAngle);
         window = cv::Rect(R.x - maxOffset, R.y - maxOffset, R.width + 2 * maxOffset, R.height + 2 * maxOffset)
                  & cv::Rect(0, 0, tpl.cols, tpl.rows);
@@ -316,9 +346,9 @@ void plainEvaluate(Camera &cam, PlainReference &ref, bool align, bool compensate
         ref.search.locate(aligned(ref.window), &centre, &angle, &score);
         const cv::Point found(int(std::lround(centre.x)) + ref.window.x, int(std::lround(centre.y)) + ref.window.y);
         cam.plainAngle = maxAngle > 0 ? angle : 0;
-        cam.plainShift = found - kTargetCentre;
+        cam.plainShift = found - ref.target.centre();
         // Turned back about the taught centre and moved onto it.
-        cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(kTargetCentre), cam.plainAngle, 1.0);
+        cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(ref.target.centre()), cam.plainAngle, 1.0);
         m.at<double>(0, 2) -= m.at<double>(0, 0) * cam.plainShift.x + m.at<double>(0, 1) * cam.plainShift.y;
         m.at<double>(1, 2) -= m.at<double>(1, 0) * cam.plainShift.x + m.at<double>(1, 1) * cam.plainShift.y;
         cv::warpAffine(aligned, cam.plainCompensated, m, aligned.size());
@@ -377,7 +407,8 @@ struct Check {
     int positions = 0, wrongEnginePos = 0, wrongPlainPos = 0;
 };
 
-void check(std::vector<std::unique_ptr<Camera>> &cams, bool moved, bool align, bool compensate, Check *out)
+void check(std::vector<std::unique_ptr<Camera>> &cams, bool moved, bool align, bool compensate, const Target &target,
+           Check *out)
 {
     for (auto &camPtr : cams) {
         Camera &cam = *camPtr;
@@ -409,7 +440,7 @@ void check(std::vector<std::unique_ptr<Camera>> &cams, bool moved, bool align, b
         // What the compensation worked with: the locator on the aligned
         // frame's window, as compensatePosition runs it.
         const double angle = moved && !align ? cam.angle : 0.0;
-        const cv::Point shift = moved && !align ? cam.shift : cv::Point(0, 0);
+        const cv::Point shift = moved && !align ? frameShift(cam, target) : cv::Point(0, 0);
         const cv::Rect S = cam.engine->locatorSearch[0];
         const cv::Mat aligned(kH, kW, CV_8UC1, cam.view->frameBuffer(cam.view->alignedIn).data());
         int dx = 0, dy = 0;
@@ -438,7 +469,8 @@ void check(std::vector<std::unique_ptr<Camera>> &cams, bool moved, bool align, b
 int main(int argc, char **argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-    const int setupCount = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 3) : 3;
+    const int lastSetup = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 4) : 4;
+    const int firstSetup = argc > 3 ? std::clamp(std::atoi(argv[3]), 1, lastSetup) : 1;
     SysParams params{};
     initSysParamDefaults(&params);
     for (int &e : params.detectGroupEnabled)
@@ -458,10 +490,19 @@ int main(int argc, char **argv)
     startGrayChannel();
 
     const cv::Mat tpl = mouldPlate(kW, kH, 2024, kBenchPlate);
-    struct Setup { const char *name; int angleCorrection; int motionCorrection; int maxAngle; bool moved; };
-    const Setup setups[] = {{"no alignment, no compensation", 0, -1, 0, false},
-                            {"rotated compensation (+-30, offset 20)", 0, 0, 30, true},
-                            {"alignment + rotated compensation", 1, 0, 30, true}};
+    struct Setup {
+        const char *name;
+        int angleCorrection;
+        int motionCorrection;
+        int maxAngle;
+        bool moved;
+        int maxOffset;
+        bool factory;
+    };
+    const Setup setups[] = {{"no alignment, no compensation", 0, -1, 0, false, 20, false},
+                            {"rotated compensation (+-30, offset 20)", 0, 0, 30, true, 20, false},
+                            {"alignment + rotated compensation", 1, 0, 30, true, 20, false},
+                            {"factory target (3/4, +-30, offset 200)", 0, 0, 30, true, 200, true}};
     std::vector<std::unique_ptr<Camera>> cams;
     for (int c = 0; c < 8; ++c)
         cams.push_back(makeCamera(c, tpl));
@@ -471,13 +512,19 @@ int main(int argc, char **argv)
     std::printf("%-40s %7s %10s %10s %6s %12s %12s %6s %14s  %s\n", "set-up", "cameras", "one by one", "cv 1 by 1",
                 "ratio", "side by side", "cv side", "ratio", "side, cv 1 thr", "load");
     int wrong = 0;
-    for (int k = 0; k < setupCount; ++k) {
+    for (int k = firstSetup - 1; k < lastSetup; ++k) {
         const Setup &s = setups[k];
         params.angleCorrection = s.angleCorrection;
         params.motionCorrection = s.motionCorrection;
         params.maxAngle = s.maxAngle;
+        params.maxOffset = s.maxOffset;
+        Target target;
+        target.factory = s.factory;
+        // Without its target region a camera gets the factory target.
+        for (auto &cam : cams)
+            cam->regions->regionCount[0] = s.factory ? kRegions : kRegions + 1;
         PlainReference ref;
-        ref.init(tpl, s.maxAngle, params.maxOffset);
+        ref.init(tpl, s.maxAngle, params.maxOffset, target);
         // References rebuilt as the settings screens do after a change.
         for (auto &cam : cams) {
             if (!cam->engine) {
@@ -491,7 +538,7 @@ int main(int argc, char **argv)
             cam->plain.clear();
             for (int i = 0; i < kRegions; ++i)
                 cam->plain.push_back(plainRegion(*cam->engine, *cam->view, *cam->regions, 0, i, {tpl}, params));
-            placeFrame(*cam, s.moved);
+            placeFrame(*cam, s.moved, target);
         }
         const bool align = s.angleCorrection != 0, compensate = s.motionCorrection != -1;
         auto plainOne = [&](int n) {
@@ -522,7 +569,7 @@ int main(int argc, char **argv)
         }
         Check result;
         plainOne(8);
-        check(cams, s.moved, align, compensate, &result);
+        check(cams, s.moved, align, compensate, target, &result);
         std::printf("  verdicts right: engine %d of %d, OpenCV %d of %d", result.verdicts - result.wrongEngine,
                     result.verdicts, result.verdicts - result.wrongPlain, result.verdicts);
         if (compensate)

@@ -667,8 +667,6 @@ void ShapeModel::create(cv::Mat &templ, const cv::Mat &mask, ShapeModel &model)
 
     for (int w = L - 1, j = 0; w >= 0; --w, ++j) {
         const cv::Mat &level = img[size_t(w)];
-        cv::Mat ux, uy, mag;
-        unitGradients(level, ux, uy, mag);
         cv::Mat E;
         if (w == L - 1) {
             shapeEdges(level, E, 50.0f, 25.0f);
@@ -693,10 +691,14 @@ void ShapeModel::create(cv::Mat &templ, const cv::Mat &mask, ShapeModel &model)
             for (int x = 0; x < level.cols; ++x) {
                 if (!e[x] || (m && !m[x]))
                     continue;
+                // Only the edge points need their gradient: a large
+                // template's level 0 is over a million pixels.
+                float ux = 0.0f, uy = 0.0f;
+                gradientsOfArea(level, x, x + 1, y, y + 1, &ux, &uy, nullptr, 0, x, y);
                 xo.push_back(float(x) - float(level.cols) * 0.5f);
                 yo.push_back(float(y) - float(level.rows) * 0.5f);
-                gx.push_back(ux.at<float>(y, x));
-                gy.push_back(uy.at<float>(y, x));
+                gx.push_back(ux);
+                gy.push_back(uy);
             }
         }
         model.cols[size_t(w)] = level.cols;

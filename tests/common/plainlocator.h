@@ -13,11 +13,26 @@
 // The plain OpenCV search: coarse-to-fine matchTemplate over `levels`
 // halvings; rotated, the angles -A..A by 0.1 x 2^level at the top and the
 // ones within two coarser steps of the best below, the template turned
-// about its centre for every angle.
+// about its centre for every angle: at the top level once, by init (as the
+// locator prepares its coarse scan when taught), below per search.
 struct PlainSearch {
     int levels = 1;
     double angleMax = 0;
     std::vector<cv::Mat> tpl;  // per level
+    std::vector<cv::Mat> topTurned;  // per angle of the top level
+
+    // The template at level i turned by a (degrees, the model's sense:
+    // x' = x c - y s; getRotationMatrix2D turns the other way).
+    void turn(int i, double a, cv::Mat *turned) const
+    {
+        const cv::Mat &t = tpl[size_t(i)];
+        if (a == 0) {
+            *turned = t;
+            return;
+        }
+        const cv::Mat m = cv::getRotationMatrix2D(cv::Point2f((t.cols - 1) / 2.0f, (t.rows - 1) / 2.0f), -a, 1.0);
+        cv::warpAffine(t, *turned, m, t.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    }
 
     void init(const cv::Mat &templ, double A)
     {
@@ -30,6 +45,15 @@ struct PlainSearch {
         tpl[0] = templ.clone();
         for (int i = 1; i < levels; ++i)
             cv::pyrDown(tpl[size_t(i - 1)], tpl[size_t(i)]);
+        topTurned.clear();
+        const int top = levels - 1;
+        const double step = 0.1 * (1 << top);
+        for (double a = -angleMax; a <= angleMax + 1e-9; a += step) {
+            topTurned.emplace_back();
+            turn(top, angleMax == 0 ? 0.0 : a, &topTurned.back());
+            if (angleMax == 0)
+                break;
+        }
     }
     // Centre of the best match in the window and its angle.
     void locate(const cv::Mat &window, cv::Point2f *centre, double *angle, double *score)
@@ -57,17 +81,14 @@ struct PlainSearch {
                 a0 = a1 = 0;
             const cv::Point keep = best;
             bestScore = -2;
-            for (double a = a0; a <= a1 + 1e-9; a += step) {
+            size_t k = 0;
+            for (double a = a0; a <= a1 + 1e-9; a += step, ++k) {
                 if (area.width < t.cols || area.height < t.rows)
                     break;
-                if (a == 0) {
-                    turned = t;
-                } else {
-                    // The model's sense: x' = x c - y s (getRotationMatrix2D turns the other way).
-                    const cv::Mat m = cv::getRotationMatrix2D(cv::Point2f((t.cols - 1) / 2.0f, (t.rows - 1) / 2.0f),
-                                                              -a, 1.0);
-                    cv::warpAffine(t, turned, m, t.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
-                }
+                if (i == levels - 1 && k < topTurned.size())
+                    turned = topTurned[k];
+                else
+                    turn(i, a, &turned);
                 cv::matchTemplate(pyr[size_t(i)](area), turned, result, cv::TM_CCOEFF_NORMED);
                 double s;
                 cv::Point at;

@@ -76,6 +76,76 @@ private slots:
                     ours, theirs, untouched);
         QVERIFY2(ours <= theirs + 0.01, qPrintable(QStringLiteral("%1 > %2").arg(ours).arg(theirs)));
     }
+
+    // The factory target (no target region: the lower-right 3/4 of the
+    // frame, flush with its right and bottom edges; +-30 degrees, window
+    // grown by 200 px) in a frame moved right, down or both by less than a
+    // pixel, a pixel and more: up to a pixel past the window's edge it is
+    // found where it lies, unturned, and the frame moved back by it; further
+    // out it is not found and the frame is left as it is.
+    void factoryTargetPastTheFrameEdge_data()
+    {
+        QTest::addColumn<QPointF>("shift");
+        QTest::addColumn<bool>("found");
+        for (const double s : {0.5, 1.0, 1.5}) {
+            const bool within = s <= 1.0;
+            QTest::newRow(qPrintable(QStringLiteral("%1 px right").arg(s))) << QPointF(s, 0.0) << within;
+            QTest::newRow(qPrintable(QStringLiteral("%1 px down").arg(s))) << QPointF(0.0, s) << within;
+            QTest::newRow(qPrintable(QStringLiteral("%1 px right and down").arg(s))) << QPointF(s, s) << within;
+        }
+    }
+
+    void factoryTargetPastTheFrameEdge()
+    {
+        QFETCH(QPointF, shift);
+        QFETCH(bool, found);
+        const QString path = qEnvironmentVariable("RUVO_BUILD_DIR") + "/samplepictures/cammer15/template0.bmp";
+        static const cv::Mat tmpl = cv::imread(path.toStdString(), cv::IMREAD_GRAYSCALE);
+        QVERIFY2(!tmpl.empty(), qPrintable(path));
+
+        Camera cam(false, 1, tmpl.cols, tmpl.rows);
+        cam.params.angleCorrection = 0;
+        cam.params.motionCorrection = 0;
+        cam.params.maxAngle = 30;
+        cam.params.maxOffset = 200;
+        std::memcpy(cam.view->templates[0][0].data(), tmpl.data, tmpl.total());
+        cam.view->templateValid[0][0] = 1;
+        cam.view->templateCount[0] = 1;
+        auto engine = cam.engine();
+        QCOMPARE(engine->locators[0]->mode, 4);
+        const cv::Rect S = engine->locatorSearch[0];
+        QCOMPARE(S, cv::Rect(tmpl.cols / 4 - 200, tmpl.rows / 4 - 200, 3 * tmpl.cols / 4 + 200,
+                             3 * tmpl.rows / 4 + 200));
+
+        const cv::Mat frame = rotatedShifted(tmpl, cv::Point2f(0.0f, 0.0f), 0.0,
+                                             cv::Point2f(float(shift.x()), float(shift.y())), cv::BORDER_REPLICATE);
+        int dx = 0, dy = 0;
+        double score = 0.0, angle = 99.0;
+        const bool got = engine->locators[0]->locate(frame(S), &dx, &dy, &score, &angle);
+        std::printf("  %s dx %d dy %d angle %.4f\n", got ? "found" : "not found", dx, dy, angle);
+        QCOMPARE(got, found);
+        std::memcpy(cam.view->rawFrame.data(), frame.data, frame.total());
+        engine->alignFrame(0);
+        engine->compensatePosition();
+        if (!found) {
+            QCOMPARE(cam.view->inspectedIn, CameraFrames::RawBuffer);
+            return;
+        }
+        // The reported shift is the whole pixel: the true one, or for half
+        // a pixel either pixel beside it.
+        QVERIFY2(std::abs(-(dx - S.x) - shift.x()) <= 0.5 && std::abs(-(dy - S.y) - shift.y()) <= 0.5,
+                 qPrintable(QStringLiteral("dx %1 dy %2").arg(dx - S.x).arg(dy - S.y)));
+        QVERIFY2(std::abs(angle) <= 0.01, qPrintable(QString::number(angle)));
+        QCOMPARE(cam.view->inspectedIn, CameraFrames::CompensatedBuffer);
+        // Moved back by a whole pixel, the frame is the template again
+        // (away from the border the move uncovers).
+        if (shift.x() == std::round(shift.x()) && shift.y() == std::round(shift.y())) {
+            const cv::Rect inner(8, 8, tmpl.cols - 16, tmpl.rows - 16);
+            cv::Mat d;
+            cv::absdiff(cam.compensated()(inner), tmpl(inner), d);
+            QVERIFY2(cv::mean(d)[0] < 0.05, qPrintable(QString::number(cv::mean(d)[0])));
+        }
+    }
 };
 
 RUVO_TEST_MAIN(TestCompensation)

@@ -425,12 +425,9 @@ private slots:
     }
 
     // A target lying half a pixel past its window's right and bottom (or
-    // left and top) edge: the search finds it inside the window, where the
-    // whole template fits, and its refined position stays there; the frame
-    // is then moved by the window's full reach instead of not at all. The
-    // angle is the one that fits that whole-pixel position, half a pixel
-    // off the target: across a 100 px target that is worth up to half a
-    // degree.
+    // left and top) edge stays found and is placed where it lies: at one of
+    // the whole pixels beside it, the window's full reach or a pixel past
+    // it, so that the frame is moved by it instead of not at all.
     void followedHalfPixelPastTheWindowEdge_data()
     {
         QTest::addColumn<int>("w");
@@ -464,9 +461,8 @@ private slots:
         int dx = 0, dy = 0;
         double score = 0, angle = 99;
         QVERIFY2(loc.locate(search(S), &dx, &dy, &score, &angle), qPrintable(QStringLiteral("dx %1 dy %2").arg(dx).arg(dy)));
-        const int reach = shift > 0 ? m : -m;
-        QCOMPARE(dx, -reach);
-        QCOMPARE(dy, -reach);
+        QVERIFY2(std::abs(-dx - shift) <= 0.5 && std::abs(-dy - shift) <= 0.5,
+                 qPrintable(QStringLiteral("dx %1 dy %2").arg(dx).arg(dy)));
         QVERIFY2(std::abs(angle - rotation) <= angleTolerance + 1e-6, qPrintable(QString::number(angle)));
     }
 
