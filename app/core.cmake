@@ -1,6 +1,7 @@
 list(APPEND SUBSYSTEM_SOURCES
   appglobals.cpp
   commandrunner.cpp
+  displayhold.cpp
   englishcaptions.cpp
   filesafety.cpp
   localclock.cpp

@@ -3,6 +3,7 @@
 // main window before the I/O thread is connected to it.
 
 #include "app/appglobals.h"
+#include "app/displayhold.h"
 #include "app/logmanager.h"
 #include "app/messagetable.h"
 #include "app/params/parametermanager.h"
@@ -30,6 +31,10 @@
 
 #include <cstdlib>
 
+namespace {
+const int kDisplayWaitMs = 10000;
+}
+
 int main(int argc, char *argv[])
 {
     QLoggingCategory::defaultCategory()->setEnabled(QtDebugMsg, true);
@@ -38,8 +43,16 @@ int main(int argc, char *argv[])
     qDebug() << "程序启动";
     qDebug() << "这是调试输出";
 
+    // Restarted at once after a kill, the monitor may find its display
+    // resetting (it was the display's last client): wait for it, and hold
+    // it until the application object has its own connection.
+    DisplayHold display;
+    if (DisplayHold::needed() && !display.acquire(kDisplayWaitMs))
+        qWarning().noquote() << "the X display" << qgetenv("DISPLAY") << "took no connection in"
+                             << display.waitedMs() << "ms";
     if (!g_application)
         g_application = new MApplication(argc, argv);
+    display.release();
 
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     qRegisterMetaType<QList<int>>("QList<int>");
@@ -48,6 +61,9 @@ int main(int argc, char *argv[])
         g_logManager = new LogManager(nullptr);
     TaskManager::instance(nullptr);
     qInfo() << "application" << kProgramVersion << " release";
+    if (display.attempts() > 1)
+        qInfo().noquote() << "the X display" << qgetenv("DISPLAY") << "took the connection at attempt"
+                          << display.attempts() << "after" << display.waitedMs() << "ms";
 
     // SIGTERM and SIGINT stop the monitor the orderly way, from the event
     // loop. During the start-up (a start-up question waiting) nothing runs

@@ -2,9 +2,18 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
+
+bool within(const QWidget *widget, const QWidget *ancestor)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (w == ancestor)
+            return true;
+    return false;
+}
 
 class RaiseWhenShown : public QObject
 {
@@ -14,18 +23,66 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // The show event comes after the native window is made and before it
-        // is mapped, so the window is mapped at the top of the stack.
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
-            auto *widget = static_cast<QWidget *>(watched);
-            if (widget->isWindow())
-                widget->raise();
+        if (!watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (!widget->isWindow())
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            // The show event comes after the native window is made and
+            // before it is mapped, so the window is mapped where it is put.
+            bringForward(widget);
+            break;
+        case QEvent::Hide:
+            stack.removeAll(widget);
+            break;
+        default:
+            break;
         }
         return false;
     }
+
+private:
+    // The shown windows in the order this filter stacked them, bottom first.
+    // A window that an open modal box keeps input from goes just under the
+    // first such box, and that box and every window above it are raised
+    // again in their order.
+    void bringForward(QWidget *window)
+    {
+        stack.removeAll(nullptr);
+        stack.removeAll(window);
+        int at = stack.size();
+        // A popup takes the pointer while it is open, whatever box is open.
+        const bool popup = window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip;
+        for (int i = 0; i < stack.size() && !popup; ++i) {
+            if (modalBoxBlocks(stack[i], window)) {
+                at = i;
+                break;
+            }
+        }
+        stack.insert(at, window);
+        for (int i = at; i < stack.size(); ++i)
+            if (stack[i])
+                stack[i]->raise();
+    }
+
+    QList<QPointer<QWidget>> stack;
 };
 
 } // namespace
+
+bool modalBoxBlocks(const QWidget *box, const QWidget *window)
+{
+    if (!box || !window || box == window || !box->isVisible() || !box->isModal() || within(window, box))
+        return false;
+    if (box->windowModality() == Qt::ApplicationModal)
+        return true;
+    for (const QWidget *below = box->parentWidget(); below; below = below->parentWidget())
+        if (within(window, below->window()))
+            return true;
+    return false;
+}
 
 void raiseWindowsWhenShown(QCoreApplication *application)
 {

@@ -15,3 +15,11 @@ ruvo_test(test_damagedparamfile SOURCES test_damagedparamfile.cpp monitorfixture
           LIBS ruvo_mainwindow)
 target_link_libraries(test_damagedparamfile PRIVATE PkgConfig::MODBUS)
 add_dependencies(test_damagedparamfile factory_databases sample_pictures)
+# The same start on an Xvfb of the test's own with no window manager: the
+# warning in front of the full-screen window, closed by an X click.
+ruvo_test(test_noticesinfront SOURCES test_noticesinfront.cpp monitorfixture.h
+          ${CMAKE_SOURCE_DIR}/tests/common/xdisplay.h
+          ${CMAKE_SOURCE_DIR}/tests/machineio/boardsimulator.h
+          LIBS ruvo_mainwindow)
+target_link_libraries(test_noticesinfront PRIVATE PkgConfig::MODBUS)
+add_dependencies(test_noticesinfront factory_databases sample_pictures)

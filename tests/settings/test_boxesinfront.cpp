@@ -9,119 +9,21 @@
 #include "mainwindow/mapplication.h"
 #include "settings/wizardparawidget.h"
 #include "tests/mainwindow/mainwindowaccess.h"
+#include "tests/common/xdisplay.h"
 #include "tests/settings/wizardparaprobe.h"
 #include "tests/mainwindow/monitorfixture.h"
 #include "uikit/buttons.h"
 #include "uikit/edit.h"
 #include "uikit/messagebox.h"
 
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
-
-#include <csignal>
-#include <fcntl.h>
-#include <cstdio>
-#include <cstdlib>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
 
-pid_t g_xvfb = 0;
+using XDisplay::centreOf;
+using XDisplay::mappedStack;
+using XDisplay::touch;
+using XDisplay::windowAt;
+
 QString g_skipReason;
-
-// Xvfb picks a free display itself and writes its number to the pipe.
-bool startXvfb(QByteArray *display)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return false;
-    const pid_t child = fork();
-    if (child < 0)
-        return false;
-    if (child == 0) {
-        close(fds[0]);
-        const QByteArray fd = QByteArray::number(fds[1]);
-        const int devNull = ::open("/dev/null", O_WRONLY);
-        if (devNull >= 0) {
-            dup2(devNull, 1);
-            dup2(devNull, 2);
-        }
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.constData(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-               static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    g_xvfb = child;
-    QByteArray number;
-    pollfd p{fds[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    if (number.isEmpty())
-        return false;
-    *display = ":" + number;
-    return true;
-}
-
-void stopXvfb()
-{
-    if (g_xvfb > 0) {
-        kill(g_xvfb, SIGTERM);
-        waitpid(g_xvfb, nullptr, 0);
-        g_xvfb = 0;
-    }
-}
-
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForFinished(10000))
-        return QString();
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
-// The mapped children of the root window, bottom first as X stacks them
-// (xwininfo lists them top first).
-QList<WId> mappedStack()
-{
-    QList<WId> stack;
-    const QStringList lines = run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")})
-                                  .split(QLatin1Char('\n'));
-    static const QRegularExpression child(QStringLiteral("^\\s+(0x[0-9a-f]+) .*\\s(\\d+)x(\\d+)\\+"));
-    for (const QString &line : lines) {
-        const QRegularExpressionMatch m = child.match(line);
-        if (!m.hasMatch())
-            continue;
-        const WId id = m.captured(1).toULongLong(nullptr, 16);
-        const QString state = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), m.captured(1)});
-        if (state.contains(QLatin1String("Map State: IsViewable")))
-            stack.prepend(id);
-    }
-    return stack;
-}
-
-// The top-level window the pointer is over at a point of the screen.
-WId windowAt(QPoint global)
-{
-    const QString shell = run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(global.x()),
-                                                           QString::number(global.y()), QStringLiteral("getmouselocation"),
-                                                           QStringLiteral("--shell")});
-    static const QRegularExpression window(QStringLiteral("WINDOW=(\\d+)"));
-    return window.match(shell).captured(1).toULongLong();
-}
-
-void touch(QPoint global)
-{
-    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(global.x()),
-                                     QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
-}
-
-QPoint centreOf(QWidget *w) { return w->mapToGlobal(w->rect().center()); }
 
 // What the box in front looked like when it came up.
 struct Seen {
@@ -283,20 +185,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    QByteArray display;
-    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-        g_skipReason = QStringLiteral("no Xvfb");
-    else if (QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty()
-             || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        g_skipReason = QStringLiteral("no xwininfo or xdotool");
-    else if (!startXvfb(&display))
-        g_skipReason = QStringLiteral("Xvfb did not start");
-    if (g_skipReason.isEmpty()) {
-        qputenv("DISPLAY", display);
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    } else {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    g_skipReason = XDisplay::start();
     int rc = 0;
     {
         // As the program: the application object raises each window shown.
@@ -304,7 +193,7 @@ int main(int argc, char **argv)
         BoxesInFrontTest tc;
         rc = TestSupport::runTests(&tc, argc, argv);
     }
-    stopXvfb();
+    XDisplay::stop();
     return rc;
 }
 
