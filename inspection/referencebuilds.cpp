@@ -1,0 +1,133 @@
+#include "inspection/referencebuilds.h"
+
+#include "inspection/cammerdetector.h"
+#include "inspection/groupreferences.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+namespace {
+
+// How soon a build held back by a running evaluation is tried again.
+constexpr int kInstallRetryMs = 10;
+
+bool inRange(int camera, int group)
+{
+    return camera >= 0 && camera < 8 && group >= 0 && group < 8;
+}
+
+} // namespace
+
+ReferenceBuilds::ReferenceBuilds(EngineOf engineOf, QObject *parent)
+    : QObject(parent)
+    , m_engineOf(std::move(engineOf))
+{
+    // Every camera's groups side by side, as far as the cores go.
+    m_pool.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+    m_pool.setExpiryTimeout(30000);
+}
+
+ReferenceBuilds::~ReferenceBuilds()
+{
+    m_pool.waitForDone();
+}
+
+void ReferenceBuilds::setInstallHeld(std::function<bool()> held)
+{
+    m_installHeld = std::move(held);
+}
+
+void ReferenceBuilds::setOnReady(std::function<void(int, int)> ready)
+{
+    m_onReady = std::move(ready);
+}
+
+void ReferenceBuilds::request(int camera, int group, unsigned steps)
+{
+    if (!inRange(camera, group) || steps == 0)
+        return;
+    Slot &s = m_slots[camera][group];
+    s.asked |= steps;
+    if (s.running || s.startQueued)
+        return;
+    s.startQueued = true;
+    QMetaObject::invokeMethod(this, [this, camera, group] { start(camera, group); }, Qt::QueuedConnection);
+}
+
+bool ReferenceBuilds::pending(int camera, int group) const
+{
+    if (!inRange(camera, group))
+        return false;
+    const Slot &s = m_slots[camera][group];
+    return s.asked != 0 || s.startQueued || s.running;
+}
+
+bool ReferenceBuilds::anyPending() const
+{
+    for (int c = 0; c < 8; ++c)
+        for (int g = 0; g < 8; ++g)
+            if (pending(c, g))
+                return true;
+    return false;
+}
+
+void ReferenceBuilds::start(int camera, int group)
+{
+    Slot &s = m_slots[camera][group];
+    s.startQueued = false;
+    const unsigned steps = std::exchange(s.asked, 0u);
+    CammerDetector *engine = m_engineOf ? m_engineOf(camera) : nullptr;
+    if (!engine || steps == 0)
+        return;
+    std::shared_ptr<GroupReferences> built = engine->prepareReferences(group, steps);
+    s.running = true;
+    m_pool.start([this, camera, group, built] {
+        try {
+            CammerDetector::buildReferences(*built);
+        } catch (const std::exception &e) {
+            built->failed = true;
+            qWarning() << "参考重建异常:" << camera << group << e.what();
+        }
+        QMetaObject::invokeMethod(this, [this, camera, group, built] { finished(camera, group, built); },
+                                  Qt::QueuedConnection);
+    });
+}
+
+void ReferenceBuilds::finished(int camera, int group, std::shared_ptr<GroupReferences> built)
+{
+    if (m_installHeld && m_installHeld()) {
+        QTimer::singleShot(kInstallRetryMs, this, [this, camera, group, built] { finished(camera, group, built); });
+        return;
+    }
+    Slot &s = m_slots[camera][group];
+    if (CammerDetector *engine = m_engineOf ? m_engineOf(camera) : nullptr)
+        engine->installReferences(*built);
+    s.running = false;
+    // Asked for again meanwhile: built once more from what the view holds now.
+    if (s.asked != 0) {
+        start(camera, group);
+        return;
+    }
+    if (m_onReady)
+        m_onReady(camera, group);
+}
+
+bool ReferenceBuilds::waitReady(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (anyPending()) {
+        if (clock.elapsed() >= ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
