@@ -436,25 +436,40 @@ bool MouldCycle::referencesPending(int group) const
     return false;
 }
 
+bool MouldCycle::awaitingReferences() const
+{
+    for (qint64 since : m_referencesAwaitedSince)
+        if (since >= 0)
+            return true;
+    return false;
+}
+
 bool MouldCycle::awaitReferences(int k)
 {
     // Re-sampling takes templates; it inspects nothing.
-    if (m_runState != 2 && referencesPending(m_currentDetect)) {
+    if (m_runState == 2) {
+        m_referencesAwaitedSince[k] = -1;
+        return false;
+    }
+    bool earlierWaits = false;
+    for (int j = 0; j < k; ++j)
+        earlierWaits = earlierWaits || (m_referencesAwaitedSince[j] >= 0 && groupTimers[j]->isActive());
+    if (earlierWaits || referencesPending(m_currentDetect)) {
         if (!groupTimers[k]->isActive())
             groupTimers[k]->start(100);
-        if (m_referencesAwaitedSince < 0) {
-            m_referencesAwaitedSince = clockMs();
+        if (m_referencesAwaitedSince[k] < 0) {
+            m_referencesAwaitedSince[k] = clockMs();
             qInfo().noquote() << QStringLiteral("group %1 waits for its references being rebuilt; the clamp stays "
                                                 "withheld")
                                      .arg(m_currentDetect);
         }
         return true;
     }
-    if (m_referencesAwaitedSince >= 0) {
+    if (m_referencesAwaitedSince[k] >= 0) {
         qInfo().noquote() << QStringLiteral("group %1 inspected with its new references after %2 ms")
                                  .arg(m_currentDetect)
-                                 .arg(clockMs() - m_referencesAwaitedSince);
-        m_referencesAwaitedSince = -1;
+                                 .arg(clockMs() - m_referencesAwaitedSince[k]);
+        m_referencesAwaitedSince[k] = -1;
     }
     return false;
 }

@@ -353,7 +353,7 @@ public:
 
     // A group's evaluation waits for the references being rebuilt on one of
     // its cameras (its delay over, the clamp withheld).
-    bool awaitingReferences() const { return m_referencesAwaitedSince >= 0; }
+    bool awaitingReferences() const;
 
     // Tenths of a second between the last two cycle starts.
     int cycleTime() const { return m_cycleTime; }
@@ -431,7 +431,9 @@ private:
     bool awaitNewFrames(int k);
     // A present camera's references of group g are still being rebuilt.
     bool referencesPending(int group) const;
-    // The evaluation of group timer k waits for them (the timer ticks on).
+    // The evaluation of group timer k waits for them (the timer ticks on),
+    // and for the groups of the timers before it that wait for theirs, so
+    // that the groups are judged in their order.
     bool awaitReferences(int k);
     void stallCameras(unsigned cameras);
     void judgeDebounce(int index);
@@ -477,8 +479,9 @@ private:
     int m_openingFrames[8] = {};
     qint64 m_openedAt = 0;
     Clock m_clock;
-    // When the evaluation began to wait for references, -1 not waiting.
-    qint64 m_referencesAwaitedSince = -1;
+    // When group timer k's evaluation began to wait for references, -1 not
+    // waiting.
+    qint64 m_referencesAwaitedSince[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
     // Each input's running debounce: from when (the port's sample clock)
     // and for how long.
     qint64 m_debounceFrom[8] = {-1, -1, -1, -1, -1, -1, -1, -1};

@@ -1,5 +1,6 @@
 #include "inspection/referencebuilds.h"
 
+#include "app/monotonic.h"
 #include "inspection/cammerdetector.h"
 #include "inspection/groupreferences.h"
 
@@ -88,6 +89,7 @@ void ReferenceBuilds::start(int camera, int group)
         return;
     std::shared_ptr<GroupReferences> built = engine->prepareReferences(group, steps);
     s.running = true;
+    s.startedAt = monotonicMs();
     m_pool.start([this, camera, group, built] {
         try {
             CammerDetector::buildReferences(*built);
@@ -110,6 +112,10 @@ void ReferenceBuilds::finished(int camera, int group, std::shared_ptr<GroupRefer
     if (CammerDetector *engine = m_engineOf ? m_engineOf(camera) : nullptr)
         engine->installReferences(*built);
     s.running = false;
+    qInfo().noquote() << QStringLiteral("references of camera %1 group %2 in force, built in %3 ms")
+                             .arg(camera + 1)
+                             .arg(group)
+                             .arg(monotonicMs() - s.startedAt);
     // Asked for again meanwhile: built once more from what the view holds now.
     if (s.asked != 0) {
         start(camera, group);

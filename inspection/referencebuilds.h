@@ -48,6 +48,7 @@ private:
         unsigned asked = 0;    // steps asked for since the running build began
         bool startQueued = false;
         bool running = false;
+        qint64 startedAt = 0;  // of the running build, ms on the monotonic clock
     };
     Slot m_slots[8][8];
     EngineOf m_engineOf;

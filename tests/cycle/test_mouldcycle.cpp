@@ -1746,6 +1746,49 @@ private slots:
         QVERIFY(b.port.heartbeats >= evaluatedAt / 100);
     }
 
+    // Both groups wait for references rebuilt on different cameras, the
+    // cavity group's in force first: the product group is still judged
+    // first, and only the cavity OK releases the clamp. The cavity timer
+    // ticks before the product timer in every round.
+    void rebuildKeepsTheGroupsInOrder()
+    {
+        Bench b;
+        SysParams &p = b.host.params;
+        p.modeCode[0] = p.modeCode[1] = 0;
+        p.triggerDelay[0] = p.triggerDelay[1] = 5;
+        setResults(b.host, "ok,ok");
+        b.host.building[0] = 1u << 0;
+        b.host.building[1] = 1u << 1;
+        b.port.force({});
+        b.port.press(0);
+        b.cycle.pass();
+        QCOMPARE(b.host.cyclesStarted, 1);
+        QStringList evaluatedAt;
+        for (int t = 100; t <= 3000 && b.cameras.evaluations.size() < 2; t += 100) {
+            b.nowMs = t;
+            if (t == 1000)
+                b.host.building[1] = 0;
+            if (t == 1500)
+                b.host.building[0] = 0;
+            b.cycle.pass();
+            const int before = b.cameras.evaluations.size();
+            for (int k : {1, 0}) {
+                if (b.cycle.timer(MouldCycle::Timer::GroupDelay, k)->isActive())
+                    b.cycle.groupTimerUp(k);
+                if (b.cameras.evaluations.size() > before && evaluatedAt.size() < b.cameras.evaluations.size())
+                    evaluatedAt << QString::number(t);
+            }
+            if (b.cameras.evaluations.size() < 2)
+                QCOMPARE(b.port.applied[0], true);
+        }
+
+        QCOMPARE(b.cameras.evaluations, (QStringList{"0:0,1", "1:0,1"}));
+        QCOMPARE(evaluatedAt.first(), QStringLiteral("1500"));
+        QCOMPARE(b.host.cycles, 1);
+        QCOMPARE(b.port.applied[0], false);
+        QVERIFY(!b.cycle.awaitingReferences());
+    }
+
     // The review's re-check and the automatic re-check wait for references
     // being rebuilt for their group (a region saved, a template added in the
     // review), then evaluate with them.
