@@ -446,8 +446,10 @@ bool MouldCycle::awaitingReferences() const
 
 bool MouldCycle::awaitReferences(int k)
 {
-    // Re-sampling takes templates; it inspects nothing.
-    if (m_runState == 2) {
+    // Re-sampling takes templates; it inspects nothing. The safety door's
+    // evaluation is judged in the pass that saw the door, with the
+    // references in force.
+    if (m_runState == 2 || m_safetyDoorTriggered) {
         m_referencesAwaitedSince[k] = -1;
         return false;
     }

@@ -10,6 +10,14 @@
 #include <QThread>
 #include <QTimer>
 
+#include <opencv2/core/utility.hpp>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -18,6 +26,18 @@ namespace {
 
 // How soon a build held back by a running evaluation is tried again.
 constexpr int kInstallRetryMs = 10;
+// A build is background work beside the cycle: its threads yield the cores
+// to the cycle's thread, the board's and the evaluations (Linux nice value).
+constexpr int kBuildNice = 10;
+
+void yieldToTheCycle()
+{
+#ifdef Q_OS_LINUX
+    // Raising a thread's own nice value needs no privilege; it stays with
+    // the pool's thread.
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), kBuildNice);
+#endif
+}
 
 bool inRange(int camera, int group)
 {
@@ -33,6 +53,10 @@ ReferenceBuilds::ReferenceBuilds(EngineOf engineOf, QObject *parent)
     // Every camera's groups side by side, as far as the cores go.
     m_pool.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
     m_pool.setExpiryTimeout(30000);
+    // OpenCV's own threads, which the evaluations share, are made by its
+    // first parallel loop and take that thread's priority: made here, at
+    // the normal one, not by a build's thread.
+    cv::parallel_for_(cv::Range(0, std::max(1, cv::getNumThreads())), [](const cv::Range &) {});
 }
 
 ReferenceBuilds::~ReferenceBuilds()
@@ -91,6 +115,7 @@ void ReferenceBuilds::start(int camera, int group)
     s.running = true;
     s.startedAt = monotonicMs();
     m_pool.start([this, camera, group, built] {
+        yieldToTheCycle();
         try {
             CammerDetector::buildReferences(*built);
         } catch (const std::exception &e) {

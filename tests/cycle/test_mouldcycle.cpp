@@ -1789,6 +1789,22 @@ private slots:
         QVERIFY(!b.cycle.awaitingReferences());
     }
 
+    // The safety door's evaluation is judged in the pass that saw the door,
+    // with the references in force, as it waits for no fresh frame either.
+    void safetyDoorDoesNotWaitForReferences()
+    {
+        Bench b;
+        b.host.params.safetyDoorTriggersDetect = 1;
+        setResults(b.host, "ok,ok");
+        b.host.building[1] = 1u << 1;
+        b.port.force({0});
+        b.port.press(1);
+        b.cycle.pass();
+        QCOMPARE(b.cameras.evaluations, QStringList{"1:0,1"});
+        QVERIFY(!b.cycle.awaitingReferences());
+        QVERIFY(!b.cycle.timer(MouldCycle::Timer::GroupDelay, 1)->isActive());
+    }
+
     // The review's re-check and the automatic re-check wait for references
     // being rebuilt for their group (a region saved, a template added in the
     // review), then evaluate with them.
