@@ -192,10 +192,8 @@ void CammerDetector::prepareLocator(GroupReferences &r)
             mask = view->liveMasks[size_t(g * kPerGroup + i)].clone();
         break;
     }
-    if (mask.empty()) {
-        R = lowerRightRect(W, H);
-        mask = cv::Mat(R.size(), CV_8UC1, cv::Scalar(255));
-    }
+    if (mask.empty())
+        R = lowerRightRect(W, H);  // the whole of it counts: its mask is made by the build
     if (r.firstTemplate.empty())
         r.firstTemplate = first.clone();
     l.target = r.firstTemplate(R);
@@ -215,6 +213,8 @@ void CammerDetector::buildLocator(GroupReferences &r)
     GroupReferences::Locating &l = r.locate;
     if (l.none)
         return;
+    if (l.mask.empty())
+        l.mask = cv::Mat(l.target.size(), CV_8UC1, cv::Scalar(255));
     l.locator = std::make_unique<TemplateLocator>();
     l.locator->init(l.target, 0, 0, l.angle, l.centreX, l.centreY, 255, l.mask, 0);
 }

@@ -83,7 +83,32 @@ void ReferenceBuilds::request(int camera, int group, unsigned steps)
     if (s.running || s.startQueued)
         return;
     s.startQueued = true;
-    QMetaObject::invokeMethod(this, [this, camera, group] { start(camera, group); }, Qt::QueuedConnection);
+    m_toStart.append(qMakePair(camera, group));
+    armStart();
+}
+
+void ReferenceBuilds::armStart()
+{
+    if (m_startArmed || m_toStart.isEmpty())
+        return;
+    m_startArmed = true;
+    QTimer::singleShot(0, this, [this] { startNext(); });
+}
+
+void ReferenceBuilds::startNext()
+{
+    m_startArmed = false;
+    if (m_toStart.isEmpty())
+        return;
+    // While an evaluation runs nothing is copied (see start).
+    if (m_installHeld && m_installHeld()) {
+        m_startArmed = true;
+        QTimer::singleShot(kInstallRetryMs, this, [this] { startNext(); });
+        return;
+    }
+    const QPair<int, int> next = m_toStart.takeFirst();
+    start(next.first, next.second);
+    armStart();
 }
 
 bool ReferenceBuilds::pending(int camera, int group) const
@@ -107,13 +132,22 @@ void ReferenceBuilds::start(int camera, int group)
 {
     Slot &s = m_slots[camera][group];
     s.startQueued = false;
+    // One build of a group at a time: the running one's end starts the next.
+    if (s.running)
+        return;
     const unsigned steps = std::exchange(s.asked, 0u);
     CammerDetector *engine = m_engineOf ? m_engineOf(camera) : nullptr;
     if (!engine || steps == 0)
         return;
+    s.startedAt = monotonicMs();
     std::shared_ptr<GroupReferences> built = engine->prepareReferences(group, steps);
     s.running = true;
-    s.startedAt = monotonicMs();
+    const qint64 copied = monotonicMs() - s.startedAt;
+    if (copied >= 20)
+        qInfo().noquote() << QStringLiteral("references of camera %1 group %2: copied from the view in %3 ms")
+                                 .arg(camera + 1)
+                                 .arg(group)
+                                 .arg(copied);
     m_pool.start([this, camera, group, built] {
         yieldToTheCycle();
         try {
@@ -143,7 +177,9 @@ void ReferenceBuilds::finished(int camera, int group, std::shared_ptr<GroupRefer
                              .arg(monotonicMs() - s.startedAt);
     // Asked for again meanwhile: built once more from what the view holds now.
     if (s.asked != 0) {
-        start(camera, group);
+        s.startQueued = true;
+        m_toStart.append(qMakePair(camera, group));
+        armStart();
         return;
     }
     if (m_onReady)

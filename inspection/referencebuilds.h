@@ -7,7 +7,9 @@
 // holds then, so the last one in force is built from the newest templates
 // and regions. Everything but the build runs on the GUI thread.
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QThreadPool>
 
 #include <functional>
@@ -27,14 +29,17 @@ public:
     ~ReferenceBuilds() override;
 
     // The steps (ReferenceStep bits) of camera c's group g are to be built
-    // again. Requests of one turn of the event loop go into one build.
+    // again. Requests of one turn of the event loop go into one build; the
+    // copies from the views are made one per turn of the event loop, so
+    // that the cycle's passes come between them.
     void request(int camera, int group, unsigned steps);
     // Asked for or building: the group's references in force are not the
     // newest yet.
     bool pending(int camera, int group) const;
     bool anyPending() const;
-    // While this holds, built references wait before they are put in force
-    // (an evaluation on other threads reads the engines).
+    // While this holds, no build is copied from its view and built
+    // references wait before they are put in force (an evaluation on other
+    // threads reads the views and the engines).
     void setInstallHeld(std::function<bool()> held);
     // Called once a build of camera c's group g is in force and nothing
     // more is asked for it.
@@ -55,7 +60,13 @@ private:
     std::function<bool()> m_installHeld;
     std::function<void(int, int)> m_onReady;
     QThreadPool m_pool;
+    // Slots whose build waits to be copied from its view, in the order
+    // asked; a turn of the event loop copies the first.
+    QList<QPair<int, int>> m_toStart;
+    bool m_startArmed = false;
 
+    void armStart();
+    void startNext();
     void start(int camera, int group);
     void finished(int camera, int group, std::shared_ptr<GroupReferences> built);
 };

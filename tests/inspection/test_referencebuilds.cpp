@@ -77,8 +77,10 @@ private slots:
         cam.putTemplate(1, 0, first);
         CammerDetector engine(cam.regions.get(), cam.view.get(), {}, CammerDetector::TrainLater);
         ReferenceBuilds builds([&engine](int) { return &engine; });
+        // Asked first before the copy, which it lets through; then held.
         bool held = true;
-        builds.setInstallHeld([&held] { return held; });
+        int asked = 0;
+        builds.setInstallHeld([&held, &asked] { return ++asked > 1 && held; });
         int ready = 0;
         builds.setOnReady([&ready](int, int) { ++ready; });
 
@@ -87,7 +89,6 @@ private slots:
         QVERIFY(builds.pending(0, 1));
         QVERIFY(engine.groupMasks[1].empty());
         QCOMPARE(engine.groupNorms[1], 0.0);
-
         cam.view->templateCount[1] = 0;
         cam.putTemplate(1, 0, second);
         builds.request(0, 1, TrainStep);
