@@ -68,8 +68,12 @@ public:
     // A re-check that waited for fresh frames was evaluated by a pass.
     virtual void reviewRecheckDone() = 0;
     // Camera c's group g: a new locator, alignment reference or training
-    // (nothing for an empty slot).
+    // (nothing for an empty slot). Asked for here, built aside and in force
+    // once built; until then referencesPending holds.
     virtual void retrainStep(int camera, int group, RetrainStep step) = 0;
+    // Camera c's group g has references asked for or being built: an
+    // evaluation of it waits, so that it inspects with the new ones.
+    virtual bool referencesPending(int camera, int group) const = 0;
     // Shown or hidden; the input time-out is also written to the record.
     virtual void cycleMessage(CycleMessage message, bool shown) = 0;
     // Camera c's stream stopped delivering within a cycle, so it counts as

@@ -162,11 +162,11 @@ void MouldCycle::pass()
         // A re-check asked for earlier, once every camera has a frame taken
         // after it.
         if (m_recheckWaiting) {
-            if (recheckFramesFresh()) {
+            if (recheckFramesFresh() && !referencesPending(m_currentDetect)) {
                 completeReviewRecheck();
                 m_host->reviewRecheckDone();
             } else if (++m_recheckWaitPasses == 50) {
-                qWarning() << "re-check: still waiting for a new frame of every camera";
+                qWarning() << "re-check: still waiting for a new frame of every camera or for the references";
             }
         }
         // NG review: only the re-check inputs act.
@@ -191,6 +191,9 @@ void MouldCycle::pass()
                 m_host->reviewRecheckAsked();
             }
         }
+        inCheckTimer->stop();
+    } else if (m_autoRecheck && referencesPending(m_currentDetect)) {
+        // The automatic re-check waits for references being rebuilt.
         inCheckTimer->stop();
     } else if (m_autoRecheck) {
         const int parity = type == 1 || type == 2 ? m_currentDetect % 2 : m_currentDetect;
@@ -422,7 +425,7 @@ void MouldCycle::groupTick(int value, bool fromPass)
         return;
     }
 
-    if (awaitNewFrames(value))
+    if (awaitNewFrames(value) || awaitReferences(value))
         return;
 
     // The evaluation of the group on every camera.
@@ -466,6 +469,54 @@ unsigned MouldCycle::camerasWithoutNewFrame() const
         if (m_cameras->present(c) && !m_cameras->simulated(c) && m_cameras->framesGrabbed(c) <= m_openingFrames[c])
             stale |= 1u << c;
     return stale;
+}
+
+bool MouldCycle::referencesPending(int group) const
+{
+    for (int c = 0; c < cameraSlots(); ++c)
+        if (m_cameras->present(c) && m_host->referencesPending(c, group))
+            return true;
+    return false;
+}
+
+bool MouldCycle::awaitingReferences() const
+{
+    for (qint64 since : m_referencesAwaitedSince)
+        if (since >= 0)
+            return true;
+    return false;
+}
+
+bool MouldCycle::awaitReferences(int k)
+{
+    // Re-sampling takes templates; it inspects nothing. The safety door's
+    // evaluation is judged in the pass that saw the door, with the
+    // references in force.
+    if (m_runState == 2 || m_safetyDoorTriggered) {
+        m_referencesAwaitedSince[k] = -1;
+        return false;
+    }
+    bool earlierWaits = false;
+    for (int j = 0; j < k; ++j)
+        earlierWaits = earlierWaits || (m_referencesAwaitedSince[j] >= 0 && groupTimers[j]->isActive());
+    if (earlierWaits || referencesPending(m_currentDetect)) {
+        if (!groupTimers[k]->isActive())
+            groupTimers[k]->start(100);
+        if (m_referencesAwaitedSince[k] < 0) {
+            m_referencesAwaitedSince[k] = clockMs();
+            qInfo().noquote() << QStringLiteral("group %1 waits for its references being rebuilt; the clamp stays "
+                                                "withheld")
+                                     .arg(m_currentDetect);
+        }
+        return true;
+    }
+    if (m_referencesAwaitedSince[k] >= 0) {
+        qInfo().noquote() << QStringLiteral("group %1 inspected with its new references after %2 ms")
+                                 .arg(m_currentDetect)
+                                 .arg(clockMs() - m_referencesAwaitedSince[k]);
+        m_referencesAwaitedSince[k] = -1;
+    }
+    return false;
 }
 
 bool MouldCycle::awaitNewFrames(int k)
@@ -592,7 +643,9 @@ bool MouldCycle::reviewRecheck()
     }
     m_recheckWaiting = true;
     m_recheckWaitPasses = 0;
-    if (!recheckFramesFresh())
+    // References rebuilt for it (a region saved, a template added) are
+    // waited for too.
+    if (!recheckFramesFresh() || referencesPending(m_currentDetect))
         return false;
     completeReviewRecheck();
     return true;

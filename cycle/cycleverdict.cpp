@@ -146,6 +146,8 @@ void MouldCycle::setStopDetect()
             m_groupCountdown[k] = 0;
         }
     }
+    for (qint64 &since : m_referencesAwaitedSince)
+        since = -1;
     // From here the stop or the NG review decides the clamp; a review's
     // re-check inspects frames taken after any held opening.
     m_heldOpening = -1;

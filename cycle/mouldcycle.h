@@ -170,8 +170,11 @@ public:
     void pass();
     // Group timer k ticked (also without its timer, as the triggers do for a
     // group without delay): a delay of d tenths ends on the d-th tick, then
-    // the group is evaluated on every camera and judged. Inside a running
-    // pass only the pass itself may call it.
+    // the group is evaluated on every camera and judged, once its cameras
+    // have frames taken after the opening and none has references of the
+    // group still being rebuilt (until then the timer ticks on and the
+    // clamp stays withheld). Inside a running pass only the pass itself may
+    // call it.
     void groupTimerUp(int k);
     // The input's debounce ran out: triggered if the board's samples show
     // it active for the whole time, judged again later while they do not
@@ -184,8 +187,8 @@ public:
     // The re-check of NG review: the current group again on every camera not
     // skipped, judged without counting. It evaluates frames taken after the
     // request: a simulated camera's picture is taken at once, a streaming
-    // camera's next frame is awaited by the passes. True when it was
-    // evaluated at once.
+    // camera's next frame is awaited by the passes, as are references being
+    // rebuilt for the group. True when it was evaluated at once.
     bool reviewRecheck();
     // The operator skips the review's group on every camera: results
     // cleared, the held NG pictures dropped, the verdict without counting.
@@ -218,7 +221,8 @@ public:
 
     // The references after a parameter change, for every enabled group of
     // every camera: relocate: a new locator and alignment reference;
-    // retrain: trained again, after a new locator when freshLocator.
+    // retrain: trained again, after a new locator when freshLocator. The
+    // host builds them aside; evaluations wait for them.
     void retrainReferences(bool relocate, bool retrain, bool freshLocator);
 
     // The run and detect states the titles show; a change is signalled.
@@ -351,6 +355,10 @@ public:
     // The cavity templates were updated by the last OK cycle.
     bool autoUpdateGroup() const { return m_autoUpdateGroup; }
 
+    // A group's evaluation waits for the references being rebuilt on one of
+    // its cameras (its delay over, the clamp withheld).
+    bool awaitingReferences() const;
+
     // Tenths of a second between the last two cycle starts.
     int cycleTime() const { return m_cycleTime; }
     // Start of the last cycle in tenths of a second on the monotonic clock
@@ -458,6 +466,12 @@ private:
     // The evaluation of group timer k waits for frames delivered after the
     // opening (the timer ticks on); past the bound the cameras stall.
     bool awaitNewFrames(int k);
+    // A present camera's references of group g are still being rebuilt.
+    bool referencesPending(int group) const;
+    // The evaluation of group timer k waits for them (the timer ticks on),
+    // and for the groups of the timers before it that wait for theirs, so
+    // that the groups are judged in their order.
+    bool awaitReferences(int k);
     void stallCameras(unsigned cameras);
     void judgeDebounce(int index);
     // Tells the port which inputs start a cycle, whether the clamp is the
@@ -508,6 +522,9 @@ private:
     int m_openingFrames[8] = {};
     qint64 m_openedAt = 0;
     Clock m_clock;
+    // When group timer k's evaluation began to wait for references, -1 not
+    // waiting.
+    qint64 m_referencesAwaitedSince[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
     // Each input's running debounce: from when (the port's sample clock)
     // and for how long.
     qint64 m_debounceFrom[8] = {-1, -1, -1, -1, -1, -1, -1, -1};

@@ -3,8 +3,10 @@
 // group: a mask of the pixels that count, a frame aligner, a template
 // locator and the brightness reference; per region (group * 50 + region) a
 // template model and a similarity model. It wraps the camera's buffers
-// (CameraFrames) with matrix headers and never owns them. GUI thread only.
+// (CameraFrames) with matrix headers and never owns them. GUI thread only,
+// except for buildReferences and the evaluation's steps on a worker.
 
+#include "inspection/groupreferences.h"
 #include "inspection/similaritymodel.h"
 #include "inspection/templatemodel.h"
 
@@ -13,6 +15,7 @@
 #include <opencv2/core.hpp>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CammerSingleton;
@@ -24,10 +27,14 @@ class TemplateLocator;
 class CammerDetector
 {
 public:
-    // Builds the engine and trains every group enabled in the live
-    // parameters. The buffers must already be allocated. repaint shows the
-    // region editor's preview (the view's repaint); it may be empty.
-    CammerDetector(CammerSingleton *regions, CameraFrames *view, std::function<void()> repaint = {});
+    // Builds the engine and, with TrainNow, builds the references of every
+    // group enabled in the live parameters; with TrainLater every group is
+    // left without them until its references are built and installed. The
+    // buffers must already be allocated. repaint shows the region editor's
+    // preview (the view's repaint); it may be empty.
+    enum Training { TrainNow, TrainLater };
+    CammerDetector(CammerSingleton *regions, CameraFrames *view, std::function<void()> repaint = {},
+                   Training training = TrainNow);
     ~CammerDetector();
     CammerDetector(const CammerDetector &) = delete;
     CammerDetector &operator=(const CammerDetector &) = delete;
@@ -35,6 +42,14 @@ public:
     // Rebuilds the group mask and the models of the group's defect and
     // similarity regions from the view's templates and ignore image.
     void trainGroup(int group);
+
+    // The same steps built apart (steps: ReferenceStep bits; see
+    // groupreferences.h): a copy of what they are built from (GUI thread),
+    // the build (any thread: it reads nothing but the copy), and the result
+    // put in force (GUI thread, while no evaluation of the engine runs).
+    std::shared_ptr<GroupReferences> prepareReferences(int group, unsigned steps);
+    static void buildReferences(GroupReferences &references);
+    void installReferences(GroupReferences &references);
 
     // Alignment and position compensation.
     void buildAlignReference(int group);
@@ -82,6 +97,16 @@ private:
     // alignment code).
     void createAlignmentObjects();
     void releaseAlignmentObjects();
+    // prepareReferences, buildReferences and installReferences of each step.
+    void prepareAlignment(GroupReferences &r);
+    static void buildAlignment(GroupReferences &r);
+    void installAlignment(GroupReferences &r);
+    void prepareLocator(GroupReferences &r);
+    static void buildLocator(GroupReferences &r);
+    void installLocator(GroupReferences &r);
+    void prepareTraining(GroupReferences &r);
+    static void buildTraining(GroupReferences &r);
+    void installTraining(GroupReferences &r);
 
     // The region's bounding rectangle when it lies inside the image and its
     // mask has the rectangle's size; false otherwise (logged).

@@ -78,20 +78,29 @@ void CammerDetector::releaseAlignmentObjects()
 
 void CammerDetector::buildAlignReference(int g)
 {
-    if (g < 0 || g > 7 || !view || !regions || !g_liveParams)
+    const std::shared_ptr<GroupReferences> r = prepareReferences(g, AlignStep);
+    buildReferences(*r);
+    installReferences(*r);
+}
+
+void CammerDetector::prepareAlignment(GroupReferences &r)
+{
+    const int g = r.group;
+    if (!g_liveParams || g_liveParams->angleCorrection == 0 || view->colorOutput)
         return;
-    if (g_liveParams->angleCorrection == 0 || view->colorOutput)
-        return;
-    const int W = view->imageWidth, H = view->imageHeight;
+    r.steps |= AlignStep;
+    GroupReferences::Aligning &a = r.align;
     const cv::Mat reference = firstTemplate(view, g);
     if (reference.empty()) {
         // No first template: nothing to register onto.
-        delete aligners[g];
-        aligners[g] = nullptr;
+        a.none = true;
         return;
     }
-
-    cv::Mat mask = cv::Mat::zeros(H, W, CV_8UC1);
+    if (r.firstTemplate.empty())
+        r.firstTemplate = reference.clone();
+    a.reference = r.firstTemplate;
+    a.width = view->imageWidth;
+    a.height = view->imageHeight;
     bool anyRegion = false;
     bool lastUsable = false;
     for (int i = 0; i < regions->regionCount[g]; ++i) {
@@ -101,13 +110,32 @@ void CammerDetector::buildAlignReference(int g)
         cv::Rect R;
         lastUsable = regionGeometry(g, i, &R, "角度校正区域");
         if (lastUsable)
-            view->liveMasks[size_t(g * kPerGroup + i)].copyTo(mask(R));
+            a.regions.emplace_back(R, view->liveMasks[size_t(g * kPerGroup + i)].clone());
     }
-    if (!anyRegion || !lastUsable)
-        mask(lowerRightRect(W, H)).setTo(255);
-    if (!aligners[g])
-        aligners[g] = new FrameAligner;
-    aligners[g]->setReference(reference, mask, kMinReferenceKeypoints);
+    a.lowerRight = !anyRegion || !lastUsable;
+}
+
+void CammerDetector::buildAlignment(GroupReferences &r)
+{
+    GroupReferences::Aligning &a = r.align;
+    if (a.none)
+        return;
+    cv::Mat mask = cv::Mat::zeros(a.height, a.width, CV_8UC1);
+    for (const GroupReferences::BoxMask &region : a.regions)
+        region.second.copyTo(mask(region.first));
+    if (a.lowerRight)
+        mask(lowerRightRect(a.width, a.height)).setTo(255);
+    a.aligner = std::make_unique<FrameAligner>();
+    a.aligner->setReference(a.reference, mask, kMinReferenceKeypoints);
+}
+
+void CammerDetector::installAlignment(GroupReferences &r)
+{
+    GroupReferences::Aligning &a = r.align;
+    if (!a.none && !a.aligner)
+        return;  // not built
+    delete aligners[r.group];
+    aligners[r.group] = a.aligner.release();
 }
 
 bool CammerDetector::alignsFrames(int g) const
@@ -134,17 +162,23 @@ bool CammerDetector::alignFrame(int g)
 
 void CammerDetector::initLocator(int g)
 {
-    if (g < 0 || g > 7 || !view || !regions || !g_liveParams)
+    const std::shared_ptr<GroupReferences> r = prepareReferences(g, LocatorStep);
+    buildReferences(*r);
+    installReferences(*r);
+}
+
+void CammerDetector::prepareLocator(GroupReferences &r)
+{
+    const int g = r.group;
+    if (!g_liveParams || g_liveParams->motionCorrection == -1 || view->colorOutput)
         return;
-    if (g_liveParams->motionCorrection == -1 || view->colorOutput)
-        return;
+    r.steps |= LocatorStep;
+    GroupReferences::Locating &l = r.locate;
     const int W = view->imageWidth, H = view->imageHeight;
     const cv::Mat first = firstTemplate(view, g);
     if (first.empty()) {
         // No first template: no target to find.
-        delete locators[g];
-        locators[g] = nullptr;
-        locatorSearch[g] = cv::Rect(0, 0, 0, 0);
+        l.none = true;
         return;
     }
 
@@ -155,25 +189,51 @@ void CammerDetector::initLocator(int g)
             continue;
         // Only the first target region counts, usable or not.
         if (regionGeometry(g, i, &R, "定位区域"))
-            mask = view->liveMasks[size_t(g * kPerGroup + i)];
+            mask = view->liveMasks[size_t(g * kPerGroup + i)].clone();
         break;
     }
-    if (mask.empty()) {
-        R = lowerRightRect(W, H);
-        mask = cv::Mat(R.size(), CV_8UC1, cv::Scalar(255));
-    }
-    locatorCentreX[g] = R.x + R.width / 2;
-    locatorCentreY[g] = R.y + R.height / 2;
-
-    const int A = rotationAllowed(g_liveParams) ? g_liveParams->maxAngle : g_liveParams->motionCorrection;
-    if (!locators[g])
-        locators[g] = new TemplateLocator;
-    locators[g]->init(first(R), 0, 0, A, locatorCentreX[g], locatorCentreY[g], 255, mask.clone(), 0);
+    if (mask.empty())
+        R = lowerRightRect(W, H);  // the whole of it counts: its mask is made by the build
+    if (r.firstTemplate.empty())
+        r.firstTemplate = first.clone();
+    l.target = r.firstTemplate(R);
+    l.mask = mask;
+    l.centreX = R.x + R.width / 2;
+    l.centreY = R.y + R.height / 2;
+    l.angle = rotationAllowed(g_liveParams) ? g_liveParams->maxAngle : g_liveParams->motionCorrection;
 
     const int m = g_liveParams->maxOffset;
     const cv::Rect grown(R.x - m, R.y - m, R.width + 2 * m, R.height + 2 * m);
     const cv::Rect S = grown & cv::Rect(0, 0, W, H);
-    locatorSearch[g] = S.empty() ? cv::Rect(0, 0, 0, 0) : S;
+    l.search = S.empty() ? cv::Rect(0, 0, 0, 0) : S;
+}
+
+void CammerDetector::buildLocator(GroupReferences &r)
+{
+    GroupReferences::Locating &l = r.locate;
+    if (l.none)
+        return;
+    if (l.mask.empty())
+        l.mask = cv::Mat(l.target.size(), CV_8UC1, cv::Scalar(255));
+    l.locator = std::make_unique<TemplateLocator>();
+    l.locator->init(l.target, 0, 0, l.angle, l.centreX, l.centreY, 255, l.mask, 0);
+}
+
+void CammerDetector::installLocator(GroupReferences &r)
+{
+    const int g = r.group;
+    GroupReferences::Locating &l = r.locate;
+    if (!l.none && !l.locator)
+        return;  // not built
+    delete locators[g];
+    locators[g] = l.locator.release();
+    if (l.none) {
+        locatorSearch[g] = cv::Rect(0, 0, 0, 0);
+        return;
+    }
+    locatorCentreX[g] = l.centreX;
+    locatorCentreY[g] = l.centreY;
+    locatorSearch[g] = l.search;
 }
 
 void CammerDetector::compensatePosition()

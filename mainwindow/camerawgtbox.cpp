@@ -34,7 +34,7 @@ CameraWgt_DataWidget::CameraWgt_DataWidget(int index, QWidget *parent)
     titleStack->setFixedHeight(60);
     panelLayout->addWidget(titleStack);
 
-    cammerWidget = new CammerWidget(this, cameraIndex, driver);
+    cammerWidget = new CammerWidget(this, cameraIndex, driver, box->trainLater);
     cammerWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(cammerWidget, &CammerWidget::click, this, &CameraWgt_DataWidget::sigChangeCameraLayout);
 
@@ -203,9 +203,10 @@ void CameraWgt_DataWidget::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
 }
 
-CameraWgtBox::CameraWgtBox(const QList<CameraInterface *> &cameraDrivers, QWidget *parent)
+CameraWgtBox::CameraWgtBox(const QList<CameraInterface *> &cameraDrivers, QWidget *parent, bool trainEnginesLater)
     : QMainWindow(parent)
     , drivers(cameraDrivers)
+    , trainLater(trainEnginesLater)
 {
     initPanelResources();
     rows = new QSplitter(Qt::Vertical, this);

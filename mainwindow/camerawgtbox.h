@@ -62,7 +62,9 @@ class CameraWgtBox : public QMainWindow
 {
     Q_OBJECT
 public:
-    CameraWgtBox(const QList<CameraInterface *> &drivers, QWidget *parent = nullptr);
+    // trainLater: the views' engines are built without their references,
+    // which the window then builds aside.
+    CameraWgtBox(const QList<CameraInterface *> &drivers, QWidget *parent = nullptr, bool trainLater = false);
 
     // Vertical splitter of the grid rows; each row a horizontal splitter.
     QSplitter *rows = nullptr;
@@ -70,6 +72,7 @@ public:
     int layoutIndex = -1;
     QList<CameraInterface *> drivers;
     QList<CameraWgt_DataWidget *> panels;
+    bool trainLater = false;
 
     // Null outside 0 .. panel count - 1.
     CammerWidget *cammerWidget(int index) const;

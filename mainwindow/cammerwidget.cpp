@@ -13,7 +13,7 @@
 #include <cstring>
 
 
-CammerWidget::CammerWidget(QWidget *parent, int index, CameraInterface *cameraDriver)
+CammerWidget::CammerWidget(QWidget *parent, int index, CameraInterface *cameraDriver, bool trainLater)
     : QWidget(parent)
     , CameraFrames(index)
     , driver(cameraDriver)
@@ -72,7 +72,8 @@ CammerWidget::CammerWidget(QWidget *parent, int index, CameraInterface *cameraDr
     liveSingleton->load(ParameterManager::instance()->paramQuery, this);
     editSingleton = new CammerSingleton(cameraIndex);
     ensureEditLists();
-    detector = new CammerDetector(liveSingleton, this, [this] { update(); });
+    detector = new CammerDetector(liveSingleton, this, [this] { update(); },
+                                  trainLater ? CammerDetector::TrainLater : CammerDetector::TrainNow);
 
     if (isThermal) {
         registerCammerSingletonMetaType();

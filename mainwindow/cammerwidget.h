@@ -81,7 +81,9 @@ public:
     // The driver is created and opened by the camera registry; the view owns
     // it from here on. A view without a driver only holds its buffers (tools
     // and tests fill them with allocateBuffers).
-    CammerWidget(QWidget *parent, int cameraIndex, CameraInterface *driver);
+    // trainLater: the engine is made without its groups' references (see
+    // CammerDetector::TrainLater).
+    CammerWidget(QWidget *parent, int cameraIndex, CameraInterface *driver, bool trainLater = false);
     ~CammerWidget() override;
 
     // The region-editing session the view shows and edits for (the window's);

@@ -280,8 +280,8 @@ void DrawROIWidget::SlotAddTemp()
         std::memcpy(target.data(), frame->data(), size_t(view->frameBytes));
     view->SaveTemplateImage(g, n);
     if (m_session.imageSource() == Session::LiveSource) {
-        if (view->detector)
-            view->detector->trainGroup(w->cycle()->currentDetect());
+        // Trained aside; the re-check below waits for it.
+        w->requestReferences(camera, w->cycle()->currentDetect(), TrainStep);
         view->ngHandled[g] = true;
         w->cycle()->ngFrameAddedAsTemplate(camera);
         privateSlotReCheck();

@@ -8,6 +8,7 @@
 #include "app/params/sysparams.h"
 #include "inspection/cammerdetector.h"
 #include "inspection/deferredinspectionsink.h"
+#include "inspection/referencebuilds.h"
 #include "inspection/cammersingleton.h"
 #include "machineio/controlport.h"
 #include "mainwindow/camerareportform.h"
@@ -248,14 +249,31 @@ CameraResult MoJuWizard::handOnAside(int slot, int camera, int g)
 
 void MoJuWizard::retrainStep(int camera, int group, RetrainStep step)
 {
-    CammerWidget *view = cameraView(camera);
-    if (!view || !view->detector)
-        return;
     switch (step) {
-    case RetrainStep::Locator: view->detector->initLocator(group); break;
-    case RetrainStep::AlignReference: view->detector->buildAlignReference(group); break;
-    case RetrainStep::Train: view->detector->trainGroup(group); break;
+    case RetrainStep::Locator: requestReferences(camera, group, LocatorStep); break;
+    case RetrainStep::AlignReference: requestReferences(camera, group, AlignStep); break;
+    case RetrainStep::Train: requestReferences(camera, group, TrainStep); break;
     }
+}
+
+void MoJuWizard::requestReferences(int camera, int group, unsigned steps)
+{
+    CammerWidget *view = cameraView(camera);
+    if (view && view->detector)
+        m_references->request(camera, group, steps);
+}
+
+bool MoJuWizard::referencesPending(int camera, int group) const
+{
+    return m_references->pending(camera, group);
+}
+
+void MoJuWizard::requestAllReferences()
+{
+    for (int c = 0; c < g_cameraCount && c < 8; ++c)
+        for (int g = 0; g < 8; ++g)
+            if (g_liveParams->detectGroupEnabled[g])
+                requestReferences(c, g, AllReferenceSteps);
 }
 
 void MoJuWizard::UpdateReportForms()

@@ -160,7 +160,11 @@ void MoJuWizard::startMonitor()
     g_cameraCount = qMin(8, drivers.size());
 
     // 14. Layout: the camera grid and the side menu over the bottom dock.
+    // The references of the views' groups are built on workers from here
+    // on; the cycle runs meanwhile and an opening waits for them with the
+    // clamp withheld.
     buildLayout(drivers);
+    requestAllReferences();
 
     // 15. Camera checks.
     if (g_simulateMode) {

@@ -10,6 +10,7 @@
 #include "camera/camerainterface.h"
 #include "camera/cameraregistry.h"
 #include "inspection/cammerdetector.h"
+#include "inspection/referencebuilds.h"
 #include "inspection/regionediting.h"
 #include "inspection/sidebyside.h"
 #include "machineio/controlport.h"
@@ -75,6 +76,14 @@ MoJuWizard::MoJuWizard(QWidget *parent, StartMode mode)
     // Direct: whoever opened the box reads the level as soon as it closes.
     connect(TouchKitEvents::instance(), &TouchKitEvents::accessLevelEntered, this,
             [this](int level) { m_accessLevel = level; }, Qt::DirectConnection);
+
+    m_references = std::make_unique<ReferenceBuilds>([this](int camera) -> CammerDetector * {
+        CammerWidget *view = cameraView(camera);
+        return view ? view->detector : nullptr;
+    });
+    // A nested event loop inside an evaluation (a driver call) must not put
+    // references in force that a worker of the evaluation reads.
+    m_references->setInstallHeld([this] { return !m_outerAside.empty(); });
 
     m_statisticsDir = QDir(QStringLiteral("./ResStatistics"));
     StatisticsData::setFolder(m_statisticsDir.path());
@@ -288,16 +297,10 @@ CameraFrames *MoJuWizard::editedCamera(int camera)
 
 void MoJuWizard::rebuildRegionReferences(int camera, int group)
 {
-    CammerWidget *view = camera >= 0 && camera < 8 ? m_cameraViews[camera] : nullptr;
-    if (view && view->detector) {
-        view->detector->buildAlignReference(group);
-        view->detector->initLocator(group);
-    }
+    requestReferences(camera, group, AlignStep | LocatorStep);
 }
 
 void MoJuWizard::trainGroup(int camera, int group)
 {
-    CammerWidget *view = camera >= 0 && camera < 8 ? m_cameraViews[camera] : nullptr;
-    if (view && view->detector)
-        view->detector->trainGroup(group);
+    requestReferences(camera, group, TrainStep);
 }

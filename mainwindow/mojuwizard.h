@@ -38,6 +38,7 @@ class FloatSlider;
 class HardwareConfigurationWidget;
 class MenuBtnWidget;
 class ModbusServer;
+class ReferenceBuilds;
 class inputbox;
 class tipbox;
 class Warnbox;
@@ -62,6 +63,10 @@ public:
     MouldCycle *cycle() const { return m_cycle; }
     // The view of each opened camera; null from g_cameraCount on.
     CammerWidget *cameraView(int camera) const override;
+    // Camera c's group g: the references of the steps (ReferenceStep bits)
+    // built again aside, in force once built; evaluations of the cycle wait
+    // for them.
+    void requestReferences(int camera, int group, unsigned steps);
     // The camera is switched on: as the camera box shows it, or as the live
     // record says before the box is made.
     bool cameraEnabled(int camera) const;
@@ -239,6 +244,7 @@ private:
     void reviewRecheckAsked() override;
     void reviewRecheckDone() override;
     void retrainStep(int camera, int group, RetrainStep step) override;
+    bool referencesPending(int camera, int group) const override;
 
     // Each camera slot as the cycle asks for it, from its view.
     bool present(int camera) const override;
@@ -323,6 +329,11 @@ private:
     struct AsideRun;
     std::shared_ptr<AsideRun> m_aside;
     std::vector<std::shared_ptr<AsideRun>> m_outerAside;
+    // The cameras' group references built on workers; put in force only
+    // while no evaluation runs.
+    std::unique_ptr<ReferenceBuilds> m_references;
+    // At start-up: every enabled group of every view.
+    void requestAllReferences();
 
     // The cameras as the region-editing session reaches them.
     CameraFrames *editedCamera(int camera) override;

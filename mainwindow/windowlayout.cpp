@@ -34,7 +34,8 @@ void MoJuWizard::buildLayout(const QList<CameraInterface *> &drivers)
     row->setSpacing(0);
     outer->addLayout(row);
 
-    m_cameraBox = new CameraWgtBox(drivers, this);
+    // The references are built aside once the views are there.
+    m_cameraBox = new CameraWgtBox(drivers, this, true);
     for (int k = 0; k < 8; ++k) {
         m_cameraViews[k] = k < g_cameraCount ? m_cameraBox->cammerWidget(k) : nullptr;
         if (CammerWidget *view = m_cameraViews[k]) {

@@ -97,6 +97,7 @@ class Board:
         self.pending = b""
         self.figures = PollFigures()
         self.silent = False
+        self.polled = False
 
     def say(self, text):
         line = "%s %s" % (stamp(), text)
@@ -227,6 +228,9 @@ def main():
             if reply:
                 os.write(master, reply)
             if polls:
+                if not board.polled:
+                    board.polled = True
+                    board.say("first poll")
                 gap = board.figures.note(read_at, polls, stalled)
                 if gap is not None and gap > args.gap:
                     whose = "stand-in late" if PollFigures.standin_late(gap, polls, stalled) else "monitor"

@@ -183,6 +183,12 @@ public:
         const char *kind = step == RetrainStep::Locator ? "L" : step == RetrainStep::AlignReference ? "A" : "T";
         retraining << QStringLiteral("%1%2/%3").arg(kind).arg(camera).arg(group);
     }
+    // Camera c's group g is being rebuilt while bit g of building[c] is set.
+    unsigned building[8] = {};
+    bool referencesPending(int camera, int group) const override
+    {
+        return camera >= 0 && camera < 8 && (building[camera] >> group & 1u);
+    }
     // The messages in the order raised and taken back: "+timeout", "-lost".
     QStringList messages;
     // Streams counted lost ("+1": camera 1) and back ("-1"), as recorded.
@@ -1720,6 +1726,174 @@ private slots:
         QCOMPARE(b.cameras.skips[0][1], b.cameras.evaluations.isEmpty());
         QCOMPARE(b.cycle.safetyDoorTriggered(), 0);
         QVERIFY(!b.cycle.inputTriggered(1));
+    }
+
+    // A cycle whose group has references being rebuilt on one of its
+    // cameras waits for them once its delay is over: the clamp stays
+    // withheld, the passes run on, and the group is evaluated on the tick
+    // after they are in force; its OK then releases the clamp. Passes and
+    // ticks every 100 ms; the rebuild is done at 1500 ms.
+    void rebuildHoldsTheCycle_data()
+    {
+        QTest::addColumn<int>("delay");
+        QTest::addColumn<int>("camera");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("evaluatedAtMs");
+
+        QTest::newRow("nothing rebuilt: at the end of the delay") << 5 << -1 << 1 << 500;
+        QTest::newRow("the cavity group rebuilt past the delay") << 5 << 1 << 1 << 1500;
+        QTest::newRow("rebuilt, no delay") << 0 << 0 << 1 << 1500;
+        QTest::newRow("the delay outlasts the rebuild") << 20 << 1 << 1 << 2000;
+        QTest::newRow("another group rebuilt: not waited for") << 5 << 1 << 0 << 500;
+    }
+
+    void rebuildHoldsTheCycle()
+    {
+        QFETCH(int, delay);
+        QFETCH(int, camera);
+        QFETCH(int, group);
+        QFETCH(int, evaluatedAtMs);
+        constexpr int kRebuiltAtMs = 1500;
+        Bench b;
+        SysParams &p = b.host.params;
+        p.detectGroupEnabled[0] = 0;
+        p.modeCode[1] = 0;
+        p.triggerDelay[1] = delay;
+        setResults(b.host, "ok,ok");
+        if (camera >= 0)
+            b.host.building[camera] = 1u << group;
+        b.port.force({});
+
+        b.port.press(0);
+        b.cycle.pass();
+        QCOMPARE(b.host.cyclesStarted, 1);
+        QCOMPARE(b.port.applied[0], true);
+        int evaluatedAt = b.cameras.evaluations.isEmpty() ? -1 : 0;
+        for (int t = 100; t <= 3000 && evaluatedAt < 0; t += 100) {
+            b.nowMs = t;
+            if (t == kRebuiltAtMs)
+                b.host.building[qMax(camera, 0)] = 0;
+            b.cycle.pass();
+            if (b.cycle.timer(MouldCycle::Timer::GroupDelay, 1)->isActive())
+                b.cycle.groupTimerUp(1);
+            if (!b.cameras.evaluations.isEmpty()) {
+                evaluatedAt = t;
+            } else {
+                QCOMPARE(b.port.applied[0], true);
+                QCOMPARE(b.cycle.awaitingReferences(), t >= delay * 100 && t < kRebuiltAtMs && group == 1);
+            }
+        }
+
+        QCOMPARE(evaluatedAt, evaluatedAtMs);
+        QCOMPARE(b.cameras.evaluations, QStringList{"1:0,1"});
+        QVERIFY(!b.cycle.awaitingReferences());
+        QCOMPARE(b.host.cycles, 1);
+        QCOMPARE(b.port.applied[0], false);
+        QVERIFY(b.port.heartbeats >= evaluatedAt / 100);
+    }
+
+    // Both groups wait for references rebuilt on different cameras, the
+    // cavity group's in force first: the product group is still judged
+    // first, and only the cavity OK releases the clamp. The cavity timer
+    // ticks before the product timer in every round.
+    void rebuildKeepsTheGroupsInOrder()
+    {
+        Bench b;
+        SysParams &p = b.host.params;
+        p.modeCode[0] = p.modeCode[1] = 0;
+        p.triggerDelay[0] = p.triggerDelay[1] = 5;
+        setResults(b.host, "ok,ok");
+        b.host.building[0] = 1u << 0;
+        b.host.building[1] = 1u << 1;
+        b.port.force({});
+        b.port.press(0);
+        b.cycle.pass();
+        QCOMPARE(b.host.cyclesStarted, 1);
+        QStringList evaluatedAt;
+        for (int t = 100; t <= 3000 && b.cameras.evaluations.size() < 2; t += 100) {
+            b.nowMs = t;
+            if (t == 1000)
+                b.host.building[1] = 0;
+            if (t == 1500)
+                b.host.building[0] = 0;
+            b.cycle.pass();
+            const int before = b.cameras.evaluations.size();
+            for (int k : {1, 0}) {
+                if (b.cycle.timer(MouldCycle::Timer::GroupDelay, k)->isActive())
+                    b.cycle.groupTimerUp(k);
+                if (b.cameras.evaluations.size() > before && evaluatedAt.size() < b.cameras.evaluations.size())
+                    evaluatedAt << QString::number(t);
+            }
+            if (b.cameras.evaluations.size() < 2)
+                QCOMPARE(b.port.applied[0], true);
+        }
+
+        QCOMPARE(b.cameras.evaluations, (QStringList{"0:0,1", "1:0,1"}));
+        QCOMPARE(evaluatedAt.first(), QStringLiteral("1500"));
+        QCOMPARE(b.host.cycles, 1);
+        QCOMPARE(b.port.applied[0], false);
+        QVERIFY(!b.cycle.awaitingReferences());
+    }
+
+    // The safety door's evaluation is judged in the pass that saw the door,
+    // with the references in force, as it waits for no fresh frame either.
+    void safetyDoorDoesNotWaitForReferences()
+    {
+        Bench b;
+        b.host.params.safetyDoorTriggersDetect = 1;
+        setResults(b.host, "ok,ok");
+        b.host.building[1] = 1u << 1;
+        b.port.force({0});
+        b.port.press(1);
+        b.cycle.pass();
+        QCOMPARE(b.cameras.evaluations, QStringList{"1:0,1"});
+        QVERIFY(!b.cycle.awaitingReferences());
+        QVERIFY(!b.cycle.timer(MouldCycle::Timer::GroupDelay, 1)->isActive());
+    }
+
+    // The review's re-check and the automatic re-check wait for references
+    // being rebuilt for their group (a region saved, a template added in the
+    // review), then evaluate with them.
+    void rechecksWaitForReferences_data()
+    {
+        QTest::addColumn<bool>("review");
+
+        QTest::newRow("the review's re-check") << true;
+        QTest::newRow("the automatic re-check") << false;
+    }
+
+    void rechecksWaitForReferences()
+    {
+        QFETCH(bool, review);
+        Bench b;
+        b.port.force({0});
+        if (review) {
+            b.evaluate(1, "ok,ng");
+            QCOMPARE(b.cycle.showMode(), ShowNgReview);
+        } else {
+            b.host.params.cavityRecheckCount = 1;
+            b.cycle.beginCycle(0);
+            b.evaluate(0, "ok,ok");
+            b.evaluate(1, "ng,ok");
+            QCOMPARE(b.cycle.autoRecheck(), 1);
+        }
+        b.cameras.groupResults[1] = "ok,ok";
+        b.host.building[1] = 1u << 1;
+
+        if (review)
+            QVERIFY(!b.cycle.reviewRecheck());
+        for (int i = 0; i < 3; ++i)
+            b.cycle.pass();
+        QCOMPARE(b.cameras.evaluations, QStringList());
+        QCOMPARE(b.port.applied[0], true);
+        QCOMPARE(b.host.rechecksDone, 0);
+
+        b.host.building[1] = 0;
+        b.cycle.pass();
+        QCOMPARE(b.cameras.evaluations, QStringList{"1:0,1"});
+        QCOMPARE(b.host.rechecksDone, review ? 1 : 0);
+        QCOMPARE(b.cycle.showMode(), ShowResult);
+        QCOMPARE(b.port.applied[0], false);
     }
 
     // A lost camera ends the pass before anything is judged: the clamp is

@@ -3,6 +3,7 @@
 // the window). Each takes the window as a pointer of any kind:
 //   MainWindowAccess::accessLevel(w()) = 2;
 
+#include "inspection/referencebuilds.h"
 #include "mainwindow/mojuwizard.h"
 
 class MainWindowAccess
@@ -31,4 +32,5 @@ public:
     template <typename W> static auto &wizardScreen(const W &w) { return of(w).m_wizardScreen; }
     template <typename W> static auto &ioNamePage(const W &w) { return of(w).m_ioNamePage; }
     template <typename W> static auto &activeEdit(const W &w) { return of(w).m_activeEdit; }
+    template <typename W> static auto &references(const W &w) { return of(w).m_references; }
 };

@@ -254,6 +254,9 @@ public:
         window = new MoJuWizard(nullptr, MoJuWizard::StartMode::Monitor);
         QVERIFY(g_controlPort->StartIOThread(window->cycle(), &MouldCycle::inputChanged));
         window->show();
+        // The start-up's references are built aside; the cases that evaluate
+        // directly need them in force (the cycle's own evaluations wait).
+        QVERIFY(MainWindowAccess::references(window)->waitReady(60000));
     }
 
     // Waits until the board has taken an output word for which `pred` holds.

@@ -11,6 +11,7 @@
 #include "inspection/cammerdetector.h"
 #include "inspection/cammersingleton.h"
 #include "inspection/inspectionsink.h"
+#include "inspection/referencebuilds.h"
 #include "machineio/modbusserver.h"
 #include "mainwindow/camerareportform.h"
 #include "mainwindow/camerawgtbox.h"
@@ -431,6 +432,8 @@ class DetectionCycleTest : public QObject
         w()->cycle()->startDetect();
         w()->SetShowMode(0);
         MainWindowAccess::modbusServer(w())->setReadRegister(1, 0);
+        // The references the case before asked for are in force.
+        QVERIFY(MainWindowAccess::references(w())->waitReady(30000));
         monitor.board.inputs = 0;
         QVERIFY(QTest::qWaitFor([] {
             return !g_controlPort->lastInputLevel[0] && !g_controlPort->lastInputLevel[1];
@@ -1972,7 +1975,9 @@ private slots:
     // Re-sampling, the area check and its end ("完成设定"), then a cycle:
     // the input time-out armed by the cycle that took the templates does not
     // run through the check, so no time-out withholds the clamp after it;
-    // the next opening arms it afresh.
+    // the next opening arms it afresh. That opening comes while the
+    // references are rebuilt on workers: the clamp stays withheld and the
+    // cycle is judged once they are in force, with them; its OK releases.
     void inputTimeoutAfterTheAreaCheck()
     {
         idle();
@@ -1999,12 +2004,27 @@ private slots:
         QVERIFY(!active(0));
         QVERIFY(!w()->cycle()->timer(MouldCycle::Timer::InputTimeout)->isActive());
         // The result display ends and the references are rebuilt.
+        CammerDetector *engine = view(0)->detector;
+        // A group mask put in force is a new one.
+        const uchar *oldMask = engine->groupMasks[0].data;
+        QVERIFY(oldMask);
         w()->cycle()->resultShowEnded();
+        ReferenceBuilds *builds = MainWindowAccess::references(w()).get();
+        QVERIFY(builds->pending(0, 0));
 
         const int total = w()->cycle()->counters().total;
         startCycleNow();
         QVERIFY(w()->cycle()->timer(MouldCycle::Timer::InputTimeout)->isActive());
         QCOMPARE(w()->cycle()->timer(MouldCycle::Timer::InputTimeout)->interval(), 30000);
+        QVERIFY(w()->cycle()->awaitingReferences());
+        QCOMPARE(w()->cycle()->counters().total, total);
+        QVERIFY(active(0));
+        QCOMPARE(engine->groupMasks[0].data, oldMask);
+
+        QVERIFY(builds->waitReady(30000));
+        QVERIFY(engine->groupMasks[0].data != oldMask);
+        tickGroups();
+        QVERIFY(!w()->cycle()->awaitingReferences());
         QCOMPARE(w()->cycle()->counters().total, total + 1);
         QCOMPARE(activeNow(), 0);
         QVERIFY(!w()->cycle()->inputTimeoutShown());

@@ -438,7 +438,8 @@ private slots:
     }
 
     // Added from the live NG view: the slot is filled from the live frame,
-    // written, trained at once and left out of the re-check.
+    // written, trained (aside, asked for at once) and left out of the
+    // re-check.
     void addedFromLiveTrainsAtOnce()
     {
         auto s = scene();
@@ -458,7 +459,7 @@ private slots:
         QCOMPARE(v.templateCount[1], 2);
         QCOMPARE(int(v.templates[1][1][5]), 77);
         QVERIFY(QFile::exists(v.templateFileName(1, 1)));
-        QVERIFY(!v.detector->groupMasks[1].empty());
+        QTRY_VERIFY(!v.detector->groupMasks[1].empty());
         QVERIFY(v.ngHandled[1]);
         QCOMPARE(s->window->cycle()->pictureState(0, 1), PictureNgAddedAsTemplate);
         QVERIFY(!s->window->editSession().retrainDue(0));

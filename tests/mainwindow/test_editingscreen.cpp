@@ -147,7 +147,8 @@ private slots:
     }
 
     // After an NG stop the panel is on the live picture; the NG camera's
-    // frame becomes template 1, is trained at once and is listed.
+    // frame becomes template 1, is trained (aside, asked for at once) and
+    // is listed.
     void templateFromTheLivePicture()
     {
         w()->SlotManualTrig(1);
@@ -167,7 +168,7 @@ private slots:
         QTest::mouseClick(panel->addTempButton, Qt::LeftButton);
         QCOMPARE(first->templateCount[1], 2);
         QVERIFY(QFile::exists(QStringLiteral("cammer12/template1.bmp")));
-        QVERIFY(!first->detector->groupMasks[1].empty());
+        QTRY_VERIFY(!first->detector->groupMasks[1].empty());
         QVERIFY(first->ngHandled[1]);
 
         // The templates of camera 1 in the picker, the new one on display.

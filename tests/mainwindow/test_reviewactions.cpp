@@ -150,6 +150,8 @@ class ReviewActionsTest : public QObject
         for (int c = 0; c < kCameras; ++c)
             for (bool &h : view(c)->ngHandled)
                 h = false;
+        // The references the case before asked for are in force.
+        QVERIFY(MainWindowAccess::references(w())->waitReady(30000));
     }
 
     // A whole cycle from input 0 on the pictures given per camera; with a
