@@ -56,6 +56,7 @@ public:
     void reviewRecheckAsked() override {}
     void reviewRecheckDone() override {}
     void retrainStep(int, int, RetrainStep) override {}
+    bool referencesPending(int, int) const override { return false; }
     void cycleMessage(CycleMessage, bool) override {}
     void cameraStalled(int, bool) override {}
 
