@@ -12,36 +12,58 @@
 
 namespace {
 
-// Qt Test's logger is not made for messages from several threads at once,
-// nor for one that arrives while it shuts down; the monitor's workers (I/O,
-// picture writer, publishing link) log on their own. Every message goes
-// through one lock, and a worker's message outside a test function goes to
-// stderr instead of the logger.
-QMutex g_logMutex;
+// Qt Test's logger is made for the main thread only: it reads the current
+// test function and row, which the main thread changes and frees as it goes.
+// The monitor's workers (I/O, picture writer, publishing link) log on their
+// own, so their messages are handed to the main thread and logged there, in
+// the test function running then (outside one they go to stderr): at its
+// next event, before its own next message, or when a test asks for them.
 QtMessageHandler g_testLogger = nullptr;
+// Receives the workers' messages; made once, on the main thread, and kept.
+std::atomic<QObject *> g_handOver{nullptr};
 
-void serializedMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+void deliverHandedOver()
 {
-    const bool worker = qApp && QThread::currentThread() != qApp->thread();
-    if (worker && !QTest::currentTestFunction()) {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-        return;
-    }
-    QMutexLocker lock(&g_logMutex);
-    if (g_testLogger)
-        g_testLogger(type, context, text);
+    if (QObject *receiver = g_handOver.load())
+        QCoreApplication::sendPostedEvents(receiver, QEvent::MetaCall);
 }
 
-// Puts the lock in front of Qt Test's handler once that is installed: at the
-// first event of the run.
-class LogLockInstaller : public QObject
+void handOverMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (!qApp || QThread::currentThread() == qApp->thread()) {
+        deliverHandedOver();
+        if (g_testLogger)
+            g_testLogger(type, context, text);
+        return;
+    }
+    // The context's strings may not outlive the call: kept as copies.
+    const QByteArray file(context.file), function(context.function), category(context.category);
+    const int line = context.line;
+    QMetaObject::invokeMethod(
+        g_handOver.load(),
+        [=] {
+            if (!QTest::currentTestFunction()) {
+                std::fprintf(stderr, "%s\n", qPrintable(text));
+            } else if (g_testLogger) {
+                const QMessageLogContext copy(file.constData(), line, function.constData(), category.constData());
+                g_testLogger(type, copy, text);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+// Puts the hand-over in front of Qt Test's handler once that is installed:
+// at the first event of the run.
+class HandOverInstaller : public QObject
 {
 public:
     bool eventFilter(QObject *, QEvent *) override
     {
         if (!m_done) {
             m_done = true;
-            g_testLogger = qInstallMessageHandler(serializedMessage);
+            if (!g_handOver.load())
+                g_handOver.store(new QObject);
+            g_testLogger = qInstallMessageHandler(handOverMessage);
         }
         return false;
     }
@@ -144,6 +166,19 @@ void clearWorkDir()
     }
 }
 
+void deliverWorkerMessages()
+{
+    deliverHandedOver();
+}
+
+void chainMessageHandler(QtMessageHandler handler, std::atomic<QtMessageHandler> &previous)
+{
+    // Qt gives the handler in effect only in exchange for another: for that
+    // moment its default handler prints what comes to stderr.
+    previous.store(qInstallMessageHandler(nullptr));
+    qInstallMessageHandler(handler);
+}
+
 int runTests(QObject *test, int argc, char **argv)
 {
     QTemporaryDir dir;
@@ -151,10 +186,12 @@ int runTests(QObject *test, int argc, char **argv)
         return 2;
     g_dir = &dir;
     QDir::setCurrent(dir.path());
-    LogLockInstaller installer;
+    HandOverInstaller installer;
     qApp->installEventFilter(&installer);
     const int rc = QTest::qExec(test, argc, argv);
     qApp->removeEventFilter(&installer);
+    // Workers' messages still on their way go to stderr.
+    deliverHandedOver();
     QDir::setCurrent(QDir::tempPath());
     g_dir = nullptr;
     return rc;
@@ -204,6 +241,16 @@ qint64 residentKb()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     return -1;
+}
+
+bool residentMemoryTells()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    qInfo("resident memory not compared: built with a sanitizer");
+    return false;
+#else
+    return true;
+#endif
 }
 
 } // namespace TestSupport

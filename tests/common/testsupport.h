@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+
 // Records every request; answers with the queued output for a program.
 // Safe to use from several threads.
 class RecordingRunner : public CommandRunner
@@ -81,6 +83,17 @@ QByteArray folderText(const QString &folder, const QString &pattern);
 void clearWorkDir();
 // The resident memory of this process in kB (VmRSS), -1 when unknown.
 qint64 residentKb();
+// Whether the resident memory tells what the program holds: not in a build
+// under AddressSanitizer or ThreadSanitizer, whose own memory grows with it.
+bool residentMemoryTells();
+// Logs now the messages worker threads have logged so far (they reach Qt
+// Test's log, and QTest::ignoreMessage, through the main thread: at its next
+// event or its own next message otherwise).
+void deliverWorkerMessages();
+// Puts handler in front of the message handler in effect, which the handler
+// forwards to through previous. Workers log at any moment, so previous is
+// written before the handler is live.
+void chainMessageHandler(QtMessageHandler handler, std::atomic<QtMessageHandler> &previous);
 int runTests(QObject *test, int argc, char **argv);
 } // namespace TestSupport
 
