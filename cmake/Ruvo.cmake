@@ -20,9 +20,13 @@ set(RUVO_TEST_ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen;RUVO_SOURCE_DIR=${CMAKE_SOURCE_DIR};RUVO_BUILD_DIR=${CMAKE_BINARY_DIR}")
 set(RUVO_TIMEOUT_SCALE 1)
 if(RUVO_SANITIZE MATCHES "thread")
+  # Qt and OpenCV are not built with it: their own heap and lock calls are
+  # not taken for ours (ignore_noninstrumented_modules), and the calls our
+  # code makes into Qt's locks and hand-overs are told of
+  # (tests/common/tsanlocks.cpp).
   set(RUVO_TIMEOUT_SCALE 5)
   list(APPEND RUVO_TEST_ENVIRONMENT
-    "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
+    "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
 elseif(RUVO_SANITIZE)
   set(RUVO_TIMEOUT_SCALE 3)
   list(APPEND RUVO_TEST_ENVIRONMENT

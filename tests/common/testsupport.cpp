@@ -9,18 +9,42 @@
 #include <QThread>
 
 #include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
 
 namespace {
 
-// Qt Test's logger is made for the main thread only: it reads the current
-// test function and row, which the main thread changes and frees as it goes.
-// The monitor's workers (I/O, picture writer, publishing link) log on their
-// own, so their messages are handed to the main thread and logged there, in
-// the test function running then (outside one they go to stderr): at its
-// next event, before its own next message, or when a test asks for them.
+// Qt Test's logger is made for the main thread: it reads the current test
+// function and row, which the main thread changes and, at a function's end,
+// frees. The monitor's workers (I/O, picture writer, publishing link) log on
+// their own. While the main thread is in a row their messages go to the
+// logger at once, under a lock; from a row's end (Qt Test's pass over what
+// waits for deletion, before it moves on) until the main thread is seen in
+// the next row, they are handed to the main thread and logged at its next
+// event instead (outside a test function they go to stderr). The main
+// thread is seen in a row when it expects a message (QTest::ignoreMessage),
+// waits (QTest::qWait, QTest::qWaitFor), takes a handed-over message or
+// calls TestSupport::deliverWorkerMessages().
+QMutex g_logMutex;
 QtMessageHandler g_testLogger = nullptr;
-// Receives the workers' messages; made once, on the main thread, and kept.
-std::atomic<QObject *> g_handOver{nullptr};
+bool g_inRow = false;  // under g_logMutex
+std::atomic<QObject *> g_handOver{nullptr};  // receives handed-over messages
+
+void toTestLog(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (!QTest::currentTestFunction())
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    else if (g_testLogger)
+        g_testLogger(type, context, text);
+}
+
+void setInRow(bool inRow)
+{
+    if (!qApp || QThread::currentThread() != qApp->thread())
+        return;
+    QMutexLocker lock(&g_logMutex);
+    g_inRow = inRow;
+}
 
 void deliverHandedOver()
 {
@@ -31,9 +55,13 @@ void deliverHandedOver()
 void handOverMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (!qApp || QThread::currentThread() == qApp->thread()) {
-        deliverHandedOver();
         if (g_testLogger)
             g_testLogger(type, context, text);
+        return;
+    }
+    QMutexLocker lock(&g_logMutex);
+    if (g_inRow) {
+        toTestLog(type, context, text);
         return;
     }
     // The context's strings may not outlive the call: kept as copies.
@@ -42,37 +70,79 @@ void handOverMessage(QtMsgType type, const QMessageLogContext &context, const QS
     QMetaObject::invokeMethod(
         g_handOver.load(),
         [=] {
-            if (!QTest::currentTestFunction()) {
-                std::fprintf(stderr, "%s\n", qPrintable(text));
-            } else if (g_testLogger) {
-                const QMessageLogContext copy(file.constData(), line, function.constData(), category.constData());
-                g_testLogger(type, copy, text);
-            }
+            setInRow(true);
+            const QMessageLogContext copy(file.constData(), line, function.constData(), category.constData());
+            toTestLog(type, copy, text);
         },
         Qt::QueuedConnection);
 }
 
-// Puts the hand-over in front of Qt Test's handler once that is installed:
-// at the first event of the run.
-class HandOverInstaller : public QObject
+template <typename F>
+F qtFunction(const char *name)
 {
-public:
-    bool eventFilter(QObject *, QEvent *) override
-    {
-        if (!m_done) {
-            m_done = true;
-            if (!g_handOver.load())
-                g_handOver.store(new QObject);
-            g_testLogger = qInstallMessageHandler(handOverMessage);
-        }
-        return false;
-    }
+    void *f = dlsym(RTLD_NEXT, name);
+    if (!f)
+        __builtin_trap();
+    return reinterpret_cast<F>(f);
+}
 
-private:
-    bool m_done = false;
-};
+bool inQtTest(const void *address)
+{
+    Dl_info info;
+    return dladdr(address, &info) && info.dli_fname && std::strstr(info.dli_fname, "libQt5Test.so");
+}
 
 } // namespace
+
+// The hand-over goes right in front of Qt Test's handler as Qt Test starts
+// its log, behind any handler a test puts in front later.
+QtMessageHandler qInstallMessageHandler(QtMessageHandler handler)
+{
+    static const auto real = qtFunction<QtMessageHandler (*)(QtMessageHandler)>(
+        "_Z22qInstallMessageHandlerPFv9QtMsgTypeRK18QMessageLogContextRK7QStringE");
+    if (!handler || !inQtTest(reinterpret_cast<const void *>(handler)))
+        return real(handler);
+    if (!g_handOver.load())
+        g_handOver.store(new QObject);
+    const QtMessageHandler previous = real(handler);
+    g_testLogger = handler;
+    real(handOverMessage);
+    return previous;
+}
+
+// The points named above, taken on their way into Qt (the test programs'
+// own definitions come before Qt's).
+void QTest::ignoreMessage(QtMsgType type, const char *message)
+{
+    static const auto real = qtFunction<void (*)(QtMsgType, const char *)>("_ZN5QTest13ignoreMessageE9QtMsgTypePKc");
+    setInRow(true);
+    real(type, message);
+}
+
+void QTest::ignoreMessage(QtMsgType type, const QRegularExpression &messagePattern)
+{
+    static const auto real = qtFunction<void (*)(QtMsgType, const QRegularExpression &)>(
+        "_ZN5QTest13ignoreMessageE9QtMsgTypeRK18QRegularExpression");
+    setInRow(true);
+    real(type, messagePattern);
+}
+
+void QTest::qWait(int ms)
+{
+    static const auto real = qtFunction<void (*)(int)>("_ZN5QTest5qWaitEi");
+    setInRow(true);
+    real(ms);
+}
+
+void QCoreApplication::sendPostedEvents(QObject *receiver, int eventType)
+{
+    static const auto real =
+        qtFunction<void (*)(QObject *, int)>("_ZN16QCoreApplication16sendPostedEventsEP7QObjecti");
+    if (eventType == QEvent::DeferredDelete && !receiver)
+        // Qt Test's pass at a row's end, or QTest::qWaitFor's within one.
+        setInRow(!inQtTest(__builtin_return_address(0)));
+    real(receiver, eventType);
+}
 
 CommandResult RecordingRunner::run(const QString &program, const QStringList &arguments, int)
 {
@@ -168,6 +238,7 @@ void clearWorkDir()
 
 void deliverWorkerMessages()
 {
+    setInRow(true);
     deliverHandedOver();
 }
 
@@ -186,10 +257,7 @@ int runTests(QObject *test, int argc, char **argv)
         return 2;
     g_dir = &dir;
     QDir::setCurrent(dir.path());
-    HandOverInstaller installer;
-    qApp->installEventFilter(&installer);
     const int rc = QTest::qExec(test, argc, argv);
-    qApp->removeEventFilter(&installer);
     // Workers' messages still on their way go to stderr.
     deliverHandedOver();
     QDir::setCurrent(QDir::tempPath());

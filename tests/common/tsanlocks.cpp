@@ -5,9 +5,13 @@
 // wrappers, which call Qt's own functions and tell the sanitizer of the
 // acquire and release, so that only unguarded accesses are reported.
 
+#include <QCoreApplication>
+#include <QFutureInterface>
 #include <QMutex>
 #include <QReadWriteLock>
 #include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <QWaitCondition>
 
 #include <dlfcn.h>
@@ -147,3 +151,167 @@ bool QWaitCondition::wait(QMutex *lockedMutex, unsigned long time)
     __tsan_acquire(lockedMutex);
     return woken;
 }
+
+// Qt's hand-overs between threads: a signal, a queued call or a posted event
+// reaches its receiver's thread through Qt's event queues, a QFuture's end
+// through its own lock. Each release below is met by the acquire of every
+// event delivered (TestApplication::notify) and of every wait on a future;
+// one address stands for all of them, which orders a little more than Qt
+// does, never less.
+namespace {
+char g_handOver;
+}
+
+void QMetaObject::activate(QObject *sender, const QMetaObject *m, int localSignalIndex, void **argv)
+{
+    static const auto real = qtFunction<void (*)(QObject *, const QMetaObject *, int, void **)>(
+        "_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
+    __tsan_release(&g_handOver);
+    real(sender, m, localSignalIndex, argv);
+}
+
+bool QMetaObject::invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *slot, Qt::ConnectionType type,
+                                   void *ret)
+{
+    static const auto real = qtFunction<bool (*)(QObject *, QtPrivate::QSlotObjectBase *, Qt::ConnectionType, void *)>(
+        "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
+    __tsan_release(&g_handOver);
+    const bool invoked = real(object, slot, type, ret);
+    __tsan_acquire(&g_handOver);
+    return invoked;
+}
+
+bool QMetaObject::invokeMethod(QObject *obj, const char *member, Qt::ConnectionType type, QGenericReturnArgument ret,
+                               QGenericArgument val0, QGenericArgument val1, QGenericArgument val2,
+                               QGenericArgument val3, QGenericArgument val4, QGenericArgument val5,
+                               QGenericArgument val6, QGenericArgument val7, QGenericArgument val8,
+                               QGenericArgument val9)
+{
+    using Real = bool (*)(QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument,
+                          QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument,
+                          QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument);
+    static const auto real = qtFunction<Real>(
+        "_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22QGenericReturnArgument16QGenericArgumentS7_"
+        "S7_S7_S7_S7_S7_S7_S7_S7_");
+    __tsan_release(&g_handOver);
+    const bool invoked = real(obj, member, type, ret, val0, val1, val2, val3, val4, val5, val6, val7, val8, val9);
+    __tsan_acquire(&g_handOver);
+    return invoked;
+}
+
+void QCoreApplication::postEvent(QObject *receiver, QEvent *event, int priority)
+{
+    static const auto real =
+        qtFunction<void (*)(QObject *, QEvent *, int)>("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
+    __tsan_release(&g_handOver);
+    real(receiver, event, priority);
+}
+
+void QFutureInterfaceBase::reportFinished()
+{
+    static const auto real =
+        qtFunction<void (*)(QFutureInterfaceBase *)>("_ZN20QFutureInterfaceBase14reportFinishedEv");
+    __tsan_release(&g_handOver);
+    real(this);
+}
+
+void QFutureInterfaceBase::waitForFinished()
+{
+    static const auto real =
+        qtFunction<void (*)(QFutureInterfaceBase *)>("_ZN20QFutureInterfaceBase15waitForFinishedEv");
+    real(this);
+    __tsan_acquire(&g_handOver);
+}
+
+bool QFutureInterfaceBase::isFinished() const
+{
+    static const auto real =
+        qtFunction<bool (*)(const QFutureInterfaceBase *)>("_ZNK20QFutureInterfaceBase10isFinishedEv");
+    const bool finished = real(this);
+    if (finished)
+        __tsan_acquire(&g_handOver);
+    return finished;
+}
+
+// A thread's end, and a pool task's, are met by the waits on them.
+void QThread::start(Priority priority)
+{
+    static const auto real = qtFunction<void (*)(QThread *, Priority)>("_ZN7QThread5startENS_8PriorityE");
+    if (!property("tsanEnd").toBool()) {
+        setProperty("tsanEnd", true);
+        // Runs on the thread itself, as its last act.
+        connect(this, &QThread::finished, [this] { __tsan_release(this); });
+    }
+    __tsan_release(&g_handOver);
+    real(this, priority);
+}
+
+bool QThread::wait(QDeadlineTimer deadline)
+{
+    static const auto real = qtFunction<bool (*)(QThread *, QDeadlineTimer)>("_ZN7QThread4waitE14QDeadlineTimer");
+    const bool ended = real(this, deadline);
+    if (ended)
+        __tsan_acquire(this);
+    return ended;
+}
+
+bool QThread::wait(unsigned long time)
+{
+    static const auto real = qtFunction<bool (*)(QThread *, unsigned long)>("_ZN7QThread4waitEm");
+    const bool ended = real(this, time);
+    if (ended)
+        __tsan_acquire(this);
+    return ended;
+}
+
+bool QThread::isFinished() const
+{
+    static const auto real = qtFunction<bool (*)(const QThread *)>("_ZNK7QThread10isFinishedEv");
+    const bool ended = real(this);
+    if (ended)
+        __tsan_acquire(const_cast<QThread *>(this));
+    return ended;
+}
+
+void QThreadPool::start(std::function<void()> functionToRun, int priority)
+{
+    static const auto real =
+        qtFunction<void (*)(QThreadPool *, std::function<void()>, int)>("_ZN11QThreadPool5startESt8functionIFvvEEi");
+    std::function<void()> task = [this, f = std::move(functionToRun)] {
+        __tsan_acquire(&g_handOver);
+        f();
+        __tsan_release(this);
+    };
+    __tsan_release(&g_handOver);
+    real(this, std::move(task), priority);
+}
+
+int QThreadPool::activeThreadCount() const
+{
+    static const auto real = qtFunction<int (*)(const QThreadPool *)>("_ZNK11QThreadPool17activeThreadCountEv");
+    const int active = real(this);
+    __tsan_acquire(const_cast<QThreadPool *>(this));
+    return active;
+}
+
+bool QThreadPool::waitForDone(int msecs)
+{
+    static const auto real = qtFunction<bool (*)(QThreadPool *, int)>("_ZN11QThreadPool11waitForDoneEi");
+    const bool done = real(this, msecs);
+    if (done)
+        __tsan_acquire(this);
+    return done;
+}
+
+namespace {
+
+// Qt calls this before it delivers any event, in every thread.
+bool eventDelivered(void **)
+{
+    __tsan_acquire(&g_handOver);
+    return false;
+}
+
+[[maybe_unused]] const bool g_deliveryTold = QInternal::registerCallback(QInternal::EventNotifyCallback, eventDelivered);
+
+} // namespace
