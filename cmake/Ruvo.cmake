@@ -26,7 +26,7 @@ if(RUVO_SANITIZE MATCHES "thread")
   # (tests/common/tsanlocks.cpp).
   set(RUVO_TIMEOUT_SCALE 5)
   list(APPEND RUVO_TEST_ENVIRONMENT
-    "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
+    "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1")
 elseif(RUVO_SANITIZE)
   set(RUVO_TIMEOUT_SCALE 3)
   list(APPEND RUVO_TEST_ENVIRONMENT

@@ -1,9 +1,10 @@
-// Built into the tests only under ThreadSanitizer. Qt is not built with the
-// sanitizer, and its mutex, semaphore and wait condition order threads
-// through futexes the sanitizer does not see: every access a QMutex guards
-// would read as a race. The calls our code makes into them go through these
-// wrappers, which call Qt's own functions and tell the sanitizer of the
-// acquire and release, so that only unguarded accesses are reported.
+// Built into the tests and their helper programs only under ThreadSanitizer.
+// Qt is not built with the sanitizer: its mutexes, semaphores, wait
+// conditions, event queues, futures, pools and thread ends order threads in
+// ways the sanitizer does not see, and every access they guard would read as
+// a race. The calls our code makes into them go through these wrappers,
+// which call Qt's own functions and tell the sanitizer of the acquire and
+// release, so that what it reports is an access nothing orders.
 
 #include <QCoreApplication>
 #include <QFutureInterface>
