@@ -14,6 +14,42 @@ function(ruvo_subsystem name)
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
+# What every test runs with. Under a sanitizer the first report ends the test
+# and fails it, and time limits are scaled to the slower program.
+set(RUVO_TEST_ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen;RUVO_SOURCE_DIR=${CMAKE_SOURCE_DIR};RUVO_BUILD_DIR=${CMAKE_BINARY_DIR}")
+set(RUVO_TIMEOUT_SCALE 1)
+if(RUVO_SANITIZE MATCHES "thread")
+  # Qt and OpenCV are not built with it: their own heap and lock calls are
+  # not taken for ours (ignore_noninstrumented_modules), and the calls our
+  # code makes into Qt's locks and hand-overs are told of
+  # (tests/common/tsanlocks.cpp).
+  set(RUVO_TIMEOUT_SCALE 5)
+  list(APPEND RUVO_TEST_ENVIRONMENT
+    "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1")
+elseif(RUVO_SANITIZE)
+  # Leaks are not checked at exit: the program keeps its camera lists, SDK
+  # tables and parameter records for the whole run and never frees them.
+  # The faked clock's library comes before the sanitizer's in a helper.
+  set(RUVO_TIMEOUT_SCALE 3)
+  list(APPEND RUVO_TEST_ENVIRONMENT
+    "ASAN_OPTIONS=halt_on_error=1:detect_stack_use_after_return=1:detect_leaks=0:verify_asan_link_order=0"
+    "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+endif()
+
+# ruvo_add_test(<name> <timeout s>): the CTest entry of a test executable,
+# labelled with its folder (the subsystem it tests).
+function(ruvo_add_test name timeout)
+  if(TARGET ruvo_tsanlocks)
+    target_link_libraries(${name} PRIVATE ruvo_tsanlocks)
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  math(EXPR timeout "${timeout} * ${RUVO_TIMEOUT_SCALE}")
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "${RUVO_TEST_ENVIRONMENT}" TIMEOUT ${timeout} LABELS ${folder})
+endfunction()
+
 # ruvo_test(<name> SOURCES <files...> LIBS <libs...> [TIMEOUT s])
 # A Qt Test executable under CTest, offscreen, linking only the libraries it
 # tests (LIBS) and the test support; the test's main moves into a fresh
@@ -27,13 +63,10 @@ function(ruvo_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} ruvo_testsupport Qt5::Test)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE -Wall -Wno-unused-parameter)
-  add_test(NAME ${name} COMMAND ${name})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;RUVO_SOURCE_DIR=${CMAKE_SOURCE_DIR};RUVO_BUILD_DIR=${CMAKE_BINARY_DIR}"
-    TIMEOUT ${T_TIMEOUT})
+  ruvo_add_test(${name} ${T_TIMEOUT})
 endfunction()
 
 # ruvo_subsystem_from_parts(<name>): the library of a subsystem folder whose

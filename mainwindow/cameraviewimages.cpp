@@ -27,6 +27,21 @@ const QVector<QRgb> &greyPalette()
     return table;
 }
 
+QImage frameImage(const uint8_t *frame, int width, int height, bool colour)
+{
+    if (colour)
+        return QImage(frame, width, height, width * 4, QImage::Format_RGB32);
+    QImage image(width, height, QImage::Format_Indexed8);
+    if (image.isNull())
+        return image;
+    image.setColorTable(greyPalette());
+    // fill() leaves the row padding as it was.
+    std::memset(image.bits(), 0, size_t(image.sizeInBytes()));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(image.scanLine(y), frame + size_t(y) * size_t(width), size_t(width));
+    return image;
+}
+
 namespace {
 
 QString groupFolder(int camera, int group)
@@ -129,14 +144,7 @@ bool CammerWidget::SaveTemplateImage(int group, int slot)
     if (group < 0 || group >= 8 || slot < 0 || size_t(slot) >= templates[group].size()
         || templates[group][size_t(slot)].size() < size_t(frameBytes) || pixelCount <= 0)
         return false;
-    uint8_t *data = templates[group][size_t(slot)].data();
-    QImage image;
-    if (colorOutput) {
-        image = QImage(data, imageWidth, imageHeight, imageWidth * 4, QImage::Format_RGB32);
-    } else {
-        image = QImage(data, imageWidth, imageHeight, imageWidth, QImage::Format_Indexed8);
-        image.setColorTable(greyPalette());
-    }
+    const QImage image = frameImage(templates[group][size_t(slot)].data(), imageWidth, imageHeight, colorOutput);
     const QString file = templateFileName(group, slot);
     if (!image.save(file, "BMP")) {
         qWarning() << "cannot write the template" << file;
@@ -166,8 +174,7 @@ void CammerWidget::SaveIgnoreMask(int group)
 {
     if (group < 0 || group >= 8 || ignoreMasks[group].size() < size_t(pixelCount) || pixelCount <= 0)
         return;
-    QImage image(ignoreMasks[group].data(), imageWidth, imageHeight, imageWidth, QImage::Format_Indexed8);
-    image.setColorTable(greyPalette());
+    const QImage image = frameImage(ignoreMasks[group].data(), imageWidth, imageHeight, false);
     const QString file = ignoreMaskFileName(group);
     if (!image.save(file, "BMP"))
         qWarning() << "cannot write the ignore mask" << file;

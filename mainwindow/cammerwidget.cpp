@@ -101,6 +101,10 @@ CammerWidget::CammerWidget(QWidget *parent, int index, CameraInterface *cameraDr
 CammerWidget::~CammerWidget()
 {
     delete newShape;
+    // What the constructor made; the detector reads the live regions.
+    delete detector;
+    delete editSingleton;
+    delete liveSingleton;
 }
 
 void CammerWidget::holdResults(int group, bool skipped)

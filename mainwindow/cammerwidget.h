@@ -38,6 +38,12 @@ struct SysParams;
 // the opaque grey (i, i, i).
 const QVector<QRgb> &greyPalette();
 
+// A frame (gap-free rows, 4 bytes a pixel in colour, 1 in grey) as an image
+// to write to a file. Qt's writers read an image's rows rounded up to 4
+// bytes, so grey rows are copied into an image of that stride (padding 0);
+// colour rows are whole words and are used in place.
+QImage frameImage(const uint8_t *frame, int width, int height, bool colour);
+
 // The frame a view shows, held as a plain byte vector. Every write access
 // (the non-const accessors, an assignment) counts as a change, as
 // QImage::bits() does for its cache key, so the view samples it again only

@@ -56,15 +56,8 @@ CammerWidget *MoJuWizard::beginEvaluation(int c, int g)
 
     // 2. Raw frame kept when asked for.
     if (m_saveRawFrames) {
-        QImage image;
-        if (view->colorOutput) {
-            image = QImage(view->rawFrame.data(), view->imageWidth, view->imageHeight,
-                           view->imageWidth * 4, QImage::Format_RGB32);
-        } else {
-            image = QImage(view->rawFrame.data(), view->imageWidth, view->imageHeight,
-                           view->imageWidth, QImage::Format_Indexed8);
-            image.setColorTable(greyPalette());
-        }
+        const QImage image = frameImage(view->rawFrame.data(), view->imageWidth, view->imageHeight,
+                                        view->colorOutput);
         image.save(QStringLiteral("./originalimage/cammer%1%2/template%3.bmp")
                        .arg(c + 1)
                        .arg(g + 1)

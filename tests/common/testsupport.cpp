@@ -9,48 +9,140 @@
 #include <QThread>
 
 #include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
 
 namespace {
 
-// Qt Test's logger is not made for messages from several threads at once,
-// nor for one that arrives while it shuts down; the monitor's workers (I/O,
-// picture writer, publishing link) log on their own. Every message goes
-// through one lock, and a worker's message outside a test function goes to
-// stderr instead of the logger.
+// Qt Test's logger is made for the main thread: it reads the current test
+// function and row, which the main thread changes and, at a function's end,
+// frees. The monitor's workers (I/O, picture writer, publishing link) log on
+// their own. While the main thread is in a row their messages go to the
+// logger at once, under a lock; from a row's end (Qt Test's pass over what
+// waits for deletion, before it moves on) until the main thread is seen in
+// the next row, they are handed to the main thread and logged at its next
+// event instead (outside a test function they go to stderr). The main
+// thread is seen in a row when it expects a message (QTest::ignoreMessage),
+// waits (QTest::qWait, QTest::qWaitFor), takes a handed-over message or
+// calls TestSupport::deliverWorkerMessages().
 QMutex g_logMutex;
 QtMessageHandler g_testLogger = nullptr;
+bool g_inRow = false;  // under g_logMutex
+std::atomic<QObject *> g_handOver{nullptr};  // receives handed-over messages
 
-void serializedMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+void toTestLog(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    const bool worker = qApp && QThread::currentThread() != qApp->thread();
-    if (worker && !QTest::currentTestFunction()) {
+    if (!QTest::currentTestFunction())
         std::fprintf(stderr, "%s\n", qPrintable(text));
-        return;
-    }
-    QMutexLocker lock(&g_logMutex);
-    if (g_testLogger)
+    else if (g_testLogger)
         g_testLogger(type, context, text);
 }
 
-// Puts the lock in front of Qt Test's handler once that is installed: at the
-// first event of the run.
-class LogLockInstaller : public QObject
+void setInRow(bool inRow)
 {
-public:
-    bool eventFilter(QObject *, QEvent *) override
-    {
-        if (!m_done) {
-            m_done = true;
-            g_testLogger = qInstallMessageHandler(serializedMessage);
-        }
-        return false;
-    }
+    if (!qApp || QThread::currentThread() != qApp->thread())
+        return;
+    QMutexLocker lock(&g_logMutex);
+    g_inRow = inRow;
+}
 
-private:
-    bool m_done = false;
-};
+void deliverHandedOver()
+{
+    if (QObject *receiver = g_handOver.load())
+        QCoreApplication::sendPostedEvents(receiver, QEvent::MetaCall);
+}
+
+void handOverMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (!qApp || QThread::currentThread() == qApp->thread()) {
+        if (g_testLogger)
+            g_testLogger(type, context, text);
+        return;
+    }
+    QMutexLocker lock(&g_logMutex);
+    if (g_inRow) {
+        toTestLog(type, context, text);
+        return;
+    }
+    // The context's strings may not outlive the call: kept as copies.
+    const QByteArray file(context.file), function(context.function), category(context.category);
+    const int line = context.line;
+    QMetaObject::invokeMethod(
+        g_handOver.load(),
+        [=] {
+            setInRow(true);
+            const QMessageLogContext copy(file.constData(), line, function.constData(), category.constData());
+            toTestLog(type, copy, text);
+        },
+        Qt::QueuedConnection);
+}
+
+template <typename F>
+F qtFunction(const char *name)
+{
+    void *f = dlsym(RTLD_NEXT, name);
+    if (!f)
+        __builtin_trap();
+    return reinterpret_cast<F>(f);
+}
+
+bool inQtTest(const void *address)
+{
+    Dl_info info;
+    return dladdr(address, &info) && info.dli_fname && std::strstr(info.dli_fname, "libQt5Test.so");
+}
 
 } // namespace
+
+// The hand-over goes right in front of Qt Test's handler as Qt Test starts
+// its log, behind any handler a test puts in front later.
+QtMessageHandler qInstallMessageHandler(QtMessageHandler handler)
+{
+    static const auto real = qtFunction<QtMessageHandler (*)(QtMessageHandler)>(
+        "_Z22qInstallMessageHandlerPFv9QtMsgTypeRK18QMessageLogContextRK7QStringE");
+    if (!handler || !inQtTest(reinterpret_cast<const void *>(handler)))
+        return real(handler);
+    if (!g_handOver.load())
+        g_handOver.store(new QObject);
+    const QtMessageHandler previous = real(handler);
+    g_testLogger = handler;
+    real(handOverMessage);
+    return previous;
+}
+
+// The points named above, taken on their way into Qt (the test programs'
+// own definitions come before Qt's).
+void QTest::ignoreMessage(QtMsgType type, const char *message)
+{
+    static const auto real = qtFunction<void (*)(QtMsgType, const char *)>("_ZN5QTest13ignoreMessageE9QtMsgTypePKc");
+    setInRow(true);
+    real(type, message);
+}
+
+void QTest::ignoreMessage(QtMsgType type, const QRegularExpression &messagePattern)
+{
+    static const auto real = qtFunction<void (*)(QtMsgType, const QRegularExpression &)>(
+        "_ZN5QTest13ignoreMessageE9QtMsgTypeRK18QRegularExpression");
+    setInRow(true);
+    real(type, messagePattern);
+}
+
+void QTest::qWait(int ms)
+{
+    static const auto real = qtFunction<void (*)(int)>("_ZN5QTest5qWaitEi");
+    setInRow(true);
+    real(ms);
+}
+
+void QCoreApplication::sendPostedEvents(QObject *receiver, int eventType)
+{
+    static const auto real =
+        qtFunction<void (*)(QObject *, int)>("_ZN16QCoreApplication16sendPostedEventsEP7QObjecti");
+    if (eventType == QEvent::DeferredDelete && !receiver)
+        // Qt Test's pass at a row's end, or QTest::qWaitFor's within one.
+        setInRow(!inQtTest(__builtin_return_address(0)));
+    real(receiver, eventType);
+}
 
 CommandResult RecordingRunner::run(const QString &program, const QStringList &arguments, int)
 {
@@ -144,6 +236,20 @@ void clearWorkDir()
     }
 }
 
+void deliverWorkerMessages()
+{
+    setInRow(true);
+    deliverHandedOver();
+}
+
+void chainMessageHandler(QtMessageHandler handler, std::atomic<QtMessageHandler> &previous)
+{
+    // Qt gives the handler in effect only in exchange for another: for that
+    // moment its default handler prints what comes to stderr.
+    previous.store(qInstallMessageHandler(nullptr));
+    qInstallMessageHandler(handler);
+}
+
 int runTests(QObject *test, int argc, char **argv)
 {
     QTemporaryDir dir;
@@ -151,10 +257,9 @@ int runTests(QObject *test, int argc, char **argv)
         return 2;
     g_dir = &dir;
     QDir::setCurrent(dir.path());
-    LogLockInstaller installer;
-    qApp->installEventFilter(&installer);
     const int rc = QTest::qExec(test, argc, argv);
-    qApp->removeEventFilter(&installer);
+    // Workers' messages still on their way go to stderr.
+    deliverHandedOver();
     QDir::setCurrent(QDir::tempPath());
     g_dir = nullptr;
     return rc;
@@ -204,6 +309,16 @@ qint64 residentKb()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     return -1;
+}
+
+bool residentMemoryTells()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    qInfo("resident memory not compared: built with a sanitizer");
+    return false;
+#else
+    return true;
+#endif
 }
 
 } // namespace TestSupport

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+
 // Records every request; answers with the queued output for a program.
 // Safe to use from several threads.
 class RecordingRunner : public CommandRunner
@@ -46,6 +48,30 @@ public:
 };
 
 namespace TestSupport {
+// Counts a signal's emissions on any thread. QSignalSpy records on the
+// emitting thread, unguarded; these reach the count through the main
+// thread's events.
+class QueuedSignalCount
+{
+public:
+    template <typename Sender, typename Signal>
+    QueuedSignalCount(const Sender *sender, Signal signal)
+    {
+        QObject::connect(sender, signal, &m_receiver, [this] { ++m_count; }, Qt::QueuedConnection);
+    }
+    int count() const { return m_count; }
+    // Whether one more comes within ms.
+    bool wait(int ms)
+    {
+        const int before = m_count;
+        return QTest::qWaitFor([&] { return m_count > before; }, ms);
+    }
+
+private:
+    QObject m_receiver;
+    int m_count = 0;
+};
+
 // The folder the test runs in (a fresh temporary folder).
 QString workDir();
 // The factory databases made by the build.
@@ -81,6 +107,17 @@ QByteArray folderText(const QString &folder, const QString &pattern);
 void clearWorkDir();
 // The resident memory of this process in kB (VmRSS), -1 when unknown.
 qint64 residentKb();
+// Whether the resident memory tells what the program holds: not in a build
+// under AddressSanitizer or ThreadSanitizer, whose own memory grows with it.
+bool residentMemoryTells();
+// Logs now the messages worker threads have logged since the last row ended,
+// and logs theirs at once again until this row ends (tests/common/
+// testsupport.cpp tells when that happens by itself).
+void deliverWorkerMessages();
+// Puts handler in front of the message handler in effect, which the handler
+// forwards to through previous. Workers log at any moment, so previous is
+// written before the handler is live.
+void chainMessageHandler(QtMessageHandler handler, std::atomic<QtMessageHandler> &previous);
 int runTests(QObject *test, int argc, char **argv);
 } // namespace TestSupport
 

@@ -522,7 +522,7 @@ void TestInspection::temperatureLimits()
 void TestInspection::temperatureOffsetAndPoint()
 {
     Scene s;
-    const int G = s.addRegion(1, FUNC_TEMPERATURE, rect(10, 10, 29, 29), 0, 100, (-5 << 16) | 7);
+    const int G = s.addRegion(1, FUNC_TEMPERATURE, rect(10, 10, 29, 29), 0, 100, -5 * 65536 + 7);  // offset -5 high, 7 low
     auto engine = s.build();
     // No answer: the value reads 0, the point is not reported.
     engine->inspectGroup(1);

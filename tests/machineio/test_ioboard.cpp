@@ -59,7 +59,7 @@ int sharedInputWord()
 
 // Counts the watchdog's warnings, wherever they are logged from.
 QAtomicInt g_watchdogWarnings;
-QtMessageHandler g_previousHandler = nullptr;
+std::atomic<QtMessageHandler> g_previousHandler{nullptr};
 QAtomicInt g_lossLines;
 QAtomicInt g_recoveryLines;
 void countLineMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
@@ -68,7 +68,7 @@ void countLineMessages(QtMsgType type, const QMessageLogContext &context, const 
         g_lossLines.fetchAndAddRelaxed(1);
     if (type == QtInfoMsg && text.contains(QLatin1String("io board: serial line")) && text.contains(QLatin1String("open again")))
         g_recoveryLines.fetchAndAddRelaxed(1);
-    g_previousHandler(type, context, text);
+    g_previousHandler.load()(type, context, text);
 }
 
 // CPU seconds the whole process has used (every thread).
@@ -87,7 +87,7 @@ void countWatchdog(QtMsgType type, const QMessageLogContext &context, const QStr
         g_watchdogWarnings.fetchAndAddRelaxed(1);
     if (type == QtInfoMsg && text.contains(QLatin1String("the main thread answers again")))
         g_watchdogClears.fetchAndAddRelaxed(1);
-    g_previousHandler(type, context, text);
+    g_previousHandler.load()(type, context, text);
 }
 
 // Counts the lines containing each of a few texts while it lives.
@@ -507,7 +507,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(board->outputs(), 0xFFFF, kPatienceMs);
         g_watchdogWarnings.storeRelaxed(0);
         g_watchdogClears.storeRelaxed(0);
-        g_previousHandler = qInstallMessageHandler(countWatchdog);
+        TestSupport::chainMessageHandler(countWatchdog, g_previousHandler);
         heartbeatTimer.stop();
         control->ioThread->heartbeat.storeRelaxed(IOThread::nowSeconds() - 20);
         QTRY_VERIFY_WITH_TIMEOUT(g_watchdogWarnings.loadRelaxed() >= 1, kPatienceMs);
@@ -523,7 +523,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(board->outputs(), 0xFFFB, kPatienceMs);
         QTRY_COMPARE_WITH_TIMEOUT(g_watchdogClears.loadRelaxed(), 1, kPatienceMs);
         QTRY_VERIFY_WITH_TIMEOUT(board->polls().size() > 20, kPatienceMs);
-        qInstallMessageHandler(g_previousHandler);
+        qInstallMessageHandler(g_previousHandler.load());
         QCOMPARE(outputsWhileHeld, 0xFFFF);
         QCOMPARE(warningsWhileHeld, 1);
         QCOMPARE(g_watchdogWarnings.loadRelaxed(), 1);
@@ -726,7 +726,7 @@ private slots:
 
         g_lossLines.storeRelaxed(0);
         g_recoveryLines.storeRelaxed(0);
-        g_previousHandler = qInstallMessageHandler(countLineMessages);
+        TestSupport::chainMessageHandler(countLineMessages, g_previousHandler);
         QFile::remove(link);
         board.reset(); // the line fails as well: the other end is gone
         QTRY_COMPARE_WITH_TIMEOUT(g_lossLines.loadRelaxed(), 1, kPatienceMs);
@@ -741,7 +741,7 @@ private slots:
         QVERIFY(QFile::link(board->slaveName, link));
         QTRY_VERIFY_WITH_TIMEOUT(board->polls().size() > 5, kPatienceMs);
         QTRY_COMPARE_WITH_TIMEOUT(board->outputs(), 0xFFFF, kPatienceMs);
-        qInstallMessageHandler(g_previousHandler);
+        qInstallMessageHandler(g_previousHandler.load());
         QCOMPARE(g_recoveryLines.loadRelaxed(), 1);
         QCOMPARE(g_lossLines.loadRelaxed(), 1);
         QFile::remove(link);
@@ -760,12 +760,12 @@ private slots:
         QVERIFY2(cpuUsed < 0.6, qPrintable(QStringLiteral("%1 CPU seconds in 1.5 s").arg(cpuUsed)));
         // Once the thread runs it finds the line gone and says so, once.
         g_lossLines.storeRelaxed(0);
-        g_previousHandler = qInstallMessageHandler(countLineMessages);
+        TestSupport::chainMessageHandler(countLineMessages, g_previousHandler);
         control->StartIOThread(&receiver, &RunReceiver::Run);
         heartbeatTimer.start();
         QTRY_COMPARE_WITH_TIMEOUT(g_lossLines.loadRelaxed(), 1, kPatienceMs);
         QTest::qWait(1500);
-        qInstallMessageHandler(g_previousHandler);
+        qInstallMessageHandler(g_previousHandler.load());
         QCOMPARE(g_lossLines.loadRelaxed(), 1);
     }
 

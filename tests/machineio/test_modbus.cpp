@@ -29,12 +29,39 @@ QByteArray hex(const char *text)
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
 }
 
-quint16 freePort()
+// A port the system gives to no one else while this lives: bound, not
+// listening, with addresses reused, so that a server's listener (Qt reuses
+// addresses too) can take it. Kept until the server listens, it leaves no
+// moment in which a parallel run could be given the port.
+class HeldPort
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::Any, 0);
-    return probe.serverPort();
-}
+public:
+    HeldPort()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int on = 1;
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_ANY);
+        socklen_t length = sizeof a;
+        if (m_fd >= 0 && ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0
+            && ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0
+            && ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &length) == 0)
+            port = ntohs(a.sin_port);
+    }
+    ~HeldPort()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    HeldPort(const HeldPort &) = delete;
+    HeldPort &operator=(const HeldPort &) = delete;
+
+    quint16 port = 0;
+
+private:
+    int m_fd = -1;
+};
 
 // A read of register 0 sent after each case: its reply marks the point up
 // to which the server has dealt with everything sent before it. Its
@@ -108,12 +135,12 @@ struct ModbusClient
     }
 };
 
-QtMessageHandler g_previousHandler = nullptr;
+std::atomic<QtMessageHandler> g_previousHandler{nullptr};
 void dropConnectionLines(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtDebugMsg && text.startsWith(QLatin1String("modbus:")))
         return;
-    g_previousHandler(type, context, text);
+    g_previousHandler.load()(type, context, text);
 }
 
 // Counts the server's lines by level, wherever they are logged from.
@@ -132,7 +159,7 @@ void countServerLines(QtMsgType type, const QMessageLogContext &context, const Q
             return;
         }
     }
-    g_previousHandler(type, context, text);
+    g_previousHandler.load()(type, context, text);
 }
 
 // An idle connection to the server from a loopback address of its own
@@ -188,7 +215,8 @@ bool settlesAt(std::vector<int> &fds, int left)
 // A server of its own with these site settings (port chosen here).
 std::unique_ptr<ModbusServer> ownServer(quint16 *port, const QByteArray &extra)
 {
-    *port = freePort();
+    const HeldPort held;
+    *port = held.port;
     TestSupport::writeSiteSettings("{\"modbusPort\": " + QByteArray::number(*port) + extra + "}");
     std::unique_ptr<ModbusServer> s(new ModbusServer);
     return s;
@@ -219,7 +247,8 @@ class ModbusTest : public QObject
 private slots:
     void initTestCase()
     {
-        port = freePort();
+        const HeldPort held;
+        port = held.port;
         TestSupport::writeSiteSettings(QStringLiteral("{\"modbusPort\": %1}").arg(port).toUtf8());
         server.reset(new ModbusServer);
         QVERIFY(server->isListening());
@@ -530,7 +559,8 @@ private slots:
         QFETCH(QByteArray, setting);
         QFETCH(QString, client);
         QFETCH(bool, accepted);
-        const quint16 ownPort = freePort();
+        const HeldPort held;
+        const quint16 ownPort = held.port;
         QByteArray json = "{\"modbusPort\": " + QByteArray::number(ownPort);
         if (!setting.isEmpty())
             json += ", \"modbusWriteClients\": " + setting;
@@ -616,7 +646,7 @@ private slots:
         }
         QTest::qWait(50);
         const int before = openDescriptors();
-        g_previousHandler = qInstallMessageHandler(dropConnectionLines);
+        TestSupport::chainMessageHandler(dropConnectionLines, g_previousHandler);
         for (int i = 0; i < 1000; ++i) {
             QTcpSocket socket;
             socket.connectToHost(QHostAddress::LocalHost, port);
@@ -628,7 +658,7 @@ private slots:
             }
             socket.disconnectFromHost();
         }
-        qInstallMessageHandler(g_previousHandler);
+        qInstallMessageHandler(g_previousHandler.load());
         QTRY_COMPARE_WITH_TIMEOUT(server->connectionCount(), 0, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(openDescriptors() <= before + 2, 10000);
     }
@@ -641,6 +671,7 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot listen on port %1")
                                                                    .arg(blocker.serverPort())));
         ModbusServer unserved;
+        TestSupport::deliverWorkerMessages();  // the server thread's warning
         QVERIFY(!unserved.isListening());
         unserved.setReadRegister(3, 33);
         unserved.setReadRegisters(4, {44});
@@ -729,7 +760,7 @@ private slots:
         QCOMPARE(own->maxConnections(), 16);
         QCOMPARE(own->idleSeconds(), 60);
         own->setReadRegister(0, 0x1234);
-        g_previousHandler = qInstallMessageHandler(countServerLines);
+        TestSupport::chainMessageHandler(countServerLines, g_previousHandler);
         g_infoLines = 0;
         std::vector<std::unique_ptr<QTcpSocket>> idle;
         for (int i = 0; i < 300; ++i) {
@@ -747,7 +778,7 @@ private slots:
         QVERIFY(own->connectionCount() <= 16);
         // Connects and closes are debug lines only.
         QCOMPARE(g_infoLines.loadRelaxed(), 0);
-        qInstallMessageHandler(g_previousHandler);
+        qInstallMessageHandler(g_previousHandler.load());
         TestSupport::writeSiteSettings(QStringLiteral("{\"modbusPort\": %1}").arg(port).toUtf8());
     }
 
@@ -773,7 +804,7 @@ private slots:
         auto own = ownServer(&ownPort, QByteArray());
         QCOMPARE(own->maxPerAddress(), 8);
         own->setReadRegister(0, 0x1234);
-        g_previousHandler = qInstallMessageHandler(dropConnectionLines);
+        TestSupport::chainMessageHandler(dropConnectionLines, g_previousHandler);
         ModbusClient reader(ownPort);
         QCOMPARE(modbus_connect(reader.ctx), 0);
         const QByteArray from = floodAddress.toLatin1();
@@ -797,7 +828,7 @@ private slots:
         }
         for (int fd : flood)
             ::close(fd);
-        qInstallMessageHandler(g_previousHandler);
+        qInstallMessageHandler(g_previousHandler.load());
         QVERIFY2(reads >= minReads, qPrintable(QStringLiteral("%1 of 30 reads").arg(reads)));
         QCOMPARE(settled, 30);
         TestSupport::writeSiteSettings(QStringLiteral("{\"modbusPort\": %1}").arg(port).toUtf8());
@@ -825,7 +856,7 @@ private slots:
         quint16 ownPort = 0;
         auto own = ownServer(&ownPort, settings);
         own->setReadRegister(0, 0x1234);
-        g_previousHandler = qInstallMessageHandler(dropConnectionLines);
+        TestSupport::chainMessageHandler(dropConnectionLines, g_previousHandler);
         std::vector<std::unique_ptr<QTcpSocket>> clients;
         bool probeSeen = false;
         for (const QString &address : readers) {
@@ -850,7 +881,7 @@ private slots:
             exchange(*client, QByteArray(), &probeSeen);
             QVERIFY2(probeSeen, qPrintable(client->localAddress().toString()));
         }
-        qInstallMessageHandler(g_previousHandler);
+        qInstallMessageHandler(g_previousHandler.load());
         TestSupport::writeSiteSettings(QStringLiteral("{\"modbusPort\": %1}").arg(port).toUtf8());
     }
 
@@ -889,7 +920,7 @@ private slots:
         quint16 ownPort = 0;
         auto own = ownServer(&ownPort, QByteArray());
         own->setReadRegister(0, 0x1234);
-        g_previousHandler = qInstallMessageHandler(countServerLines);
+        TestSupport::chainMessageHandler(countServerLines, g_previousHandler);
         g_infoLines = 0;
         g_dropSummaries = 0;
         g_debugLines = 0;
@@ -908,7 +939,7 @@ private slots:
             socket.disconnectFromHost();
         }
         QTest::qWait(100);
-        qInstallMessageHandler(g_previousHandler);
+        qInstallMessageHandler(g_previousHandler.load());
         QCOMPARE(g_dropSummaries.loadRelaxed(), 1);
         QCOMPARE(g_infoLines.loadRelaxed(), 1);
         QVERIFY(g_debugLines.loadRelaxed() > 0);

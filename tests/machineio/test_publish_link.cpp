@@ -30,9 +30,9 @@ public:
     LogLines()
     {
         s_lines.clear();
-        s_previous = qInstallMessageHandler(&LogLines::handle);
+        TestSupport::chainMessageHandler(&LogLines::handle, s_previous);
     }
-    ~LogLines() { qInstallMessageHandler(s_previous); }
+    ~LogLines() { qInstallMessageHandler(s_previous.load()); }
     QStringList lines() const
     {
         QMutexLocker lock(&s_mutex);
@@ -46,11 +46,11 @@ private:
             QMutexLocker lock(&s_mutex);
             s_lines << text;
         }
-        s_previous(type, context, text);
+        s_previous.load()(type, context, text);
     }
     static inline QMutex s_mutex;
     static inline QStringList s_lines;
-    static inline QtMessageHandler s_previous = nullptr;
+    static inline std::atomic<QtMessageHandler> s_previous{nullptr};
 };
 }
 

@@ -240,7 +240,8 @@ private slots:
         const qint64 frameKb = qint64(w.pixelCount) / 1024;
         // Written at construction: about 11 frames; unused: 8 masks, 3 x 8
         // ring frames and 9 slots of each group's templates besides.
-        QVERIFY2(grown < 16 * frameKb, qPrintable(QStringLiteral("grew by %1 kB, a frame is %2 kB").arg(grown).arg(frameKb)));
+        if (TestSupport::residentMemoryTells())
+            QVERIFY2(grown < 16 * frameKb, qPrintable(QStringLiteral("grew by %1 kB, a frame is %2 kB").arg(grown).arg(frameKb)));
         const auto zeros = [&](const std::vector<uint8_t> &b) {
             return b.size() == size_t(w.frameBytes) && std::count(b.begin(), b.end(), 0) == long(b.size());
         };

@@ -83,6 +83,21 @@ quint16 le16(const QByteArray &b, int at)
     return quint16(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
 }
 
+// Whether every row of an 8-bit BMP file of width w ends in zero padding up
+// to its 4-byte stride.
+bool paddedWithZeros(const QByteArray &bmp, int w, int h)
+{
+    const int stride = (w + 3) / 4 * 4;
+    const int pixels = int(le32(bmp, 10));
+    if (bmp.size() < pixels + stride * h)
+        return false;
+    for (int y = 0; y < h; ++y)
+        for (int x = w; x < stride; ++x)
+            if (bmp[pixels + y * stride + x] != 0)
+                return false;
+    return true;
+}
+
 } // namespace
 
 class CameraViewImagesTest : public QObject
@@ -264,6 +279,7 @@ private slots:
         QCOMPARE(written.format(), QImage::Format_Indexed8);
         QCOMPARE(written.colorTable(), greyPalette());
         QVERIFY(bufferOf(written, 1) == w.ignoreMasks[6]);
+        QVERIFY(paddedWithZeros(TestSupport::fileBytes(folder(0, 6) + "/ignorepoint.bmp"), W, H));
         auto again = makeView(0, true);
         QVERIFY(again->view->ignoreMasks[6] == w.ignoreMasks[6]);
     }
@@ -299,6 +315,7 @@ private slots:
             QCOMPARE(uint8_t(bmp[at + 2]), uint8_t(i));
         }
         QVERIFY(bufferOf(QImage(file), 1) == w.rawFrame);
+        QVERIFY(paddedWithZeros(bmp, W, H));
         // The flags are the loader's business.
         QCOMPARE(w.templateCount[1], 1);
         // And the next start reads it back as a valid template.
@@ -327,6 +344,43 @@ private slots:
         auto again = makeView(0, true);
         QCOMPARE(again->view->templateValid[0][0], 1);
         QVERIFY(!isSynthetic(again->view->templates[0][0], W, H, 4));
+    }
+
+    // The image a frame is written from (templates, masks, kept raw frames)
+    // at widths on and off the 4-byte stride, from a buffer that ends with
+    // the frame: a read past it is a sanitizer's report.
+    void frameImageHoldsTheFrame_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("colour");
+        for (int width : {29, 30, 31, 32}) {
+            QTest::addRow("grey %d", width) << width << false;
+            QTest::addRow("colour %d", width) << width << true;
+        }
+    }
+    void frameImageHoldsTheFrame()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, colour);
+        const int bytesPerPixel = colour ? 4 : 1;
+        const std::vector<uint8_t> frame = colour ? bufferOf(colourImage(width, H, 2), 4)
+                                                  : bufferOf(greyImage(width, H, 2), 1);
+        const QImage image = frameImage(frame.data(), width, H, colour);
+        QCOMPARE(image.size(), QSize(width, H));
+        QVERIFY(bufferOf(image, bytesPerPixel) == frame);
+        if (!colour)
+            QCOMPARE(image.colorTable(), greyPalette());
+        const QString file = QStringLiteral("frame%1.bmp").arg(width);
+        QVERIFY(image.save(file, "BMP"));
+        const QImage back(file);
+        QCOMPARE(back.depth(), colour ? 32 : 8);
+        if (colour) {
+            for (int x = 0; x < width; ++x)
+                QCOMPARE(back.pixel(x, H - 1) & 0xFFFFFF, image.pixel(x, H - 1) & 0xFFFFFF);
+        } else {
+            QVERIFY(bufferOf(back, 1) == frame);
+            QVERIFY(paddedWithZeros(TestSupport::fileBytes(file), width, H));
+        }
     }
 
     void newTemplateSlotFree()

@@ -79,6 +79,7 @@ class MainScreenTest : public QObject
             CammerWidget *view = s.grid->cammerWidget(c);
             s.regions[c] = std::make_unique<CammerSingleton>(c);
             CammerSingleton &set = *s.regions[c];
+            CammerSingleton *const own = view->liveSingleton;
             view->liveSingleton = &set;
             set.regionCount[0] = 3;
             set.funcType[0] = FUNC_DEFECT;
@@ -97,7 +98,7 @@ class MainScreenTest : public QObject
             view->framesPerSecond = 25;
             view->cameraOk = c == 0;
             s.grid->panel(c)->reportForm->setRows(reportRowsFor(*view, 0));
-            view->liveSingleton = nullptr;
+            view->liveSingleton = own;
         }
         state.ng[0] = 0;
         state.total[0] = 1532;

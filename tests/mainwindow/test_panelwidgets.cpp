@@ -169,6 +169,7 @@ private slots:
         QFETCH(double, upper);
         CammerWidget view(nullptr, 0, nullptr);
         CammerSingleton set(0);
+        CammerSingleton *const own = view.liveSingleton;
         view.liveSingleton = &set;
         set.regionCount[1] = 2;
         // Region 1 of group 1 is the one under test; region 0 a plain defect.
@@ -180,7 +181,7 @@ private slots:
         view.roiOk[g] = false;
         view.roiOk[50] = true;
         const QList<ReportRow> rows = reportRowsFor(view, 1);
-        view.liveSingleton = nullptr;
+        view.liveSingleton = own;
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[1].number, 2);
         QCOMPARE(rows[1].tool, funcTypeName(func));
@@ -197,14 +198,21 @@ private slots:
         CammerWidget view(nullptr, 0, nullptr);
         QVERIFY(reportRowsFor(view, 0).isEmpty());  // no region set yet
         CammerSingleton set(0);
+        CammerSingleton *const own = view.liveSingleton;
         view.liveSingleton = &set;
         set.regionCount[0] = 0;
         set.regionCount[2] = 3;
-        QVERIFY(reportRowsFor(view, 0).isEmpty());
-        QCOMPARE(reportRowsFor(view, 2).size(), 3);
-        QVERIFY(reportRowsFor(view, 8).isEmpty());
-        QVERIFY(reportRowsFor(view, -1).isEmpty());
-        view.liveSingleton = nullptr;
+        const bool emptyGroup = reportRowsFor(view, 0).isEmpty();
+        const int threeRegions = reportRowsFor(view, 2).size();
+        const bool beyond = reportRowsFor(view, 8).isEmpty();
+        const bool negative = reportRowsFor(view, -1).isEmpty();
+        // The view's own regions back before a failed check leaves: the view
+        // deletes them.
+        view.liveSingleton = own;
+        QVERIFY(emptyGroup);
+        QCOMPARE(threeRegions, 3);
+        QVERIFY(beyond);
+        QVERIFY(negative);
     }
 
     void reportTableShowsTheRows()
@@ -217,6 +225,7 @@ private slots:
 
         CammerWidget view(nullptr, 0, nullptr);
         CammerSingleton set(0);
+        CammerSingleton *const own = view.liveSingleton;
         view.liveSingleton = &set;
         set.regionCount[0] = 2;
         set.funcType[0] = FUNC_TEMPERATURE;
@@ -229,7 +238,7 @@ private slots:
         view.roiValues[1] = 1234567;
         view.roiOk[1] = false;
         form.setRows(reportRowsFor(view, 0));
-        view.liveSingleton = nullptr;
+        view.liveSingleton = own;
 
         const CameraReportForm_Model &m = *form.model;
         QCOMPARE(m.rowCount(), 2);

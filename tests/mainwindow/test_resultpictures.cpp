@@ -100,9 +100,9 @@ public:
     WarningCatcher()
     {
         lines().clear();
-        s_previous = qInstallMessageHandler(&WarningCatcher::handle);
+        TestSupport::chainMessageHandler(&WarningCatcher::handle, s_previous);
     }
-    ~WarningCatcher() { qInstallMessageHandler(s_previous); }
+    ~WarningCatcher() { qInstallMessageHandler(s_previous.load()); }
     static QStringList &lines()
     {
         static QStringList caught;
@@ -115,9 +115,9 @@ private:
         if (type == QtWarningMsg || type == QtCriticalMsg)
             lines() << text;
         else
-            s_previous(type, context, text);
+            s_previous.load()(type, context, text);
     }
-    static inline QtMessageHandler s_previous = nullptr;
+    static inline std::atomic<QtMessageHandler> s_previous{nullptr};
 };
 
 qint64 jpegSize(const QImage &image)
@@ -309,6 +309,10 @@ private slots:
     {
         m_iot->enable = false;
         m_iot->stop();
+        // The link's thread (the manager's, which lives on) handles the stop
+        // through the recorder, which goes with this test: it is waited for.
+        if (const auto reactor = m_iot->reactor())
+            QMetaObject::invokeMethod(reactor.get(), [] {}, Qt::BlockingQueuedConnection);
         delete m_window;
     }
 
@@ -805,7 +809,8 @@ private slots:
         const qint64 before = TestSupport::residentKb();
         allocateAlarmImages(1, pixels);
         const qint64 grown = TestSupport::residentKb() - before;
-        QVERIFY2(grown < frameKb, qPrintable(QStringLiteral("grew by %1 kB, a picture is %2 kB").arg(grown).arg(frameKb)));
+        if (TestSupport::residentMemoryTells())
+            QVERIFY2(grown < frameKb, qPrintable(QStringLiteral("grew by %1 kB, a picture is %2 kB").arg(grown).arg(frameKb)));
         QMutexLocker lock(g_alarmImageMutex);
         for (int s : {0, 15}) {
             const std::vector<uint8_t> &slot = g_alarmImages[1][s];

@@ -381,8 +381,8 @@ private slots:
         write(kTodayFile, {{"2024-05-03 10:00:00.000"}, {"2024-05-03 11:00:00.000", 0, 0, "[[9,30,20,60,0]]", "[0]"}});
         data->start();
         QTRY_VERIFY(data->todayLoaded.load());
-        QSignalSpy temp(data->queryThread, &dataThread::readTempFinished);
-        QSignalSpy res(data->queryThread, &dataThread::readResFinished);
+        TestSupport::QueuedSignalCount temp(data->queryThread, &dataThread::readTempFinished);
+        TestSupport::QueuedSignalCount res(data->queryThread, &dataThread::readResFinished);
         runHistory(window("2024-05-03 09:30:00.000", to), temperatureMode, resultMode);
         QTRY_COMPARE(temp.count() + res.count(), tempSignals + resSignals);
         QTest::qWait(20);
@@ -406,7 +406,7 @@ private slots:
         write(archive("2024-05-02"), rows);
         data->start();
         QTRY_VERIFY(data->todayLoaded.load());
-        QSignalSpy res(data->queryThread, &dataThread::readResFinished);
+        TestSupport::QueuedSignalCount res(data->queryThread, &dataThread::readResFinished);
         data->resultMode = 1;
         data->setQuery(window("2024-05-02 08:00:00.000", "2024-05-02 14:00:00.000", 0));
         data->startHistoryQuery();
@@ -485,7 +485,7 @@ private slots:
         write(kTodayFile, {{"2024-05-03 09:59:59.000"}, {"2024-05-03 10:00:00.000"}});
         data->start();
         QTRY_VERIFY(data->todayLoaded.load());
-        QSignalSpy res(data->queryThread, &dataThread::readResFinished);
+        TestSupport::QueuedSignalCount res(data->queryThread, &dataThread::readResFinished);
         runHistory(window("2024-05-02 04:00:00.000", "2024-05-03 10:00:00.000"), 0, 1);
         QTRY_COMPARE(res.count(), 1);
         QCOMPARE(data->binSeconds, 4500.0);

@@ -2,6 +2,7 @@
 // single cycle beside a thousand still shows, the totals and the filters.
 
 #include "tests/uikit/modalhelper.h"
+#include "tests/common/testsupport.h"
 
 #include "app/appglobals.h"
 #include "app/messagetable.h"
@@ -341,7 +342,7 @@ private slots:
         // A window of days with no database: the thread still reports.
         w.rangeField->startTime = QDateTime(QDate(2020, 1, 1), QTime(8, 0));
         w.rangeField->endTime = QDateTime(QDate(2020, 1, 1), QTime(13, 0));
-        QSignalSpy done(g_temperatureChartData->queryThread, &dataThread::readResFinished);
+        TestSupport::QueuedSignalCount done(g_temperatureChartData->queryThread, &dataThread::readResFinished);
         w.search();
         QVERIFY(w.loadingBox->isVisible());
         QCOMPARE(g_temperatureChartData->resultMode, 1);

@@ -276,7 +276,7 @@ private slots:
         // 300 kB that no compression or line-end translation leaves alone.
         goodPackage.resize(300 * 1024);
         for (int i = 0; i < goodPackage.size(); ++i)
-            goodPackage[i] = char((i * 7919 + i / 251) & 0xff);
+            goodPackage[i] = char((uint32_t(i) * 7919u + uint32_t(i) / 251u) & 0xffu);
         goodPackage[0] = '\x1f';
         writeFile(productC(QStringLiteral("Kelto.2.1.tar.gz")), goodPackage);
         sign(productC(QStringLiteral("Kelto.2.1.tar.gz")));

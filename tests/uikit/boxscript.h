@@ -37,20 +37,21 @@ private:
             m_last = modal;
             seen << box->text();
             const bool ok = !answers.isEmpty() && answers.takeFirst();
-            // The same box may ask again after this answer.
-            QTimer::singleShot(0, box, [this] { m_last = nullptr; });
+            // The same box may ask again after this answer. The queued calls
+            // go with this script's timer: a box may outlive the script.
+            QTimer::singleShot(0, &m_timer, [this] { m_last = nullptr; });
             ok ? box->acceptDialog() : box->rejectDialog();
         } else if (auto *warn = qobject_cast<Warnbox *>(modal)) {
             m_last = modal;
             seen << warn->text();
-            QTimer::singleShot(0, warn, [this] { m_last = nullptr; });
+            QTimer::singleShot(0, &m_timer, [this] { m_last = nullptr; });
             warn->acceptDialog();
         } else if (other) {
             m_last = modal;
             // Outside this timer's slot: the hook may run boxes of its own,
             // which this timer must still be able to answer.
             QPointer<QWidget> target(modal);
-            QTimer::singleShot(0, modal, [this, target] {
+            QTimer::singleShot(0, &m_timer, [this, target] {
                 if (target)
                     other(target);
             });
