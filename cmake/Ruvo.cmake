@@ -1,5 +1,13 @@
 # Helpers shared by the subsystem libraries and the tests.
 
+# Static archives only name their objects (thin archives): the installed
+# program, which links them, reads the objects where they were compiled, and
+# the build folder does not hold each object twice.
+foreach(lang C CXX)
+  set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> --thin qc <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> --thin q <TARGET> <LINK_FLAGS> <OBJECTS>")
+endforeach()
+
 # ruvo_library(<name> <sources...>): a library of the project, compiled once
 # and linked two ways. <name> is a shared library: the tests, their helpers,
 # the tools and the benchmarks link it, so that each of them stays small and
@@ -101,6 +109,11 @@ function(ruvo_test name)
       target_include_directories(${name} SYSTEM PRIVATE
         $<TARGET_PROPERTY:opencv_core,INTERFACE_INCLUDE_DIRECTORIES>)
       target_precompile_headers(${name} REUSE_FROM ruvo_pch)
+      # The moc step's collection is empty in most tests (each includes its
+      # own .moc); compiled with the header it costs seconds and carries
+      # debug information for nothing.
+      set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
       break()
     endif()
   endforeach()
