@@ -1,17 +1,91 @@
 # Helpers shared by the subsystem libraries and the tests.
 
-# ruvo_subsystem(<name> <sources...>): a static library of one subsystem.
+# Static archives only name their objects (thin archives): the installed
+# program, which links them, reads the objects where they were compiled, and
+# the build folder does not hold each object twice.
+foreach(lang C CXX)
+  set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> --thin qc <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> --thin q <TARGET> <LINK_FLAGS> <OBJECTS>")
+endforeach()
+
+# ruvo_library(<name> <sources...>): a library of the project, compiled once
+# and linked two ways. <name> is a shared library: the tests, their helpers,
+# the tools and the benchmarks link it, so that each of them stays small and
+# links quickly. <name>_static archives the same objects for the installed
+# program, which carries everything in itself; its links are those of <name>
+# with every project library taken static (filled in at the end of the
+# configuration, once each library has declared what it links).
+function(ruvo_library name)
+  add_library(${name} SHARED ${ARGN})
+  # The objects are the static library's too: no export macro of their own.
+  set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "")
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  add_library(${name}_static STATIC $<TARGET_OBJECTS:${name}>)
+  set_target_properties(${name}_static PROPERTIES OUTPUT_NAME ${name}
+                        AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  target_include_directories(${name}_static PUBLIC ${CMAKE_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY RUVO_LIBRARIES ${name})
+  # (A deferred call reads its arguments when it runs: the name goes in now.)
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL _ruvo_static_links [[${name}]])")
+endfunction()
+
+# The links of <name>_static: those of <name> in their order, project
+# libraries replaced by their static forms, PUBLIC ones kept public. The
+# public links are the last occurrences in the whole list (ruvo_subsystem's
+# own private links come first).
+function(_ruvo_static_links name)
+  get_property(project_libs GLOBAL PROPERTY RUVO_LIBRARIES)
+  get_target_property(all ${name} LINK_LIBRARIES)
+  get_target_property(public ${name} INTERFACE_LINK_LIBRARIES)
+  if(NOT public)
+    set(public)
+  endif()
+  set(scoped)
+  list(REVERSE all)
+  list(REVERSE public)
+  foreach(lib IN LISTS all)
+    set(scope PRIVATE)
+    list(LENGTH public left)
+    if(left GREATER 0)
+      list(GET public 0 next)
+      if(lib STREQUAL next)
+        set(scope PUBLIC)
+        list(REMOVE_AT public 0)
+      endif()
+    endif()
+    if(lib IN_LIST project_libs)
+      set(lib ${lib}_static)
+    elseif(lib MATCHES "ruvo_")
+      message(FATAL_ERROR "${name} links ${lib}: name project libraries plainly")
+    endif()
+    list(PREPEND scoped ${scope} ${lib})
+  endforeach()
+  target_link_libraries(${name}_static ${scoped})
+endfunction()
+
+# One precompiled header for the libraries and the tests: built once here
+# and reused by each of them, which compile with the same flags (a header
+# built with other flags would be refused; -Winvalid-pch says so).
+add_library(ruvo_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+target_link_libraries(ruvo_pch PRIVATE Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Sql
+                      opencv_core opencv_imgproc)
+target_precompile_headers(ruvo_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+target_compile_options(ruvo_pch PRIVATE -Wall -Wextra -Wno-unused-parameter)
+set_target_properties(ruvo_pch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+
+# ruvo_subsystem(<name> <sources...>): the library of one subsystem.
 # Each subsystem's CMakeLists.txt declares what the library links; the
 # libraries depend one way (scripts/check-layers holds the includes to it).
 function(ruvo_subsystem name)
-  add_library(${name} STATIC ${ARGN})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  ruvo_library(${name} ${ARGN})
   # The precompiled header holds Qt's core, GUI, widget and SQL headers and
   # OpenCV's core: every library compiles against them.
   target_link_libraries(${name} PRIVATE Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Sql
                         opencv_core opencv_imgproc)
-  target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+  target_precompile_headers(${name} REUSE_FROM ruvo_pch)
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  set_property(GLOBAL APPEND PROPERTY RUVO_PCH_LIBRARIES ${name})
 endfunction()
 
 # What every test runs with. Under a sanitizer the first report ends the test
@@ -63,6 +137,22 @@ function(ruvo_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} ruvo_testsupport Qt5::Test)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE -Wall -Wno-unused-parameter)
+  # A test of a library that compiles against the precompiled header has
+  # its Qt headers at hand; OpenCV's are added for compiling only.
+  get_property(pch_libs GLOBAL PROPERTY RUVO_PCH_LIBRARIES)
+  foreach(lib IN LISTS T_LIBS)
+    if(lib IN_LIST pch_libs)
+      target_include_directories(${name} SYSTEM PRIVATE
+        $<TARGET_PROPERTY:opencv_core,INTERFACE_INCLUDE_DIRECTORIES>)
+      target_precompile_headers(${name} REUSE_FROM ruvo_pch)
+      # The moc step's collection is empty in most tests (each includes its
+      # own .moc); compiled with the header it costs seconds and carries
+      # debug information for nothing.
+      set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      break()
+    endif()
+  endforeach()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()

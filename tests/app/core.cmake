@@ -12,6 +12,8 @@ add_executable(statehelper statehelper.cpp)
 target_link_libraries(statehelper PRIVATE ruvo_app)
 
 ruvo_test(test_core SOURCES test_core.cpp LIBS ruvo_app)
+# The test flushes the log library itself.
+target_link_libraries(test_core PRIVATE glog::glog)
 add_dependencies(test_core fakegpio_full fakegpio_NO_GPIO_VER fakegpio_NO_GPIO_INIT
                  fakegpio_NO_GPIO_READ fakegpio_NO_GPIO_WRITE exithelper statehelper)
 target_compile_definitions(test_core PRIVATE

@@ -63,6 +63,8 @@ if(NOT RUVO_SANITIZE)
     FAKE_HCNET="$<TARGET_FILE:fakehcnetsdk_asan>" FAKE_PLAYCTRL="$<TARGET_FILE:fakeplayctrl_asan>"
     FAKE_HCNET_DIR="$<TARGET_FILE_DIR:fakehcnetsdk_asan>")
   target_compile_options(test_hikircamera_asan PRIVATE ${RUVO_ASAN_FLAGS})
+  # The shared precompiled header is built uninstrumented: GCC refuses it here.
+  set_target_properties(test_hikircamera_asan PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
   target_link_options(test_hikircamera_asan PRIVATE -fsanitize=address)
   target_link_libraries(test_hikircamera_asan PRIVATE Qt5::Widgets)
   set_property(TEST test_hikircamera_asan APPEND PROPERTY ENVIRONMENT
