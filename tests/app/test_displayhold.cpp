@@ -212,17 +212,9 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    g_skipReason = XDisplay::start();
-    int rc = 0;
-    {
-        // No connection of the test's own: the display must be able to
-        // lose its last client.
-        QCoreApplication app(argc, argv);
-        DisplayHoldTest tc;
-        rc = TestSupport::runTests(&tc, argc, argv);
-    }
-    XDisplay::stop();
-    return rc;
+    // No connection of the test's own: the display must be able to
+    // lose its last client.
+    return XDisplay::runOnOwnDisplay<QCoreApplication, DisplayHoldTest>(argc, argv, &g_skipReason);
 }
 
 #include "test_displayhold.moc"

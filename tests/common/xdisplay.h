@@ -3,6 +3,8 @@
 // a window manager: an Xvfb of the test's own, the X stacking order as
 // xwininfo reports it and touches as xdotool gives them.
 
+#include "tests/common/testsupport.h"
+
 #include <QPoint>
 #include <QProcess>
 #include <QRegularExpression>
@@ -89,6 +91,23 @@ inline void stop()
         waitpid(serverPid(), nullptr, 0);
         serverPid() = 0;
     }
+}
+
+// The test's main: the test class run on a display of its own, with App
+// as the application object; why the display could not be had goes to
+// *skipReason, read by the test's rows.
+template <typename App, typename Test>
+int runOnOwnDisplay(int argc, char **argv, QString *skipReason)
+{
+    *skipReason = start();
+    int rc = 0;
+    {
+        App app(argc, argv);
+        Test tc;
+        rc = TestSupport::runTests(&tc, argc, argv);
+    }
+    stop();
+    return rc;
 }
 
 inline QString run(const QString &program, const QStringList &arguments)

@@ -185,16 +185,8 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    g_skipReason = XDisplay::start();
-    int rc = 0;
-    {
-        // As the program: the application object raises each window shown.
-        MApplication app(argc, argv);
-        BoxesInFrontTest tc;
-        rc = TestSupport::runTests(&tc, argc, argv);
-    }
-    XDisplay::stop();
-    return rc;
+    // As the program: the application object raises each window shown.
+    return XDisplay::runOnOwnDisplay<MApplication, BoxesInFrontTest>(argc, argv, &g_skipReason);
 }
 
 #include "test_boxesinfront.moc"

@@ -146,15 +146,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    g_skipReason = XDisplay::start();
-    int rc = 0;
-    {
-        QApplication app(argc, argv);
-        FrontWindowsTest tc;
-        rc = TestSupport::runTests(&tc, argc, argv);
-    }
-    XDisplay::stop();
-    return rc;
+    return XDisplay::runOnOwnDisplay<QApplication, FrontWindowsTest>(argc, argv, &g_skipReason);
 }
 
 #include "test_frontwindows.moc"
