@@ -142,12 +142,7 @@ void IOThread::run()
 
         int32_t outputSnapshot;
         bool outputHeld;
-        {
-            QMutexLocker lock(g_ioMutex);
-            outputSnapshot = g_sharedOutputWord;
-            outputHeld = g_sharedOutputHeld;
-            guard_ = g_sharedOpeningGuard;
-        }
+        takeShared(&outputSnapshot, &outputHeld);
 
         bool sendOutputs = false;
         // No event loop runs here: waiting is what fetches the driver's bytes.
@@ -209,6 +204,14 @@ void IOThread::run()
     // Hand the port back so that its owner can close and delete it.
     if (port_)
         port_->moveToThread(QCoreApplication::instance()->thread());
+}
+
+void IOThread::takeShared(int32_t *word, bool *held)
+{
+    QMutexLocker lock(g_ioMutex);
+    *word = g_sharedOutputWord;
+    *held = g_sharedOutputHeld;
+    guard_ = g_sharedOpeningGuard;
 }
 
 bool IOThread::takeFrames(int32_t outputSnapshot)
@@ -336,12 +339,7 @@ void IOThread::withholdForTheHold()
         return;
     int32_t word;
     bool held;
-    {
-        QMutexLocker lock(g_ioMutex);
-        word = g_sharedOutputWord;
-        held = g_sharedOutputHeld;
-        guard_ = g_sharedOpeningGuard;
-    }
+    takeShared(&word, &held);
     if (held || !guard_.applies)
         return;
     const uint16_t withheld = uint16_t(guard_.withheld(word));

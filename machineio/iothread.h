@@ -52,6 +52,9 @@ private:
     // Takes the whole frames off the front of the reassembly buffer;
     // returns whether an input report asks for the outputs to be sent.
     bool takeFrames(int32_t outputSnapshot);
+    // The output word, whether it is held, and the cycle's guard, as
+    // ControlPort last published them.
+    void takeShared(int32_t *word, bool *held);
     // Sleeps, waking early when the thread is asked to stop.
     void pause(int ms);
     // Closes the port after the line failed; logs the loss once.
