@@ -38,9 +38,13 @@ void toTestLog(QtMsgType type, const QMessageLogContext &context, const QString 
         g_testLogger(type, context, text);
 }
 
+// The application object of any kind: qApp names a QApplication, which a
+// test of the core library does not make.
+QCoreApplication *application() { return QCoreApplication::instance(); }
+
 void setInRow(bool inRow)
 {
-    if (!qApp || QThread::currentThread() != qApp->thread())
+    if (!application() || QThread::currentThread() != application()->thread())
         return;
     QMutexLocker lock(&g_logMutex);
     g_inRow = inRow;
@@ -54,7 +58,7 @@ void deliverHandedOver()
 
 void handOverMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    if (!qApp || QThread::currentThread() == qApp->thread()) {
+    if (!application() || QThread::currentThread() == application()->thread()) {
         if (g_testLogger)
             g_testLogger(type, context, text);
         return;
