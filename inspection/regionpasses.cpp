@@ -4,8 +4,9 @@
 
 // The row loops are written for the compiler to vectorise; each is built
 // twice, for AVX2 and for the baseline instruction set, and the loader picks
-// the one the processor runs.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// the one the processor runs. Not under ThreadSanitizer: the loader runs the
+// instrumented choosers of a shared library before the sanitizer is set up.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #define REGION_ROW __attribute__((target_clones("avx2", "default"), optimize("O3"), noinline))
 #else
 #define REGION_ROW
