@@ -4,6 +4,7 @@
 #include <QThread>
 #include <QtGlobal>
 
+#include <csignal>
 #include <cstdlib>
 
 #include <xcb/xcb.h>
@@ -22,6 +23,31 @@ bool answers(xcb_connection_t *c)
     return ok;
 }
 
+// A server that resets while a connection is being set up closes its
+// socket under the write: the broken pipe must not end the start.
+class BrokenPipeIgnored
+{
+public:
+    BrokenPipeIgnored()
+    {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        m_restore = sigaction(SIGPIPE, &ignore, &m_previous) == 0;
+    }
+    ~BrokenPipeIgnored()
+    {
+        if (m_restore)
+            sigaction(SIGPIPE, &m_previous, nullptr);
+    }
+    BrokenPipeIgnored(const BrokenPipeIgnored &) = delete;
+    BrokenPipeIgnored &operator=(const BrokenPipeIgnored &) = delete;
+
+private:
+    struct sigaction m_previous = {};
+    bool m_restore = false;
+};
+
 } // namespace
 
 DisplayHold::~DisplayHold()
@@ -38,6 +64,7 @@ bool DisplayHold::needed()
 bool DisplayHold::acquire(int timeoutMs)
 {
     release();
+    const BrokenPipeIgnored quiet;
     m_attempts = 0;
     QElapsedTimer clock;
     clock.start();

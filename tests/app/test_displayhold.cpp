@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <csignal>
 #include <cstdlib>
 
 #include <xcb/xcb.h>
@@ -33,6 +34,9 @@ pid_t startMarkingClient()
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
+        // A server resetting under the connect breaks the pipe; the test's
+        // crash handler, inherited, would take that for the test's fault.
+        signal(SIGPIPE, SIG_IGN);
         // Right after a kill the display may be resetting: try again.
         xcb_connection_t *c = xcb_connect(nullptr, nullptr);
         for (int tries = 0; xcb_connection_has_error(c) && tries < 100; ++tries) {
