@@ -193,6 +193,19 @@ class EditingPanelTest : public QObject
         live.funcType[0] = func;
     }
 
+    // The view's live set holds one defect rectangle, saved to PARAM.db;
+    // its edits hold that and a second one, (30,20)-(40,30), not yet saved.
+    static void savedRectAndOneAdded(CammerWidget &v)
+    {
+        putOneRect(*v.liveSingleton, FUNC_DEFECT);
+        v.liveSingleton->save(ParameterManager::instance()->paramQuery);
+        v.editSingleton->copyFrom(*v.liveSingleton);
+        auto *added = new ClustomRect;
+        added->setCoords(30, 20, 40, 30);
+        v.editSingleton->shapes[0].append(added);
+        v.editSingleton->regionCount[0] = 2;
+    }
+
     std::unique_ptr<Scene> scene(int cameras = 1)
     {
         auto s = std::make_unique<Scene>();
@@ -646,13 +659,8 @@ private slots:
         CammerWidget &v = *s->views[0];
         QVERIFY(createRecordDatabase() || QFile::exists(QStringLiteral("RECORD.db")));
         CammerSingleton &live = *v.liveSingleton;
-        putOneRect(live, FUNC_DEFECT);
-        live.save(ParameterManager::instance()->paramQuery);
-        v.editSingleton->copyFrom(live);
-        auto *added = new ClustomRect;
-        added->setCoords(30, 20, 40, 30);
-        v.editSingleton->shapes[0].append(added);
-        v.editSingleton->regionCount[0] = 2;
+        savedRectAndOneAdded(v);
+        const ROIInterface *added = v.editSingleton->shapes[0][1];
 
         const int before = operatorRecords().size();
         DatabaseLock lock(m_paramFile, 4);
@@ -888,14 +896,7 @@ private slots:
         auto s = scene();
         CammerWidget &v = *s->views[0];
         QVERIFY(createRecordDatabase() || QFile::exists(QStringLiteral("RECORD.db")));
-        CammerSingleton &live = *v.liveSingleton;
-        putOneRect(live, FUNC_DEFECT);
-        live.save(ParameterManager::instance()->paramQuery);
-        v.editSingleton->copyFrom(live);
-        auto *added = new ClustomRect;
-        added->setCoords(30, 20, 40, 30);
-        v.editSingleton->shapes[0].append(added);
-        v.editSingleton->regionCount[0] = 2;
+        savedRectAndOneAdded(v);
         const int before = operatorRecords().size();
 
         DatabaseLock lock(m_paramFile, heldSeconds);
