@@ -7,6 +7,7 @@
 #include <QThreadPool>
 
 #include <functional>
+#include <memory>
 
 inline QThreadPool &cameraEvaluationPool()
 {
@@ -25,19 +26,21 @@ inline QThreadPool &cameraEvaluationPool()
 inline void runOnCameraPool(int count, const std::function<bool(int)> &onCallingThread,
                             const std::function<void(int)> &work)
 {
-    QSemaphore done;
+    // Shared: a release may still be inside the semaphore when the wait
+    // returns, and the caller's frame (or thread) is gone by then.
+    const auto done = std::make_shared<QSemaphore>();
     int pooled = 0;
     for (int k = 0; k < count; ++k) {
         if (onCallingThread(k))
             continue;
         ++pooled;
-        cameraEvaluationPool().start([&work, &done, k] {
+        cameraEvaluationPool().start([&work, done, k] {
             work(k);
-            done.release();
+            done->release();
         });
     }
     for (int k = 0; k < count; ++k)
         if (onCallingThread(k))
             work(k);
-    done.acquire(pooled);
+    done->acquire(pooled);
 }

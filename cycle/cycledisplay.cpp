@@ -14,21 +14,25 @@ void MouldCycle::setPictures(CyclePictures *pictures)
 
 void MouldCycle::editingPanelOpened()
 {
+    settleEvaluation();
     m_showMode = ShowAreaAdjusting;
 }
 
 void MouldCycle::editingPanelClosed()
 {
+    settleEvaluation();
     m_showMode = ShowMonitoring;
 }
 
 void MouldCycle::resamplingStarted()
 {
+    settleEvaluation();
     m_showMode = ShowMonitoring;
 }
 
 void MouldCycle::ngFrameAddedAsTemplate(int camera)
 {
+    settleEvaluation();
     PictureState &state = m_pictureState[camera & 7][m_currentDetect & 7];
     if (state == PictureNgHeld)
         state = PictureNgAddedAsTemplate;

@@ -4,6 +4,7 @@
 // delays and evaluate each group when its delay is over.
 
 #include "cycle/mouldcycle.h"
+#include "cycle/runningevaluation.h"
 
 #include "app/monotonic.h"
 #include "app/params/sysparams.h"
@@ -12,6 +13,7 @@
 #include <QDebug>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -24,6 +26,21 @@ struct PassGuard {
 };
 
 } // namespace
+
+void MouldCycle::evaluationIn(quint64 serial)
+{
+    if (!m_running || m_running->serial != serial)
+        return;
+    // Inside a pass (a modal box spinning the event loop there) the results
+    // wait for its end, as a group timer does.
+    if (m_inPass || !m_running->hereDone) {
+        QTimer::singleShot(10, this, [this, serial] { evaluationIn(serial); });
+        return;
+    }
+    m_running->done.acquire();
+    PassGuard guard(m_inPass);
+    handOnRunning();
+}
 
 qint64 MouldCycle::nowTenths()
 {
@@ -97,7 +114,9 @@ void MouldCycle::pass()
             if (m_cameras->present(c))
                 m_cameras->whiteBalanceOnce(c);
 
-    bool busy = false;
+    // Cameras still out count as a running delay: an opening meanwhile is
+    // held for a cycle of its own.
+    bool busy = evaluationRunning();
     for (int k = 0; k < m_host->cycleGroupCount() && k < 8; ++k)
         busy = busy || groupTimers[k]->isActive();
     if (busy)
@@ -138,6 +157,16 @@ void MouldCycle::pass()
     if (m_awaitingInputs && m_port->inputsKnown())
         takeStartupInputs();
 
+    // While cameras are evaluated aside their views are the workers': no
+    // frame is grabbed, and the rest of the pass waits for the verdict.
+    if (evaluationRunning()) {
+        apply();
+        publishOpeningGuard();
+        runTimer->start(100);
+        m_port->Heartbeat();
+        return;
+    }
+
     for (int c = 0; c < cameras; ++c)
         if (m_cameras->present(c))
             m_cameras->grabFrame(c);
@@ -163,8 +192,7 @@ void MouldCycle::pass()
         // after it.
         if (m_recheckWaiting) {
             if (recheckFramesFresh() && !referencesPending(m_currentDetect)) {
-                completeReviewRecheck();
-                m_host->reviewRecheckDone();
+                completeReviewRecheck(true);
             } else if (++m_recheckWaitPasses == 50) {
                 qWarning() << "re-check: still waiting for a new frame of every camera or for the references";
             }
@@ -207,9 +235,10 @@ void MouldCycle::pass()
             if (p->detectGroupEnabled[m_currentDetect]) {
                 for (int c = 0; c < cameras; ++c)
                     m_pendingCameras[pidx] |= 1 << c;
-                evaluateCameras(allCameras(), m_currentDetect);
+                evaluateCameras(allCameras(), m_currentDetect, [this] { verdict(false); });
+            } else {
+                verdict(false);
             }
-            verdict(false);
         }
         inCheckTimer->stop();
     } else {
@@ -231,7 +260,9 @@ void MouldCycle::pass()
             m_safetyDoorTriggered = 0;
         }
 
-        if (m_runState == 3) {
+        if (evaluationRunning()) {
+            // The door's cameras are out: the triggers wait for its verdict.
+        } else if (m_runState == 3) {
             // Stopped: only the station selection of a two-colour machine.
             m_inputTriggered[0] = m_inputTriggered[1] = false;
             if (type == 1) {
@@ -347,16 +378,11 @@ void MouldCycle::runningPass(bool busy)
             m_recheckLeft[0] = m_recheckLeft[1] = 0;
             for (int c = 0; c < cameraSlots(); ++c)
                 m_pictureState[c][g] = PictureWanted;
+            m_manualCaptureTick = true;
             groupTick(g, true);
-            if (m_showMode == ShowNgReview) {
-                if (!p->okNgOutputPulses) {
-                    output(0, true);
-                    if (g == 0 && !p->noEjectorControlInProduct && !p->ejectorPulseOnProductNg)
-                        output(1, true);
-                }
-                apply();
+            m_manualCaptureTick = false;
+            if (m_showMode == ShowNgReview || evaluationRunning())
                 return;
-            }
         }
     }
 
@@ -425,13 +451,27 @@ void MouldCycle::groupTick(int value, bool fromPass)
         return;
     }
 
+    // Another group's cameras are still out: this one follows (its timer
+    // ticks on, the clamp stays withheld).
+    if (evaluationRunning()) {
+        if (!groupTimers[value]->isActive())
+            groupTimers[value]->start(100);
+        return;
+    }
     if (awaitNewFrames(value) || awaitReferences(value))
         return;
 
     // The evaluation of the group on every camera.
     groupTimers[value]->stop();
     m_cycleTemperatures.clear();
-    evaluateCameras(allCameras(), m_currentDetect);
+    const bool manual = m_manualCaptureTick;
+    evaluateCameras(allCameras(), m_currentDetect, [this, value, manual] { groupJudged(value, manual); });
+}
+
+void MouldCycle::groupJudged(int value, bool manualCapture)
+{
+    const SysParams *p = m_host->cycleParams();
+    const int cameras = cameraSlots();
     m_host->publishTemperatures();
     bool allOk = true;
     for (int c = 0; c < cameras; ++c) {
@@ -449,6 +489,14 @@ void MouldCycle::groupTick(int value, bool fromPass)
         for (int c = 0; c < cameras; ++c)
             if (m_cameras->present(c))
                 m_cameras->keepRetrainPicture(c, 1);
+    }
+
+    // A manual capture that opened the review keeps the machine waiting.
+    if (manualCapture && m_showMode == ShowNgReview && !p->okNgOutputPulses) {
+        output(0, true);
+        if (value == 0 && !p->noEjectorControlInProduct && !p->ejectorPulseOnProductNg)
+            output(1, true);
+        apply();
     }
 }
 
@@ -586,6 +634,10 @@ void MouldCycle::inputSettled(int index)
 {
     checkInputTimers[index]->stop();
     judgeDebounce(index);
+    // An activation that held is acted on at once, not a pass later: an
+    // opening's clamp goes out within the debounce and one exchange.
+    if (m_inputTriggered[index] && !m_inPass)
+        runTimer->start(0);
     // The pass is alive while an opening is judged between its runs.
     if (m_port)
         publishOpeningGuard();
@@ -611,6 +663,7 @@ void MouldCycle::judgeDebounce(int index)
 
 void MouldCycle::manualCapture(int group)
 {
+    settleEvaluation();
     // Stopped (also in NG review): nothing is evaluated or counted, and
     // nothing is kept for later.
     if (m_runState == 3) {
@@ -633,6 +686,7 @@ void MouldCycle::manualCapture(int group)
 
 bool MouldCycle::reviewRecheck()
 {
+    settleEvaluation();
     for (int c = 0; c < cameraSlots(); ++c) {
         if (!m_cameras->present(c))
             continue;
@@ -647,12 +701,12 @@ bool MouldCycle::reviewRecheck()
     // waited for too.
     if (!recheckFramesFresh() || referencesPending(m_currentDetect))
         return false;
-    completeReviewRecheck();
-    return true;
+    return completeReviewRecheck(false);
 }
 
 void MouldCycle::skipAllCameras()
 {
+    settleEvaluation();
     const int g = m_currentDetect;
     if (g < 0 || g >= 8)
         return;
@@ -665,6 +719,7 @@ void MouldCycle::skipAllCameras()
 
 void MouldCycle::skipCamera(int camera)
 {
+    settleEvaluation();
     const int g = m_currentDetect;
     if (g < 0 || g >= 8 || camera < 0 || camera >= cameraSlots() || !m_cameras->present(camera))
         return;
@@ -686,7 +741,7 @@ bool MouldCycle::recheckFramesFresh() const
     return true;
 }
 
-void MouldCycle::completeReviewRecheck()
+bool MouldCycle::completeReviewRecheck(bool tellHost)
 {
     m_recheckWaiting = false;
     const SysParams *p = m_host->cycleParams();
@@ -710,9 +765,17 @@ void MouldCycle::completeReviewRecheck()
         cameras << c;
     }
     m_reviewRecheckRound = true;
-    evaluateCameras(cameras, g);
-    m_reviewRecheckRound = false;
-    verdict(true);
-    // The tables show the re-check's values, not the NG ones it replaced.
-    m_host->updateReportForms();
+    // Judged after the return: the host hears of it as of a re-check the
+    // passes waited for.
+    auto returned = std::make_shared<bool>(false);
+    const bool atOnce = evaluateCameras(cameras, g, [this, tellHost, returned] {
+        m_reviewRecheckRound = false;
+        verdict(true);
+        // The tables show the re-check's values, not the NG ones it replaced.
+        m_host->updateReportForms();
+        if (tellHost || *returned)
+            m_host->reviewRecheckDone();
+    });
+    *returned = true;
+    return atOnce;
 }

@@ -48,6 +48,7 @@ int MouldCycle::evaluatedGroup(int k) const
 
 void MouldCycle::startDetect()
 {
+    settleEvaluation();
     const SysParams *p = m_host->cycleParams();
     if (m_port) {  // none in a window without the monitor's start-up
         m_port->ResetOutputs();
@@ -68,6 +69,7 @@ void MouldCycle::startDetect()
 
 void MouldCycle::restartDetect()
 {
+    settleEvaluation();
     // The start's idle outputs and the clamp withheld again go as one word.
     const OneWord word(*this);
     startDetect();
@@ -78,6 +80,7 @@ void MouldCycle::restartDetect()
 
 void MouldCycle::areaCheckEnded()
 {
+    settleEvaluation();
     const SysParams *p = m_host->cycleParams();
     // The time-out of the cycle before the re-sampling counted the check's
     // time; the next opening arms it again.
@@ -104,6 +107,7 @@ void MouldCycle::areaCheckEnded()
 
 void MouldCycle::endAreaCheck()
 {
+    settleEvaluation();
     if (!m_areaCheckPending)
         return;
     m_areaCheckPending = 0;
@@ -128,6 +132,7 @@ void MouldCycle::resamplingEnded()
 
 void MouldCycle::stopDetect()
 {
+    settleEvaluation();
     m_host->detectionStopped();
     m_port->ResetOutputs();
     if (m_host->cycleParams()->stopClampOnStop == 1)
@@ -138,6 +143,7 @@ void MouldCycle::stopDetect()
 
 void MouldCycle::setStopDetect()
 {
+    settleEvaluation();
     const bool productGroup = m_currentDetect % 2 == 0;
     m_pendingCameras[productGroup ? 0 : 1] = 0;
     for (int k = 0; k < m_host->cycleGroupCount() && k < 8; ++k) {
@@ -173,6 +179,7 @@ bool MouldCycle::openingUnjudged() const
 
 MouldCycle::ExitEnd MouldCycle::endForExit()
 {
+    settleEvaluation();
     const bool unjudged = openingUnjudged();
     for (QTimer *t : {runTimer, inCheckTimer, showTimer, outNgTimer, notAllowCloseTimer, notAllowThimbleTimer,
                       alarmOffTimer})
@@ -451,6 +458,12 @@ void MouldCycle::verdictPictures(const Judged &judged)
 
 void MouldCycle::resultShowEnded()
 {
+    // The display and the rebuilds it asks for read the views: not while
+    // cameras are out.
+    if (evaluationRunning()) {
+        showTimer->start(100);
+        return;
+    }
     showTimer->stop();
     const SysParams *p = m_host->cycleParams();
     const int groups = m_host->cycleGroupCount();
@@ -714,6 +727,7 @@ void MouldCycle::inputTimedOut()
 
 void MouldCycle::cameraLost()
 {
+    settleEvaluation();
     m_whiteBalanceRound = 0;
     output(0, true);
     apply();

@@ -1,9 +1,16 @@
 #include "cycle/mouldcycle.h"
+#include "cycle/runningevaluation.h"
 
 #include "app/camerapool.h"
 #include "app/params/sysparams.h"
 
+#include "app/monotonic.h"
+
+#include <QDebug>
 #include <QTimer>
+
+#include <optional>
+#include <utility>
 
 MouldCycle::MouldCycle(QObject *parent)
     : QObject(parent)
@@ -29,7 +36,14 @@ MouldCycle::MouldCycle(QObject *parent)
     }
 }
 
-MouldCycle::~MouldCycle() = default;
+MouldCycle::~MouldCycle()
+{
+    // The workers read the evaluator's views: they end first.
+    if (m_running) {
+        m_running->done.acquire();
+        m_running->thread.join();
+    }
+}
 
 void MouldCycle::setPort(MachinePort *port)
 {
@@ -140,10 +154,13 @@ void MouldCycle::setDetectState(int state)
     emit detectStateChanged(state);
 }
 
-void MouldCycle::evaluateCameras(const QList<int> &cameras, int group)
+bool MouldCycle::evaluateCameras(const QList<int> &cameras, int group, std::function<void()> then)
 {
     if (m_evaluator)
-        evaluateGroup(cameras, group, *m_evaluator);
+        return evaluateGroup(cameras, group, *m_evaluator, std::move(then));
+    if (then)
+        then();
+    return true;
 }
 
 void MouldCycle::noLongerDue(int camera, int group)
@@ -152,8 +169,19 @@ void MouldCycle::noLongerDue(int camera, int group)
         m_pendingCameras[group % 2] &= ~(1 << camera);
 }
 
-void MouldCycle::evaluateGroup(const QList<int> &cameras, int group, GroupEvaluator &evaluator)
+
+bool MouldCycle::evaluateGroup(const QList<int> &cameras, int group, GroupEvaluator &evaluator,
+                               std::function<void()> then)
 {
+    settleEvaluation();
+    if (m_running) {
+        // Asked from inside a camera's evaluation on this thread: the views
+        // are still the workers'.
+        qWarning().noquote() << QStringLiteral("group %1: not evaluated, group %2 is still being evaluated")
+                                    .arg(group)
+                                    .arg(m_running->group);
+        return false;
+    }
     evaluator.groupStarting(cameras, group);
     if (m_runState == 2 || cameras.size() < 2 || !m_parallelEvaluation) {
         for (int c : cameras) {
@@ -168,41 +196,107 @@ void MouldCycle::evaluateGroup(const QList<int> &cameras, int group, GroupEvalua
             apply();
         }
         evaluator.groupFinished(group);
-        return;
+        if (then)
+            then();
+        return true;
     }
-    QList<int> aside;
+    auto run = std::make_unique<RunningEvaluation>();
+    run->evaluator = &evaluator;
+    run->cameras = cameras;
+    run->group = group;
+    run->then = std::move(then);
+    run->safetyDoor = m_safetyDoorTriggered;
+    run->serial = ++m_evaluationSerial;
     for (int k = 0; k < cameras.size(); ++k) {
         if (evaluator.beginAside(k, cameras[k], group)) {
             noLongerDue(cameras[k], group);
-            aside << k;
+            run->aside << k;
         }
     }
     evaluator.startAside(group);
-    std::vector<SideBySideTask> tasks;
-    for (int k : aside) {
+    QList<int> here;
+    for (int k : run->aside) {
         const bool calling = evaluator.needsCallingThread(k, cameras[k], group);
         evaluator.prepareAside(k, cameras[k], group, calling);
+        if (calling) {
+            here << k;
+            continue;
+        }
         SideBySideTask task;
-        task.onCallingThread = calling;
         task.heavy = evaluator.alignsFrames(k, cameras[k], group);
-        tasks.push_back(task);
+        run->tasks.push_back(task);
+        run->taskSlots.push_back(k);
+        run->taskCameras.push_back(cameras.at(k));
     }
-    const auto evaluate = [&evaluator, &cameras, &aside, group](int t) {
-        evaluator.evaluateAside(aside[t], cameras[aside[t]], group);
-    };
-    if (m_asideRunner)
-        m_asideRunner(tasks, evaluate);
-    else
-        runOnCameraPool(int(tasks.size()), [&tasks](int t) { return tasks[size_t(t)].onCallingThread; }, evaluate);
-    for (int k : aside) {
-        cameraEvaluated(cameras[k], group, evaluator.handOnAside(k, cameras[k], group));
+    RunningEvaluation *r = run.get();
+    m_running = std::move(run);
+    const AsideRunner runner = m_asideRunner;
+    r->thread = std::thread([this, r, runner] {
+        const auto evaluate = [r](int t) {
+            r->evaluator->evaluateAside(r->taskSlots[size_t(t)], r->taskCameras[size_t(t)], r->group);
+        };
+        if (!r->tasks.empty()) {
+            if (runner)
+                runner(r->tasks, evaluate);
+            else
+                runOnCameraPool(int(r->tasks.size()), [](int) { return false; }, evaluate);
+        }
+        r->done.release();
+        const quint64 serial = r->serial;
+        QMetaObject::invokeMethod(this, [this, serial] { evaluationIn(serial); }, Qt::QueuedConnection);
+    });
+    // A camera whose driver may be asked is evaluated here meanwhile: the
+    // drivers answer on this thread only.
+    for (int k : here)
+        evaluator.evaluateAside(k, cameras[k], group);
+    r->hereDone = true;
+    const bool in = m_evaluationWaitMs < 0 ? (r->done.acquire(), true) : r->done.tryAcquire(1, m_evaluationWaitMs);
+    if (!in) {
+        qDebug().noquote() << QStringLiteral("group %1: cameras evaluated aside, judged when they are in").arg(group);
+        return false;
+    }
+    handOnRunning();
+    return true;
+}
+
+void MouldCycle::settleEvaluation()
+{
+    if (!m_running)
+        return;
+    const qint64 from = monotonicMs();
+    if (!m_running->hereDone) {
+        // Asked from inside the evaluation of a camera on this thread (a
+        // driver's event loop): it is handed on when that one returns.
+        return;
+    }
+    m_running->done.acquire();
+    qInfo().noquote() << QStringLiteral("group %1: waited %2 ms for the cameras evaluated aside")
+                             .arg(m_running->group)
+                             .arg(monotonicMs() - from);
+    handOnRunning();
+}
+
+void MouldCycle::handOnRunning()
+{
+    std::unique_ptr<RunningEvaluation> run = std::move(m_running);
+    run->thread.join();
+    GroupEvaluator &evaluator = *run->evaluator;
+    const int door = std::exchange(m_safetyDoorTriggered, run->safetyDoor);
+    m_currentDetect = run->group;
+    for (int k : run->aside) {
+        const int camera = run->cameras.at(k);
+        cameraEvaluated(camera, run->group, evaluator.handOnAside(k, camera, run->group));
         apply();
     }
-    evaluator.groupFinished(group);
+    evaluator.groupFinished(run->group);
+    if (run->then)
+        run->then();
+    m_safetyDoorTriggered = door;
 }
 
 void MouldCycle::retrainReferences(bool relocate, bool retrain, bool freshLocator)
 {
+    settleEvaluation();
     if (!m_host)
         return;
     const SysParams *p = m_host->cycleParams();

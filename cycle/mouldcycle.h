@@ -21,6 +21,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QTimer;
@@ -46,8 +47,24 @@ public:
     void setEvaluator(GroupEvaluator *evaluator);
     // How a group's cameras run side by side (task t is the t-th camera
     // evaluated aside). Unset: each on a pool thread, as they come.
+    // The runner is called on a thread of the cycle's own and handed only
+    // the cameras that may leave the calling thread; those that must not are
+    // evaluated on it before.
     using AsideRunner = std::function<void(const std::vector<SideBySideTask> &, const std::function<void(int)> &)>;
     void setAsideRunner(AsideRunner runner);
+    // How long the GUI thread waits for the cameras evaluated aside before
+    // it goes on and judges them when they are in (-1: until they are in,
+    // the default; the window sets kEvaluationWaitMs). While they are out
+    // the passes keep the board going: inputs read, an opening held with
+    // the clamp withheld, outputs applied, the heartbeat. No frame is
+    // grabbed and no other group is evaluated meanwhile.
+    static constexpr int kEvaluationWaitMs = 40;
+    void setEvaluationWait(int ms) { m_evaluationWaitMs = ms; }
+    // Cameras of a group are being evaluated aside.
+    bool evaluationRunning() const { return m_running != nullptr; }
+    // An evaluation still out is waited for and judged now: before anything
+    // the operator or the program does touches what the workers read.
+    void settleEvaluation();
     // Output requests and their application, through the port. Inside a
     // change of state made as one word (OneWord below) the application waits
     // for the end of that change.
@@ -215,9 +232,13 @@ public:
     // in (one after the other); as its results come back an NG one
     // withholds what it must (not while re-sampling) and the outputs are
     // applied.
-    void evaluateGroup(const QList<int> &cameras, int group, GroupEvaluator &evaluator);
+    // then follows once every result is handed on (at once, or when the
+    // cameras evaluated aside are in; see setEvaluationWait). True when that
+    // happened before the return.
+    bool evaluateGroup(const QList<int> &cameras, int group, GroupEvaluator &evaluator,
+                       std::function<void()> then = {});
     // ... by the evaluator set.
-    void evaluateCameras(const QList<int> &cameras, int group);
+    bool evaluateCameras(const QList<int> &cameras, int group, std::function<void()> then = {});
 
     // The references after a parameter change, for every enabled group of
     // every camera: relocate: a new locator and alignment reference;
@@ -483,7 +504,9 @@ private:
     void recoverStalledCameras();
     qint64 clockMs() const;
     bool recheckFramesFresh() const;
-    void completeReviewRecheck();
+    // True when it was judged before the return; tellHost: the host hears
+    // of it (reviewRecheckDone) even then.
+    bool completeReviewRecheck(bool tellHost);
     // The cycle time since the last start, for a cycle or manual capture.
     void markCycleStart();
     int cameraSlots() const;
@@ -511,8 +534,21 @@ private:
     CyclePictures *m_pictures = nullptr;
     GroupEvaluator *m_evaluator = nullptr;
     AsideRunner m_asideRunner;
+    int m_evaluationWaitMs = -1;
+    // The cameras of a group evaluated aside, until their results are
+    // handed on.
+    struct RunningEvaluation;
+    std::unique_ptr<RunningEvaluation> m_running;
+    quint64 m_evaluationSerial = 0;
+    // Their results, and what follows, on the GUI thread.
+    void evaluationIn(quint64 serial);
+    void handOnRunning();
+    // The group of timer k evaluated and judged (the rest of groupTick).
+    void groupJudged(int k, bool manualCapture);
     // A pass (or a group's evaluation from its timer) is running.
     bool m_inPass = false;
+    // The group tick is the operator's manual capture.
+    bool m_manualCaptureTick = false;
     bool m_awaitingInputs = false;
     // Frames each camera had grabbed when the waiting re-check was asked.
     int m_recheckFrameMark[8] = {};

@@ -36,6 +36,7 @@ bool MoJuWizard::evaluateInOrder(int c, int g, CameraResult *result)
     } else {
         // 4., 5.
         evaluateFront(view, g);
+        showInspected(view);
         setResultCamera(c);
         if (view->detector)
             view->detector->inspectGroup(g);
@@ -96,8 +97,13 @@ void MoJuWizard::evaluateFront(CammerWidget *view, int g)
         view->detector->alignFrame(g);
         view->detector->compensatePosition();
     }
-    // 5. Display copy (the inspected frame: the compensated one, or where the
-    // frame stayed when a step was off).
+}
+
+void MoJuWizard::showInspected(CammerWidget *view)
+{
+    // 5. Display copy, on the GUI thread, which paints it (the inspected
+    // frame: the compensated one, or where the frame stayed when a step was
+    // off).
     const std::vector<uint8_t> &source = g_simulateMode ? view->inspectedFrame() : view->rawFrame;
     if (view->displayFrame.size() >= size_t(view->frameBytes) && source.size() >= size_t(view->frameBytes))
         std::memcpy(view->displayFrame.data(), source.data(), size_t(view->frameBytes));
@@ -231,6 +237,7 @@ void MoJuWizard::evaluateAside(int slot, int, int g)
 CameraResult MoJuWizard::handOnAside(int slot, int camera, int g)
 {
     CammerWidget *view = m_aside->views[size_t(slot)];
+    showInspected(view);
     setResultCamera(camera);
     m_aside->sinks[size_t(slot)]->replay(InspectionSink::instance());
     keepNgFrame(camera, g);

@@ -52,6 +52,9 @@ MoJuWizard::MoJuWizard(QWidget *parent, StartMode mode)
     m_cycle->setPictures(this);
     m_cycle->setEvaluator(this);
     m_cycle->setAsideRunner(runSideBySide);
+    // Eight 5 MP cameras take seconds: the passes keep the board going
+    // meanwhile and the verdict follows when they are in.
+    m_cycle->setEvaluationWait(MouldCycle::kEvaluationWaitMs);
     connect(m_cycle, &MouldCycle::runStateChanged, this, &MoJuWizard::refreshTitles);
     connect(m_cycle, &MouldCycle::detectStateChanged, this, &MoJuWizard::refreshTitles);
     connect(m_cycle, &MouldCycle::reviewOpened, this, &MoJuWizard::showReviewOpened);
@@ -167,6 +170,20 @@ bool MoJuWizard::CheckAdvancedUser()
 
 bool MoJuWizard::eventFilter(QObject *watched, QEvent *event)
 {
+    // What a touch opens or changes reads the views and the records the
+    // workers of a running evaluation use: it waits for the verdict, as
+    // it did when the evaluation held this thread.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::TouchBegin:
+    case QEvent::KeyPress:
+        if (m_cycle->evaluationRunning())
+            m_cycle->settleEvaluation();
+        break;
+    default:
+        break;
+    }
     // Only presses delivered to widgets: the press on the window itself comes
     // first and would hide a keyboard before its key gets the press.
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {

@@ -178,7 +178,8 @@ private:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
-    // Hides the shared keyboards on a press anywhere else.
+    // Hides the shared keyboards on a press anywhere else; a press during an
+    // evaluation aside waits for its verdict.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -187,6 +188,7 @@ private:
     CammerWidget *beginEvaluation(int camera, int detect);
     void completeResampling(CammerWidget *view, int detect);
     void evaluateFront(CammerWidget *view, int detect);
+    void showInspected(CammerWidget *view);
     void setResultCamera(int camera);
     void keepNgFrame(int camera, int detect);
     void finishEvaluation(CammerWidget *view);

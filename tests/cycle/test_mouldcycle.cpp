@@ -7,14 +7,17 @@
 #include "tests/cycle/mouldcycleaccess.h"
 
 #include <QMutex>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -283,9 +286,21 @@ public:
     }
     bool beginAside(int, int camera, int) override { return !missing[camera]; }
     void startAside(int) override {}
-    bool needsCallingThread(int, int, int) override { return true; }
+    // Off: every camera on the calling thread. On: off it, each waiting for
+    // the gate, as a long inspection would.
+    bool offCallingThread = false;
+    QSemaphore gate;
+    std::atomic<int> evaluatedOffThread{0};
+    bool needsCallingThread(int, int, int) override { return !offCallingThread; }
     void prepareAside(int, int, int, bool) override {}
-    void evaluateAside(int, int, int) override {}
+    void evaluateAside(int, int, int) override
+    {
+        if (!offCallingThread)
+            return;
+        gate.acquire();
+        if (QThread::currentThread() != qApp->thread())
+            ++evaluatedOffThread;
+    }
     CameraResult handOnAside(int, int camera, int) override { return resultOf(camera); }
     void showCountdown(int) override { ++countdowns; }
     void keepRetrainPicture(int camera, int group) override
@@ -973,9 +988,10 @@ private slots:
         QCOMPARE(b.cameras.evaluations, QStringList{"1:0,1"});
     }
 
-    // The runner the window sets is handed one task a camera evaluated aside,
-    // saying which align frames and which stay on the calling thread; its
-    // task t is the t-th such camera.
+    // The runner the window sets is handed one task a camera evaluated off
+    // the calling thread, on a thread of the cycle's own, saying which align
+    // frames; its task t is the t-th such camera. One asking its driver is
+    // evaluated on the calling thread and is no task.
     void asideRunnerTasks_data()
     {
         QTest::addColumn<QString>("missing");
@@ -984,14 +1000,17 @@ private slots:
         QTest::addColumn<QString>("tasks");
         QTest::addColumn<QStringList>("steps");
 
-        const QStringList all{"begin 0", "begin 1", "begin 2", "start", "prepare 0", "prepare 1", "prepare 2",
-                              "aside 0", "aside 1", "aside 2", "hand 0", "hand 1", "hand 2"};
-        QTest::newRow("none aligns") << "" << "" << "" << "0:-- 1:-- 2:--" << all;
-        QTest::newRow("two align, one asks its driver") << "" << "1" << "0,2" << "0:h- 1:-c 2:h-" << all;
+        const QStringList begun{"begin 0", "begin 1", "begin 2", "start", "prepare 0", "prepare 1", "prepare 2"};
+        QTest::newRow("none aligns") << "" << "" << "" << "0:- 1:- 2:-"
+                                     << begun + QStringList{"worker 0", "worker 1", "worker 2", "hand 0", "hand 1",
+                                                            "hand 2"};
+        QTest::newRow("two align, one asks its driver")
+            << "" << "1" << "0,2" << "0:h 2:h"
+            << begun + QStringList{"aside 1", "worker 0", "worker 2", "hand 0", "hand 1", "hand 2"};
         QTest::newRow("an empty slot is no task")
-            << "1" << "" << "0,2" << "0:h- 2:h-"
+            << "1" << "" << "0,2" << "0:h 2:h"
             << QStringList{"begin 0", "begin 1", "begin 2", "start", "prepare 0", "prepare 2",
-                           "aside 0", "aside 2", "hand 0", "hand 2"};
+                           "worker 0", "worker 2", "hand 0", "hand 2"};
     }
 
     void asideRunnerTasks()
@@ -1014,10 +1033,11 @@ private slots:
             // Which camera task t stood for is told by the evaluation it ran.
             int t = 0;
             for (int c : cameras) {
-                if (evaluator.missing.contains(c))
+                if (evaluator.missing.contains(c) || evaluator.askDriver.contains(c))
                     continue;
-                tasks << QStringLiteral("%1:%2%3").arg(c).arg(list[size_t(t)].heavy ? 'h' : '-')
-                             .arg(list[size_t(t)].onCallingThread ? 'c' : '-');
+                tasks << QStringLiteral("%1:%2").arg(c).arg(list[size_t(t)].heavy ? 'h' : '-');
+                if (list[size_t(t)].onCallingThread)
+                    tasks << QStringLiteral("(task %1 asks for the calling thread)").arg(t);
                 ++t;
             }
         });
@@ -1026,6 +1046,93 @@ private slots:
 
         QTEST(tasks.join(' '), "tasks");
         QTEST(evaluator.steps, "steps");
+    }
+
+    // Cameras that take longer than the wait are judged when they are in.
+    // Meanwhile the passes keep the board going: an opening is held with the
+    // clamp withheld, no frame is grabbed, another group waits its turn.
+    // What the operator does waits for the verdict, as when the evaluation
+    // held the thread.
+    void camerasStillOut_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<int>("held");
+
+        QTest::newRow("judged when they are in") << "" << "-" << -1;
+        QTest::newRow("an opening meanwhile is held") << "opening" << "" << 0;
+        QTest::newRow("another group waits its turn") << "group" << "-" << -1;
+        QTest::newRow("the operator's stop follows the verdict") << "stop" << "-" << -1;
+        QTest::newRow("the last result's display ends after it") << "display" << "-" << -1;
+    }
+
+    void camerasStillOut()
+    {
+        QFETCH(QString, meanwhile);
+        Bench b;
+        setResults(b.host, "ok,ok");
+        b.port.force({0});
+        b.cameras.offCallingThread = true;
+        b.cycle.setEvaluationWait(0);
+        testAccess(b.cycle).setGroupCountdown(1, 0.1f);
+        b.cycle.timer(MouldCycle::Timer::GroupDelay, 1)->start(100);
+
+        b.cycle.groupTimerUp(1);
+        QVERIFY(b.cycle.evaluationRunning());
+        QCOMPARE(b.cameras.evaluations, QStringList{"1:0,1"});
+        QCOMPARE(b.host.cycles, 0);
+
+        if (meanwhile == QLatin1String("opening"))
+            b.port.press(0);
+        const int frames = b.cameras.frames[0];
+        b.cycle.pass();
+        QCOMPARE(b.cameras.frames[0], frames);
+        QCOMPARE(b.port.heartbeats, 1);
+        QVERIFY(b.cycle.timer(MouldCycle::Timer::Pass)->isActive());
+        QCOMPARE(b.port.activeText(), QStringLiteral("0"));
+        if (meanwhile == QLatin1String("group")) {
+            testAccess(b.cycle).setGroupCountdown(0, 0.1f);
+            b.cycle.timer(MouldCycle::Timer::GroupDelay, 0)->start(100);
+            b.cycle.groupTimerUp(0);
+            QCOMPARE(b.cameras.evaluations.size(), 1);
+            QVERIFY(b.cycle.timer(MouldCycle::Timer::GroupDelay, 0)->isActive());
+        }
+        if (meanwhile == QLatin1String("display")) {
+            b.cycle.setDetectState(2);
+            b.cycle.resultShowEnded();
+            QCOMPARE(b.cycle.detectState(), 2);
+            QVERIFY(b.cycle.timer(MouldCycle::Timer::ResultShow)->isActive());
+        }
+        QCOMPARE(b.host.cycles, 0);
+
+        if (meanwhile == QLatin1String("stop")) {
+            std::thread late([&b] {
+                QThread::msleep(100);
+                b.cameras.gate.release(2);
+            });
+            b.cycle.stopDetect();
+            late.join();
+            QVERIFY(!b.cycle.evaluationRunning());
+            QCOMPARE(b.cycle.runState(), 3);
+            QCOMPARE(b.cameras.evaluatedOffThread.load(), 2);
+            QCOMPARE(b.host.reportFormsUpdated, 1);
+        } else if (meanwhile == QLatin1String("group")) {
+            // The waiting group's timer brings it once the first is in.
+            b.cameras.gate.release(4);
+            QTRY_COMPARE(b.cameras.evaluations, (QStringList{"1:0,1", "0:0,1"}));
+            QTRY_VERIFY(!b.cycle.evaluationRunning());
+            QCOMPARE(b.cameras.evaluatedOffThread.load(), 4);
+            QCOMPARE(b.host.reportFormsUpdated, 2);
+        } else {
+            b.cameras.gate.release(2);
+            QTRY_VERIFY(!b.cycle.evaluationRunning());
+            QCOMPARE(b.cameras.evaluatedOffThread.load(), 2);
+            QCOMPARE(b.host.reportFormsUpdated, 1);
+        }
+        QCOMPARE(b.host.cycles, 1);
+        QCOMPARE(b.cycle.detectState(), 2);
+        QTEST(b.port.words.join(' ').left(1), "words");
+        QTEST(b.cycle.heldOpening(), "held");
     }
 
     // The references after a parameter change: every enabled group of every

@@ -186,6 +186,8 @@ struct FakeCameraViews
         if (!createRecordDatabase())
             return nullptr;
         auto *window = new MoJuWizard;
+        // The cases read a verdict as soon as its evaluation returns.
+        window->cycle()->setEvaluationWait(-1);
         g_cameraCount = 2;
         lendTo(window, adjustDriver, adjustView);
         return window;

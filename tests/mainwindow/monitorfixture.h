@@ -252,6 +252,9 @@ public:
                     ModalHelper::click(b);
             });
         window = new MoJuWizard(nullptr, MoJuWizard::StartMode::Monitor);
+        // The cases read a group's verdict as soon as its evaluation
+        // returns; the cycle's tests cover the cameras that stay out.
+        window->cycle()->setEvaluationWait(-1);
         QVERIFY(g_controlPort->StartIOThread(window->cycle(), &MouldCycle::inputChanged));
         window->show();
         // The start-up's references are built aside; the cases that evaluate
