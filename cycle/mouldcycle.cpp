@@ -7,6 +7,7 @@
 #include "app/monotonic.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QTimer>
 
 #include <optional>
@@ -152,6 +153,28 @@ void MouldCycle::setDetectState(int state)
         return;
     m_detectState = state;
     emit detectStateChanged(state);
+}
+
+InputAfterVerdict::InputAfterVerdict(MouldCycle *cycle, QObject *parent)
+    : QObject(parent)
+    , m_cycle(cycle)
+{
+}
+
+bool InputAfterVerdict::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::TouchBegin:
+    case QEvent::KeyPress:
+        if (m_cycle->evaluationRunning())
+            m_cycle->settleEvaluation();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool MouldCycle::evaluateCameras(const QList<int> &cameras, int group, std::function<void()> then)

@@ -26,6 +26,22 @@
 
 class QTimer;
 
+class MouldCycle;
+
+// Installed as an event filter of the application: a press, a touch or a
+// key waits for the verdict of cameras still out, since whatever it opens
+// or changes reads the views and records their workers use (as it waited
+// when the evaluation held the GUI thread).
+class InputAfterVerdict : public QObject
+{
+public:
+    explicit InputAfterVerdict(MouldCycle *cycle, QObject *parent = nullptr);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    MouldCycle *m_cycle;
+};
+
 // The machine output a region's output slot (0..9) drives; -1 none.
 int regionOutputIndex(int slot);
 

@@ -55,6 +55,7 @@ MoJuWizard::MoJuWizard(QWidget *parent, StartMode mode)
     // Eight 5 MP cameras take seconds: the passes keep the board going
     // meanwhile and the verdict follows when they are in.
     m_cycle->setEvaluationWait(MouldCycle::kEvaluationWaitMs);
+    qApp->installEventFilter(new InputAfterVerdict(m_cycle, this));
     connect(m_cycle, &MouldCycle::runStateChanged, this, &MoJuWizard::refreshTitles);
     connect(m_cycle, &MouldCycle::detectStateChanged, this, &MoJuWizard::refreshTitles);
     connect(m_cycle, &MouldCycle::reviewOpened, this, &MoJuWizard::showReviewOpened);
@@ -170,20 +171,6 @@ bool MoJuWizard::CheckAdvancedUser()
 
 bool MoJuWizard::eventFilter(QObject *watched, QEvent *event)
 {
-    // What a touch opens or changes reads the views and the records the
-    // workers of a running evaluation use: it waits for the verdict, as
-    // it did when the evaluation held this thread.
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::TouchBegin:
-    case QEvent::KeyPress:
-        if (m_cycle->evaluationRunning())
-            m_cycle->settleEvaluation();
-        break;
-    default:
-        break;
-    }
     // Only presses delivered to widgets: the press on the window itself comes
     // first and would hide a keyboard before its key gets the press.
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {

@@ -178,8 +178,7 @@ private:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
-    // Hides the shared keyboards on a press anywhere else; a press during an
-    // evaluation aside waits for its verdict.
+    // Hides the shared keyboards on a press anywhere else.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

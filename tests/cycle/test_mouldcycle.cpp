@@ -1135,6 +1135,48 @@ private slots:
         QTEST(b.cycle.heldOpening(), "held");
     }
 
+    // The operator's input waits for the verdict of cameras still out;
+    // what acts on nothing (a move, a release) does not.
+    void inputAfterVerdict_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("waits");
+
+        QTest::newRow("a press") << int(QEvent::MouseButtonPress) << true;
+        QTest::newRow("a touch") << int(QEvent::TouchBegin) << true;
+        QTest::newRow("a key") << int(QEvent::KeyPress) << true;
+        QTest::newRow("a move") << int(QEvent::MouseMove) << false;
+        QTest::newRow("a release") << int(QEvent::MouseButtonRelease) << false;
+    }
+
+    void inputAfterVerdict()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, waits);
+        Bench b;
+        setResults(b.host, "ok,ok");
+        b.port.force({0});
+        b.cameras.offCallingThread = true;
+        b.cycle.setEvaluationWait(0);
+        QObject target;
+        InputAfterVerdict gate(&b.cycle);
+        target.installEventFilter(&gate);
+        b.cycle.evaluateCameras({0, 1}, 1, [&b] { b.cycle.verdict(false); });
+        QVERIFY(b.cycle.evaluationRunning());
+
+        std::thread late([&b] {
+            QThread::msleep(500);
+            b.cameras.gate.release(2);
+        });
+        QEvent input{QEvent::Type(type)};
+        QCoreApplication::sendEvent(&target, &input);
+        QCOMPARE(b.cycle.evaluationRunning(), !waits);
+        QCOMPARE(b.host.cycles, waits ? 1 : 0);
+        late.join();
+        QTRY_VERIFY(!b.cycle.evaluationRunning());
+        QCOMPARE(b.host.cycles, 1);
+    }
+
     // The references after a parameter change: every enabled group of every
     // camera, each camera's groups before the next camera's.
     void retrainReferences_data()
