@@ -39,11 +39,22 @@ MouldCycle::MouldCycle(QObject *parent)
 
 MouldCycle::~MouldCycle()
 {
-    // The workers read the evaluator's views: they end first.
+    // The evaluator may be gone by now: only the workers are waited for.
     if (m_running) {
         m_running->done.acquire();
         m_running->thread.join();
     }
+}
+
+void MouldCycle::abandonEvaluation()
+{
+    // The workers read the evaluator's views: they end first.
+    if (!m_running)
+        return;
+    std::unique_ptr<RunningEvaluation> run = std::move(m_running);
+    run->done.acquire();
+    run->thread.join();
+    run->evaluator->groupFinished(run->group);
 }
 
 void MouldCycle::setPort(MachinePort *port)

@@ -81,6 +81,8 @@ public:
     // An evaluation still out is waited for and judged now: before anything
     // the operator or the program does touches what the workers read.
     void settleEvaluation();
+    // ... or waited for and dropped: the evaluator is going away.
+    void abandonEvaluation();
     // Output requests and their application, through the port. Inside a
     // change of state made as one word (OneWord below) the application waits
     // for the end of that change.

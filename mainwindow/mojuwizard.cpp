@@ -122,6 +122,8 @@ void MoJuWizard::createSharedBoxesAndKeyboards()
 
 MoJuWizard::~MoJuWizard()
 {
+    // Cameras still out read the views and this window's records.
+    m_cycle->abandonEvaluation();
     if (qApp)
         qApp->removeEventFilter(this);
     // The keyboards go down with the window; nothing to bring back then.

@@ -1064,6 +1064,7 @@ private slots:
         QTest::newRow("another group waits its turn") << "group" << "-" << -1;
         QTest::newRow("the operator's stop follows the verdict") << "stop" << "-" << -1;
         QTest::newRow("the last result's display ends after it") << "display" << "-" << -1;
+        QTest::newRow("the evaluator goes: waited for, nothing judged") << "abandon" << "" << -1;
     }
 
     void camerasStillOut()
@@ -1105,6 +1106,20 @@ private slots:
         }
         QCOMPARE(b.host.cycles, 0);
 
+        if (meanwhile == QLatin1String("abandon")) {
+            std::thread late([&b] {
+                QThread::msleep(100);
+                b.cameras.gate.release(2);
+            });
+            b.cycle.abandonEvaluation();
+            late.join();
+            QVERIFY(!b.cycle.evaluationRunning());
+            QCOMPARE(b.cameras.evaluatedOffThread.load(), 2);
+            QCOMPARE(b.host.cycles, 0);
+            QCOMPARE(b.host.reportFormsUpdated, 0);
+            QVERIFY(b.port.words.isEmpty());
+            return;
+        }
         if (meanwhile == QLatin1String("stop")) {
             std::thread late([&b] {
                 QThread::msleep(100);
