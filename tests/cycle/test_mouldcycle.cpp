@@ -292,6 +292,15 @@ public:
     QSemaphore gate;
     std::atomic<int> evaluatedOffThread{0};
     bool needsCallingThread(int, int, int) override { return !offCallingThread; }
+    // The gate opens for n evaluations after ms, from another thread: the
+    // calling one is waiting for them then.
+    std::thread openGateLater(int n, int ms)
+    {
+        return std::thread([this, n, ms] {
+            QThread::msleep(ms);
+            gate.release(n);
+        });
+    }
     void prepareAside(int, int, int, bool) override {}
     void evaluateAside(int, int, int) override
     {
@@ -378,6 +387,15 @@ struct Bench {
         host.params.productDetectEnabled = 1;
         host.params.clampPulse = 5;
         host.params.inputTimeout = 60;
+    }
+    // Two OK cameras with the clamp withheld, evaluated off the calling
+    // thread until the gate opens; the cycle does not wait for them.
+    void camerasHeldOut()
+    {
+        setResults(host, "ok,ok");
+        port.force({0});
+        cameras.offCallingThread = true;
+        cycle.setEvaluationWait(0);
     }
     // The evaluations of group g hand in their results, then the verdict.
     void evaluate(int g, const QString &results, bool isClearNG = false)
@@ -1071,10 +1089,7 @@ private slots:
     {
         QFETCH(QString, meanwhile);
         Bench b;
-        setResults(b.host, "ok,ok");
-        b.port.force({0});
-        b.cameras.offCallingThread = true;
-        b.cycle.setEvaluationWait(0);
+        b.camerasHeldOut();
         testAccess(b.cycle).setGroupCountdown(1, 0.1f);
         b.cycle.timer(MouldCycle::Timer::GroupDelay, 1)->start(100);
 
@@ -1107,10 +1122,7 @@ private slots:
         QCOMPARE(b.host.cycles, 0);
 
         if (meanwhile == QLatin1String("abandon")) {
-            std::thread late([&b] {
-                QThread::msleep(100);
-                b.cameras.gate.release(2);
-            });
+            std::thread late = b.cameras.openGateLater(2, 100);
             b.cycle.abandonEvaluation();
             late.join();
             QVERIFY(!b.cycle.evaluationRunning());
@@ -1121,10 +1133,7 @@ private slots:
             return;
         }
         if (meanwhile == QLatin1String("stop")) {
-            std::thread late([&b] {
-                QThread::msleep(100);
-                b.cameras.gate.release(2);
-            });
+            std::thread late = b.cameras.openGateLater(2, 100);
             b.cycle.stopDetect();
             late.join();
             QVERIFY(!b.cycle.evaluationRunning());
@@ -1169,20 +1178,14 @@ private slots:
         QFETCH(int, type);
         QFETCH(bool, waits);
         Bench b;
-        setResults(b.host, "ok,ok");
-        b.port.force({0});
-        b.cameras.offCallingThread = true;
-        b.cycle.setEvaluationWait(0);
+        b.camerasHeldOut();
         QObject target;
         InputAfterVerdict gate(&b.cycle);
         target.installEventFilter(&gate);
         b.cycle.evaluateCameras({0, 1}, 1, [&b] { b.cycle.verdict(false); });
         QVERIFY(b.cycle.evaluationRunning());
 
-        std::thread late([&b] {
-            QThread::msleep(500);
-            b.cameras.gate.release(2);
-        });
+        std::thread late = b.cameras.openGateLater(2, 500);
         QEvent input{QEvent::Type(type)};
         QCoreApplication::sendEvent(&target, &input);
         QCOMPARE(b.cycle.evaluationRunning(), !waits);
