@@ -1,6 +1,7 @@
 #include "tests/common/testsupport.h"
 
 #include "app/sitesettings.h"
+#include "tests/common/qtfunction.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -81,14 +82,6 @@ void handOverMessage(QtMsgType type, const QMessageLogContext &context, const QS
         Qt::QueuedConnection);
 }
 
-template <typename F>
-F qtFunction(const char *name)
-{
-    void *f = dlsym(RTLD_NEXT, name);
-    if (!f)
-        __builtin_trap();
-    return reinterpret_cast<F>(f);
-}
 
 bool inQtTest(const void *address)
 {

@@ -6,6 +6,8 @@
 // which call Qt's own functions and tell the sanitizer of the acquire and
 // release, so that what it reports is an access nothing orders.
 
+#include "tests/common/qtfunction.h"
+
 #include <QCoreApplication>
 #include <QFutureInterface>
 #include <QMutex>
@@ -15,21 +17,7 @@
 #include <QThreadPool>
 #include <QWaitCondition>
 
-#include <dlfcn.h>
 #include <sanitizer/tsan_interface.h>
-
-namespace {
-
-template <typename F>
-F qtFunction(const char *name)
-{
-    void *f = dlsym(RTLD_NEXT, name);
-    if (!f)
-        __builtin_trap();
-    return reinterpret_cast<F>(f);
-}
-
-} // namespace
 
 void QMutex::lock() QT_MUTEX_LOCK_NOEXCEPT
 {

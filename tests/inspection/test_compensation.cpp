@@ -12,6 +12,35 @@
 
 using namespace EngineFixture;
 
+namespace {
+
+// The program folder's template picture of a camera (empty, with a warning,
+// when it cannot be read).
+cv::Mat samplePicture(const QString &picture)
+{
+    const QString path = qEnvironmentVariable("RUVO_BUILD_DIR") + "/samplepictures/" + picture + "/template0.bmp";
+    const cv::Mat tmpl = cv::imread(path.toStdString(), cv::IMREAD_GRAYSCALE);
+    if (tmpl.empty())
+        qWarning() << "cannot read" << path;
+    return tmpl;
+}
+
+// The camera's group 0 gets tmpl as its one template, searched over +-30
+// degrees and maxOffset pixels, with motion and angle correction as the
+// factory record has them.
+void teach(Camera &cam, const cv::Mat &tmpl, int maxOffset)
+{
+    cam.params.angleCorrection = 0;
+    cam.params.motionCorrection = 0;
+    cam.params.maxAngle = 30;
+    cam.params.maxOffset = maxOffset;
+    std::memcpy(cam.view->templates[0][0].data(), tmpl.data, tmpl.total());
+    cam.view->templateValid[0][0] = 1;
+    cam.view->templateCount[0] = 1;
+}
+
+} // namespace
+
 class TestCompensation : public QObject
 {
     Q_OBJECT
@@ -36,18 +65,11 @@ private slots:
         QFETCH(QRect, target);
         QFETCH(double, angle);
         QFETCH(QPoint, shift);
-        const QString path = qEnvironmentVariable("RUVO_BUILD_DIR") + "/samplepictures/" + picture + "/template0.bmp";
-        const cv::Mat tmpl = cv::imread(path.toStdString(), cv::IMREAD_GRAYSCALE);
-        QVERIFY2(!tmpl.empty(), qPrintable(path));
+        const cv::Mat tmpl = samplePicture(picture);
+        QVERIFY(!tmpl.empty());
 
         Camera cam(false, 1, tmpl.cols, tmpl.rows);
-        cam.params.angleCorrection = 0;
-        cam.params.motionCorrection = 0;
-        cam.params.maxAngle = 30;
-        cam.params.maxOffset = 20;
-        std::memcpy(cam.view->templates[0][0].data(), tmpl.data, tmpl.total());
-        cam.view->templateValid[0][0] = 1;
-        cam.view->templateCount[0] = 1;
+        teach(cam, tmpl, 20);
         cam.addRegion(0, FUNC_LOCATE, rect(target.left(), target.top(), target.right(), target.bottom()));
         auto engine = cam.engine();
         QCOMPARE(engine->locators[0]->mode, 4);
@@ -99,18 +121,11 @@ private slots:
     {
         QFETCH(QPointF, shift);
         QFETCH(bool, found);
-        const QString path = qEnvironmentVariable("RUVO_BUILD_DIR") + "/samplepictures/cammer15/template0.bmp";
-        static const cv::Mat tmpl = cv::imread(path.toStdString(), cv::IMREAD_GRAYSCALE);
-        QVERIFY2(!tmpl.empty(), qPrintable(path));
+        static const cv::Mat tmpl = samplePicture(QStringLiteral("cammer15"));
+        QVERIFY(!tmpl.empty());
 
         Camera cam(false, 1, tmpl.cols, tmpl.rows);
-        cam.params.angleCorrection = 0;
-        cam.params.motionCorrection = 0;
-        cam.params.maxAngle = 30;
-        cam.params.maxOffset = 200;
-        std::memcpy(cam.view->templates[0][0].data(), tmpl.data, tmpl.total());
-        cam.view->templateValid[0][0] = 1;
-        cam.view->templateCount[0] = 1;
+        teach(cam, tmpl, 200);
         auto engine = cam.engine();
         QCOMPARE(engine->locators[0]->mode, 4);
         const cv::Rect S = engine->locatorSearch[0];

@@ -185,6 +185,13 @@ class IOBoardTest : public QObject
         // The main loop's sign of life, as every detection pass gives it.
         heartbeatTimer.start();
     }
+    // ... its first report taken and the released word a pass applied.
+    void startReleased()
+    {
+        startBoard(true);
+        QTRY_VERIFY_WITH_TIMEOUT((control->CheckInputEdge(0), control->inputsKnown()), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT((pass(), board->outputs() == 0xFFFF), kPatienceMs);
+    }
     // Sends bytes, then a sentinel report; once the sentinel's input word
     // shows, everything before it has been dealt with.
     void sendAndSettle(const QByteArray &bytes)
@@ -600,9 +607,7 @@ private slots:
     // clamp for an opening no pass took: the last word keeps it withheld.
     void stopKeepsWhatTheThreadWithheld()
     {
-        startBoard(true);
-        QTRY_VERIFY_WITH_TIMEOUT((control->CheckInputEdge(0), control->inputsKnown()), kPatienceMs);
-        QTRY_VERIFY_WITH_TIMEOUT((pass(), board->outputs() == 0xFFFF), kPatienceMs);
+        startReleased();
         passAndSettle();
         board->inputs = 0x001;
         QTRY_COMPARE_WITH_TIMEOUT(board->outputs(), 0xFFFE, kPatienceMs);
@@ -617,9 +622,7 @@ private slots:
     // stall however long the debounce takes; the pass stopping inside it is.
     void openingInItsDebounceWaitsForThePass()
     {
-        startBoard(true);
-        QTRY_VERIFY_WITH_TIMEOUT((control->CheckInputEdge(0), control->inputsKnown()), kPatienceMs);
-        QTRY_VERIFY_WITH_TIMEOUT((pass(), board->outputs() == 0xFFFF), kPatienceMs);
+        startReleased();
         passAndSettle();
         board->inputs = 0x001;
         // Taken by a pass that starts its debounce.
@@ -680,9 +683,7 @@ private slots:
     // it withholds the clamp, opening or not, while the cycle withholds it.
     void watchdogHoldEndsOnAWithheldWord()
     {
-        startBoard(true);
-        QTRY_VERIFY_WITH_TIMEOUT((control->CheckInputEdge(0), control->inputsKnown()), kPatienceMs);
-        QTRY_VERIFY_WITH_TIMEOUT((pass(), board->outputs() == 0xFFFF), kPatienceMs);
+        startReleased();
         heartbeatTimer.stop();
         control->ioThread->heartbeat.storeRelaxed(IOThread::nowSeconds() - 20);
         QTRY_COMPARE_WITH_TIMEOUT(board->outputs(), 0xFFFE, kPatienceMs);
