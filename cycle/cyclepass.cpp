@@ -16,17 +16,6 @@
 #include <memory>
 #include <optional>
 
-namespace {
-
-// Marks a pass as running for its whole length.
-struct PassGuard {
-    explicit PassGuard(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~PassGuard() { m_flag = false; }
-    bool &m_flag;
-};
-
-} // namespace
-
 void MouldCycle::evaluationIn(quint64 serial)
 {
     if (!m_running || m_running->serial != serial)
@@ -378,9 +367,7 @@ void MouldCycle::runningPass(bool busy)
             m_recheckLeft[0] = m_recheckLeft[1] = 0;
             for (int c = 0; c < cameraSlots(); ++c)
                 m_pictureState[c][g] = PictureWanted;
-            m_manualCaptureTick = true;
-            groupTick(g, true);
-            m_manualCaptureTick = false;
+            groupTick(g, true, true);
             if (m_showMode == ShowNgReview || evaluationRunning())
                 return;
         }
@@ -414,7 +401,7 @@ void MouldCycle::groupTimerUp(int k)
     groupTick(k, false);
 }
 
-void MouldCycle::groupTick(int value, bool fromPass)
+void MouldCycle::groupTick(int value, bool fromPass, bool manualCapture)
 {
     // A group timer must not evaluate inside a running pass or evaluation
     // (a modal box there spins the event loop); its next tick comes anyway.
@@ -464,8 +451,8 @@ void MouldCycle::groupTick(int value, bool fromPass)
     // The evaluation of the group on every camera.
     groupTimers[value]->stop();
     m_cycleTemperatures.clear();
-    const bool manual = m_manualCaptureTick;
-    evaluateCameras(allCameras(), m_currentDetect, [this, value, manual] { groupJudged(value, manual); });
+    evaluateCameras(allCameras(), m_currentDetect,
+                    [this, value, manualCapture] { groupJudged(value, manualCapture); });
 }
 
 void MouldCycle::groupJudged(int value, bool manualCapture)

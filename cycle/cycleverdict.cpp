@@ -122,6 +122,8 @@ void MouldCycle::areaCheckStarted()
 
 void MouldCycle::resamplingEnded()
 {
+    // Nothing may wait inside the word below.
+    settleEvaluation();
     // Not a word with the clamp released between the start and its withhold.
     const OneWord word(*this);
     startDetect();

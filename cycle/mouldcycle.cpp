@@ -39,7 +39,8 @@ MouldCycle::MouldCycle(QObject *parent)
 
 MouldCycle::~MouldCycle()
 {
-    // The evaluator may be gone by now: only the workers are waited for.
+    // The workers read the evaluator: its owner drops them first
+    // (abandonEvaluation); here they are only waited for.
     if (m_running) {
         m_running->done.acquire();
         m_running->thread.join();
@@ -307,6 +308,11 @@ void MouldCycle::settleEvaluation()
     qInfo().noquote() << QStringLiteral("group %1: waited %2 ms for the cameras evaluated aside")
                              .arg(m_running->group)
                              .arg(monotonicMs() - from);
+    // Outside a pass the verdict counts as one: no pass or group tick may
+    // start inside it (a modal box there spins the event loop).
+    std::optional<PassGuard> guard;
+    if (!m_inPass)
+        guard.emplace(m_inPass);
     handOnRunning();
 }
 

@@ -499,7 +499,8 @@ private:
     void takeStartupInputs();
     // Camera c no longer has to evaluate group g in this cycle.
     void noLongerDue(int camera, int group);
-    void groupTick(int k, bool fromPass);
+    // manualCapture: the tick is the operator's manual capture.
+    void groupTick(int k, bool fromPass, bool manualCapture = false);
     // Streaming cameras (bits) with no frame since the cycle's opening.
     unsigned camerasWithoutNewFrame() const;
     // The evaluation of group timer k waits for frames delivered after the
@@ -565,8 +566,6 @@ private:
     void groupJudged(int k, bool manualCapture);
     // A pass (or a group's evaluation from its timer) is running.
     bool m_inPass = false;
-    // The group tick is the operator's manual capture.
-    bool m_manualCaptureTick = false;
     bool m_awaitingInputs = false;
     // Frames each camera had grabbed when the waiting re-check was asked.
     int m_recheckFrameMark[8] = {};

@@ -8,6 +8,14 @@
 
 #include <thread>
 
+// Marks a pass (or what stands for one: a group's evaluation and verdict
+// outside a pass) as running for its whole length.
+struct PassGuard {
+    explicit PassGuard(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~PassGuard() { m_flag = false; }
+    bool &m_flag;
+};
+
 struct MouldCycle::RunningEvaluation {
     GroupEvaluator *evaluator = nullptr;
     QList<int> cameras;
