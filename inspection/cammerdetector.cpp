@@ -208,20 +208,25 @@ void CammerDetector::prepareTraining(GroupReferences &r)
     const int slotCount = std::min({g_maxTemplateCount, int(view->templates[g].size()),
                                 int(view->templateValid[g].size())});
     int used = 0;
+    cv::Mat last;
     for (int s = 0; s < slotCount; ++s) {
         if (view->templateValid[g][size_t(s)] == 0)
             continue;
         const cv::Mat image = templateAsGrey(g, s);
         if (image.empty())
             continue;
-        t.hasNorm = true;
-        t.norm = cv::norm(image, cv::NORM_L2);
+        last = image;
         for (GroupReferences::Training::Region &region : t.regions)
             region.templates.push_back(image(region.rect).clone());
         ++used;
         // At least the first valid slot is used, whatever the count says.
         if (used >= view->templateCount[g])
             break;
+    }
+    // The norm is the last used template's.
+    if (!last.empty()) {
+        t.hasNorm = true;
+        t.norm = cv::norm(last, cv::NORM_L2);
     }
 }
 

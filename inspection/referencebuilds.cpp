@@ -168,12 +168,17 @@ void ReferenceBuilds::finished(int camera, int group, std::shared_ptr<GroupRefer
         return;
     }
     Slot &s = m_slots[camera][group];
-    if (CammerDetector *engine = m_engineOf ? m_engineOf(camera) : nullptr)
+    CammerDetector *engine = m_engineOf ? m_engineOf(camera) : nullptr;
+    if (engine)
         engine->installReferences(*built);
     s.running = false;
-    qInfo().noquote() << QStringLiteral("references of camera %1 group %2 in force, built in %3 ms")
+    const QString outcome = built->failed ? QStringLiteral("not put in force, the build failed")
+                            : !engine     ? QStringLiteral("not put in force, the camera is gone")
+                                          : QStringLiteral("in force");
+    qInfo().noquote() << QStringLiteral("references of camera %1 group %2 %3, built in %4 ms")
                              .arg(camera + 1)
                              .arg(group)
+                             .arg(outcome)
                              .arg(monotonicMs() - s.startedAt);
     // Asked for again meanwhile: built once more from what the view holds now.
     if (s.asked != 0) {
